@@ -21,7 +21,7 @@ class Answering final : public CommandTarget
         Check,
         PassOn,
     };
-    explicit Answering(Says says) : says(says) {}
+    explicit Answering(Says answer) : says(answer) {}
     static const MessageMapBase* ThisMessageMap()
     {
         using Map = MessageMap<Answering>;

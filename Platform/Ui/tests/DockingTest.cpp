@@ -203,20 +203,20 @@ TEST_F(DockingTest, DamagedWorkspaceEntriesAreRefusedAndTheBarStaysWhereItWas)
         {"placement of two sides", "[Toolbars\\A]\nStyle=12288\n"},
         {"placement edge past 16 bits", "[Toolbars\\A]\nStyle=8192\nTop=70000\n"},
     };
-    for (const Case& c : cases)
+    for (const Case& entry : cases)
     {
         Dock().DockControlBar(*a, DockSite::Bottom);
         Profile profile;
-        profile.ReadText(c.text);
+        profile.ReadText(entry.text);
         std::vector<std::string> problems;
-        EXPECT_EQ(Dock().LoadWorkspace(profile, problems), 0u) << c.name;
-        EXPECT_FALSE(Dock().LoadBarPlacement(profile, "A", *a, problems)) << c.name;
-        ASSERT_EQ(problems.size(), 1u) << c.name;
+        EXPECT_EQ(Dock().LoadWorkspace(profile, problems), 0u) << entry.name;
+        EXPECT_FALSE(Dock().LoadBarPlacement(profile, "A", *a, problems)) << entry.name;
+        ASSERT_EQ(problems.size(), 1u) << entry.name;
         EXPECT_NE(problems[0].find("the bar stays where it was"), std::string::npos) << problems[0];
         const DockManager::Placement placement = Dock().GetPlacement(*a);
-        EXPECT_FALSE(placement.floating) << c.name;
-        EXPECT_EQ(placement.site, DockSite::Bottom) << c.name;
-        EXPECT_TRUE(GetDesktop().IsVisible(a->GetHandle())) << c.name;
+        EXPECT_FALSE(placement.floating) << entry.name;
+        EXPECT_EQ(placement.site, DockSite::Bottom) << entry.name;
+        EXPECT_TRUE(GetDesktop().IsVisible(a->GetHandle())) << entry.name;
     }
     // Nothing kept for a bar is no problem at all.
     Profile empty;
