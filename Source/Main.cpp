@@ -25,6 +25,7 @@
 #include "Platform/Ui/Sdl/SdlDesktop.h"
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
+#include "Platform/Ui/UiDriver.h"
 #include "Source/ClassLists.h"
 #include "Source/Game/Missions/ConquerFacts.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
@@ -300,8 +301,23 @@ int main(int argc, char** argv)
                 spanEnded = true;
             }
         });
+    // -report-desktop: the window tree as the run's last frame leaves it, before the frame closes.
+    bool desktopReported = false;
+    if (options.reportDesktop && options.frames > 0)
+        g_MFCApplication.SetFrameObserver([&, observer = g_MFCApplication.TakeFrameObserver(),
+                                           last = options.frames](int32_t frame) {
+            if (observer)
+                observer(frame);
+            if (frame == last && !desktopReported)
+            {
+                desktopReported = true;
+                std::printf("Qv: desktop at frame %d:\n%s", frame, Platform::UiDriver().Dump().c_str());
+            }
+        });
     const int32_t exitCode = Platform::RunCurrentApplication();
     g_MFCApplication.SetFrameObserver(nullptr);
+    if (options.reportDesktop && !desktopReported)
+        std::printf("Qv: desktop at the end:\n%s", Platform::UiDriver().Dump().c_str());
     if (counted)
     {
         backend->CountPixels(false);

@@ -7,6 +7,7 @@
 #include "Platform/System/AsciiText.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/System/Thread.h"
 #include "Platform/Ui/Cursor.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/UiText.h"
@@ -113,6 +114,7 @@ void Desktop::Reset()
     m_OtherKeySinceAlt = false;
     m_LastClick = {};
     m_Queue.clear();
+    m_Timers.clear();
     m_QuitRequested = false;
     m_QuitCode = 0;
 }
@@ -354,6 +356,7 @@ bool Desktop::DestroyWindow(WindowId window)
         {
             std::vector<WindowId>& siblings = SiblingsOf(*gone);
             std::erase(siblings, *it);
+            std::erase_if(m_Timers, [id = *it](const Timer& timer) { return timer.window == id; });
             m_Windows.erase(*it);
             BackEnd().WindowDestroyed(*it);
         }
@@ -480,6 +483,23 @@ WindowId Desktop::GetChildWithId(WindowId parent, int32_t id) const
             return child;
     }
     return kNoWindow;
+}
+
+bool Desktop::SetParent(WindowId window, WindowId parent)
+{
+    Window* record = Find(window);
+    Window* newParent = Find(parent);
+    if (!record || !newParent || !IsChildStyle(record->style) || record->destroying || newParent->destroying ||
+        window == parent || IsChild(window, parent))
+        return false;
+    if (record->parent == parent)
+        return true;
+    std::erase(SiblingsOf(*record), window);
+    record->parent = parent;
+    newParent->children.insert(newParent->children.begin(), window);
+    NotifyChanged(window);
+    ReportPlacement(window, false);
+    return true;
 }
 
 WindowId Desktop::FindWindow(const char* className, const char* text) const
@@ -845,7 +865,68 @@ bool Desktop::PeekMessage(QueuedMessage& message, bool remove)
             m_QuitRequested = false;
         return true;
     }
-    return false;
+    return TakeDueTimer(message, remove);
+}
+
+bool Desktop::SetWindowTimer(WindowId window, uintptr_t timer, uint32_t periodMs)
+{
+    if (!IsWindow(window))
+        return false;
+    const uint32_t period = std::clamp<uint32_t>(periodMs, kMinTimerPeriodMs, 0x7FFFFFFFu);
+    const uint32_t now = ReadTickMs();
+    for (Timer& existing : m_Timers)
+    {
+        if (existing.window == window && existing.id == timer)
+        {
+            existing.periodMs = period;
+            existing.startMs = now;
+            return true;
+        }
+    }
+    m_Timers.push_back(Timer{window, timer, period, now});
+    return true;
+}
+
+bool Desktop::KillWindowTimer(WindowId window, uintptr_t timer)
+{
+    return std::erase_if(m_Timers, [&](const Timer& t) { return t.window == window && t.id == timer; }) > 0;
+}
+
+int64_t Desktop::GetNextTimerDelayMs() const
+{
+    const uint32_t now = ReadTickMs();
+    int64_t best = -1;
+    for (const Timer& timer : m_Timers)
+    {
+        // Unsigned differences: the tick wraps.
+        const uint32_t waited = now - timer.startMs;
+        const int64_t left = waited >= timer.periodMs ? 0 : int64_t(timer.periodMs - waited);
+        if (best < 0 || left < best)
+            best = left;
+    }
+    return best;
+}
+
+bool Desktop::TakeDueTimer(QueuedMessage& message, bool remove)
+{
+    const uint32_t now = ReadTickMs();
+    Timer* due = nullptr;
+    uint32_t mostLate = 0;
+    for (Timer& timer : m_Timers)
+    {
+        const uint32_t waited = now - timer.startMs;
+        if (waited >= timer.periodMs && (!due || waited - timer.periodMs > mostLate))
+        {
+            due = &timer;
+            mostLate = waited - timer.periodMs;
+        }
+    }
+    if (!due)
+        return false;
+    message = QueuedMessage{due->window, kMessageTimer, due->id, 0, now, m_Cursor};
+    if (remove)
+        due->startMs = now;
+    return true;
 }
 
 bool Desktop::GetMessage(QueuedMessage& message)
@@ -854,6 +935,12 @@ bool Desktop::GetMessage(QueuedMessage& message)
     {
         if (PeekMessage(message, true))
             return message.message != kMessageQuit;
+        // A timer to come: its message is the next one, even if no input ever comes.
+        if (const int64_t delay = GetNextTimerDelayMs(); delay >= 0)
+        {
+            SleepThreadMs(uint32_t(std::min<int64_t>(delay, kMinTimerPeriodMs)));
+            continue;
+        }
         if (BackEnd().WaitForInput())
             continue;
         if (PeekMessage(message, true))

@@ -83,6 +83,8 @@ class DesktopBackEnd
 // and placement clamp positions to -kMaxWindowExtent..kMaxWindowExtent and sizes to 0..kMaxWindowExtent.
 constexpr int32_t kMaxWindowExtent = 32767;
 
+constexpr uint32_t kMinTimerPeriodMs = 10;
+
 // The exit code of a message loop that waited for input the back end can never give.
 constexpr int32_t kExitCodeInputEnded = 1;
 
@@ -139,6 +141,10 @@ class Desktop
     // Children front to back; kNoWindow lists the top-level windows.
     std::vector<WindowId> GetChildren(WindowId parent) const;
     WindowId GetChildWithId(WindowId parent, int32_t id) const;
+    // Moves a child under another parent (a tool bar into its floating frame and back), keeping its
+    // rectangle in the new parent's client coordinates; false unless both are windows and the window
+    // is a child not above the new parent.
+    bool SetParent(WindowId window, WindowId parent);
     // The front-most top-level window with that class and text (letter case ignored); null matches any.
     WindowId FindWindow(const char* className, const char* text) const;
 
@@ -195,6 +201,15 @@ class Desktop
     // Calls the procedure of the message's window; messages for a window that is gone are dropped.
     intptr_t DispatchMessage(const QueuedMessage& message);
     size_t GetQueuedCount() const { return m_Queue.size(); }
+
+    // Window timers on the desktop's clock (ReadTickMs): once a period has passed, the next look at an
+    // otherwise empty queue gives kMessageTimer with the timer's identifier, once however many periods
+    // went by; its next period counts from then. Periods are at least kMinTimerPeriodMs. Setting an
+    // existing identifier again restarts it. Timers go with their window.
+    bool SetWindowTimer(WindowId window, uintptr_t timer, uint32_t periodMs);
+    bool KillWindowTimer(WindowId window, uintptr_t timer);
+    // Milliseconds until the earliest timer is due (0 when one is due now), -1 without timers.
+    int64_t GetNextTimerDelayMs() const;
 
     // The procedure of windows that handle a message themselves no further: closing destroys, a
     // system close request closes, Alt+F4 asks to close, F10 and Alt alone open the menu (a modal
@@ -273,6 +288,16 @@ class Desktop
     Click m_LastClick;
 
     std::deque<QueuedMessage> m_Queue;
+    struct Timer
+    {
+        WindowId window = kNoWindow;
+        uintptr_t id = 0;
+        uint32_t periodMs = 0;
+        uint32_t startMs = 0; // the period counts from here
+    };
+    // In the order they were set; the earliest due goes first, the first set among equals.
+    std::vector<Timer> m_Timers;
+    bool TakeDueTimer(QueuedMessage& message, bool remove);
     bool m_QuitRequested = false;
     int32_t m_QuitCode = 0;
 

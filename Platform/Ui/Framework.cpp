@@ -1,5 +1,10 @@
 #include "Platform/Ui/Framework.h"
 
+#include <algorithm>
+
+#include "Platform/Ui/Accelerators.h"
+#include "Platform/Ui/Docking.h"
+#include "Platform/Ui/Menu.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/Process.h"
 
@@ -21,6 +26,26 @@ void EnsureFrameworkClass()
 } // namespace
 
 // Command targets
+
+namespace
+{
+uint64_t CommandRouteStamp = 1;
+} // namespace
+
+void InvalidateCommandRoutes()
+{
+    ++CommandRouteStamp;
+}
+
+uint64_t GetCommandRouteStamp()
+{
+    return CommandRouteStamp;
+}
+
+CommandTarget::~CommandTarget()
+{
+    InvalidateCommandRoutes();
+}
 
 const RuntimeClass* CommandTarget::ThisRuntimeClass()
 {
@@ -56,6 +81,83 @@ bool CommandTarget::DispatchMessageToMap(const MessageArgs& args, intptr_t& resu
             return true;
     }
     return false;
+}
+
+CommandRouteCache::Slot& CommandRouteCache::Resolve(CommandTarget& route, uint32_t id, uint32_t* hint)
+{
+    if (m_Stamp != GetCommandRouteStamp() || m_Route != &route)
+    {
+        m_Slots.clear();
+        m_Stamp = GetCommandRouteStamp();
+        m_Route = &route;
+    }
+    // A hint is only ever a guess: slots move as others come in.
+    if (hint && *hint < m_Slots.size() && m_Slots[*hint].id == id)
+        return m_Slots[*hint];
+    auto at = std::lower_bound(m_Slots.begin(), m_Slots.end(), id, [](const Slot& slot, uint32_t wanted) { return slot.id < wanted; });
+    if (at != m_Slots.end() && at->id == id)
+    {
+        if (hint)
+            *hint = uint32_t(at - m_Slots.begin());
+        return *at;
+    }
+    Slot slot;
+    slot.id = id;
+    CommandUpdate locate(id);
+    slot.located = route.OnCommandMessage(id, kCommandLocate, &locate) && locate.GetLocation().call != nullptr;
+    slot.uncacheable = locate.IsUncacheable();
+    slot.location = locate.GetLocation();
+    if (!slot.located && !slot.uncacheable)
+        slot.runnable = route.OnCommandMessage(id, kCommandProbe, nullptr);
+    // Finding may itself have changed a route (a target made on first use): look again next time.
+    if (m_Stamp != GetCommandRouteStamp())
+        slot.uncacheable = true;
+    at = m_Slots.insert(at, slot);
+    if (hint)
+        *hint = uint32_t(at - m_Slots.begin());
+    return *at;
+}
+
+void CommandRouteCache::Update(CommandTarget& route, uint32_t id, CommandState& state, uint32_t* hint)
+{
+    const Slot& slot = Resolve(route, id, hint);
+    if (slot.uncacheable)
+    {
+        state = UpdateCommand(route, id);
+        return;
+    }
+    if (!slot.located)
+    {
+        state.enabled = slot.runnable;
+        state.check = 0;
+        state.text.clear();
+        return;
+    }
+    CommandUpdate update(id);
+    slot.location.call(slot.location.owner, slot.location.entry, update);
+    if (update.ShouldContinueRouting())
+    {
+        state = UpdateCommand(route, id);
+        return;
+    }
+    state.enabled = update.IsEnabled();
+    state.check = update.GetCheck();
+    state.text = update.GetText();
+}
+
+void UpdateCommand(CommandTarget& route, uint32_t id, CommandRouteCache* cache, CommandState& state, uint32_t* hint)
+{
+    if (cache)
+        cache->Update(route, id, state, hint);
+    else
+        state = UpdateCommand(route, id);
+}
+
+CommandState CommandRouteCache::Update(CommandTarget& route, uint32_t id)
+{
+    CommandState state;
+    Update(route, id, state);
+    return state;
 }
 
 CommandState UpdateCommand(CommandTarget& route, uint32_t id)
@@ -280,14 +382,58 @@ bool FrameWindow::CreateFrame(std::string_view title, uint32_t style, const UiRe
     return Create(creation);
 }
 
+FrameWindow::FrameWindow() = default;
+
+FrameWindow::~FrameWindow()
+{
+    if (m_Menu && GetHandle() != kNoWindow)
+        SetWindowMenu(GetHandle(), nullptr);
+}
+
+void FrameWindow::EnableDocking(uint32_t sides)
+{
+    m_DockingSides = sides;
+    if (!m_Dock)
+        m_Dock = std::make_unique<DockManager>(GetHandle(), sides);
+    else
+        m_Dock->SetSides(sides);
+}
+
+void FrameWindow::SetMenu(Menu* menu)
+{
+    m_Menu = menu;
+    SetWindowMenu(GetHandle(), menu);
+    RecalcLayout();
+}
+
+size_t FrameWindow::UpdateCommandStates()
+{
+    size_t updated = m_Menu ? m_Menu->UpdateCommands(*this, &m_RouteCache) : 0;
+    if (m_Dock)
+        updated += m_Dock->UpdateCommandStates(*this, &m_RouteCache);
+    return updated;
+}
+
 void FrameWindow::RecalcLayout()
 {
     Desktop& desktop = GetDesktop();
-    const WindowId pane = desktop.GetChildWithId(GetHandle(), kFirstPaneId);
     UiRect client;
-    if (pane == kNoWindow || !GetClientRect(client))
+    if (!GetClientRect(client))
         return;
-    desktop.SetWindowPosition(pane, kPlaceTop, 0, 0, client.Width(), client.Height(), kPlaceNoZOrder);
+    UiRect rest = client;
+    if (m_Menu)
+        rest.top = std::min(rest.bottom, rest.top + kMenuBarHeight);
+    if (m_Dock)
+        rest = m_Dock->Layout(rest);
+    m_MainPane = rest;
+    const WindowId pane = desktop.GetChildWithId(GetHandle(), kFirstPaneId);
+    if (pane != kNoWindow)
+        desktop.SetWindowPosition(pane, kPlaceTop, rest.left, rest.top, rest.Width(), rest.Height(), kPlaceNoZOrder);
+}
+
+bool FrameWindow::PreTranslateMessage(QueuedMessage& message)
+{
+    return m_Accelerators && m_Accelerators->Translate(GetHandle(), message, this);
 }
 
 bool FrameWindow::OnCommandMessage(uint32_t id, int32_t code, CommandUpdate* update)
@@ -320,6 +466,8 @@ Application::Application(std::string name) : m_Name(std::move(name)), m_Previous
     if (m_Name.empty())
         m_Name = GetProgramName();
     Current = this;
+    // Frames route to the current application.
+    InvalidateCommandRoutes();
 }
 
 Application::~Application()

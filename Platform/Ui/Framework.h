@@ -19,6 +19,10 @@
 
 namespace Platform
 {
+class AcceleratorTable;
+class DockManager;
+class Menu;
+
 class WindowObject : public CommandTarget, public WindowProcedure
 {
   public:
@@ -85,18 +89,40 @@ constexpr uint32_t kDockAny = 0xF000;
 // The window class of frames and of framework windows that bring no class of their own.
 inline constexpr const char* kFrameworkWindowClass = "FrameworkWindow";
 
+// The strip at the top of a frame's client area that its menu bar takes.
+constexpr int32_t kMenuBarHeight = 19;
+
 class FrameWindow : public WindowObject
 {
   public:
+    FrameWindow();
+    ~FrameWindow() override;
     static const MessageMapBase* ThisMessageMap();
     const MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
 
     // A top-level frame (a child when parent is given) of the framework's class.
     bool CreateFrame(std::string_view title, uint32_t style, const UiRect& rect, WindowId parent = kNoWindow);
-    void EnableDocking(uint32_t sides) { m_DockingSides = sides; }
+    // The sides bars may dock at; the frame's dock manager is made by the first call.
+    void EnableDocking(uint32_t sides);
     uint32_t GetDockingSides() const { return m_DockingSides; }
-    // Stretches the main pane (the child with kFirstPaneId) over the client area.
+    // Null until docking is enabled.
+    DockManager* GetDockManager() const { return m_Dock.get(); }
+    // The menu bar, held by pointer (null for none); the window's menu loop shows it.
+    void SetMenu(Menu* menu);
+    Menu* GetMenu() const { return m_Menu; }
+    // Applied to every key message for the frame or its windows before it is dispatched; null for none.
+    void SetAccelerators(const AcceleratorTable* table) { m_Accelerators = table; }
+    const AcceleratorTable* GetAccelerators() const { return m_Accelerators; }
+    // The update pass over the menu bar's items and the bars' buttons and panes, the frame's command
+    // route answering (through the frame's route cache); the framework's idle time runs it. Answers the
+    // commands updated.
+    size_t UpdateCommandStates();
+    // The menu bar's strip, then the status bar and the dock sites, and the main pane (the child with
+    // kFirstPaneId) over the rest of the client area.
     virtual void RecalcLayout();
+    // Client coordinates of the main pane's rectangle as the last layout left it.
+    UiRect GetMainPaneRect() const { return m_MainPane; }
+    bool PreTranslateMessage(QueuedMessage& message) override;
     // The frame's own table, then the application.
     bool OnCommandMessage(uint32_t id, int32_t code, CommandUpdate* update) override;
 
@@ -107,6 +133,11 @@ class FrameWindow : public WindowObject
 
   private:
     uint32_t m_DockingSides = 0;
+    std::unique_ptr<DockManager> m_Dock;
+    Menu* m_Menu = nullptr;
+    const AcceleratorTable* m_Accelerators = nullptr;
+    UiRect m_MainPane;
+    CommandRouteCache m_RouteCache;
 };
 
 class Application : public CommandTarget

@@ -27,6 +27,23 @@ namespace Platform
 {
 // Asks a command route whether anyone would handle a command, without running it.
 constexpr int32_t kCommandProbe = -2;
+// Asks a command route which update handler answers a command, without calling it (CommandRouteCache).
+constexpr int32_t kCommandLocate = -3;
+
+class CommandUpdate;
+
+// An update handler found on a route: its object and entry, and how to call it.
+struct CommandLocation
+{
+    void* owner = nullptr;
+    const void* entry = nullptr;
+    void (*call)(void* owner, const void* entry, CommandUpdate& update) = nullptr;
+};
+
+// Every change of a command route (a target entered or removed, a target gone, the application changed)
+// makes every CommandRouteCache start again.
+void InvalidateCommandRoutes();
+uint64_t GetCommandRouteStamp();
 
 // The state of one command (menu item, tool button) as the update handlers leave it. It starts
 // enabled, unchecked and with its own text.
@@ -54,6 +71,12 @@ class CommandUpdate
     bool ShouldContinueRouting() const { return m_ContinueRouting; }
     void ResetRouting() { m_ContinueRouting = false; }
 
+    // kCommandLocate: the handler found, or a route that does more than walk its targets' tables.
+    void SetLocation(const CommandLocation& location) { m_Location = location; }
+    const CommandLocation& GetLocation() const { return m_Location; }
+    void MarkUncacheable() { m_Uncacheable = true; }
+    bool IsUncacheable() const { return m_Uncacheable; }
+
   private:
     uint32_t m_Id;
     bool m_Enabled = true;
@@ -61,6 +84,8 @@ class CommandUpdate
     int32_t m_Check = 0;
     std::string m_Text;
     bool m_ContinueRouting = false;
+    CommandLocation m_Location;
+    bool m_Uncacheable = false;
 };
 
 // One message as a handler sees it, with the usual ways to read its parameters.
@@ -147,7 +172,11 @@ class MessageMapBase
 class CommandTarget
 {
   public:
-    virtual ~CommandTarget() = default;
+    CommandTarget() = default;
+    CommandTarget(const CommandTarget&) = default;
+    CommandTarget& operator=(const CommandTarget&) = default;
+    // A route may have held it: every route cache starts again.
+    virtual ~CommandTarget();
 
     static const RuntimeClass* ThisRuntimeClass();
     virtual const RuntimeClass* GetRuntimeClass() const { return ThisRuntimeClass(); }
@@ -255,6 +284,16 @@ class MessageMap final : public MessageMapBase
             if (id < entry.firstId || id > entry.lastId || entry.kind == Entry::Kind::Message)
                 continue;
             const bool isUpdate = entry.kind == Entry::Kind::Update;
+            if (code == kCommandLocate)
+            {
+                if (!isUpdate)
+                    continue;
+                Owner* owner = dynamic_cast<Owner*>(&target);
+                if (!owner || !update)
+                    return false;
+                update->SetLocation(CommandLocation{owner, &entry, &CallUpdate});
+                return true;
+            }
             if (code == kCommandProbe ? (isUpdate || entry.code != kCommandNotify)
                                       : (isUpdate != (code == kCommandUpdate) || (!isUpdate && entry.code != code)))
                 continue;
@@ -278,6 +317,12 @@ class MessageMap final : public MessageMapBase
     }
 
   private:
+    static void CallUpdate(void* owner, const void* entry, CommandUpdate& update)
+    {
+        update.ResetRouting();
+        static_cast<const Entry*>(entry)->onUpdate(*static_cast<Owner*>(owner), update);
+    }
+
     std::vector<Entry> m_Entries;
 };
 
@@ -291,4 +336,35 @@ struct CommandState
 };
 
 CommandState UpdateCommand(CommandTarget& route, uint32_t id);
+class CommandRouteCache;
+// Through the cache when one is given. hint, when given, is the caller's own place for the command's
+// slot in the cache, so that its next look is straight.
+void UpdateCommand(CommandTarget& route, uint32_t id, CommandRouteCache* cache, CommandState& state,
+                   uint32_t* hint = nullptr);
+
+// The update pass of one route without its walk: which handler answers each command is looked up once
+// (kCommandLocate) and called straight from then on, until any route changes. A handler that lets the
+// route go on, and a route that marks itself uncacheable, get the whole walk every time.
+class CommandRouteCache
+{
+  public:
+    CommandState Update(CommandTarget& route, uint32_t id);
+    // Into state, keeping its text's storage.
+    void Update(CommandTarget& route, uint32_t id, CommandState& state, uint32_t* hint = nullptr);
+
+  private:
+    struct Slot
+    {
+        uint32_t id = 0;
+        bool located = false;
+        bool runnable = false;
+        bool uncacheable = false;
+        CommandLocation location;
+    };
+    Slot& Resolve(CommandTarget& route, uint32_t id, uint32_t* hint);
+
+    std::vector<Slot> m_Slots; // by id
+    CommandTarget* m_Route = nullptr;
+    uint64_t m_Stamp = 0;
+};
 } // namespace Platform

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/Menu.h"
+#include "Platform/Ui/MessageMap.h"
+
 namespace Platform
 {
 namespace
@@ -162,7 +166,19 @@ int32_t RunMenuLoop(WindowId window)
     ModalRequest request;
     request.kind = ModalKind::Menu;
     request.owner = window;
-    return GetModalHost().Answer(request).result;
+    Menu* menu = GetWindowMenu(window);
+    // The items show what the window's handlers say now, as a person opening the menu sees them.
+    if (auto* route = dynamic_cast<CommandTarget*>(GetDesktop().GetWindowProcedure(window)); menu && route)
+        menu->UpdateCommands(*route);
+    request.menu = menu;
+    const int32_t chosen = GetModalHost().Answer(request).result;
+    if (request.menu && chosen != 0)
+    {
+        const Menu::Item* item = chosen > 0 ? request.menu->FindItem(uint32_t(chosen)) : nullptr;
+        if (!item || !item->enabled)
+            return 0;
+    }
+    return chosen;
 }
 
 ScriptedModalHost::ScriptedModalHost() : m_Previous(SetModalHost(this)) {}

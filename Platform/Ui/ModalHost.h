@@ -19,6 +19,8 @@
 
 namespace Platform
 {
+class Menu;
+
 // Message-box styles: buttons, icon and default button, combined.
 constexpr uint32_t kBoxOk = 0x0000;
 constexpr uint32_t kBoxOkCancel = 0x0001;
@@ -71,6 +73,10 @@ struct ModalRequest
     std::string initialPath;
     // Colour dialog: the colour shown first, 0x00BBGGRR.
     uint32_t colour = 0;
+    // Menus: the menu shown (the owner's menu bar in the menu loop; null when it has none) and, for a
+    // popup, its place on the screen.
+    const Menu* menu = nullptr;
+    UiPoint point;
 };
 
 struct ModalAnswer
@@ -104,7 +110,8 @@ bool ChooseFile(bool save, WindowId owner, std::string_view title, std::string_v
 bool ChooseFolder(WindowId owner, std::string_view title, std::string& folder);
 // True with the chosen colour (0x00BBGGRR); colour gives the one shown first.
 bool ChooseColour(WindowId owner, uint32_t& colour);
-// The menu of the window opened from the keyboard; answers the chosen command, 0 for none.
+// The menu of the window opened from the keyboard; answers the chosen command, 0 for none and for a
+// greyed item or one the window's menu bar does not hold.
 int32_t RunMenuLoop(WindowId window);
 
 // Answers the expected requests in order. Installs itself while it lives. A request is matched by its

@@ -254,6 +254,12 @@ void Profile::Close()
     m_Problems.clear();
 }
 
+void Profile::ReadText(const std::string& content)
+{
+    Close();
+    Parse(content);
+}
+
 void Profile::Parse(const std::string& content)
 {
     m_Sections.push_back(Section{});

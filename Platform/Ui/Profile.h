@@ -30,6 +30,9 @@ class Profile
     // when there is no configuration folder or either name is empty. A missing file is not an error.
     bool Open(std::string_view maker, std::string_view application);
     void Close();
+    // Takes a profile's text with no file behind it (writes are then refused): for reading a text
+    // handed over whole, as the fuzz targets do.
+    void ReadText(const std::string& content);
     bool IsOpen() const { return !m_Path.empty(); }
     const std::string& GetPath() const { return m_Path; }
 

@@ -90,6 +90,7 @@ constexpr uint32_t kMessageSysKeyDown = 0x0104;
 constexpr uint32_t kMessageSysKeyUp = 0x0105;
 constexpr uint32_t kMessageCommand = 0x0111;
 constexpr uint32_t kMessageSysCommand = 0x0112;
+constexpr uint32_t kMessageTimer = 0x0113; // wParam: the timer's identifier
 constexpr uint32_t kMessageMouseMove = 0x0200;
 constexpr uint32_t kMessageLButtonDown = 0x0201;
 constexpr uint32_t kMessageLButtonUp = 0x0202;

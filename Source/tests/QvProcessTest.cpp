@@ -73,6 +73,16 @@ TEST_F(QvProcess, AGameSwitchWithAValueItCannotUseIsToldAndTheRunGoesOn)
 constexpr const char* kMarkerSetting = "[: cNumberSetting]\n{\n\tStringID = \"CarriedMarker\"\n"
                                        "\tEditorHierarchyPath = \"Test\"\n\tValue = 7\n}\n";
 
+TEST_F(QvProcess, ReportsTheDesktopAsTheLastFrameLeavesIt)
+{
+    EXPECT_EQ(Run({"-frames", "3", "-gfx", "null", "-report-desktop"}), kExitOk) << Output();
+    // The main frame, still open, with its render window over the whole client area as the main pane.
+    for (const char* line : {"Qv: desktop at frame 3:\nFrameworkWindow \"Qv\" [", "  dock:\n    main pane [0,0 ",
+                             "    site left [0,0 0x", "  ZmRenderWindow \"RenderWindow\" id 59648 [6,25 "})
+        EXPECT_NE(Output().find(line), std::string::npos) << line << "\n" << Output();
+    EXPECT_EQ(Output().find("desktop at the end"), std::string::npos) << Output();
+}
+
 TEST_F(QvProcess, TheSecondStartReadsWhatTheFirstSaved)
 {
     WorkFolderTest::WriteCrLfFile((Folder() / "Local Settings.ini").string(), kMarkerSetting);

@@ -162,6 +162,9 @@ bool cMFCApplication::OnIdle(int32_t)
     // Ctrl+C or SIGTERM: the run ends as the person's close ends it, so the settings are saved.
     if (TakeStopRequest() && !m_CloseRequested)
         EndRun(true);
+    // Menu items and bar buttons show what their handlers say, as the framework's idle time gives them.
+    if (m_MainFrame != nullptr)
+        m_MainFrame->UpdateCommandStates();
     if (cApplication* application = ::GetApplication())
         application->Step();
     ++m_FrameCount;

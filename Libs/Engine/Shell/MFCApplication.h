@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Libs/Engine/EngineSettings.h"
 #include "Libs/Runtime/String.h"
@@ -72,6 +73,8 @@ public:
     int32_t GetFrameCount() const { return m_FrameCount; }
     // Told the frame's number after each frame (1 for the first), before a headless run ends on its last.
     void SetFrameObserver(std::function<void(int32_t)> observer) { m_FrameObserver = std::move(observer); }
+    // The observer set so far, none left in its place.
+    std::function<void(int32_t)> TakeFrameObserver() { return std::exchange(m_FrameObserver, nullptr); }
 
 private:
     void SetEdgeFlags();

@@ -175,7 +175,13 @@ void cMainFrame::HandToInputTranslators(const QueuedMessage& message)
 bool cMainFrame::OnCommandMessage(uint32_t id, int32_t code, CommandUpdate* update)
 {
     if (m_FirstCommandTarget != nullptr)
-        m_FirstCommandTarget->OnCommandMessage(id, code, update);
+    {
+        // It sees every update too: a pass that skips the walk would skip it.
+        if (code == kCommandLocate && update != nullptr)
+            update->MarkUncacheable();
+        else
+            m_FirstCommandTarget->OnCommandMessage(id, code, update);
+    }
     if (FrameWindow::OnCommandMessage(id, code, update))
         return true;
     // A target may leave the list while it handles the command: walk a copy.
@@ -192,6 +198,7 @@ void cMainFrame::AddCommandTarget(CommandTarget* target)
 {
     if (target != nullptr)
         m_CommandTargets.Add(target);
+    InvalidateCommandRoutes();
 }
 
 void cMainFrame::RemoveCommandTarget(CommandTarget* target)
@@ -202,9 +209,16 @@ void cMainFrame::RemoveCommandTarget(CommandTarget* target)
         {
             m_CommandTargets.RemoveAt(i);
             m_CommandTargets.Reserve(m_CommandTargets.GetCount());
+            InvalidateCommandRoutes();
             return;
         }
     }
+}
+
+void cMainFrame::SetMainFrameMenu(Menu* menu)
+{
+    if (menu != GetMenu())
+        SetMenu(menu);
 }
 
 int32_t cMainFrame::MessageBox(std::string_view text, uint32_t type)

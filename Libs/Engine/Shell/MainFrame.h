@@ -41,7 +41,18 @@ public:
     void RemoveCommandTarget(Platform::CommandTarget* target);
     const tArray<Platform::CommandTarget*>& GetCommandTargets() const { return m_CommandTargets; }
     // Sees every command first; null for none.
-    void SetFirstCommandTarget(Platform::CommandTarget* target) { m_FirstCommandTarget = target; }
+    void SetFirstCommandTarget(Platform::CommandTarget* target)
+    {
+        m_FirstCommandTarget = target;
+        Platform::InvalidateCommandRoutes();
+    }
+
+    // The editors' window furniture while their mode is current: the menu bar (null takes it away; the
+    // frame holds it by pointer), the layout of the menu bar, bars and render window after a change, and
+    // the sides bars may dock at (the frame's dock manager made on first use).
+    void SetMainFrameMenu(Platform::Menu* menu);
+    void RecalcMainFrameLayout() { RecalcLayout(); }
+    void EnableMainFrameDocking(uint32_t sides) { EnableDocking(sides); }
 
     // A message box owned by the frame, captioned with its window text.
     int32_t MessageBox(std::string_view text, uint32_t type);

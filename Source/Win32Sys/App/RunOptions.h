@@ -48,6 +48,8 @@ struct cRunOptions
     std::string camera;
     bool window = false;
     bool reportInput = false;
+    // The desktop model's window tree printed as the last frame of -frames leaves it (at the end without).
+    bool reportDesktop = false;
     std::string sound; // "", "sdl", "headless" or "off"
     std::string soundCapture;
     bool effects = true;

@@ -24,9 +24,11 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     EXPECT_EQ(options.level, "levels\\Sample.level");
     EXPECT_FALSE(recording.window);
     cRunOptions shown;
-    ASSERT_TRUE(ParseRunOptions({"-window", "-report-input"}, shown, error)) << error;
+    ASSERT_TRUE(ParseRunOptions({"-window", "-report-input", "-report-desktop"}, shown, error)) << error;
     EXPECT_TRUE(shown.window);
     EXPECT_TRUE(shown.reportInput);
+    EXPECT_TRUE(shown.reportDesktop);
+    EXPECT_FALSE(recording.reportDesktop);
     cRunOptions placed;
     ASSERT_TRUE(ParseRunOptions({"-camera", "Camera400"}, placed, error)) << error;
     EXPECT_EQ(placed.camera, "Camera400");

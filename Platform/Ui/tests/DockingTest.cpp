@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "FrameModelTestSupport.h"
+
+using namespace Platform;
+using namespace UiTest;
+
+namespace
+{
+class DockingTest : public FrameModelTest
+{
+  protected:
+    void SetUp() override
+    {
+        FrameModelTest::SetUp();
+        MakeFrame();
+    }
+
+    // Bars of three, two and one buttons: 2 + 8 + 3 x 23 + 2 = 81, 58, 35 wide, 26 high.
+    void MakeBars()
+    {
+        a = &MakeToolBar("A", {kNew, kSave, kGrid});
+        b = &MakeToolBar("B", {kSelectMode, kMoveMode});
+        c = &MakeToolBar("C", {kUndo});
+        d = &MakeToolBar("D", {kRotateMode});
+    }
+
+    ToolBar* a = nullptr;
+    ToolBar* b = nullptr;
+    ToolBar* c = nullptr;
+    ToolBar* d = nullptr;
+};
+
+TEST_F(DockingTest, RowsDockLeftOfFloatingAndHidingLeaveTheMainPaneTheRest)
+{
+    MakeBars();
+    ASSERT_EQ(a->GetFixedSize(true), (UiPoint{81, 26}));
+    ASSERT_TRUE(Dock().DockControlBar(*a, DockSite::Top));
+    ASSERT_TRUE(Dock().DockControlBarLeftOf(*b, *a));
+    ASSERT_TRUE(Dock().DockControlBar(*c, DockSite::Top));
+    ASSERT_TRUE(Dock().DockControlBar(*d, DockSite::Left));
+
+    EXPECT_EQ(Dock().GetRowCount(DockSite::Top), 2);
+    EXPECT_EQ(Dock().GetRow(DockSite::Top, 0), (std::vector<ControlBar*>{a, b}));
+    EXPECT_EQ(InFrame(a->GetHandle()), (UiRect{0, 0, 81, 26}));
+    EXPECT_EQ(InFrame(b->GetHandle()), (UiRect{81, 0, 81 + 58, 26}));
+    EXPECT_EQ(InFrame(c->GetHandle()), (UiRect{0, 26, 35, 52}));
+    // A vertical bar: its buttons stacked, 27 wide.
+    EXPECT_EQ(InFrame(d->GetHandle()), (UiRect{0, 52, 27, 52 + 2 + 8 + 22 + 2}));
+    EXPECT_FALSE(d->IsHorizontal());
+    EXPECT_EQ(Dock().GetSiteRect(DockSite::Top), (UiRect{0, 0, 640, 52}));
+    EXPECT_EQ(frame->GetMainPaneRect(), (UiRect{27, 52, 640, 480}));
+    const WindowId pane = GetDesktop().GetChildWithId(frame->GetHandle(), kFirstPaneId);
+    EXPECT_EQ(InFrame(pane), (UiRect{27, 52, 640, 480}));
+
+    // Hidden, the second row gives its space back; shown again, it takes it.
+    Dock().ShowControlBar(*c, false);
+    EXPECT_EQ(frame->GetMainPaneRect(), (UiRect{27, 26, 640, 480}));
+    EXPECT_FALSE(GetDesktop().IsVisible(c->GetHandle()));
+    Dock().ShowControlBar(*c, true);
+    EXPECT_EQ(frame->GetMainPaneRect().top, 52);
+
+    // Floating: a frame of its own at the point, the row gone.
+    ASSERT_TRUE(Dock().FloatControlBar(*c, {400, 300}));
+    EXPECT_EQ(Dock().GetRowCount(DockSite::Top), 1);
+    EXPECT_EQ(frame->GetMainPaneRect(), (UiRect{27, 26, 640, 480}));
+    const WindowId floatFrame = GetDesktop().GetParent(c->GetHandle());
+    EXPECT_NE(floatFrame, frame->GetHandle());
+    EXPECT_EQ(GetDesktop().GetTopLevel(c->GetHandle()), floatFrame);
+    UiRect outer;
+    GetDesktop().GetWindowRect(floatFrame, outer);
+    EXPECT_EQ(outer, (UiRect{400, 300, 400 + 35 + 12, 300 + 26 + 31}));
+    EXPECT_TRUE(c->IsFloating());
+    // The frame stays the active window: a floating bar does not take the activation.
+    EXPECT_EQ(GetDesktop().GetActiveWindow(), frame->GetHandle());
+    // Closing the floating frame hides the bar.
+    GetDesktop().SendMessage(floatFrame, kMessageClose, 0, 0);
+    EXPECT_FALSE(GetDesktop().IsVisible(c->GetHandle()));
+    EXPECT_TRUE(GetDesktop().IsWindow(c->GetHandle()));
+    Dock().ShowControlBar(*c, true);
+    EXPECT_TRUE(GetDesktop().IsVisible(c->GetHandle()));
+    // Docked again, back in the frame.
+    ASSERT_TRUE(Dock().DockControlBar(*c, DockSite::Bottom));
+    EXPECT_EQ(GetDesktop().GetParent(c->GetHandle()), frame->GetHandle());
+    EXPECT_FALSE(GetDesktop().IsWindow(floatFrame));
+    EXPECT_EQ(InFrame(c->GetHandle()), (UiRect{0, 480 - 26, 35, 480}));
+    EXPECT_EQ(frame->GetMainPaneRect(), (UiRect{27, 26, 640, 480 - 26}));
+}
+
+TEST_F(DockingTest, ASiteTheFrameOrTheBarRefusesIsNotDockedAt)
+{
+    MakeBars();
+    frame->EnableDocking(kDockTop | kDockBottom);
+    EXPECT_FALSE(Dock().DockControlBar(*a, DockSite::Left));
+    a->EnableDocking(kDockBottom);
+    EXPECT_FALSE(Dock().DockControlBar(*a, DockSite::Top));
+    EXPECT_TRUE(Dock().DockControlBar(*a, DockSite::Bottom));
+    EXPECT_FALSE(Dock().DockControlBarLeftOf(*b, *c)); // c is placed nowhere
+}
+
+TEST_F(DockingTest, DraggingTheGripperDocksAtTheSideLetGoNearOrFloats)
+{
+    MakeBars();
+    Dock().DockControlBar(*a, DockSite::Top);
+    Dock().DockControlBar(*b, DockSite::Top);
+    const UiPoint gripper = GetDesktop().ClientToScreen(a->GetHandle(), {3, 10});
+    const UiPoint frameOrigin = GetDesktop().ClientToScreen(frame->GetHandle(), {0, 0});
+
+    // Let go over the middle of the frame: floating there.
+    driver.Drag(gripper, {frameOrigin.x + 300, frameOrigin.y + 250});
+    EXPECT_TRUE(Dock().GetPlacement(*a).floating);
+    EXPECT_EQ(Dock().GetPlacement(*a).floatPosition, (UiPoint{frameOrigin.x + 300, frameOrigin.y + 250}));
+
+    // Near the right edge: docked there, standing.
+    Dock().DockControlBar(*a, DockSite::Top);
+    driver.Drag(GetDesktop().ClientToScreen(a->GetHandle(), {3, 10}), {frameOrigin.x + 630, frameOrigin.y + 200});
+    EXPECT_EQ(Dock().GetPlacement(*a).site, DockSite::Right);
+    EXPECT_FALSE(Dock().GetPlacement(*a).floating);
+    EXPECT_FALSE(a->IsHorizontal());
+
+    // Over the top site's only row, after b: into that row.
+    driver.Drag(GetDesktop().ClientToScreen(a->GetHandle(), {10, 3}), {frameOrigin.x + 200, frameOrigin.y + 5});
+    EXPECT_EQ(Dock().GetRow(DockSite::Top, 0), (std::vector<ControlBar*>{b, a}));
+    EXPECT_EQ(InFrame(a->GetHandle()).left, 200);
+
+    // A press on a button is no drag.
+    driver.Drag(GetDesktop().ClientToScreen(a->GetHandle(), {20, 10}), {frameOrigin.x + 300, frameOrigin.y + 250});
+    EXPECT_FALSE(Dock().GetPlacement(*a).floating);
+}
+
+TEST_F(DockingTest, AWorkspaceComesBackAsSavedAndToolBarsKeepTheirNumberedPlacements)
+{
+    TemporaryDirectoryForProfile folder;
+    Profile profile;
+    ASSERT_TRUE(profile.Open("Maker", "Workspace"));
+    MakeBars();
+    Dock().DockControlBar(*a, DockSite::Top);
+    Dock().DockControlBarLeftOf(*b, *a);
+    Dock().FloatControlBar(*c, {500, 400});
+    Dock().DockControlBar(*d, DockSite::Right);
+    Dock().ShowControlBar(*d, false);
+    Dock().SaveWorkspace(profile);
+    ControlBar* const list[] = {a, b, c};
+    Dock().SaveToolBarPlacements(profile, list);
+    EXPECT_EQ(profile.GetInt("Workspace", "Bars", 0), 4);
+    EXPECT_EQ(profile.GetInt("Toolbars\\Toolbar 2", "Style", 0) & kBarFloating, kBarFloating);
+    EXPECT_EQ(profile.GetInt("Toolbars\\Toolbar 2", "Left", 0), 500);
+    EXPECT_EQ(profile.GetInt("Toolbars\\Toolbar 0", "Style", 0) & kBarAlignMask, int32_t(kDockTop));
+
+    // A new frame with the same bars, all on the left, takes the saved places.
+    bars.clear();
+    frame.reset();
+    MakeFrame();
+    MakeBars();
+    for (ToolBar* bar : {a, b, c, d})
+        Dock().DockControlBar(*bar, DockSite::Left);
+    std::vector<std::string> problems;
+    EXPECT_EQ(Dock().LoadWorkspace(profile, problems), 4u);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(Dock().GetRow(DockSite::Top, 0), (std::vector<ControlBar*>{a, b}));
+    EXPECT_EQ(InFrame(b->GetHandle()).left, 81);
+    EXPECT_TRUE(Dock().GetPlacement(*c).floating);
+    EXPECT_EQ(Dock().GetPlacement(*c).floatPosition, (UiPoint{500, 400}));
+    EXPECT_EQ(Dock().GetPlacement(*d).site, DockSite::Right);
+    EXPECT_FALSE(GetDesktop().IsVisible(d->GetHandle()));
+    EXPECT_EQ(Dock().GetRowCount(DockSite::Left), 0);
+    EXPECT_EQ(frame->GetMainPaneRect(), (UiRect{0, 26, 640, 480}));
+
+    // The numbered placements alone put c back floating and a on top.
+    for (ToolBar* bar : {a, b, c})
+        Dock().DockControlBar(*bar, DockSite::Bottom);
+    ControlBar* const again[] = {a, b, c};
+    Dock().LoadToolBarPlacements(profile, again, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_TRUE(Dock().GetPlacement(*c).floating);
+    EXPECT_EQ(Dock().GetPlacement(*c).floatPosition, (UiPoint{500, 400}));
+    EXPECT_EQ(Dock().GetPlacement(*a).site, DockSite::Top);
+    // Both were saved with the top site's rectangle: docked by it, b goes into a's row.
+    EXPECT_EQ(Dock().GetRow(DockSite::Top, 0), (std::vector<ControlBar*>{a, b}));
+}
+
+TEST_F(DockingTest, DamagedWorkspaceEntriesAreRefusedAndTheBarStaysWhereItWas)
+{
+    MakeBars();
+    a->EnableDocking(kDockTop | kDockBottom);
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"site past the four", "[Workspace\\A]\nFloating=0\nSite=7\n"},
+        {"negative site", "[Workspace\\A]\nFloating=0\nSite=-1\n"},
+        {"a side the bar may not take", "[Workspace\\A]\nFloating=0\nSite=2\n"},
+        {"row past the rows", "[Workspace\\A]\nFloating=0\nSite=0\nRow=64\n"},
+        {"negative row", "[Workspace\\A]\nFloating=0\nSite=0\nRow=-3\n"},
+        {"offset past 16 bits", "[Workspace\\A]\nFloating=0\nSite=0\nOffset=40000\n"},
+        {"floating flag 2", "[Workspace\\A]\nFloating=2\nSite=0\n"},
+        {"floating far away", "[Workspace\\A]\nFloating=1\nLeft=99999\nTop=0\n"},
+        {"floating at the most negative", "[Workspace\\A]\nFloating=1\nLeft=-2147483648\n"},
+        {"visible 3", "[Workspace\\A]\nFloating=0\nSite=0\nVisible=3\n"},
+        {"placement of no side", "[Toolbars\\A]\nStyle=0\n"},
+        {"placement of two sides", "[Toolbars\\A]\nStyle=12288\n"},
+        {"placement edge past 16 bits", "[Toolbars\\A]\nStyle=8192\nTop=70000\n"},
+    };
+    for (const Case& entry : cases)
+    {
+        Dock().DockControlBar(*a, DockSite::Bottom);
+        Profile profile;
+        profile.ReadText(entry.text);
+        std::vector<std::string> problems;
+        EXPECT_EQ(Dock().LoadWorkspace(profile, problems), 0u) << entry.name;
+        EXPECT_FALSE(Dock().LoadBarPlacement(profile, "A", *a, problems)) << entry.name;
+        ASSERT_EQ(problems.size(), 1u) << entry.name;
+        EXPECT_NE(problems[0].find("the bar stays where it was"), std::string::npos) << problems[0];
+        const DockManager::Placement placement = Dock().GetPlacement(*a);
+        EXPECT_FALSE(placement.floating) << entry.name;
+        EXPECT_EQ(placement.site, DockSite::Bottom) << entry.name;
+        EXPECT_TRUE(GetDesktop().IsVisible(a->GetHandle())) << entry.name;
+    }
+    // Nothing kept for a bar is no problem at all.
+    Profile empty;
+    std::vector<std::string> problems;
+    EXPECT_EQ(Dock().LoadWorkspace(empty, problems), 0u);
+    EXPECT_FALSE(Dock().LoadBarPlacement(empty, "A", *a, problems));
+    EXPECT_TRUE(problems.empty());
+}
+} // namespace
