@@ -49,6 +49,7 @@ void RegisterReinforcementClasses();
 void RegisterEffectsClasses();
 void RegisterParticlePluginsClasses();
 void RegisterGameModeClasses();
+void RegisterDialogClasses();
 
 namespace QvClassLists
 {
@@ -91,7 +92,8 @@ enum class eCut : int
     GameMode,
     EveryGameList = GameMode,
     // Editor and screen lists follow here.
-    Everything = EveryGameList,
+    Dialog,
+    Everything = Dialog,
 };
 
 // The table's lists by name, in order (kListNames[i] ends cut i + 1).
@@ -99,7 +101,7 @@ inline constexpr const char* kListNames[] = {
     "Objects", "Scene", "Engine", "Terrain", "Game", "World", "Entities", "Controllers", "Commands", "Movement",
     "Weapons", "AI", "UI", "Interface", "EngineSound", "Net", "Multiplayer", "Missions", "Scripting", "Sound",
     "MultiplayerGame", "MissionRules", "GameTable", "Alliance", "ScriptDebugger", "MultiplayerModeAndMedal",
-    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode",
+    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode", "Dialog",
 };
 static_assert(std::size(kListNames) == static_cast<std::size_t>(eCut::Everything));
 
@@ -140,6 +142,7 @@ void RegisterBetween()
     if constexpr (After < 29 && last >= 29) RegisterEffectsClasses();
     if constexpr (After < 30 && last >= 30) RegisterParticlePluginsClasses();
     if constexpr (After < 31 && last >= 31) RegisterGameModeClasses();
+    if constexpr (After < 32 && last >= 32) RegisterDialogClasses();
 }
 
 template <eCut Through>

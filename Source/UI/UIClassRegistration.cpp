@@ -4,6 +4,9 @@
 #include "Source/UI/HPBar.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/MiniMap.h"
+#include "Source/UI/Pointer.h"
+#include "Source/UI/PointerManager.h"
+#include "Source/UI/UIMode.h"
 #include "Source/UI/UnitStateIcons.h"
 
 void RegisterUIClasses()
@@ -17,4 +20,7 @@ void RegisterUIClasses()
     cIngameUI::GetClassDescriptor();
     cUnitStateIconManager::GetClassDescriptor();
     cUnitStateIcons::GetClassDescriptor();
+    cPointer::GetClassDescriptor();
+    cPointerManager::GetClassDescriptor();
+    cQVHotKeys::GetClassDescriptor();
 }
