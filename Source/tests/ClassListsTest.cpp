@@ -51,7 +51,7 @@ constexpr tListStart kListStarts[] = {
     {"Effects", "cEffectSystem", 574},
     {"ParticlePlugins", "cSEBPMGround", 677},
     {"GameMode", "cCampaign", 685},
-    {"Dialog", "cScreenRegistry", 0},
+    {"Dialog", "cScreenRegistry", 695},
 };
 
 TEST(ClassListsTest, EachListStartsAtItsPinnedId)
