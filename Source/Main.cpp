@@ -3,6 +3,7 @@
 // framework's run.
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,22 @@ int main(int argc, char** argv)
         });
     const int32_t exitCode = Platform::RunCurrentApplication();
     g_MFCApplication.SetFrameObserver(nullptr);
+    // What the person saw of the pointer: the cursor pictures the window showed (an animation shows more
+    // than one) and how often the shown cursor changed.
+    if (options.window)
+    {
+        std::set<Platform::CursorId> pictures;
+        int32_t changes = 0;
+        const Platform::Cursors& cursors = Platform::GetCursors();
+        for (const Platform::CursorChange& change : cursors.Changes())
+            if (change.kind == Platform::CursorChange::Set)
+            {
+                ++changes;
+                if (change.cursor != Platform::kNoCursor && change.cursor != cursors.Arrow())
+                    pictures.insert(change.cursor);
+            }
+        std::printf("Qv: cursors shown: %d pictures, %d changes\n", int(pictures.size()), int(changes));
+    }
     if (counted)
     {
         backend->CountPixels(false);

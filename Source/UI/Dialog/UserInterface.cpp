@@ -103,10 +103,12 @@ void cUserInterface::MakeCurrent(cUIMode* mode)
 void cUserInterface::OnGameStateEntered(cRoutedMessage*)
 {
     if (cQVGame* game = cQVGame::FindInstance())
-        MakeCurrent(ModeForState(game->GetGameState()));
+        EnterGameState(game->GetGameState());
 }
 
-void cUserInterface::OnGameStateLeaving(cRoutedMessage*)
+void cUserInterface::OnGameStateLeaving(cRoutedMessage*) { LeaveGameState(); }
+
+void cUserInterface::LeaveGameState()
 {
     if (m_CurrentMode != nullptr)
         m_CurrentMode->Deactivate();

@@ -32,6 +32,10 @@ public:
 
     // The mode for a game state (null: the state changes nothing).
     cUIMode* ModeForState(int32_t state) const;
+    // The game entered the state: its mode becomes current, the old one deactivated first.
+    void EnterGameState(int32_t state) { MakeCurrent(ModeForState(state)); }
+    // The game leaves its state: no mode is current.
+    void LeaveGameState();
     void OnGameStateEntered(cRoutedMessage* message);
     void OnGameStateLeaving(cRoutedMessage* message);
 
