@@ -4,6 +4,8 @@
 
 #include "Libs/Interface/VitrelScreen.h"
 #include "Source/Game/Game/GameSeams.h"
+#include "Platform/Ui/Framework.h"
+#include "Source/Game/Game/PlayerOptions.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
@@ -117,5 +119,27 @@ TEST_F(IngameUITest, HidingTheInterfaceHidesTheScreensItWasAskedTo)
         EXPECT_EQ(Draws("Pointer"), c.pointersDraw);
         EXPECT_EQ(Draws("PointerBack"), c.pointersDraw);
     }
+}
+} // namespace
+
+namespace
+{
+TEST(IngameUIOptions, TheRangeOptionIsWrittenAtOnceAndANewInterfaceStartsWithIt)
+{
+    // A profile of its own for the maker.
+    Platform::TemporaryDirectory configuration;
+    Platform::SetConfigurationFolder(configuration.GetPath());
+    Platform::Application application{"Qv"};
+    application.SetRegistryKey("Zelmor");
+    EXPECT_TRUE(cIngameUI().GetDisplayRanges()) << "on by default";
+    cIngameUI first;
+    first.SetDisplayRanges(false);
+    EXPECT_EQ(ReadProfileInt(ProfileKeys::kDisplayRanges), 0);
+    cIngameUI second;
+    EXPECT_FALSE(second.GetDisplayRanges());
+    second.SetDisplayRanges(true);
+    EXPECT_EQ(ReadProfileInt(ProfileKeys::kDisplayRanges), 1);
+    EXPECT_TRUE(cIngameUI().GetDisplayRanges());
+    Platform::SetConfigurationFolder({});
 }
 } // namespace
