@@ -89,6 +89,9 @@ void cIngameUI::Init()
 
 void cIngameUI::Activate()
 {
+    // A second call would attach the frame handler twice.
+    if (IsActive())
+        return;
     cUIMode::Activate();
     cVitrel* root = GetInterfaceRoot();
     root->ActivateScreen(m_MainScreen);
@@ -111,6 +114,8 @@ void cIngameUI::Activate()
 
 void cIngameUI::Deactivate()
 {
+    if (!IsActive())
+        return;
     cUIMode::Deactivate();
     cVitrel* root = GetInterfaceRoot();
     root->DeactivateScreen(m_MainScreen);
@@ -132,16 +137,7 @@ void cIngameUI::RemoveFrameHandler()
     cVitrelWidget* scene = root != nullptr ? root->FindWidget(kChatScreenName, "MainScene2d") : nullptr;
     if (scene == nullptr)
         return;
-    cEventListenerList& events = scene->GetEvents();
-    for (int32_t i = 0; i < events.GetCount(); ++i)
-    {
-        cEventListener* entry = events.GetAt(i);
-        auto* call = dynamic_cast<cEvent::cCallBackVoid*>(entry->GetCallback());
-        if (call != nullptr && entry->GetEventId() == kEventSceneDrawn && call->GetTarget() == this &&
-            call->GetFunction() == cEvent::Function<&cIngameUI::Update>())
-            entry->Remove();
-    }
-    events.PurgeRemovedEntries();
+    RemoveInterfaceHandlers<&cIngameUI::Update>(scene->GetEvents(), kEventSceneDrawn, this);
 }
 
 void cIngameUI::Update() { cUIMode::Update(); }

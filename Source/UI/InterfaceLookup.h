@@ -3,6 +3,9 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
+#include "Libs/Objects/Event.h"
 #include "Libs/Runtime/String.h"
 
 class cVitrelScreen;
@@ -14,3 +17,18 @@ cVitrelWidget* FindInterfaceWidget(const cString& screen, const cString& widget)
 void SetInterfaceScreenActive(const cString& screen, bool active);
 // Forgets what was reported, so a new layout is reported afresh.
 void ForgetInterfaceReports();
+
+// Withdraws the handlers of the event that call Member on the target (a widget's or the root's list).
+template <auto Member>
+void RemoveInterfaceHandlers(cEventListenerList& list, int32_t event, const cObject* target)
+{
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+    {
+        cEventListener* entry = list.GetAt(i);
+        auto* call = entry->IsRemoved() ? nullptr : dynamic_cast<cEvent::cCallBackVoid*>(entry->GetCallback());
+        if (call != nullptr && entry->GetEventId() == event && call->GetTarget() == target &&
+            call->GetFunction() == cEvent::Function<Member>())
+            entry->Remove();
+    }
+    list.PurgeRemovedEntries();
+}

@@ -39,20 +39,6 @@ void AttachPointerHandler(cEventListenerList& list, int32_t event, cPointer* poi
     list.AddListener(event, cEventListener::kAnySubId, new cEvent::cCallBackVoid(pointer, cEvent::Function<Member>()));
 }
 
-template <auto Member>
-void RemovePointerHandlers(cEventListenerList& list, int32_t event, cPointer* pointer)
-{
-    for (int32_t i = 0; i < list.GetCount(); ++i)
-    {
-        cEventListener* entry = list.GetAt(i);
-        auto* call = entry->IsRemoved() ? nullptr : dynamic_cast<cEvent::cCallBackVoid*>(entry->GetCallback());
-        if (call != nullptr && entry->GetEventId() == event && call->GetTarget() == pointer &&
-            call->GetFunction() == cEvent::Function<Member>())
-            entry->Remove();
-    }
-    list.PurgeRemovedEntries();
-}
-
 tVec2 DisplaySize()
 {
     cApplication* application = GetApplication();
@@ -120,7 +106,7 @@ void cCursorSet::SelectName(const cString& name)
 
 void cCursorSet::Apply(bool force)
 {
-    if (g_WindowsArrow)
+    if (g_WindowsArrow || !m_EverShown)
         return;
     const Platform::CursorId shown = m_Visible ? m_Current : Platform::kNoCursor;
     Platform::Cursors& cursors = Platform::GetCursors();
@@ -131,6 +117,7 @@ void cCursorSet::Apply(bool force)
 void cCursorSet::Show()
 {
     m_Visible = true;
+    m_EverShown = true;
     Apply(false);
 }
 
@@ -415,18 +402,18 @@ void cPointer::RemoveHandlers()
     cVitrel* root = FindInterfaceRoot();
     if (root == nullptr)
         return;
-    RemovePointerHandlers<&cPointer::UpdatePosition>(root->GetEvents(), kEventRootMouseUpdate, this);
+    RemoveInterfaceHandlers<&cPointer::UpdatePosition>(root->GetEvents(), kEventRootMouseUpdate, this);
     if (cVitrelWidget* background = root->FindWidget("MainViewport", "Background"))
     {
         cEventListenerList& events = background->GetEvents();
-        RemovePointerHandlers<&cPointer::OnLeftDown>(events, kEventLeftPressed, this);
-        RemovePointerHandlers<&cPointer::OnRightDown>(events, kEventRightPressed, this);
-        RemovePointerHandlers<&cPointer::OnDoubleClick>(events, kEventDoubleClick, this);
-        RemovePointerHandlers<&cPointer::OnEnter>(events, kEventEnter, this);
-        RemovePointerHandlers<&cPointer::OnLeave>(events, kEventLeave, this);
+        RemoveInterfaceHandlers<&cPointer::OnLeftDown>(events, kEventLeftPressed, this);
+        RemoveInterfaceHandlers<&cPointer::OnRightDown>(events, kEventRightPressed, this);
+        RemoveInterfaceHandlers<&cPointer::OnDoubleClick>(events, kEventDoubleClick, this);
+        RemoveInterfaceHandlers<&cPointer::OnEnter>(events, kEventEnter, this);
+        RemoveInterfaceHandlers<&cPointer::OnLeave>(events, kEventLeave, this);
     }
     if (cVitrelWidget* mapButton = root->FindWidget("MiniMapButtonScreen", "MapButton"))
-        RemovePointerHandlers<&cPointer::OnRightDown>(mapButton->GetEvents(), kEventRightPressed, this);
+        RemoveInterfaceHandlers<&cPointer::OnRightDown>(mapButton->GetEvents(), kEventRightPressed, this);
 }
 
 void cPointer::Activate(cPointer* previous)

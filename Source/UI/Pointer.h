@@ -86,6 +86,8 @@ public:
 private:
     std::vector<std::pair<cString, Platform::CursorId>> m_Cursors;
     bool m_Visible = true;
+    // Until first shown the set leaves the desktop's cursor alone (a pointer made hidden hides no arrow).
+    bool m_EverShown = false;
     tVec2 m_Position = tVec2::Zero;
     Platform::CursorId m_Current = Platform::kNoCursor;
 };

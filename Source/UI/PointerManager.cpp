@@ -77,9 +77,17 @@ void cPointerManager::Deactivate()
     m_Active = false;
     if (m_CurrentPointer == nullptr)
         return;
-    ShowSystemCursor();
     SetInterfaceScreenActive("Pointer", false);
     m_CurrentPointer->Deactivate();
+    ShowSystemCursor();
+}
+
+void cPointerManager::ShowSystemCursor()
+{
+    if (IsWindowsArrowCursorUsed())
+        return;
+    Platform::Cursors& cursors = Platform::GetCursors();
+    cursors.Set(cursors.Arrow());
 }
 
 void cPointerManager::Update()

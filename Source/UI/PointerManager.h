@@ -46,10 +46,11 @@ public:
     bool IsActive() const { return m_Active; }
 
 protected:
-    // The game's cursor hooks, called when the manager is activated with the system cursor to be hidden
-    // and when it is deactivated; nothing on this platform, whose cursor the pointers set themselves.
+    // The game's cursor hooks: when the manager is activated with the system cursor to be hidden (nothing:
+    // the pointer sets its own cursor at once), and once its pointer is deactivated, which gives the desktop
+    // its arrow back, so no mode current (the editors) leaves no cursor at all.
     virtual void HideSystemCursor() {}
-    virtual void ShowSystemCursor() {}
+    virtual void ShowSystemCursor();
 
 private:
     std::vector<std::unique_ptr<cPointer>> m_Pointers;

@@ -65,7 +65,8 @@ TEST_F(IngameUITest, TheModesFrameShowsItsPointerUntilItStopsBeingCurrent)
     ui.Update();
     EXPECT_EQ(Platform::GetCursors().Get(), ui.GetCurrentPointer()->GetCursorSet().GetCursor(0));
     ui.Deactivate();
-    EXPECT_EQ(Platform::GetCursors().Get(), Platform::kNoCursor) << "the pointer's cursor is hidden with the mode";
+    EXPECT_EQ(Platform::GetCursors().Get(), Platform::GetCursors().Arrow())
+        << "the pointer's cursor goes with the mode and the desktop's arrow comes back";
 }
 
 TEST_F(IngameUITest, OrdersRefreshThePanelsForOneGameSecondAfterTheLastOne)

@@ -70,6 +70,7 @@ TEST_F(PointerTest, ThePointerAnimatesTheCursorsOfItsWidgetTenTimesARealSecond)
 {
     MakeLayout(PointerWidget("DefaultPointer", {"N_Default1", "N_Default2", "E_Stop1"}));
     cPointer pointer(cString("DefaultPointer"));
+    EXPECT_EQ(Platform::GetCursors().Get(), Platform::GetCursors().Arrow()) << "a pointer made hidden hides no arrow";
     ASSERT_EQ(pointer.GetCursorSet().GetCount(), 3) << "type and Visible name no cursor file";
     ASSERT_EQ(pointer.GetAnimationCount(), 2);
     EXPECT_TRUE(pointer.AnimationHasE(cString("Stop")));
