@@ -49,6 +49,7 @@ void RegisterReinforcementClasses();
 void RegisterEffectsClasses();
 void RegisterParticlePluginsClasses();
 void RegisterGameModeClasses();
+void RegisterInterfaceModeClasses();
 void RegisterDialogClasses();
 
 namespace QvClassLists
@@ -92,6 +93,7 @@ enum class eCut : int
     GameMode,
     EveryGameList = GameMode,
     // Editor and screen lists follow here.
+    InterfaceMode,
     Dialog,
     Everything = Dialog,
 };
@@ -101,7 +103,7 @@ inline constexpr const char* kListNames[] = {
     "Objects", "Scene", "Engine", "Terrain", "Game", "World", "Entities", "Controllers", "Commands", "Movement",
     "Weapons", "AI", "UI", "Interface", "EngineSound", "Net", "Multiplayer", "Missions", "Scripting", "Sound",
     "MultiplayerGame", "MissionRules", "GameTable", "Alliance", "ScriptDebugger", "MultiplayerModeAndMedal",
-    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode", "Dialog",
+    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode", "InterfaceMode", "Dialog",
 };
 static_assert(std::size(kListNames) == static_cast<std::size_t>(eCut::Everything));
 
@@ -142,7 +144,8 @@ void RegisterBetween()
     if constexpr (After < 29 && last >= 29) RegisterEffectsClasses();
     if constexpr (After < 30 && last >= 30) RegisterParticlePluginsClasses();
     if constexpr (After < 31 && last >= 31) RegisterGameModeClasses();
-    if constexpr (After < 32 && last >= 32) RegisterDialogClasses();
+    if constexpr (After < 32 && last >= 32) RegisterInterfaceModeClasses();
+    if constexpr (After < 33 && last >= 33) RegisterDialogClasses();
 }
 
 template <eCut Through>

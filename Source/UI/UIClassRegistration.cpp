@@ -20,6 +20,10 @@ void RegisterUIClasses()
     cIngameUI::GetClassDescriptor();
     cUnitStateIconManager::GetClassDescriptor();
     cUnitStateIcons::GetClassDescriptor();
+}
+
+void RegisterInterfaceModeClasses()
+{
     cPointer::GetClassDescriptor();
     cPointerManager::GetClassDescriptor();
     cQVHotKeys::GetClassDescriptor();

@@ -3,3 +3,5 @@
 #pragma once
 
 void RegisterUIClasses();
+// The pointers and the modes' classes: after every game list, so no game or network class id moved.
+void RegisterInterfaceModeClasses();
