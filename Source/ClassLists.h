@@ -49,6 +49,8 @@ void RegisterReinforcementClasses();
 void RegisterEffectsClasses();
 void RegisterParticlePluginsClasses();
 void RegisterGameModeClasses();
+void RegisterInterfaceModeClasses();
+void RegisterDialogClasses();
 void RegisterEditorClasses();
 
 namespace QvClassLists
@@ -92,6 +94,8 @@ enum class eCut : int
     GameMode,
     EveryGameList = GameMode,
     // Editor and screen lists follow here.
+    InterfaceMode,
+    Dialog,
     Editor,
     Everything = Editor,
 };
@@ -101,7 +105,7 @@ inline constexpr const char* kListNames[] = {
     "Objects", "Scene", "Engine", "Terrain", "Game", "World", "Entities", "Controllers", "Commands", "Movement",
     "Weapons", "AI", "UI", "Interface", "EngineSound", "Net", "Multiplayer", "Missions", "Scripting", "Sound",
     "MultiplayerGame", "MissionRules", "GameTable", "Alliance", "ScriptDebugger", "MultiplayerModeAndMedal",
-    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode", "Editor",
+    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode", "InterfaceMode", "Dialog", "Editor",
 };
 static_assert(std::size(kListNames) == static_cast<std::size_t>(eCut::Everything));
 
@@ -142,7 +146,9 @@ void RegisterBetween()
     if constexpr (After < 29 && last >= 29) RegisterEffectsClasses();
     if constexpr (After < 30 && last >= 30) RegisterParticlePluginsClasses();
     if constexpr (After < 31 && last >= 31) RegisterGameModeClasses();
-    if constexpr (After < 32 && last >= 32) RegisterEditorClasses();
+    if constexpr (After < 32 && last >= 32) RegisterInterfaceModeClasses();
+    if constexpr (After < 33 && last >= 33) RegisterDialogClasses();
+    if constexpr (After < 34 && last >= 34) RegisterEditorClasses();
 }
 
 template <eCut Through>

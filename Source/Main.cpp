@@ -3,6 +3,7 @@
 // framework's run.
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
 #include "Source/UI/GadgetManager.h"
+#include "Source/UI/Dialog/UserInterface.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -179,6 +181,7 @@ int main(int argc, char** argv)
         InstallEffectSystem();
     QvClassLists::RegisterAfter<QvClassLists::eCut::Effects, QvClassLists::eCut::Everything>();
     InstallGameModes();
+    InstallUserInterface();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.
@@ -318,6 +321,22 @@ int main(int argc, char** argv)
     g_MFCApplication.SetFrameObserver(nullptr);
     if (options.reportDesktop && !desktopReported)
         std::printf("Qv: desktop at the end:\n%s", Platform::UiDriver().Dump().c_str());
+    // What the person saw of the pointer: the cursor pictures the window showed (an animation shows more
+    // than one) and how often the shown cursor changed.
+    if (options.window)
+    {
+        std::set<Platform::CursorId> pictures;
+        int32_t changes = 0;
+        const Platform::Cursors& cursors = Platform::GetCursors();
+        for (const Platform::CursorChange& change : cursors.Changes())
+            if (change.kind == Platform::CursorChange::Set)
+            {
+                ++changes;
+                if (change.cursor != Platform::kNoCursor && change.cursor != cursors.Arrow())
+                    pictures.insert(change.cursor);
+            }
+        std::printf("Qv: cursors shown: %d pictures, %d changes\n", int(pictures.size()), int(changes));
+    }
     if (counted)
     {
         backend->CountPixels(false);

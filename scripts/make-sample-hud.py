@@ -62,6 +62,20 @@ CURSORS = [
 ]
 
 
+def pointer_choice_cursors():
+    # The animations the pointers choose between over units and ground, beside the first six.
+    return [
+        ("N_Border1", arrow, 2, (1, 1)),
+        ("E_NeedsMove1", crosshair((60, 160, 230), 6), 1, (16, 16)),
+        ("T_AttackMove1", crosshair((240, 140, 40), 7), 1, (16, 16)),
+        ("T_AttackMove2", crosshair((240, 140, 40), 7), 2, (16, 16)),
+        ("N_TemporaryDisabled1", forbidden, 1, (16, 16)),
+        ("T_Melee1", crosshair((230, 50, 40), 4), 1, (16, 16)),
+        ("T_JoinMelee1", crosshair((230, 50, 160), 4), 1, (16, 16)),
+        ("N_EndHaul1", crosshair((220, 220, 60), 5), 1, (16, 16)),
+    ]
+
+
 def picture(draw, frame):
     pixels = bytearray()
     for py in range(SIDE):
@@ -212,7 +226,7 @@ def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     folder = os.path.join(data, "gfx", "cursors")
     os.makedirs(folder, exist_ok=True)
-    for name, draw, frame, hot in CURSORS:
+    for name, draw, frame, hot in CURSORS + pointer_choice_cursors():
         with open(os.path.join(folder, name + ".cur"), "wb") as out:
             out.write(cursor_file(picture(draw, frame), hot))
     write_unit_icons(data)

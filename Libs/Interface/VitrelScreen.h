@@ -112,6 +112,8 @@ public:
     bool IsInputDisabled() const { return m_UserInputDisabled; }
     void SetInputDisabled(bool disabled) { SetUserInputDisabled(disabled); }
     bool Draws() const { return m_Draws; }
+    // The display flag: a screen that does not draw stays active (its widgets keep their state).
+    void SetDraws(bool draws) { m_Draws = draws; }
     bool IsJustActivated() const { return m_JustActivated; }
     int32_t GetPosition() const { return m_Position; }
     int32_t GetWidgetCount() const { return m_Widgets.GetCount(); }

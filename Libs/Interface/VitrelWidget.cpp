@@ -90,6 +90,11 @@ cVitrelWidget::cVitrelWidget(cInfSection& section, cVitrelScreen* screen, int32_
     if (cInfEntry* entry = FindExactEntry(section, "shortcut"); entry != nullptr && m_Screen != nullptr)
         m_Screen->GetShortcuts().Register(std::make_unique<cVitrelShortcut>(*entry),
                                           [this] { return new cVitrelCall(this, [this] { Click(); }); });
+    for (int32_t i = 0; i < section.GetEntryCount(); ++i)
+    {
+        const cInfEntry* entry = section.GetEntry(i);
+        m_KeyList.emplace_back(entry->Name, entry->GetValueCount() > 0 ? entry->GetValue(0).Text : cString());
+    }
     m_Sounds = std::make_unique<cVitrelSoundList>();
     m_MouseAreas = std::make_unique<cVitrelMouseAreas>(section, m_Index);
     m_Layout = std::make_unique<cVitrelLayout>(section);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Libs/Interface/VitrelLayout.h"
@@ -129,6 +130,10 @@ public:
     bool IsEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
     const std::vector<cString>& GetChildren() const { return m_Children; }
+    // The layout's entries in file order as (name, first value) pairs; a pointer's cursors are listed so.
+    int32_t GetListItemCount() const { return int32_t(m_KeyList.size()); }
+    const cString& GetListItemName(int32_t i) const { return m_KeyList[size_t(i)].first; }
+    const cString& GetListItemValue(int32_t i) const { return m_KeyList[size_t(i)].second; }
     cEventListenerList& GetEvents() { return m_Handlers; }
     cVitrelLayout& GetLayout() { return *m_Layout; }
     const cVitrelLayout& GetLayout() const { return *m_Layout; }
@@ -171,6 +176,7 @@ private:
     bool m_Enabled = true;
     bool m_Visible = true;
     std::vector<cString> m_Children;
+    std::vector<std::pair<cString, cString>> m_KeyList;
     std::unique_ptr<cVitrelToolTip> m_ToolTip;
     cVitrelImageSet m_Images;
     int32_t m_MouseOverImage = -1;

@@ -1,19 +1,63 @@
 #include "Source/UI/IngameUI.h"
 
+#include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Game/GameInterface.h"
+#include "Source/Game/Game/PlayerOptions.h"
+#include "Source/UI/InterfaceLookup.h"
+#include "Source/UI/Pointer.h"
+#include "Source/UI/PointerManager.h"
+
+namespace
+{
+constexpr int32_t kGameTimeMode = 2;
+constexpr int32_t kEventSceneDrawn = 259;
+constexpr const char* kMainScreenName = "InGameUI";
+constexpr const char* kChatScreenName = "InGameUI2";
+constexpr const char* kDefaultPointerName = "DefaultPointer";
+
+// The in-game menus, all hidden when the mode stops being current.
+constexpr const char* kInGameMenuScreens[] = {
+    "InGameMenu",       "InGameMenu_Multiplayer", "InGameQuitMenu", "InGameRestartMenu",   "HintsDialog",
+    "ObjectivesDialog", "ControlsMenu",           "GameOptionsMenu", "GraphicsOptionsMenu", "SoundOptionsMenu",
+};
+
+void SetScreenShown(cVitrelScreen* screen, bool shown)
+{
+    if (screen == nullptr)
+        return;
+    screen->SetDraws(shown);
+    screen->MarkDirty();
+}
+} // namespace
 
 void cIngameUI::DescribeClass(cClassDescriptor& descriptor)
 {
     using T = cIngameUI;
-    descriptor.AddProperty(cProperty::InitObjectPtr<&T::GetCountDown, &T::SetCountDown>("countDown"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&T::GetOwnedCountDown, &T::SetCountDown>("countDown"));
 }
 
 QV_DEFINE_DESCRIPTOR(cIngameUI, cUIMode, Creatable, &cIngameUI::DescribeClass)
 
+cIngameUI::cIngameUI()
+{
+    m_DisplayRanges = ReadProfileInt(ProfileKeys::kDisplayRanges) != 0;
+}
+
 cIngameUI::~cIngameUI()
 {
+    if (GetIngameInterface() == this)
+        SetIngameInterface(nullptr);
+    if (m_HotKeys != nullptr)
+        m_HotKeys->Delete();
+    m_HotKeys = nullptr;
     SetCountDown(nullptr);
+    GetTimeManager()->RemoveTimer(this, &cIngameUI::OnGameLogicTick);
+    RemoveFrameHandler();
 }
 
 void cIngameUI::SetCountDown(cCountDown* countDown)
@@ -23,4 +67,132 @@ void cIngameUI::SetCountDown(cCountDown* countDown)
     if (m_CountDown != nullptr)
         m_CountDown->Delete();
     m_CountDown = countDown;
+}
+
+void cIngameUI::Init()
+{
+    cUIMode::Init();
+    m_MainScreen = FindInterfaceScreen(kMainScreenName);
+    m_ChatScreen = FindInterfaceScreen(kChatScreenName);
+    // Until the in-game pointers come, a plain manager holds the default pointer, as the menus' does.
+    auto* manager = new cPointerManager();
+    SetPointerManager(manager);
+    manager->Init();
+    manager->AddPointer(new cPointer(kDefaultPointerName));
+    manager->SetPointerByIndex(0);
+    SetCountDown(new cCountDown(cString("CountDown"), -1));
+    if (m_HotKeys != nullptr)
+        m_HotKeys->Delete();
+    m_HotKeys = new cQVHotKeys();
+    SetIngameInterface(this);
+}
+
+void cIngameUI::Activate()
+{
+    // A second call would attach the frame handler twice.
+    if (IsActive())
+        return;
+    cUIMode::Activate();
+    cVitrel* root = GetInterfaceRoot();
+    root->ActivateScreen(m_MainScreen);
+    root->ActivateScreen(m_ChatScreen);
+    SetInterfaceScreenActive("ShortCuts", true);
+    SetInterfaceScreenActive("MainViewport", true);
+    if (m_CountDown != nullptr)
+        m_CountDown->Start();
+    SetInterfaceScreenActive("SoundMessage", true);
+    SetInterfaceScreenActive("InGameMenuBackground", false);
+    m_ChatMode = 0;
+    GetGameSound()->SetEnabled(true);
+    if (m_ChatScreen != nullptr)
+        if (cVitrelWidget* scene = FindInterfaceWidget(kChatScreenName, "MainScene2d"))
+            scene->GetEvents().AddListener(kEventSceneDrawn, cEventListener::kAnySubId,
+                                           new cEvent::cCallBackVoid(this, cEvent::Function<&cIngameUI::Update>()));
+    if (cVitrelWidget* waiting = FindInterfaceWidget(kChatScreenName, "WaitingOthersText"))
+        waiting->Show(false);
+}
+
+void cIngameUI::Deactivate()
+{
+    if (!IsActive())
+        return;
+    cUIMode::Deactivate();
+    cVitrel* root = GetInterfaceRoot();
+    root->DeactivateScreen(m_MainScreen);
+    root->DeactivateScreen(m_ChatScreen);
+    for (const char* screen : {"ShortCuts", "MainViewport", "SoundMessage"})
+        SetInterfaceScreenActive(screen, false);
+    if (m_CountDown != nullptr)
+        m_CountDown->Stop();
+    if (m_CutSceneSwitch)
+        m_CutSceneSwitch(false, true);
+    for (const char* screen : kInGameMenuScreens)
+        SetInterfaceScreenActive(screen, false);
+    RemoveFrameHandler();
+}
+
+void cIngameUI::RemoveFrameHandler()
+{
+    cVitrel* root = FindInterfaceRoot();
+    cVitrelWidget* scene = root != nullptr ? root->FindWidget(kChatScreenName, "MainScene2d") : nullptr;
+    if (scene == nullptr)
+        return;
+    RemoveInterfaceHandlers<&cIngameUI::Update>(scene->GetEvents(), kEventSceneDrawn, this);
+}
+
+void cIngameUI::Update() { cUIMode::Update(); }
+
+void cIngameUI::SetDisplayRanges(bool display)
+{
+    m_DisplayRanges = display;
+    WriteProfileInt(ProfileKeys::kDisplayRanges, display ? 1 : 0);
+}
+
+void cIngameUI::SetInterfaceVisible(bool visible, bool alsoShortCuts, bool alsoPointer)
+{
+    m_InterfaceVisible = visible;
+    cVitrel* root = GetInterfaceRoot();
+    if (visible || alsoShortCuts)
+        SetScreenShown(root->FindScreen("ShortCuts"), visible);
+    if (visible || alsoShortCuts || alsoPointer)
+    {
+        SetScreenShown(m_ChatScreen, visible);
+        SetScreenShown(root->FindScreen("Pointer"), visible);
+        SetScreenShown(root->FindScreen("PointerBack"), visible);
+    }
+    for (const char* screen : {"MiniMap", "MiniMapClip", "MiniMapButtonScreen"})
+        SetScreenShown(root->FindScreen(screen), visible);
+    SetScreenShown(m_MainScreen, visible);
+}
+
+void cIngameUI::ShowScreens(bool visible, bool withShortCuts, bool withPointer)
+{
+    cIngameInterfaceSeam::ShowScreens(visible, withShortCuts, withPointer);
+    SetInterfaceVisible(visible, withShortCuts, withPointer);
+}
+
+void cIngameUI::Reset()
+{
+    if (m_CountDown != nullptr)
+        m_CountDown->SetCountDown(-1);
+}
+
+void cIngameUI::ScheduleGameLogicTick()
+{
+    cIngameInterfaceSeam::ScheduleGameLogicTick();
+    if (m_RefreshTicksLeft == 0)
+        GetTimeManager()->AddTimer(kGameLogicDomain, kRefreshRate, kGameTimeMode, this, &cIngameUI::OnGameLogicTick);
+    m_RefreshTicksLeft = kRefreshTicks;
+}
+
+void cIngameUI::OnGameLogicTick(float)
+{
+    --m_RefreshTicksLeft;
+    if (m_RefreshTicksLeft <= 0)
+    {
+        m_RefreshTicksLeft = 0;
+        GetTimeManager()->RemoveTimer(this, &cIngameUI::OnGameLogicTick);
+    }
+    // The command and special-attack panels re-evaluate their buttons here once they exist.
+    ++m_PanelRefreshes;
 }

@@ -1,27 +1,81 @@
-// cIngameUI: the in-game interface as the game holds it. So far it owns its countdown panel (the
-// reflected "countDown"), which the world's countdown setter refreshes; the panels, the message list and
-// the screens come with the in-game interface, whose constructor makes the countdown. Main thread only.
+// cIngameUI: the in-game interface mode. It binds the layouts "InGameUI" and "InGameUI2", owns the in-game
+// objects made so far (the pointer manager with "DefaultPointer", the countdown, the hot keys), shows its
+// screens while it is current and refreshes the command panels for one game second after an order. It is
+// the game's in-game interface seam from Init on. Screens and widgets the layout lacks are reported once
+// and their steps skipped. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
+#include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/UI/UIMode.h"
 
-class cIngameUI : public cUIMode
+class cQVHotKeys;
+class cVitrelScreen;
+
+class cIngameUI : public cUIMode, public cIngameInterfaceSeam
 {
 public:
     QV_DECLARE_DESCRIPTOR(cIngameUI)
 
-    cIngameUI() = default;
+    // Panel refreshes a ScheduleGameLogicTick asks for, ten a game second.
+    static constexpr int32_t kRefreshTicks = 10;
+    static constexpr float kRefreshRate = 10.0f;
+
+    cIngameUI();
     ~cIngameUI() override;
     cIngameUI(const cIngameUI&) = delete;
     cIngameUI& operator=(const cIngameUI&) = delete;
 
-    cCountDown* GetCountDown() const { return m_CountDown; }
+    void Init() override;
+    void Activate() override;
+    void Deactivate() override;
+    void Update() override;
+
+    // Stores the option and writes it to the profile ("Options"/"DisplayRanges") at once.
+    virtual void SetDisplayRanges(bool display);
     // Owned: another panel than the one held destroys the one held.
     virtual void SetCountDown(cCountDown* countDown);
+    virtual void SetInterfaceVisible(bool visible, bool alsoShortCuts, bool alsoPointer);
+    virtual void Reset();
+
+    // The seam the game reaches the interface through.
+    void ShowScreens(bool visible, bool withShortCuts, bool withPointer) override;
+    cCountDown* GetCountDown() override { return m_CountDown; }
+    void ScheduleGameLogicTick() override;
+
+    cCountDown* GetCountDown() const { return m_CountDown; }
+    bool GetDisplayRanges() const { return m_DisplayRanges; }
+    bool IsInterfaceVisible() const { return m_InterfaceVisible; }
+    int32_t GetChatMode() const { return m_ChatMode; }
+    int32_t GetRefreshTicksLeft() const { return m_RefreshTicksLeft; }
+    // The command panels' refreshes so far (the panels come with the command menu).
+    int32_t GetPanelRefreshCount() const { return m_PanelRefreshes; }
+    cQVHotKeys* GetHotKeys() const { return m_HotKeys; }
+    cVitrelScreen* GetMainScreen() const { return m_MainScreen; }
+    cVitrelScreen* GetChatScreen() const { return m_ChatScreen; }
+    // How Deactivate switches the cut-scene mode off: the interface root hands the screen registry's.
+    void SetCutSceneSwitch(std::function<void(bool on, bool immediately)> cutSceneSwitch)
+    {
+        m_CutSceneSwitch = std::move(cutSceneSwitch);
+    }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    cCountDown* GetOwnedCountDown() const { return m_CountDown; }
+    void OnGameLogicTick(float elapsed);
+    void RemoveFrameHandler();
 
+    cVitrelScreen* m_MainScreen = nullptr;
+    cVitrelScreen* m_ChatScreen = nullptr;
+    bool m_DisplayRanges = true;
     cCountDown* m_CountDown = nullptr;
+    int32_t m_ChatMode = 0;
+    cQVHotKeys* m_HotKeys = nullptr;
+    bool m_InterfaceVisible = true;
+    int32_t m_RefreshTicksLeft = 0;
+    int32_t m_PanelRefreshes = 0;
+    std::function<void(bool, bool)> m_CutSceneSwitch;
 };

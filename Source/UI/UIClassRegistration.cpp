@@ -5,6 +5,9 @@
 #include "Source/UI/HPBar.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/MiniMap.h"
+#include "Source/UI/Pointer.h"
+#include "Source/UI/PointerManager.h"
+#include "Source/UI/UIMode.h"
 #include "Source/UI/UnitStateIcons.h"
 
 void RegisterUIClasses()
@@ -18,5 +21,12 @@ void RegisterUIClasses()
     cIngameUI::GetClassDescriptor();
     cUnitStateIconManager::GetClassDescriptor();
     cUnitStateIcons::GetClassDescriptor();
+}
+
+void RegisterInterfaceModeClasses()
+{
+    cPointer::GetClassDescriptor();
+    cPointerManager::GetClassDescriptor();
+    cQVHotKeys::GetClassDescriptor();
     cGadgetManager::GetClassDescriptor();
 }

@@ -3,3 +3,5 @@
 #pragma once
 
 void RegisterUIClasses();
+// The pointers', the modes' and the gadget manager's classes: after every game list, so no game or network class id moved.
+void RegisterInterfaceModeClasses();

@@ -150,6 +150,13 @@ TEST_F(QvRealTimeProcess, PlaysOnTheWallClockHeardAndEndsOnSigtermOrCtrlCWithThe
         EXPECT_TRUE(fs::exists(Folder() / "Settings.ini"));
         EXPECT_GT(played.frames, 0) << played.output;
         EXPECT_NEAR(played.gameSeconds, played.wallSeconds, 0.25 * played.wallSeconds) << played.output;
+        if (c.videoDriver != nullptr)
+        {
+            // The window showed the default pointer's animation: its frames, ten a second.
+            static const std::regex shown("Qv: cursors shown: ([0-9]+) pictures, ([0-9]+) changes");
+            EXPECT_GE(Number(played.output, shown).value_or(0.0), 2.0) << played.output;
+            EXPECT_GE(Number(played.output, shown, 2).value_or(0.0), 2.0 * played.wallSeconds) << played.output;
+        }
         if (!c.captured)
             continue;
         const SoundCaptureTest::Capture capture = SoundCaptureTest::ReadCapture(Folder() / "rt.wav");

@@ -257,7 +257,7 @@ TEST(NetworkMessage, FixturesWrittenFromTheFormatReadBackAndEncodeTheSame)
 {
     // The fixtures name the sample classes by the ids their registration gives them, after every list of the
     // table through the network's.
-    ASSERT_EQ(IdOf(cSampleMessage::GetClassDescriptor()), 497u);
+    ASSERT_EQ(IdOf(cSampleMessage::GetClassDescriptor()), 496u);
     QvNetTest::ExpectFixturesReadBackAndEncodeTheSame(std::string(QV_TEST_DATA_DIR) + "/messages",
                                                        {"empty.bin", "part.bin", "other.bin", "sample.bin",
                                                         "sample-lists.bin", "sample-nested.bin", "extra.bin"});

@@ -168,7 +168,9 @@ TEST(CursorFile, TheSampleCursorsAreTheGeneratorsAndLoad)
     ASSERT_TRUE(RunChildProcess(run, exitCode, &failure)) << failure;
     ASSERT_EQ(exitCode, 0);
     Cursors cursors;
-    for (const char* name : {"N_Default1", "N_Default2", "E_Move1", "T_Attack1", "T_Attack2", "N_Disabled1"})
+    for (const char* name : {"N_Default1", "N_Default2", "E_Move1", "T_Attack1", "T_Attack2", "N_Disabled1", "N_Border1",
+                             "E_NeedsMove1", "T_AttackMove1", "T_AttackMove2", "N_TemporaryDisabled1", "T_Melee1",
+                             "T_JoinMelee1", "N_EndHaul1"})
     {
         SCOPED_TRACE(name);
         const std::vector<uint8_t> made = ReadBytes(folder.GetPath() + "/gfx/cursors/" + name + ".cur");

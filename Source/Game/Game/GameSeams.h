@@ -86,6 +86,8 @@ public:
     }
     // The countdown panel ("CountDown" on "InGameUI2"), not owned; none until the interface makes it.
     virtual cCountDown* GetCountDown() { return countDown; }
+    // Asks for one game second of command-panel refreshes (after an order was executed).
+    virtual void ScheduleGameLogicTick() { ++gameLogicTicksAsked; }
 
     bool pauseTextVisible = false;
     cString speedText{"unset"};
@@ -100,6 +102,7 @@ public:
     tStringArray objectiveTexts{1};
     tStringArray releasedMovies{1};
     cCountDown* countDown = nullptr;
+    int32_t gameLogicTicksAsked = 0;
 };
 
 // The game sound manager as the game class, its states and the speech queue use it. The default keeps what

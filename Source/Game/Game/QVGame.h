@@ -25,6 +25,9 @@ class cWorld;
 // The maker of the game's level worlds: the world library installs it (the game library cannot see it).
 using tGameWorldMaker = cWorld* (*)();
 void SetGameWorldMaker(tGameWorldMaker maker);
+// The maker of the game's interface root, made and initialised by Init (the screens' library installs it).
+using tUserInterfaceMaker = cObject* (*)();
+void SetUserInterfaceMaker(tUserInterfaceMaker maker);
 
 inline constexpr const char* kQvPauseBlock = "QvPauseBlock";
 inline constexpr const char* kDefaultMeleeIcon = "gfx/gui/3d_icons/melee.bmod";

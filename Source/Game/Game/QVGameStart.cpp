@@ -30,6 +30,7 @@
 namespace
 {
 tGameWorldMaker g_WorldMaker = nullptr;
+tUserInterfaceMaker g_UserInterfaceMaker = nullptr;
 
 constexpr const char* kEffectFile = "Gfx/Effects/QV_effects.fx";
 constexpr const char* kSelectionSlotLayout = "Inf/Vitrel/SelectionSlot.inf";
@@ -96,6 +97,7 @@ void ReadBinaryTable(const char* fileName, TTable& table)
 } // namespace
 
 void SetGameWorldMaker(tGameWorldMaker maker) { g_WorldMaker = maker; }
+void SetUserInterfaceMaker(tUserInterfaceMaker maker) { g_UserInterfaceMaker = maker; }
 
 void cQVGame::Start()
 {
@@ -116,6 +118,9 @@ void cQVGame::Init()
     for (int32_t copy = 1; copy <= 2; ++copy)
         CreateWidgets(kSelectionWeaponLayout, "InGameUI", copy);
     CreateWidgets(kEndPanelLayout, "InGameUI", 0);
+    // The interface root binds the screens completed above.
+    if (g_UserInterfaceMaker != nullptr)
+        SetUserInterface(g_UserInterfaceMaker());
 
     cVitrel* root = GetInterfaceRoot();
     if (cVitrelWidget* scene = root->FindWidget("MainViewport", "MainScene"))

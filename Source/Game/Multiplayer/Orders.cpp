@@ -193,6 +193,7 @@ cEntity* cMultiCommand::OrderedEntity(int32_t index) const
 
 void cMultiCommand::FinishExecute()
 {
+    GetIngameInterface()->ScheduleGameLogicTick();
     cQVGame* game = cQVGame::GetInstance();
     if (m_Command == kOrderPause)
     {

@@ -68,6 +68,10 @@ TEST(ReflectedInterfaceClasses, NamesBasesCreationAndPropertiesAreTheGamesOwn)
         {"cIngameUI", "cUIMode", true, {{"countDown", kPropertyObjectPtr}}},
         {"cUnitStateIconManager", "cReferencedObject", true, {}},
         {"cUnitStateIcons", "cReferencedObject", true, {}},
+        {"cUIMode", "cReferencedObject", true, {}},
+        {"cPointer", "cReferencedObject", false, {}},
+        {"cPointerManager", "cReferencedObject", false, {}},
+        {"cQVHotKeys", "cReferencedObject", true, {{"Enabled", kPropertyBool}}},
     };
     const int32_t attributeKeys[] = {kAttributeRequiredClass, kAttributeEnumeration, kAttributeFillInPlace,
                                      kAttributeTransient,     kAttributeHidden,      kAttributeUnchecked,

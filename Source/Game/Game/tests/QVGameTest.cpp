@@ -534,10 +534,10 @@ TEST_F(QVGameWithEngineTest, TheMessageButtonsToolTipShowsAfterSixTenthsOfGuiTim
         EXPECT_EQ(shownAtTick, 6);
         EXPECT_NEAR(scheduler->GetTime(kGuiDomain) - start, 0.6f, 1e-4f);
         EXPECT_EQ(scheduler->IsPaused(kGameLogicDomain), paused);
-        // Off the button the tooltip goes.
+        // Off the button the tooltip goes: the main view's background is under the mouse there.
         input.MouseMove(600, 600);
         root->UpdateHover();
-        EXPECT_EQ(root->GetHovered(), nullptr);
+        EXPECT_EQ(root->GetHovered(), root->FindWidget("MainViewport", "Background"));
     }
     Game()->PauseGame(false, true);
     SetInputFeed(nullptr);

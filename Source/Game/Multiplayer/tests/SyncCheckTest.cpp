@@ -119,9 +119,9 @@ TEST(SyncCheck, CountsAndValuesBeyondThePayloadAreRefused)
 TEST(SyncCheck, FixturesWrittenFromTheWireFormReadBackAndEncodeTheSame)
 {
     // The fixtures name the classes by the ids the registration table gives them (the program's).
-    ASSERT_EQ(IdOf(cSCRChecksum::GetClassDescriptor()), 496u);
-    ASSERT_EQ(IdOf(cQVClientInfo::GetClassDescriptor()), 500u);
-    ASSERT_EQ(IdOf(cMsgExtraMP::GetClassDescriptor()), 536u);
+    ASSERT_EQ(IdOf(cSCRChecksum::GetClassDescriptor()), 495u);
+    ASSERT_EQ(IdOf(cQVClientInfo::GetClassDescriptor()), 499u);
+    ASSERT_EQ(IdOf(cMsgExtraMP::GetClassDescriptor()), 535u);
     QvNetTest::ExpectFixturesReadBackAndEncodeTheSame(
         std::string(QV_TEST_DATA_DIR) + "/messages",
         {"checksum.bin", "ack.bin", "id-checksums.bin", "client-info.bin", "extra-mp.bin"});

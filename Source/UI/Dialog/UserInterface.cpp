@@ -1,0 +1,118 @@
+#include "Source/UI/Dialog/UserInterface.h"
+
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/UI/Dialog/ScreenRegistry.h"
+#include "Source/UI/IngameUI.h"
+
+namespace
+{
+int32_t GameClassId() { return int32_t(cQVGame::GetClassDescriptor()->GetClassId()); }
+
+cObject* MakeUserInterface()
+{
+    auto* ui = new cUserInterface();
+    ui->Init();
+    return ui;
+}
+} // namespace
+
+void cUserInterface::DescribeClass(cClassDescriptor& descriptor)
+{
+    using T = cUserInterface;
+    descriptor.AddProperty(cProperty::InitObjectPtr<&T::GetInGameUI, &T::SetInGameUI>("InGameUI"));
+}
+
+QV_DEFINE_DESCRIPTOR(cUserInterface, cReferencedObject, Creatable, &cUserInterface::DescribeClass)
+
+cUserInterface::cUserInterface() : m_InGameUI(new cIngameUI()), m_ScreenRegistry(new cScreenRegistry())
+{
+    m_InGameUI->SetCutSceneSwitch([this](bool on, bool immediately) {
+        if (m_ScreenRegistry != nullptr)
+            m_ScreenRegistry->SetCutSceneMode(on, immediately);
+    });
+}
+
+cUserInterface::~cUserInterface()
+{
+    if (m_Listening)
+    {
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cUserInterface::OnGameStateEntered>());
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cUserInterface::OnGameStateLeaving>());
+    }
+    if (m_CurrentMode != nullptr)
+        m_CurrentMode->Deactivate();
+    m_CurrentMode = nullptr;
+    for (cUIMode* mode : {static_cast<cUIMode*>(m_InGameUI), static_cast<cUIMode*>(m_ScreenRegistry)})
+        if (mode != nullptr)
+            mode->Shutdown();
+    SetInGameUI(nullptr);
+    if (m_ScreenRegistry != nullptr)
+        m_ScreenRegistry->Delete();
+    m_ScreenRegistry = nullptr;
+}
+
+void cUserInterface::SetInGameUI(cIngameUI* ui)
+{
+    if (ui == m_InGameUI)
+        return;
+    if (m_CurrentMode != nullptr && m_CurrentMode == m_InGameUI)
+    {
+        m_CurrentMode->Deactivate();
+        m_CurrentMode = nullptr;
+    }
+    if (m_InGameUI != nullptr)
+        m_InGameUI->Delete();
+    m_InGameUI = ui;
+}
+
+void cUserInterface::Init()
+{
+    if (m_InGameUI != nullptr)
+        m_InGameUI->Init();
+    m_ScreenRegistry->Init();
+    if (m_Listening)
+        return;
+    m_Listening = true;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cUserInterface::OnGameStateLeaving>(
+        this, cMessageListener::kFilterType, nullptr, GameClassId(), kQVGameMsgStateLeaving));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cUserInterface::OnGameStateEntered>(
+        this, cMessageListener::kFilterType, nullptr, GameClassId(), kQVGameMsgStateEntered));
+}
+
+cUIMode* cUserInterface::ModeForState(int32_t state) const
+{
+    if (state == kGameStatePlaying)
+        return m_InGameUI;
+    if (state == 0 || (state >= 2 && state <= 4))
+        return m_ScreenRegistry;
+    return nullptr;
+}
+
+void cUserInterface::MakeCurrent(cUIMode* mode)
+{
+    if (mode == nullptr || mode == m_CurrentMode)
+        return;
+    if (m_CurrentMode != nullptr)
+        m_CurrentMode->Deactivate();
+    m_CurrentMode = mode;
+    mode->Activate();
+}
+
+void cUserInterface::OnGameStateEntered(cRoutedMessage*)
+{
+    if (cQVGame* game = cQVGame::FindInstance())
+        EnterGameState(game->GetGameState());
+}
+
+void cUserInterface::OnGameStateLeaving(cRoutedMessage*) { LeaveGameState(); }
+
+void cUserInterface::LeaveGameState()
+{
+    if (m_CurrentMode != nullptr)
+        m_CurrentMode->Deactivate();
+    m_CurrentMode = nullptr;
+}
+
+void InstallUserInterface() { SetUserInterfaceMaker(&MakeUserInterface); }
