@@ -163,6 +163,15 @@ float WithinArchiveLimits(const cProperty& property, const cFirstValues& entry, 
     return held;
 }
 
+// A key no property of the class takes (a misspelt or flipped name) changes nothing: the file says other
+// than it means. The reference number is the archive's own.
+void ReportUnknownKey(const cClassDescriptor& descriptor, const cString& key)
+{
+    if (!cInfProblemLog::IsOpen() || key.CompareNoCase(kRefIdEntry) == 0)
+        return;
+    cInfProblemLog::ReportAtReadPlace("the key " + key + " is none of " + descriptor.GetName() + "'s: it is not read");
+}
+
 bool IsWholeNumberOfInt32(float value) { return value >= -2147483648.0f && value < 2147483648.0f; }
 
 // Sets a simple property from an entry; missing values of a short entry read as 0.
@@ -507,6 +516,12 @@ void cInfArchive::ReadSection(cInfArchiveContext& context, cObject* object, bool
         view.ForEachEntry([&](const cInfEntryView& entry) {
             if (const cProperty* property = FindReadProperty(*descriptor, image, entry.GetNameNumber()))
                 SetFromEntry(*property, object, cFirstValues(entry, image));
+            else if (cInfProblemLog::IsOpen())
+            {
+                const cString name = image.GetString(entry.GetNameNumber());
+                if (descriptor->FindProperty(name) == nullptr)
+                    ReportUnknownKey(*descriptor, name);
+            }
         });
     }
     else
@@ -517,6 +532,8 @@ void cInfArchive::ReadSection(cInfArchiveContext& context, cObject* object, bool
             const cProperty* property = descriptor->FindProperty(entry.Name);
             if (property != nullptr && !HasMark(*property, kAttributeTransient))
                 SetFromEntry(*property, object, cFirstValues(entry));
+            else if (property == nullptr)
+                ReportUnknownKey(*descriptor, entry.Name);
         }
     }
     if (!withChildren)

@@ -292,6 +292,11 @@ TEST_F(QvDamagedLevel, EachDamagedFileTheLevelReadsIsNamedOrRefusesTheLevel)
          ": Mounted = \"yes\" is not 0 or 1; it reads as 0"},
         {"a team past the whole numbers", "levels/Sample.level", Replaced(level, "Team = 2", "Team = 1000000000000000000000000000000000000000", line), 0,
          ": Team = inf is past the range of a whole number; it reads as -2147483648"},
+        {"a behaviour's key renamed by a flipped byte", "levels/Sample.level",
+         Replaced(level, "\t\t\tTeam = 3", "\t\t\t\xc3\x96eam = 3", line), 0,
+         "Sample.level:25: the key \xc3\x96eam is none of cLBTeamEliminated's: it is not read"},
+        {"an entity's key misspelt", "levels/Sample.level", Replaced(level, "StringID = \"tank1\"", "StrinGID = \"tank1\"", line),
+         0, ": the key StrinGID is none of cVehicle's: it is not read"},
         {"a health past the numbers", "levels/Sample.level", Replaced(level, "Health = 0.4", "Health = -1000000000000000000000000000000000000000", line), 0,
          ": Health = -inf is not a finite number"},
     };
