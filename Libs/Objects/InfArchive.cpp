@@ -149,20 +149,6 @@ void ReportArchiveValue(const cProperty& property, const cFirstValues& entry, co
     cInfProblemLog::ReportAtReadPlace(problem);
 }
 
-// The number held to the limits the property declares (reported when it is not within them).
-float WithinArchiveLimits(const cProperty& property, const cFirstValues& entry, float value)
-{
-    const auto* limits = dynamic_cast<const cMinMaxAttribute*>(property.GetAttribute(kAttributeLimits));
-    if (limits == nullptr || (value >= limits->GetMin() && value <= limits->GetMax()))
-        return value;
-    const bool above = value > limits->GetMax();
-    const float held = above ? limits->GetMax() : limits->GetMin();
-    cString what;
-    what.Format("is %s its %s value; %g is taken", above ? "above" : "below", above ? "greatest" : "least", double(held));
-    ReportArchiveValue(property, entry, what.GetText());
-    return held;
-}
-
 // A key no property of the class takes (a misspelt or flipped name) changes nothing: the file says other
 // than it means. The reference number is the archive's own.
 void ReportUnknownKey(const cClassDescriptor& descriptor, const cString& key)
@@ -193,12 +179,12 @@ void SetFromEntry(const cProperty& property, cObject* object, const cFirstValues
             property.SetInt(object, entry.Int(0));
         }
         else
-            property.SetInt(object, int32_t(WithinArchiveLimits(property, entry, float(entry.Int(0)))));
+            property.SetInt(object, entry.Int(0));
         break;
     case kPropertyFloat:
         if (!std::isfinite(n[0]))
             ReportArchiveValue(property, entry, "is not a finite number");
-        property.SetFloat(object, std::isfinite(n[0]) ? WithinArchiveLimits(property, entry, n[0]) : n[0]);
+        property.SetFloat(object, n[0]);
         break;
     case kPropertyVec2: property.SetVec2(object, entry.FirstIsNumber ? tVec2(n[0], n[1]) : ParseVec2(entry.FirstText)); break;
     case kPropertyVec3:

@@ -260,30 +260,6 @@ QV_DEFINE_DESCRIPTOR(cArcAbstract, cReferencedObject, InstanceOnly)
 
 namespace
 {
-// A share and a rank that declare their limits.
-class cArcGauge : public cObject
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cArcGauge)
-    float GetShare() const { return m_Share; }
-    virtual void SetShare(float share) { m_Share = share; }
-    int32_t GetRank() const { return m_Rank; }
-    virtual void SetRank(int32_t rank) { m_Rank = rank; }
-    static void DescribeClass(cClassDescriptor& d)
-    {
-        d.AddProperty(cProperty::InitFloat<&cArcGauge::GetShare, &cArcGauge::SetShare>("Share"))
-            ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(0.0f, 1.0f));
-        d.AddProperty(cProperty::InitInt<&cArcGauge::GetRank, &cArcGauge::SetRank>("Rank"))
-            ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(1.0f, 3.0f));
-    }
-    float m_Share = 0.5f;
-    int32_t m_Rank = 2;
-};
-} // namespace
-QV_DEFINE_DESCRIPTOR(cArcGauge, cObject, Creatable, &cArcGauge::DescribeClass)
-
-namespace
-{
 // Reading creates classes by name, so they must be registered. The library's own list runs first so
 // that its class ids stay as they are; the test classes register again after a test that destroyed
 // the registry.
@@ -295,7 +271,6 @@ void RegisterArchiveClasses()
     cArcUnit::GetClassDescriptor();
     cArcOrder::GetClassDescriptor();
     cArcAbstract::GetClassDescriptor();
-    cArcGauge::GetClassDescriptor();
 }
 
 class ArchiveClasses : public ::testing::Environment
@@ -497,31 +472,25 @@ TEST_F(InfArchive, NamesAValueItsPropertyCannotTakeWhereItIsRead)
 {
     struct Case
     {
-        const char* section;
         const char* entry;
         const char* property;
         const char* shown;
         const char* report; // empty: none
     };
     const Case kCases[] = {
-        {"cArcUnit", "Active = 1", "Active", "true", ""},
-        {"cArcUnit", "Active = 0", "Active", "false", ""},
-        {"cArcUnit", "Active = 2", "Active", "false", "Active = 2 is not 0 or 1; it reads as 0"},
-        {"cArcUnit", "Active = 4294967296", "Active", "false", "Active = 4.29497e+09 is not 0 or 1; it reads as 0"},
-        {"cArcUnit", "Active = true", "Active", "false", "Active = \"true\" is not 0 or 1; it reads as 0"},
-        {"cArcUnit", "Count = -3.7", "Count", "-3", ""},
-        {"cArcUnit", "Count = 99999999999", "Count", "-2147483648",
+        {"Active = 1", "Active", "true", ""},
+        {"Active = 0", "Active", "false", ""},
+        {"Active = 2", "Active", "false", "Active = 2 is not 0 or 1; it reads as 0"},
+        {"Active = 4294967296", "Active", "false", "Active = 4.29497e+09 is not 0 or 1; it reads as 0"},
+        {"Active = true", "Active", "false", "Active = \"true\" is not 0 or 1; it reads as 0"},
+        {"Count = -3.7", "Count", "-3", ""},
+        {"Count = 99999999999", "Count", "-2147483648",
          "Count = 1e+11 is past the range of a whole number; it reads as -2147483648"},
-        {"cArcUnit", "Speed = -1000000000000000000000000000000000000000", "Speed", nullptr,
+        {"Speed = -1000000000000000000000000000000000000000", "Speed", nullptr,
          "Speed = -inf is not a finite number"},
-        {"cArcUnit", "Nothing = 5", "Count", "0", "the key Nothing is none of cArcUnit's: it is not read"},
-        {"cArcUnit", "_RefID = 3", "Count", "0", ""},
-        {"cArcUnit", "Secret = 5", "Secret", "0", ""}, // transient: known, not read
-        {"cArcGauge", "Share = 1", "Share", "1.0000", ""},
-        {"cArcGauge", "Share = 1.5", "Share", "1.0000", "Share = 1.5 is above its greatest value; 1 is taken"},
-        {"cArcGauge", "Share = -1", "Share", "0.0000", "Share = -1 is below its least value; 0 is taken"},
-        {"cArcGauge", "Rank = 0", "Rank", "1", "Rank = 0 is below its least value; 1 is taken"},
-        {"cArcGauge", "Rank = 3", "Rank", "3", ""},
+        {"Nothing = 5", "Count", "0", "the key Nothing is none of cArcUnit's: it is not read"},
+        {"_RefID = 3", "Count", "0", ""},
+        {"Secret = 5", "Secret", "0", ""}, // transient: known, not read
     };
     for (const bool binary : {false, true})
         for (const Case& c : kCases)
@@ -529,13 +498,11 @@ TEST_F(InfArchive, NamesAValueItsPropertyCannotTakeWhereItIsRead)
             SCOPED_TRACE(std::string(c.entry) + (binary ? " (binary)" : ""));
             cInfProblemLog log;
             cArcUnit unit;
-            cArcGauge gauge;
-            cObject* object = std::string(c.section) == "cArcUnit" ? static_cast<cObject*>(&unit) : &gauge;
             cInfArchive archive;
-            ReadInto(archive, std::string("\n[: ") + c.section + "]\n{\n" + c.entry + "\n}\n", object, binary);
+            ReadInto(archive, std::string("\n[: cArcUnit]\n{\n") + c.entry + "\n}\n", &unit, binary);
             if (c.shown != nullptr)
             {
-                EXPECT_EQ(Std(object->GetDescriptor()->FindProperty(c.property)->GetValueAsText(object)), c.shown);
+                EXPECT_EQ(Std(cArcUnit::GetClassDescriptor()->FindProperty(c.property)->GetValueAsText(&unit)), c.shown);
             }
             if (std::string(c.report).empty())
             {

@@ -1,6 +1,5 @@
 #include "Source/Game/Weapons/Damage.h"
 
-#include <limits>
 #include <vector>
 
 #include "Libs/Engine/Entities/SectorGrid.h"
@@ -23,9 +22,7 @@
 
 void cDamageValue::DescribeClass(cClassDescriptor& descriptor)
 {
-    // Hit points below 0 are no health a template or a blast can have.
-    descriptor.AddProperty(cProperty::InitFloat<&cDamageValue::GetHP, &cDamageValue::SetHP>("HP"))
-        ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(0.0f, std::numeric_limits<float>::max()));
+    descriptor.AddProperty(cProperty::InitFloat<&cDamageValue::GetHP, &cDamageValue::SetHP>("HP"));
     descriptor.AddProperty(cProperty::InitInt<&cDamageValue::GetLevel, &cDamageValue::SetLevel>("Level"));
 }
 

@@ -20,7 +20,7 @@ using QvTest::tReflectedClass;
 
 const tReflectedClass kWeaponClasses[] = {
     {"cDamageValue", "cObject", true, {
-        {"HP", 4, "10.0000", {10}},
+        {"HP", 4, "10.0000", {}},
         {"Level", 3, "1", {}},}},
     {"cPointDamage", "cObject", true, {
         {"PointLevel", 3, "1", {}},
