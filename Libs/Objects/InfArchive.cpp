@@ -1,6 +1,7 @@
 #include "Libs/Objects/InfArchive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 
@@ -137,6 +138,28 @@ struct cFirstValues
     uint32_t ColorChannel(int32_t i) const { return uint32_t(Int(i)) & 0xFFu; }
 };
 
+// A value the property cannot take as written is the file's fault, told where the archive reads.
+void ReportArchiveValue(const cProperty& property, const cFirstValues& entry, const char* what)
+{
+    cString problem;
+    if (entry.FirstIsNumber)
+        problem.Format("%s = %g %s", property.GetName().GetText(), double(entry.Numbers[0]), what);
+    else
+        problem.Format("%s = \"%s\" %s", property.GetName().GetText(), entry.FirstText.GetText(), what);
+    cInfProblemLog::ReportAtReadPlace(problem);
+}
+
+// A key no property of the class takes (a misspelt or flipped name) changes nothing: the file says other
+// than it means. The reference number is the archive's own.
+void ReportUnknownKey(const cClassDescriptor& descriptor, const cString& key)
+{
+    if (!cInfProblemLog::IsOpen() || key.CompareNoCase(kRefIdEntry) == 0)
+        return;
+    cInfProblemLog::ReportAtReadPlace("the key " + key + " is none of " + descriptor.GetName() + "'s: it is not read");
+}
+
+bool IsWholeNumberOfInt32(float value) { return value >= -2147483648.0f && value < 2147483648.0f; }
+
 // Sets a simple property from an entry; missing values of a short entry read as 0.
 void SetFromEntry(const cProperty& property, cObject* object, const cFirstValues& entry)
 {
@@ -144,9 +167,25 @@ void SetFromEntry(const cProperty& property, cObject* object, const cFirstValues
     switch (property.GetKind())
     {
     case kPropertyString: property.SetString(object, entry.FirstText); break;
-    case kPropertyBool: property.SetBool(object, entry.Int(0) == 1); break;
-    case kPropertyInt: property.SetInt(object, entry.Int(0)); break;
-    case kPropertyFloat: property.SetFloat(object, n[0]); break;
+    case kPropertyBool:
+        if (!entry.FirstIsNumber || (n[0] != 0.0f && n[0] != 1.0f))
+            ReportArchiveValue(property, entry, "is not 0 or 1; it reads as 0");
+        property.SetBool(object, entry.Int(0) == 1);
+        break;
+    case kPropertyInt:
+        if (!IsWholeNumberOfInt32(n[0]))
+        {
+            ReportArchiveValue(property, entry, "is past the range of a whole number; it reads as -2147483648");
+            property.SetInt(object, entry.Int(0));
+        }
+        else
+            property.SetInt(object, entry.Int(0));
+        break;
+    case kPropertyFloat:
+        if (!std::isfinite(n[0]))
+            ReportArchiveValue(property, entry, "is not a finite number");
+        property.SetFloat(object, n[0]);
+        break;
     case kPropertyVec2: property.SetVec2(object, entry.FirstIsNumber ? tVec2(n[0], n[1]) : ParseVec2(entry.FirstText)); break;
     case kPropertyVec3:
         property.SetVec3(object, entry.FirstIsNumber ? tVec3(n[0], n[1], n[2]) : ParseVec3(entry.FirstText));
@@ -463,6 +502,12 @@ void cInfArchive::ReadSection(cInfArchiveContext& context, cObject* object, bool
         view.ForEachEntry([&](const cInfEntryView& entry) {
             if (const cProperty* property = FindReadProperty(*descriptor, image, entry.GetNameNumber()))
                 SetFromEntry(*property, object, cFirstValues(entry, image));
+            else if (cInfProblemLog::IsOpen())
+            {
+                const cString name = image.GetString(entry.GetNameNumber());
+                if (descriptor->FindProperty(name) == nullptr)
+                    ReportUnknownKey(*descriptor, name);
+            }
         });
     }
     else
@@ -473,6 +518,8 @@ void cInfArchive::ReadSection(cInfArchiveContext& context, cObject* object, bool
             const cProperty* property = descriptor->FindProperty(entry.Name);
             if (property != nullptr && !HasMark(*property, kAttributeTransient))
                 SetFromEntry(*property, object, cFirstValues(entry));
+            else if (property == nullptr)
+                ReportUnknownKey(*descriptor, entry.Name);
         }
     }
     if (!withChildren)

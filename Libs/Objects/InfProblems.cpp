@@ -14,12 +14,17 @@ void cInfProblemLog::Report(const cString& file, int32_t line, const cString& me
     if (log == nullptr)
         return;
     log->m_AnyFatal = log->m_AnyFatal || fatal;
+    // A file that many objects use fails once for each of them: the same problem again tells nothing new.
+    const cString named = file.IsEmpty() ? log->m_Document : file;
+    for (const sInfProblem& kept : log->m_Problems)
+        if (kept.Line == line && kept.Message == message && kept.File == named)
+            return;
     if (log->m_Problems.size() >= kMaxKept)
     {
         ++log->m_Dropped;
         return;
     }
-    log->m_Problems.push_back({file.IsEmpty() ? log->m_Document : file, line, message, fatal});
+    log->m_Problems.push_back({named, line, message, fatal});
 }
 
 bool cInfProblemLog::HasFatal() const { return m_AnyFatal; }

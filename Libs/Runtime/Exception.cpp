@@ -7,7 +7,7 @@ cException::cException(const cString& text) : cException(text, "Simple Exception
 cException::~cException() = default;
 
 cFileException::cFileException(const cString& fileName, const cString& detail)
-    : cException("File Error: " + fileName + "\nDetail: " + detail, "FileException"), m_FileName(fileName)
+    : cException("File Error: " + fileName + "\nDetail: " + detail, "FileException"), m_FileName(fileName), m_Detail(detail)
 {
 }
 

@@ -31,9 +31,12 @@ public:
     cFileException(const cString& fileName, const cString& detail);
 
     cString GetFileName() const { return m_FileName; }
+    // What is wrong, without the file's name (for reports that name the file themselves).
+    cString GetDetail() const { return m_Detail; }
 
 private:
     cString m_FileName;
+    cString m_Detail;
 };
 
 // Raised by the editor's property-path parser; a simple exception with a text alone.

@@ -220,4 +220,110 @@ TEST_F(QvDamagedLevel, ADamagedDescriptionIsNamedOrRefusesTheLevel)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << description;
 }
 
+// The level's other files, damaged as a disk or a careless hand damages them: a binary file cut or padded,
+// or a file of a size it cannot have, refuses the level, naming the file and what is wrong; a value a key
+// cannot hold is named with its file and line, and the level plays with the value held as said.
+TEST_F(QvDamagedLevel, EachDamagedFileTheLevelReadsIsNamedOrRefusesTheLevel)
+{
+    const auto bytesOf = [&](const char* file) { return WorkFolderTest::ReadBytes((Folder() / file).string()); };
+    const std::string tank = bytesOf("Models/Tank.bmod");
+    const std::string damageTable = bytesOf("inf/damagetable.dat");
+    const std::string maps = bytesOf("levels/Sample.maps");
+    const std::string terrainMaps = bytesOf("inf/TerrainMaps.inf");
+    const std::string crewman = bytesOf("inf/bases/Crewman.base");
+    const std::string level = ReadLevel();
+    ASSERT_EQ(tank.size(), 4155u);
+    const size_t heightMapSize = maps.find(std::string("HeightMap") + '\0') + 10;
+    ASSERT_LT(heightMapSize + 4, maps.size());
+    std::string mapWidthZero = maps;
+    mapWidthZero.replace(heightMapSize, 4, std::string(4, '\0'));
+    std::string mapTagFlipped = maps;
+    mapTagFlipped[0] = 't';
+    std::string mapNameFlipped = maps;
+    mapNameFlipped[11] = 'h';
+    int32_t line = 0;
+    struct sCase
+    {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        int32_t exitCode;
+        const char* report; // on standard error after "Qv: "
+    };
+    const std::string modelRefused = "Models\\Tank.bmod: the model cannot be loaded: ";
+    const std::string tableRefused = "inf/damagetable.dat: the damage table needs exactly 2500 values";
+    const sCase cases[] = {
+        {"a model cut at 356", "Models/Tank.bmod", tank.substr(0, 356), kExitCodeLevelNotLoaded, modelRefused.c_str()},
+        {"a model cut at 708", "Models/Tank.bmod", tank.substr(0, 708), kExitCodeLevelNotLoaded, modelRefused.c_str()},
+        {"a model cut at 936", "Models/Tank.bmod", tank.substr(0, 936), kExitCodeLevelNotLoaded, modelRefused.c_str()},
+        {"a model cut by a byte", "Models/Tank.bmod", tank.substr(0, tank.size() - 1), kExitCodeLevelNotLoaded,
+         modelRefused.c_str()},
+        {"an empty model", "Models/Tank.bmod", "", kExitCodeLevelNotLoaded, modelRefused.c_str()},
+        {"a damage table cut", "inf/damagetable.dat", damageTable.substr(0, 1000), kExitCodeLevelNotLoaded,
+         tableRefused.c_str()},
+        {"a damage table a byte long", "inf/damagetable.dat", damageTable + "x", kExitCodeLevelNotLoaded,
+         tableRefused.c_str()},
+        {"an empty damage table", "inf/damagetable.dat", "", kExitCodeLevelNotLoaded, tableRefused.c_str()},
+        {"an empty map file", "levels/Sample.maps", "", kExitCodeLevelNotLoaded, "does not begin with \"TerrainMaps\""},
+        {"a map file's tag flipped", "levels/Sample.maps", mapTagFlipped, kExitCodeLevelNotLoaded,
+         "does not begin with \"TerrainMaps\""},
+        {"a map file cut to its tag", "levels/Sample.maps", maps.substr(0, 11), kExitCodeLevelNotLoaded,
+         "Terrain map \"HeightMap\": the file holds no block of it in its place"},
+        {"a map's name flipped", "levels/Sample.maps", mapNameFlipped, kExitCodeLevelNotLoaded,
+         "Terrain map \"HeightMap\": the file holds no block of it in its place"},
+        {"a map's width of 0.0", "levels/Sample.maps", mapWidthZero, kExitCodeLevelNotLoaded,
+         "Terrain map \"HeightMap\": its block holds 0 x 129 cells, not the level's 129 x 129"},
+        {"a map file cut in its cells", "levels/Sample.maps", maps.substr(0, maps.size() / 2), kExitCodeLevelNotLoaded,
+         "the stored cells run past the end of the file"},
+        {"a map file cut in its alliance table", "levels/Sample.maps", maps.substr(0, maps.size() - 2),
+         kExitCodeLevelNotLoaded, "the alliance table after the maps has 254 bytes, not 256"},
+        {"a map file without its alliance table", "levels/Sample.maps", maps.substr(0, maps.size() - 256),
+         kExitCodeLevelNotLoaded, "the alliance table after the maps has 0 bytes, not 256"},
+        {"a map file a byte long", "levels/Sample.maps", maps + "x", kExitCodeLevelNotLoaded,
+         "the alliance table after the maps has 257 bytes, not 256"},
+        {"a block size no level size divides", "inf/TerrainMaps.inf",
+         Replaced(terrainMaps, "BlockSize = 1, 1", "BlockSize = 2147483647, 1", line), kExitCodeLevelNotLoaded,
+         "Terrain map \"HeightMap\": its block holds 129 x 129 cells, not the level's 1 x 129"},
+        {"a block size of 0", "inf/TerrainMaps.inf", Replaced(terrainMaps, "BlockSize = 1, 1", "BlockSize = 0, 1", line),
+         kExitCodeLevelNotLoaded, "inf/TerrainMaps.inf:3: Terrain map \"HeightMap\" has a BlockSize that is not positive"},
+        {"a map type in other case", "inf/TerrainMaps.inf", Replaced(terrainMaps, "type = WordMap", "type = wordmap", line),
+         kExitCodeLevelNotLoaded,
+         "inf/TerrainMaps.inf:3: Terrain map \"HeightMap\" has the type \"wordmap\", none of ByteMap, WordMap and "
+         "ColorMap: no map is made"},
+        {"hit points of -1", "inf/bases/Crewman.base", Replaced(crewman, "HP = 30", "HP = -1", line), 0,
+         "inf/bases/Crewman.base:13: the template's Body has HP = -1, below 0; 0 is taken"},
+        {"a seat's flag of 2^32", "levels/Sample.level", Replaced(level, "Mounted = 1", "Mounted = 4294967296", line), 0,
+         ": Mounted = 4.29497e+09 is not 0 or 1; it reads as 0"},
+        {"a seat's flag as a word", "levels/Sample.level", Replaced(level, "Mounted = 1", "Mounted = yes", line), 0,
+         ": Mounted = \"yes\" is not 0 or 1; it reads as 0"},
+        {"a team past the whole numbers", "levels/Sample.level", Replaced(level, "Team = 2", "Team = 1000000000000000000000000000000000000000", line), 0,
+         ": Team = inf is past the range of a whole number; it reads as -2147483648"},
+        {"a behaviour's key renamed by a flipped byte", "levels/Sample.level",
+         Replaced(level, "\t\t\tTeam = 3", "\t\t\t\xc3\x96" "eam = 3", line), 0,
+         // The text form's names hold no bytes past 127: the report names what was read.
+         "Sample.level:25: the key eam is none of cLBTeamEliminated's: it is not read"},
+        {"an entity's key misspelt", "levels/Sample.level", Replaced(level, "StringID = \"tank1\"", "StrinGID = \"tank1\"", line),
+         0, ": the key StrinGID is none of cVehicle's: it is not read"},
+        {"a health past the numbers", "levels/Sample.level", Replaced(level, "Health = 0.4", "Health = -1000000000000000000000000000000000000000", line), 0,
+         ": Health = -inf is not a finite number"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = (Folder() / c.file).string();
+        const std::string sound = WorkFolderTest::ReadBytes(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::string output;
+        const int32_t exitCode = Run({"-level", "levels/Sample.level", "-frames", "5", "-gfx", "null"}, output);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << sound;
+        EXPECT_EQ(exitCode, c.exitCode) << output;
+        EXPECT_NE(output.find(c.report), std::string::npos) << output;
+        EXPECT_EQ(output.find("Qv: world checksum") != std::string::npos, c.exitCode == 0) << output;
+        if (c.exitCode != 0)
+        {
+            EXPECT_NE(output.find("cannot be played"), std::string::npos) << output;
+        }
+    }
+}
+
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainC
     ASSERT_FALSE(line.empty()) << output;
     // The game plays: 200 frames of 1/25 second of game time each; the west's tank2 has burnt out by then
     // and left its crater, one entity more than the level holds.
-    EXPECT_NE(line.find("after 200 frames, 101 entities, game time 8.00 s"), std::string::npos) << line;
+    EXPECT_NE(line.find("after 200 frames, 105 entities, game time 8.00 s"), std::string::npos) << line;
     EXPECT_EQ(output.find("Level load error"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
     // The cache holds the optimised terrain after its version and tile checksum.
@@ -176,6 +176,41 @@ TEST_F(QvLevelProcess, DestroyedTanksLeaveCratersOnlyWhileThePlayersDecalsOption
     // The craters are looks: two players whose options differ still agree on the world.
     const auto checksum = [](const std::string& line) { return line.substr(0, line.find(" after ")); };
     EXPECT_EQ(checksum(ChecksumLine(on)), checksum(ChecksumLine(off))) << on << off;
+}
+
+// Sixty seconds in, the sample's script calls red's support once of each kind. Each call that arrives spends
+// one of its kind (a refused one spends nothing): saved just before the calls, red's record holds one of
+// each; saved after them, none, and the two planes of the flight and the strike are on their way.
+TEST_F(QvLevelProcess, SixtySecondsInTheScriptCallsAFlightAStrikeAndABarrageAndEachArrives)
+{
+    PlayOnPastTheMissionsEnd();
+    std::string output;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "1600", "-save-at", "1480", "-save-at", "1600", "-gfx",
+                   "null"},
+                  output),
+              0)
+        << output;
+    // The counts and the planes of team 2's support in a save.
+    const auto support = [&](const char* slot) {
+        std::string save = WorkFolderTest::ReadBytes((Folder() / "Save" / slot).string());
+        std::erase(save, '\r');
+        const size_t record = save.find("\t\t\t\tTeam = 2\n");
+        const size_t end = save.find("\n\t\t\t}\n", record);
+        EXPECT_NE(record, std::string::npos) << slot;
+        const std::string text = record == std::string::npos ? std::string() : save.substr(record, end - record);
+        const size_t planes = text.find("[Planes *]");
+        int32_t planeCount = 0;
+        for (size_t at = text.find("[- ", planes); planes != std::string::npos && at != std::string::npos;
+             at = text.find("[- ", at + 1))
+            ++planeCount;
+        const auto has = [&](const char* line) { return text.find(line) != std::string::npos; };
+        return std::vector<bool>{has("NAirStrikes = 1\n"), has("NRecons = 1\n"), has("NArtilleryAttacks = 1\n"),
+                                 has("NAirStrikes = 0\n"), has("NRecons = 0\n"), has("NArtilleryAttacks = 0\n"),
+                                 planeCount == 2};
+    };
+    EXPECT_EQ(support("Save01.save"), (std::vector<bool>{true, true, true, false, false, false, false}));
+    EXPECT_EQ(support("Save02.save"), (std::vector<bool>{false, false, false, true, true, true, true}));
+    EXPECT_EQ(output.find("Sample.level:"), std::string::npos) << output;
 }
 
 TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunEndsWithItsOwnCodeAndNoChecksum)

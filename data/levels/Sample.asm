@@ -6,7 +6,8 @@
 ; computer player, which reacts to combat on the way (flag 1).
 ; Thirty seconds in, OnSeek sends red's armour toward the ground blue's tank falls back to, so a battle played
 ; on past its result does not end in a stand-off. Sixty seconds in, OnRelief brings the level's scripted
-; reinforcement "Relief" in once (reliefCalled).
+; reinforcement "Relief" in once (reliefCalled), and calls red's (team 2's) support once of each kind: a reconnaissance
+; flight, an air strike and an artillery barrage on the empty north of the map.
 .native AddUserEvent
 .native AddObjective
 .native EndMission
@@ -16,6 +17,9 @@
 .native GetGameTime
 .native SqCmdMove
 .native SqCmdAttackPos
+.native Recon
+.native AirStrikePos
+.native Artillery
 .public main
 .public OnTeamEliminated
 .public OnRelief
@@ -142,6 +146,25 @@ OnRelief:
     push.c 16
     sysreq.c TriggerReinforce
     stack 20
+    ; Recon(2, reconTarget, 0), AirStrikePos(2, strikeTarget, 0), Artillery(2, barrageTarget, 0)
+    push.c 0
+    push.c reconTarget
+    push.c 2
+    push.c 12
+    sysreq.c Recon
+    stack 16
+    push.c 0
+    push.c strikeTarget
+    push.c 2
+    push.c 12
+    sysreq.c AirStrikePos
+    stack 16
+    push.c 0
+    push.c barrageTarget
+    push.c 2
+    push.c 12
+    sysreq.c Artillery
+    stack 16
 reliefDone:
     zero.pri
     retn
@@ -174,6 +197,10 @@ reliefName: .packed "Relief"
 ; (70, 6, 0) and (70, 24, 0) as floats
 reliefDeploy: .cell 0x428c0000, 0x40c00000, 0
 reliefArrive: .cell 0x428c0000, 0x41c00000, 0
+; the support calls' targets: (64, 120, 0), (110, 120, 0), (70, 124, 0)
+reconTarget: .cell 0x42800000, 0x42f00000, 0
+strikeTarget: .cell 0x42dc0000, 0x42f00000, 0
+barrageTarget: .cell 0x428c0000, 0x42f80000, 0
 redRifles: .packed "RedRifles"
 redRiflesTarget: .cell 0x423A0000, 0x42C80000, 0x00000000 ; 46.5, 100, 0
 redArmour: .packed "RedArmour"

@@ -25,8 +25,10 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Scene/TGroup.h"
 #include "Platform/System/DebugOutput.h"
 
@@ -57,6 +59,7 @@ tRefPtr<cTGroup> LoadGroup(const cString& name)
         cString text;
         text.Format("cEntity: cannot load the model %s: %s\n", name.GetText(), exception->GetText().GetText());
         Platform::DebugOutput(text.GetText());
+        ReportModelNotLoaded(name, *exception);
         delete exception;
     }
     return nullptr;
@@ -72,6 +75,14 @@ float LengthOf(const tVec3& v)
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 } // namespace
+
+void ReportModelNotLoaded(const cString& name, const cException& error)
+{
+    const auto* fileError = dynamic_cast<const cFileException*>(&error);
+    cString reason = fileError != nullptr ? fileError->GetDetail() : error.GetText();
+    reason.Trim();
+    cInfProblemLog::Report(name, 0, "the model cannot be loaded: " + reason, FileExists(name));
+}
 
 void cEntity::DescribeClass(cClassDescriptor& descriptor)
 {

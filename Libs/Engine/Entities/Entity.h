@@ -26,7 +26,12 @@
 #include "Libs/Scene/TObject.h"
 
 class cComponent;
+class cException;
 class cTGroup;
+
+// A model file that does not load is the level's reader's to report (once per file and reason): one that
+// is there but does not read (cut, damaged, foreign) refuses the level, a missing one plays without it.
+void ReportModelNotLoaded(const cString& name, const cException& error);
 
 // Messages of the class cEntity (class id of cEntity, the entity as sender, a float 666.666).
 constexpr int32_t kEntityMsgReleased = 0;      // Release, before OnDestroy

@@ -118,8 +118,7 @@ tArray<cString> ReadNames(const cInfSection& root, const char* title)
     return names;
 }
 
-// A damaged or foreign model file only loses its preloading: the entity that uses it reports it again
-// and goes on without a model, so the level must not fail here either.
+// A damaged or foreign model file is reported here, once; the entity that uses it goes on without a model.
 void PreloadModelFile(const cString& name)
 {
     try
@@ -131,6 +130,7 @@ void PreloadModelFile(const cString& name)
         cString text;
         text.Format("cWorld: cannot preload the model %s: %s\n", name.GetText(), exception->GetText().GetText());
         Platform::DebugOutput(text.GetText());
+        ReportModelNotLoaded(name, *exception);
         delete exception;
     }
 }

@@ -10,6 +10,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/Property.h"
@@ -463,6 +464,57 @@ TEST_F(InfArchive, ReadsEntriesByKindLeniently)
     cInfArchive archive;
     ReadInto(archive, "[: cArcUnit]\n{\nTurn = 1, 2\n}\n", &unit);
     EXPECT_EQ(unit.m_Turn, tQuat(1.0f, 2.0f, 0.0f, 0.0f));
+}
+
+// What a key's value cannot be is named at the section holding it, and the value is read as said there;
+// a sound value says nothing.
+TEST_F(InfArchive, NamesAValueItsPropertyCannotTakeWhereItIsRead)
+{
+    struct Case
+    {
+        const char* entry;
+        const char* property;
+        const char* shown;
+        const char* report; // empty: none
+    };
+    const Case kCases[] = {
+        {"Active = 1", "Active", "true", ""},
+        {"Active = 0", "Active", "false", ""},
+        {"Active = 2", "Active", "false", "Active = 2 is not 0 or 1; it reads as 0"},
+        {"Active = 4294967296", "Active", "false", "Active = 4.29497e+09 is not 0 or 1; it reads as 0"},
+        {"Active = true", "Active", "false", "Active = \"true\" is not 0 or 1; it reads as 0"},
+        {"Count = -3.7", "Count", "-3", ""},
+        {"Count = 99999999999", "Count", "-2147483648",
+         "Count = 1e+11 is past the range of a whole number; it reads as -2147483648"},
+        {"Speed = -1000000000000000000000000000000000000000", "Speed", nullptr,
+         "Speed = -inf is not a finite number"},
+        {"Nothing = 5", "Count", "0", "the key Nothing is none of cArcUnit's: it is not read"},
+        {"_RefID = 3", "Count", "0", ""},
+        {"Secret = 5", "Secret", "0", ""}, // transient: known, not read
+    };
+    for (const bool binary : {false, true})
+        for (const Case& c : kCases)
+        {
+            SCOPED_TRACE(std::string(c.entry) + (binary ? " (binary)" : ""));
+            cInfProblemLog log;
+            cArcUnit unit;
+            cInfArchive archive;
+            ReadInto(archive, std::string("\n[: cArcUnit]\n{\n") + c.entry + "\n}\n", &unit, binary);
+            if (c.shown != nullptr)
+            {
+                EXPECT_EQ(Std(cArcUnit::GetClassDescriptor()->FindProperty(c.property)->GetValueAsText(&unit)), c.shown);
+            }
+            if (std::string(c.report).empty())
+            {
+                EXPECT_TRUE(log.GetProblems().empty()) << Std(cInfProblemLog::Describe(log.GetProblems()[0]));
+                continue;
+            }
+            ASSERT_EQ(log.GetProblems().size(), 1u);
+            EXPECT_EQ(Std(log.GetProblems()[0].Message), c.report);
+            EXPECT_FALSE(log.GetProblems()[0].Fatal);
+            // The section's header line; a binary form keeps no lines.
+            EXPECT_EQ(log.GetProblems()[0].Line, binary ? 0 : 2);
+        }
 }
 
 TEST_F(InfArchive, ListOfNewNullAndNumberedElements)

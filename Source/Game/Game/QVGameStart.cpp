@@ -13,6 +13,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
@@ -91,6 +92,9 @@ void ReadBinaryTable(const char* fileName, TTable& table)
     }
     catch (cException* error)
     {
+        // The table keeps its defaults; a game played on them is not the one its files describe.
+        const auto* fileError = dynamic_cast<cFileException*>(error);
+        cInfProblemLog::Report(fileName, 0, fileError != nullptr ? fileError->GetDetail() : error->GetText(), true);
         Report(error);
     }
 }

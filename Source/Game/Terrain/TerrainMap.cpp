@@ -258,6 +258,8 @@ void cTerrainMap::Serialize(cFile& file, eMapFileDirection direction)
     }
 
     Fire(kPhaseChanging, 0, 0, m_Width, m_Height);
+    m_StoredWidth = -1;
+    m_StoredHeight = -1;
     const int32_t start = file.GetPosition();
     if (!ReadsName(file, m_Name))
     {
@@ -283,6 +285,8 @@ void cTerrainMap::Serialize(cFile& file, eMapFileDirection direction)
         Fire(kPhaseChanged, 0, 0, m_Width, m_Height);
         RefuseBlock(file, m_Name, refusal);
     }
+    m_StoredWidth = storedWidth;
+    m_StoredHeight = storedHeight;
     if (storedWidth == m_Width && storedHeight == m_Height)
     {
         // Read whole before any cell changes; the read fills every byte or the block is refused.

@@ -126,6 +126,10 @@ public:
     int32_t GetHeight() const { return m_Height; }
     const cString& GetName() const { return m_Name; }
     bool IsBlockMatched() const { return m_BlockMatched; }
+    // The cell counts of the block the last read found for this map (-1, -1 without one): a block of
+    // another size is skipped by the read, and a reader that needs the file whole refuses it.
+    int64_t GetStoredWidth() const { return m_StoredWidth; }
+    int64_t GetStoredHeight() const { return m_StoredHeight; }
     int32_t GetNamedValueCount() const { return m_Values.GetCount(); }
     const cTerrainMapValue& GetNamedValue(int32_t index) const { return *m_Values[index]; }
 
@@ -155,6 +159,8 @@ protected:
     std::unique_ptr<cEventListenerList> m_ChangeEvent;
     tTerrainRect m_ChangedRect;
     bool m_BlockMatched = false;
+    int64_t m_StoredWidth = -1;
+    int64_t m_StoredHeight = -1;
 };
 
 // The cell storage and the cell operations of one cell width.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
 
@@ -55,12 +56,15 @@ void cTerrainMapTable::Build(cInfFile& description, float sizeX, float sizeY)
         // The type words are compared exactly: "bytemap" makes no map.
         const cString& kind = type->GetValue(0).Text;
         const bool known = kind == "ByteMap" || kind == "WordMap" || kind == "ColorMap";
-        if (!known)
-            continue;
         cString reason;
-        if (!cTerrainMap::CheckSection(section, sizeX, sizeY, &reason))
+        if (!known)
+            reason.Format("Terrain map \"%s\" has the type \"%s\", none of ByteMap, WordMap and ColorMap: no map is made",
+                          section.Name.GetText(), kind.GetText());
+        if (!known || !cTerrainMap::CheckSection(section, sizeX, sizeY, &reason))
         {
+            // A level's run names the description's fault; the map file then holds a block no map takes.
             Platform::DebugOutput((reason + "\n").GetText());
+            cInfProblemLog::Report(description.GetName(), section.GetLine(), reason);
             continue;
         }
         if (kind == "ByteMap")

@@ -6,6 +6,8 @@
 #include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/MessageParameter.h"
@@ -43,6 +45,24 @@ void cDRSimpleBase::DescribeClass(cClassDescriptor& descriptor)
 }
 
 QV_DEFINE_DESCRIPTOR(cDRSimpleBase, cComponentBase, Creatable, &cDRSimpleBase::DescribeClass)
+
+void cDRSimpleBase::Serialize(cInfArchiveContext& context)
+{
+    cComponentBase::Serialize(context);
+    if (context.Direction != cInfArchiveContext::kReading)
+        return;
+    for (cDamageValue* body : {&m_Body, &m_ActBody})
+    {
+        if (body->GetHP() >= 0.0f)
+            continue;
+        const cInfReadPlace place(context.Section);
+        cString problem;
+        problem.Format("the template's %s has HP = %g, below 0; 0 is taken", body == &m_Body ? "Body" : "ActBody",
+                       double(body->GetHP()));
+        cInfProblemLog::ReportAtReadPlace(problem);
+        body->SetHP(0.0f);
+    }
+}
 
 cDRSimpleBase::cDRSimpleBase()
 {

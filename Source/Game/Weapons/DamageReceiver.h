@@ -35,6 +35,8 @@ public:
     virtual void SetOnDeathMinRangeHeat(float heat) { m_OnDeathMinRangeHeat = heat; }
     virtual void SetOnDeathMaxRangeHeat(float heat) { m_OnDeathMaxRangeHeat = heat; }
     virtual float GetArmourLevel() { return static_cast<float>(m_Body.GetLevel()); }
+    // A template's hit points below 0 (a live body's may be, a template's may not) are named and held to 0.
+    void Serialize(cInfArchiveContext& context) override;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

@@ -47,7 +47,7 @@ void ReadMapLayerFile(const cString& fileName, cTerrainMapTable& table, tAllianc
 {
     std::unique_ptr<cTerrainMapTable> scratch(makeScratch(context));
     tAllianceTable readAlliances = alliances;
-    ReadLevelMapFile(fileName, *scratch, readAlliances);
+    ReadLevelMapFile(fileName, *scratch, readAlliances, eLevelMapRead::Whole);
     // Accepted whole: the live maps take the cells; a block of another size was skipped in the scratch
     // table too, so those maps keep their own.
     for (int32_t i = 0; i < table.GetMapCount() && i < scratch->GetMapCount(); ++i)

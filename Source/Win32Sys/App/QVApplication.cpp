@@ -305,13 +305,21 @@ void cQVApplication::OnModesRegister()
     // The game is started here whichever mode the program starts in, so the editors find the game's data.
     cQVGame* game = cQVGame::GetInstance();
     application->AddAppMode(game);
-    game->SetStarted(true);
-    game->Start();
-    cEditorFrame* editor = GetEditorFrame();
-    application->AddAppMode(editor);
-    editor->SetMenuResource(kEditorMenuResource);
-    application->AddAppMode(cEffectAppMode::GetInstance());
-    game->LoadBaseData();
+    // The game's own files (its tables, the templates) are read once for every level: what is wrong in
+    // them is shown as a level's problems are, and one that is cut off refuses a level run.
+    bool gameFilesCutOff = false;
+    {
+        cInfProblemLog problems;
+        game->SetStarted(true);
+        game->Start();
+        cEditorFrame* editor = GetEditorFrame();
+        application->AddAppMode(editor);
+        editor->SetMenuResource(kEditorMenuResource);
+        application->AddAppMode(cEffectAppMode::GetInstance());
+        game->LoadBaseData();
+        ShowProblems(problems);
+        gameFilesCutOff = problems.HasFatal();
+    }
     if (!m_RunEffect.IsEmpty())
     {
         application->SetAppMode(kEffectAppMode, m_RunEffect);
@@ -334,7 +342,14 @@ void cQVApplication::OnModesRegister()
         if (!m_RunMultiplayer)
         {
             m_MissionEndReport = std::make_unique<cMissionEndReport>(m_RunFrames);
-            if (!(m_RunLoad.IsEmpty() ? StartScenarioLevel(m_RunLevel) : StartSavedGame(m_RunLoad)))
+            if (gameFilesCutOff)
+            {
+                std::fprintf(stderr, "Qv: the %s %s cannot be played: a file of the game is damaged (see above)\n",
+                             m_RunLoad.IsEmpty() ? "level" : "saved game",
+                             (m_RunLoad.IsEmpty() ? m_RunLevel : m_RunLoad).GetText());
+                EndRunFailed(kExitCodeRunLoadFailed);
+            }
+            else if (!(m_RunLoad.IsEmpty() ? StartScenarioLevel(m_RunLevel) : StartSavedGame(m_RunLoad)))
                 EndRunFailed(kExitCodeRunLoadFailed);
             else if (cQVWorld::IsNamedStartCameraMissing())
             {

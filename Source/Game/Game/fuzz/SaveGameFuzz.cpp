@@ -1,6 +1,7 @@
 // The reading of a save slot: the first byte of an input says which of the slot's files the rest is (0 the
-// description, 1 the game mode, 2 the level), which goes through the checks a load makes before anything is
-// made: the scan of the descriptions, the game mode's reading into a new mode, the level tree's check. A
+// description, 1 the game mode, 2 the level, 3 the description of a slot that holds a game file), which goes
+// through the checks a load makes before anything is made: the scan of the descriptions, the game mode's
+// reading into a new mode, the level tree's check, the sums of the description's "Files" list. A
 // refusal must come as the program's own exception and leave no game mode behind. A level that passes its
 // check is then loaded as the game loads a slot: into a new world over a running engine.
 #include <cstdint>
@@ -89,11 +90,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const char* const kFiles[] = {"Save/Save01.desc", "Save/Save01.game", "Save/Save01.save"};
-    const uint8_t which = data[0] % 3;
+    static const char* const kFiles[] = {"Save/Save01.desc", "Save/Save01.game", "Save/Save01.save", "Save/Save01.desc"};
+    // The slot's game file that the "Files" seeds sum (FNV-1a 5fb3576d).
+    static const char kSlotGame[] = "[Campaign : cFuzzCampaign]\n{\n\tStage = 2\n}\n";
+    const uint8_t which = data[0] % 4;
     if (QvFuzz::WriteInput(kFiles[which], data + 1, size - 1).empty())
         return 0;
+    if (which == 3 && QvFuzz::WriteInput("Save/Save01.game", reinterpret_cast<const uint8_t*>(kSlotGame),
+                                         sizeof(kSlotGame) - 1)
+                          .empty())
+        return 0;
     QvFuzz::ReadTolerating([&] {
+        if (which == 3)
+        {
+            cQVGame* game = cQVGame::GetInstance();
+            QvFuzz::cEngineSession session(QV_FUZZ_DATA_DIR "/EntityBases/");
+            game->LoadGame("Save/Save01.desc");
+            game->DestroyWorld();
+            return;
+        }
         if (which == 0)
         {
             const tArray<sSaveRecord> records = ScanSaveGames();
@@ -115,6 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game->DestroyWorld();
     });
     std::filesystem::remove(kFiles[which]);
+    if (which == 3)
+        std::filesystem::remove("Save/Save01.game");
     RunAtExitFunctions();
     return 0;
 }

@@ -58,16 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         table.GetMap(i)->AddChangeListener(
             cTerrainMap::kPhaseChanged, new cEvent::cCallBackVoid(&balance, cEvent::Function<&cPhaseBalance::OnChanged>()));
     }
-    tAllianceTable alliances;
-    try
+    // Read as a tool reads it and as a level or a save reads it (whole or refused).
+    for (const eLevelMapRead read : {eLevelMapRead::Lenient, eLevelMapRead::Whole})
     {
-        ReadLevelMapFile(path.c_str(), table, alliances);
+        tAllianceTable alliances;
+        try
+        {
+            ReadLevelMapFile(path.c_str(), table, alliances, read);
+        }
+        catch (cException* error)
+        {
+            delete error;
+        }
+        if (balance.open != 0)
+            std::abort();
     }
-    catch (cException* error)
-    {
-        delete error;
-    }
-    if (balance.open != 0)
-        std::abort();
     return 0;
 }

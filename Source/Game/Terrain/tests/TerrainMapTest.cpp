@@ -503,6 +503,70 @@ TEST_F(TerrainMapTest, AllianceTableIsReadOnlyWhenTheFileGoesOn)
     EXPECT_EQ(alliances.Relations[0], 1);
 }
 
+// A level's or a save's map file is read whole: every stored map's block of its own size, in its place,
+// then the whole alliance table and nothing after it. Anything else refuses the file, naming what is wrong
+// (the level's maps are read into a scratch table first, so a refused file changes none of them).
+TEST_F(TerrainMapTest, AWholeReadRefusesAMapFileThatIsNotTheLevelsWhole)
+{
+    const std::vector<uint8_t> alliances(size_t(tAllianceTable::kByteSize), 0);
+    const auto file = [&](float width, float height, std::vector<uint8_t> cells, size_t allianceBytes) {
+        MapFileBytes bytes;
+        bytes.Tag().Name("A").Float(width).Float(height).Bytes(std::move(cells));
+        bytes.Bytes(std::vector<uint8_t>(alliances.begin(), alliances.begin() + std::ptrdiff_t(allianceBytes)));
+        return bytes.bytes;
+    };
+    const size_t whole = alliances.size();
+    std::vector<uint8_t> untagged = file(2, 1, {7, 8}, whole);
+    untagged[0] = 't';
+    std::vector<uint8_t> padded = file(2, 1, {7, 8}, whole);
+    padded.push_back(0);
+    std::vector<uint8_t> otherName = file(2, 1, {7, 8}, whole);
+    otherName[11] = 'B';
+    struct sCase
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* refusal; // null: read
+    };
+    const sCase cases[] = {
+        {"the level's whole", file(2, 1, {7, 8}, whole), nullptr},
+        {"empty", {}, "it does not begin with \"TerrainMaps\""},
+        {"its tag flipped", untagged, "it does not begin with \"TerrainMaps\""},
+        {"its tag alone", MapFileBytes().Tag().bytes, "Terrain map \"A\": the file holds no block of it in its place"},
+        {"another map's block", otherName, "Terrain map \"A\": the file holds no block of it in its place"},
+        {"a width of 0.0", file(0, 1, {}, whole), "Terrain map \"A\": its block holds 0 x 1 cells, not the level's 2 x 1"},
+        {"a smaller level's block", file(1, 1, {7}, whole),
+         "Terrain map \"A\": its block holds 1 x 1 cells, not the level's 2 x 1"},
+        {"a larger level's block", file(2, 2, {7, 8, 9, 10}, whole),
+         "Terrain map \"A\": its block holds 2 x 2 cells, not the level's 2 x 1"},
+        {"its alliance table cut", file(2, 1, {7, 8}, whole - 1), "the alliance table after the maps has 255 bytes, not 256"},
+        {"no alliance table", file(2, 1, {7, 8}, 0), "the alliance table after the maps has 0 bytes, not 256"},
+        {"a byte after the alliance table", padded, "the alliance table after the maps has 257 bytes, not 256"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto table = MakeTable({Byte("A")}, 2.0f, 1.0f);
+        WriteFileBytes(Path("Whole.maps"), c.bytes);
+        tAllianceTable read;
+        std::string refusal;
+        try
+        {
+            ReadLevelMapFile(Path("Whole.maps").c_str(), *table, read, eLevelMapRead::Whole);
+        }
+        catch (cFileException* error)
+        {
+            refusal = error->GetDetail().GetText();
+            delete error;
+        }
+        EXPECT_EQ(refusal, c.refusal != nullptr ? c.refusal : "");
+        if (c.refusal == nullptr)
+        {
+            EXPECT_EQ(table->FindMap("A")->GetValue(1, 0), 8u);
+        }
+    }
+}
+
 TEST_F(TerrainMapTest, ExportImageWritesGreyLevelsBottomRowFirst)
 {
     auto table = MakeTable({MapSpec{"HeightMap", "WordMap", "1, 1", {"Scale = 2"}}, MapSpec{"VC", "ColorMap"}}, 2.0f, 2.0f);

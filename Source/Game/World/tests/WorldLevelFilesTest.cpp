@@ -8,6 +8,7 @@
 #include "Libs/Interface/InputRecording.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/Exception.h"
+#include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "Source/Game/World/LevelCompanions.h"
@@ -129,31 +130,48 @@ TEST_F(WorldLevelFiles, TheMapLayersRoundTripThroughSize)
     saved.DestroyContents();
 }
 
-TEST_F(WorldLevelFiles, ABlockOfAnotherMapIsLeftForTheNextMapAndAFileWithoutAlliancesKeepsThem)
+// A level's map file is read whole: one that lacks a map's block, holds a block of another size or ends
+// without the alliance table is refused, naming what is wrong, and the world keeps its maps and alliances.
+TEST_F(WorldLevelFiles, AMapLayerFileThatIsNotTheLevelsWholeIsRefusedAndTheWorldKeepsItsMaps)
 {
     fs::create_directories("levels");
-    // The height map's block is missing: "TileMap" comes first and the height map keeps its cells.
-    const std::string file = "TerrainMaps" + Block("TileMap", 3.0f, 3.0f, std::string(9, '\x05'));
-    WriteBytes("levels/Other.maps", file);
-    cQVWorld world;
-    world.GetAlliancesForEdit().Relations[1] = 1;
-    world.SetLevelPath("levels/Other.lvl");
-    world.SetSize(tVec2(3.0f, 3.0f));
-    EXPECT_EQ(world.GetTerrainMaps()->FindMap("TileMap")->GetValue(2, 2), 5u);
-    EXPECT_EQ(world.GetTerrainMaps()->FindMap("HeightMap")->GetValue(0, 0), 0u);
-    EXPECT_EQ(world.GetAlliances().Relations[1], 1);
-}
-
-TEST_F(WorldLevelFiles, AMapLayerFileOfAnotherSizeIsPassedOver)
-{
-    fs::create_directories("levels");
-    WriteBytes("levels/Big.maps", "TerrainMaps" + Block("HeightMap", 4.0f, 4.0f, std::string(32, '\x01')) +
-                                      Block("TileMap", 3.0f, 3.0f, std::string(9, '\x02')));
-    cQVWorld world;
-    world.SetLevelPath("levels/Big.lvl");
-    world.SetSize(tVec2(3.0f, 3.0f));
-    EXPECT_EQ(world.GetTerrainMaps()->FindMap("HeightMap")->GetValue(1, 1), 0u);
-    EXPECT_EQ(world.GetTerrainMaps()->FindMap("TileMap")->GetValue(1, 1), 2u);
+    const std::string alliances(size_t(tAllianceTable::kByteSize), '\x01');
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* refusal;
+    } cases[] = {
+        // The height map's block is missing: "TileMap" comes first.
+        {"a map's block missing", "TerrainMaps" + Block("TileMap", 3.0f, 3.0f, std::string(9, '\x05')) + alliances,
+         "Terrain map \"HeightMap\": the file holds no block of it in its place"},
+        {"a block of another size",
+         "TerrainMaps" + Block("HeightMap", 4.0f, 4.0f, std::string(32, '\x01')) +
+             Block("TileMap", 3.0f, 3.0f, std::string(9, '\x02')),
+         "Terrain map \"HeightMap\": its block holds 4 x 4 cells, not the level's 3 x 3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes("levels/Other.maps", c.bytes);
+        cQVWorld world;
+        world.GetAlliancesForEdit().Relations[1] = 1;
+        world.SetLevelPath("levels/Other.lvl");
+        std::string refusal;
+        try
+        {
+            world.SetSize(tVec2(3.0f, 3.0f));
+        }
+        catch (cFileException* error)
+        {
+            refusal = error->GetDetail().GetText();
+            delete error;
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(world.GetTerrainMaps()->FindMap("TileMap")->GetValue(2, 2), 0u);
+        EXPECT_EQ(world.GetTerrainMaps()->FindMap("HeightMap")->GetValue(0, 0), 0u);
+        EXPECT_EQ(world.GetAlliances().Relations[1], 1);
+    }
 }
 
 struct DamagedCase
