@@ -45,6 +45,7 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
+#include "Source/UI/InterfaceWorldHooks.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
     QvClassLists::RegisterAfter<QvClassLists::eCut::Objects, QvClassLists::eCut::Reinforcement>();
     InstallGameSound();
     InstallActorOverlays();
+    InstallInterfaceWorldHooks();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     // The game table first, then the engine's level variables; level scripts get the game's host.

@@ -6,6 +6,8 @@
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/UI/UIMode.h"
 
+class cSelectionManager;
+
 class cIngameUI : public cUIMode
 {
 public:
@@ -19,9 +21,15 @@ public:
     cCountDown* GetCountDown() const { return m_CountDown; }
     // Owned: another panel than the one held destroys the one held.
     virtual void SetCountDown(cCountDown* countDown);
+    // Made anew by InitSelectionManager (one of the interface's initialisation steps), else on first use.
+    cSelectionManager* GetSelectionManager();
+    void InitSelectionManager();
+    // The interface's reset for a level: nothing stays selected.
+    void ResetSelection();
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
 
     cCountDown* m_CountDown = nullptr;
+    cSelectionManager* m_SelectionManager = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "Source/UI/HPBar.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/MiniMap.h"
+#include "Source/UI/Range.h"
+#include "Source/UI/SelectionManager.h"
 #include "Source/UI/UnitStateIcons.h"
 
 void RegisterUIClasses()
@@ -17,4 +19,11 @@ void RegisterUIClasses()
     cIngameUI::GetClassDescriptor();
     cUnitStateIconManager::GetClassDescriptor();
     cUnitStateIcons::GetClassDescriptor();
+    cSelectionManager::GetClassDescriptor();
+    cSelectionManager::cSelectonForSave::GetClassDescriptor();
+    cSelectionManager::cSelectonsForSave::GetClassDescriptor();
+    cRange::GetClassDescriptor();
+    cCmdIcon::GetClassDescriptor();
+    cRangeIcon::GetClassDescriptor();
+    cRangeManager::GetClassDescriptor();
 }

@@ -420,6 +420,16 @@ void CheckSavedLevelTree(cInfFile& file)
                            0);
         ++current;
     }
+    // The interface's selection, when the save holds one, as the class the interface registered.
+    if (cInfSection* selection = root.GetSection(current);
+        selection != nullptr && SplitSectionName(selection->Name).property == kSavedSelectionSection)
+    {
+        const cClassDescriptor* records = cClassRegistry::FindClass(cString(kSavedSelectionClass));
+        if (records == nullptr)
+            Refuse(file, "the save holds a selection, which this program does not keep");
+        CheckObjectSection(file, *selection, CheckTopClass(file, *selection, records, "the selection"), 0);
+        ++current;
+    }
     for (; current < root.GetSectionCount(); ++current)
     {
         cInfSection& section = *root.GetSection(current);
