@@ -109,7 +109,7 @@ void cSelectionManager::cSelectonForSave::DescribeClass(cClassDescriptor& descri
                                                         &R::RemoveMemberAt, &R::SwapMembers>("Members"));
 }
 
-QV_DEFINE_DESCRIPTOR(cSelectionManager::cSelectonForSave, cObject, Creatable,
+QV_DEFINE_DESCRIPTOR(cSelectionManager::cSelectonForSave, cReferencedObject, Creatable,
                      &cSelectionManager::cSelectonForSave::DescribeClass)
 
 void cSelectionManager::cSelectonForSave::InsertMemberAt(cReferencedObject* object, int32_t index)

@@ -29,8 +29,9 @@ class cSelectionManager : public cReferencedObject
 public:
     QV_DECLARE_DESCRIPTOR(cSelectionManager)
 
-    // One group as a save keeps it: its name and its entities.
-    class cSelectonForSave : public cObject
+    // One group as a save keeps it: its name and its entities. A referenced object, so that the archive
+    // fills in members whose sections come later in the file.
+    class cSelectonForSave : public cReferencedObject
     {
     public:
         QV_DECLARE_DESCRIPTOR(cSelectonForSave)
