@@ -10,12 +10,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "Libs/Objects/Object.h"
-#include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
+#include "Source/Game/Game/SavedSelection.h"
 
 class cActorEntity;
 class cEntity;
@@ -29,47 +28,9 @@ class cSelectionManager : public cReferencedObject
 public:
     QV_DECLARE_DESCRIPTOR(cSelectionManager)
 
-    // One group as a save keeps it: its name and its entities. A referenced object, so that the archive
-    // fills in members whose sections come later in the file.
-    class cSelectonForSave : public cReferencedObject
-    {
-    public:
-        QV_DECLARE_DESCRIPTOR(cSelectonForSave)
-        const cString& GetSelectorName() const { return m_SelectorName; }
-        virtual void SetSelectorName(cString name) { m_SelectorName = name; }
-        int32_t GetMemberCount() const { return m_Members.GetCount(); }
-        tObjectRef<>& GetMemberRefAt(int32_t index) { return m_Members[index]; }
-        virtual void InsertMemberAt(cReferencedObject* member, int32_t index);
-        virtual void RemoveMemberAt(int32_t index);
-        void SwapMembers(int32_t i, int32_t j);
-
-    private:
-        static void DescribeClass(cClassDescriptor& descriptor);
-        cString m_SelectorName;
-        tArray<tObjectRef<>> m_Members;
-    };
-
-    // The selection and the ten groups, in that order (the spelling is the save files').
-    class cSelectonsForSave : public cObject
-    {
-    public:
-        QV_DECLARE_DESCRIPTOR(cSelectonsForSave)
-        cSelectonsForSave() = default;
-        cSelectonsForSave(const cSelectonsForSave&) = delete;
-        cSelectonsForSave& operator=(const cSelectonsForSave&) = delete;
-        ~cSelectonsForSave() override { Clear(); }
-        int32_t GetRecordCount() const { return m_Records.GetCount(); }
-        cObject* GetRecordAt(int32_t index) const { return m_Records[index]; }
-        // Owned; anything but a group record is refused and deleted.
-        virtual void InsertRecord(cObject* record, int32_t index);
-        virtual void RemoveRecordAt(int32_t index);
-        void SwapRecords(int32_t i, int32_t j);
-        void Clear();
-
-    private:
-        static void DescribeClass(cClassDescriptor& descriptor);
-        tArray<cObject*> m_Records;
-    };
+    // The save records (the selection and the ten groups), spelt as the save files are.
+    using cSelectonForSave = cSavedSelection;
+    using cSelectonsForSave = cSavedSelections;
 
     static constexpr int32_t kGroupCount = 10;
     // Windows' virtual key of Shift, as the input state holds it.

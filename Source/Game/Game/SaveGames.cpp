@@ -28,6 +28,7 @@
 #include "Platform/System/LocalTime.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SavedSelection.h"
 
 namespace
 {
@@ -420,14 +421,12 @@ void CheckSavedLevelTree(cInfFile& file)
                            0);
         ++current;
     }
-    // The interface's selection, when the save holds one, as the class the interface registered.
+    // The interface's selection, when the save holds one.
     if (cInfSection* selection = root.GetSection(current);
         selection != nullptr && SplitSectionName(selection->Name).property == kSavedSelectionSection)
     {
-        const cClassDescriptor* records = cClassRegistry::FindClass(cString(kSavedSelectionClass));
-        if (records == nullptr)
-            Refuse(file, "the save holds a selection, which this program does not keep");
-        CheckObjectSection(file, *selection, CheckTopClass(file, *selection, records, "the selection"), 0);
+        CheckObjectSection(file, *selection,
+                           CheckTopClass(file, *selection, cSavedSelections::GetClassDescriptor(), "the selection"), 0);
         ++current;
     }
     for (; current < root.GetSectionCount(); ++current)

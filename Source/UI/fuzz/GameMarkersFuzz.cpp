@@ -1,6 +1,7 @@
-// The game's rings from "inf/Game.inf": every input is read as the file, its sections make the eleven rings,
-// then each is built, drawn and faded through a renderer that takes the models, the order icons run their
-// lives over a few frames and the level's manager copies the move marker past its most.
+// The game's rings from "inf/Game.inf": every input is read as the file, its sections make the eleven rings
+// (the defaults when it does not read), then each is built, drawn and faded through a renderer that takes the
+// models, the order icons run their lives over a few frames and the level's manager copies the move marker
+// past its most.
 #include <cstdint>
 
 #include "Libs/Objects/InfFile.h"
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cInfFile file(cString("inf/Game.inf"), QvFuzz::ToText(data, size));
         LoadGameMarkers(*game, &file.GetRoot());
     });
+    // As the game starts: a file that does not read leaves the defaults.
+    LoadGameMarkers(*game, nullptr);
     cVirtualTimeManager* gui = GetTimeManager()->FindOrCreateDomain(cString(kGuiDomain));
     cRangeManager manager;
     manager.SetMaxCount(8);
