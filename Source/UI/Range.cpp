@@ -472,3 +472,27 @@ cRange* FindGameMarker(const char* name)
             return dynamic_cast<cRange*>((game->*slot.Get)());
     return nullptr;
 }
+
+void ShowGameRange(const char* name, const tVec3& centre, float radius)
+{
+    if (cRange* range = FindGameMarker(name))
+        range->Build(centre, radius, range->GetColour());
+}
+
+void ShowGameRange(const char* name, const tVec3& centre, float radius, uint32_t colour)
+{
+    if (cRange* range = FindGameMarker(name))
+        range->Build(centre, radius, colour);
+}
+
+cReferencedObject* NewGameMoveMarker()
+{
+    cRangeManager* manager = GetLevelRangeManager();
+    return manager != nullptr ? manager->AddRange(FindGameMarker("MoveTarget")) : nullptr;
+}
+
+void PlaceGameMoveMarker(cReferencedObject* marker, const tVec3& place)
+{
+    if (auto* icon = dynamic_cast<cRangeIcon*>(marker))
+        icon->Show(place);
+}

@@ -203,3 +203,10 @@ void LoadGameMarkers(cQVGame& game, cInfSection* root);
 cRange* FindGameMarker(const char* name);
 // The level's range manager (null without a running level).
 cRangeManager* GetLevelRangeManager();
+// What the actors' overlays pass on (ShowRangeCircle, NewMoveMarker, PlaceMoveMarker): the game's ring of that
+// name built around the place for this frame, in its last colour or in the one given; a copy of the game's
+// "MoveTarget" in the level's range manager (null when it is full or there is none); a marker shown at a place.
+void ShowGameRange(const char* name, const tVec3& centre, float radius);
+void ShowGameRange(const char* name, const tVec3& centre, float radius, uint32_t colour);
+cReferencedObject* NewGameMoveMarker();
+void PlaceGameMoveMarker(cReferencedObject* marker, const tVec3& place);

@@ -264,6 +264,16 @@ TEST(GameMarkers, TheElevenRingsAreMadeFromTheirSections)
     auto* target = dynamic_cast<cRangeIcon*>(FindGameMarker("MoveTarget"));
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->GetColor(), 0xFF3CDC3Cu);
+    // What the actors' overlays pass on: a unit's range for this frame, a marker at its place.
+    ShowGameRange("RangePrimary", tVec3(5.0f, 5.0f, 0.0f), 30.0f, 0x80FF0000u);
+    EXPECT_TRUE(FindGameMarker("RangePrimary")->IsActive());
+    EXPECT_EQ(FindGameMarker("RangePrimary")->GetColour(), 0x80FF0000u);
+    ShowGameRange("RangePrimary", tVec3(5.0f, 5.0f, 0.0f), 30.0f);
+    EXPECT_EQ(FindGameMarker("RangePrimary")->GetColour(), 0x80FF0000u);
+    EXPECT_EQ(NewGameMoveMarker(), nullptr) << "no level, no manager";
+    PlaceGameMoveMarker(target, tVec3(1.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(target->IsActive());
+    EXPECT_EQ(target->GetColour(), 0xFF3CDC3Cu);
     // Made once: a second start keeps them.
     cRange* sight = FindGameMarker("RangeSight");
     LoadGameMarkers(*game, nullptr);
