@@ -49,6 +49,7 @@ void RegisterReinforcementClasses();
 void RegisterEffectsClasses();
 void RegisterParticlePluginsClasses();
 void RegisterGameModeClasses();
+void RegisterIngameInterfaceClasses();
 
 namespace QvClassLists
 {
@@ -89,7 +90,9 @@ enum class eCut : int
     Effects,
     ParticlePlugins,
     GameMode,
-    EveryGameList = GameMode,
+    // The in-game interface's selection and rings, after every earlier list, so no class changed its id.
+    IngameInterface,
+    EveryGameList = IngameInterface,
     // Editor and screen lists follow here.
     Everything = EveryGameList,
 };
@@ -99,7 +102,7 @@ inline constexpr const char* kListNames[] = {
     "Objects", "Scene", "Engine", "Terrain", "Game", "World", "Entities", "Controllers", "Commands", "Movement",
     "Weapons", "AI", "UI", "Interface", "EngineSound", "Net", "Multiplayer", "Missions", "Scripting", "Sound",
     "MultiplayerGame", "MissionRules", "GameTable", "Alliance", "ScriptDebugger", "MultiplayerModeAndMedal",
-    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode",
+    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode", "IngameInterface",
 };
 static_assert(std::size(kListNames) == static_cast<std::size_t>(eCut::Everything));
 
@@ -140,6 +143,7 @@ void RegisterBetween()
     if constexpr (After < 29 && last >= 29) RegisterEffectsClasses();
     if constexpr (After < 30 && last >= 30) RegisterParticlePluginsClasses();
     if constexpr (After < 31 && last >= 31) RegisterGameModeClasses();
+    if constexpr (After < 32 && last >= 32) RegisterIngameInterfaceClasses();
 }
 
 template <eCut Through>

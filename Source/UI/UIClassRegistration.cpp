@@ -19,6 +19,10 @@ void RegisterUIClasses()
     cIngameUI::GetClassDescriptor();
     cUnitStateIconManager::GetClassDescriptor();
     cUnitStateIcons::GetClassDescriptor();
+}
+
+void RegisterIngameInterfaceClasses()
+{
     cSelectionManager::GetClassDescriptor();
     cSelectionManager::cSelectonForSave::GetClassDescriptor();
     cSelectionManager::cSelectonsForSave::GetClassDescriptor();

@@ -3,3 +3,6 @@
 #pragma once
 
 void RegisterUIClasses();
+// The selection manager, its save records and the rings on the ground: a list of its own after every game
+// list, so that no class of a list between moved its id (saved games and the network's class numbers keep them).
+void RegisterIngameInterfaceClasses();
