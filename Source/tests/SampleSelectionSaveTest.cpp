@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/SaveGames.h"
@@ -86,6 +88,33 @@ TEST_F(SampleSelectionSave, ThreeRiflemenSelectedAsGroupThreeAreSoAgainAfterTheS
     EXPECT_EQ(QvTest::ToStdString(records->Name), "Selection : cSelectionManager::cSelectonsForSave");
     ASSERT_EQ(records->GetSectionCount(), 1);
     EXPECT_EQ(records->GetSection(0)->GetSectionCount(), 11);
+    // The check before a load takes the section only as those records, right after "Random".
+    const std::string saved = WorkFolderTest::ReadBytes("Save/Save01.save");
+    const std::string firstRecord = "[: cSelectionManager::cSelectonForSave]";
+    const std::string header = "[Selection : cSelectionManager::cSelectonsForSave]";
+    const struct
+    {
+        const char* what;
+        std::string from;
+        std::string to;
+        const char* why;
+    } damaged[] = {
+        {"a record of another class", firstRecord, "[: cSoldier]", "where cSelectionManager::cSelectonsForSave.Selectons"},
+        {"another class of its own", header, "[Selection : cSoldier]", "a cSoldier where the selection belongs"},
+        {"a class no program has", header, "[Selection : cNoSuchRecords]", "the unknown class cNoSuchRecords"},
+    };
+    for (const auto& d : damaged)
+    {
+        SCOPED_TRACE(d.what);
+        std::string text = saved;
+        const size_t at = text.find(d.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, d.from.size(), d.to);
+        std::ofstream("damaged.save", std::ios::binary) << text;
+        cInfFile file("damaged.save");
+        EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { CheckSavedGameLevel(file); }, "FileException", d.why,
+                                                             QvTest::TextMatch::Contains));
+    }
 
     Manager().ClearSelection();
     Game()->DestroyWorld();
