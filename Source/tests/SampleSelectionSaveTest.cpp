@@ -1,5 +1,6 @@
 // The player's selection and groups in the sample battle: three riflemen selected and set as group 3 are
-// written with a save and are the selection and group 3 again once it is loaded.
+// written with a save and are the selection and group 3 again once it is loaded; a box on the screen selects
+// what the view shows of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Cameras/CameraState.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Libs/Runtime/InputState.h"
+#include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/Viewport.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/SaveGames.h"
@@ -128,5 +134,53 @@ TEST_F(SampleSelectionSave, ThreeRiflemenSelectedAsGroupThreeAreSoAgainAfterTheS
     World()->Activate();
     Run(25);
     Game()->DeleteSave("Save01.desc");
+}
+
+// The box over the whole view, of the riflemen's kind, takes the player's riflemen the camera sees and no
+// other; a box of no width takes none; with Shift held the same box takes them away again.
+TEST_F(SampleSelectionSave, ABoxTakesThePlayersVisibleUnitsOfItsKindInsideTheView)
+{
+    Run(5);
+    // As the game's camera controller places it: over the middle of the map, looking north and down.
+    cCameraState state;
+    state.SetTarget(tVec3(64.0f, 64.0f, 0.0f));
+    state.SetPitch(-0.9f);
+    state.SetDistance(160.0f);
+    tRefPtr<cTCamera> camera = new cTCamera();
+    camera->SetLocalMatrix(cCameraController::BuildCameraMatrix(state));
+    cTViewport viewport;
+    viewport.SetCamera(camera);
+    Manager().SetViewport(&viewport);
+    // What the view shows of the player's riflemen, by projecting each onto the screen.
+    std::vector<std::string> expected;
+    int32_t others = 0;
+    for (const tObjectRef<cEntity>& entity : World()->GetRegistry()->GetEntities())
+        if (auto* soldier = dynamic_cast<cSoldier*>(entity.Get()); soldier != nullptr && soldier->GetModel())
+        {
+            const tVec2 at = viewport.ProjectToScreen(soldier->GetPos());
+            const bool inView = at.x > 0.0f && at.x < 1.0f && at.y > 0.0f && at.y < 1.0f;
+            if (inView && soldier->GetEntityBaseName() == "Rifleman" && soldier->GetTeam() == World()->GetPlayerTeam() &&
+                soldier->IsVisible() && !soldier->IsMounted())
+                expected.push_back(soldier->GetStringID());
+            else if (inView)
+                ++others;
+        }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_GE(expected.size(), 3u);
+    ASSERT_GT(others, 0) << "the view holds units the box must leave";
+    Manager().SelectInRectangle(tVec2(0.0f, 0.0f), tVec2(1.0f, 1.0f), cString("Rifleman"));
+    EXPECT_EQ(Members("Selection"), expected);
+    Manager().SelectInRectangle(tVec2(0.5f, 0.0f), tVec2(0.5f, 1.0f), cString());
+    EXPECT_TRUE(Members("Selection").empty());
+    Manager().SelectInRectangle(tVec2(1.0f, 1.0f), tVec2(0.0f, 0.0f), cString("Rifleman"));
+    EXPECT_EQ(Members("Selection"), expected) << "the corners in either order";
+    cInputState input;
+    IInputQuery* previous = GetInputQuery();
+    SetInputQuery(&input);
+    input.KeyDown(cSelectionManager::kShiftKey);
+    Manager().SelectInRectangle(tVec2(0.0f, 0.0f), tVec2(1.0f, 1.0f), cString("Rifleman"));
+    EXPECT_TRUE(Members("Selection").empty());
+    SetInputQuery(previous);
+    Manager().SetViewport(nullptr);
 }
 } // namespace
