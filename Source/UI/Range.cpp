@@ -12,15 +12,13 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Exception.h"
-#include "Libs/Runtime/File.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TTexture.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/TerrainMap.h"
+#include "Source/Game/Terrain/Water.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/WorldSeams.h"
 
@@ -155,19 +153,7 @@ void cRange::SetTexture(cString name)
     m_TextureName = name;
     if (name.IsEmpty())
         return;
-    const cString textureName = RemoveExtension(name) + ".";
-    tRefPtr<cTTexture> found;
-    if (cTObjectManager* manager = g_Engine != nullptr ? g_Engine->GetObjectManager() : nullptr)
-        found = dynamic_cast<cTTexture*>(manager->Find(cTTexture::GetClassDescriptor(), textureName).Get());
-    // The texture in use is read again into a fresh object, so a changed file shows.
-    if (!found || found == m_Texture)
-    {
-        found = new cTTexture();
-        found->Register();
-        found->SetName(textureName);
-        found->RequestLoad(cTTexture::kRequestLoadFile);
-    }
-    m_Texture = found;
+    m_Texture = FindOrReloadTexture(name, m_Texture);
     m_Material->m_Textures[0] = m_Texture;
 }
 
