@@ -49,6 +49,7 @@ void RegisterReinforcementClasses();
 void RegisterEffectsClasses();
 void RegisterParticlePluginsClasses();
 void RegisterGameModeClasses();
+void RegisterIngameInterfaceClasses();
 void RegisterInterfaceModeClasses();
 void RegisterDialogClasses();
 void RegisterEditorClasses();
@@ -92,7 +93,9 @@ enum class eCut : int
     Effects,
     ParticlePlugins,
     GameMode,
-    EveryGameList = GameMode,
+    // The in-game interface's selection and rings, after every earlier list, so no class changed its id.
+    IngameInterface,
+    EveryGameList = IngameInterface,
     // Editor and screen lists follow here.
     InterfaceMode,
     Dialog,
@@ -105,7 +108,7 @@ inline constexpr const char* kListNames[] = {
     "Objects", "Scene", "Engine", "Terrain", "Game", "World", "Entities", "Controllers", "Commands", "Movement",
     "Weapons", "AI", "UI", "Interface", "EngineSound", "Net", "Multiplayer", "Missions", "Scripting", "Sound",
     "MultiplayerGame", "MissionRules", "GameTable", "Alliance", "ScriptDebugger", "MultiplayerModeAndMedal",
-    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode", "InterfaceMode", "Dialog", "Editor",
+    "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode", "IngameInterface", "InterfaceMode", "Dialog", "Editor",
 };
 static_assert(std::size(kListNames) == static_cast<std::size_t>(eCut::Everything));
 
@@ -146,9 +149,10 @@ void RegisterBetween()
     if constexpr (After < 29 && last >= 29) RegisterEffectsClasses();
     if constexpr (After < 30 && last >= 30) RegisterParticlePluginsClasses();
     if constexpr (After < 31 && last >= 31) RegisterGameModeClasses();
-    if constexpr (After < 32 && last >= 32) RegisterInterfaceModeClasses();
-    if constexpr (After < 33 && last >= 33) RegisterDialogClasses();
-    if constexpr (After < 34 && last >= 34) RegisterEditorClasses();
+    if constexpr (After < 32 && last >= 32) RegisterIngameInterfaceClasses();
+    if constexpr (After < 33 && last >= 33) RegisterInterfaceModeClasses();
+    if constexpr (After < 34 && last >= 34) RegisterDialogClasses();
+    if constexpr (After < 35 && last >= 35) RegisterEditorClasses();
 }
 
 template <eCut Through>

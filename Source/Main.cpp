@@ -47,8 +47,9 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
-#include "Source/UI/GadgetManager.h"
 #include "Source/UI/Dialog/UserInterface.h"
+#include "Source/UI/GadgetManager.h"
+#include "Source/UI/InterfaceWorldHooks.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
     InstallGameSound();
     InstallActorOverlays();
     InstallGadgetManager();
+    InstallInterfaceWorldHooks();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     // The game table first, then the engine's level variables; level scripts get the game's host.

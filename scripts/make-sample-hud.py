@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the sample's interface art: the pointer's cursors (data/gfx/cursors/*.cur, docs/formats/Cursor.md) and
+"""Writes the sample's interface art: the pointer's cursors (data/gfx/cursors/*.cur, docs/formats/Cursor.md),
 the texture of the bars and state icons over units (data/gfx/interface/unit-icons.tga, the cells that
-inf/StateIcons.inf names).
+inf/StateIcons.inf names) and the textures of the rings on the ground (data/gfx/interface/ring_*.tga, u
+around the ring, v across the band).
 
 A cursor's file is named after its entry in a pointer's list: a one-letter prefix ("E" or "T" marks the
 animation, "N" marks nothing), "_", the animation's name and its frame's digit. Every picture is
@@ -222,6 +223,39 @@ def write_unit_icons(data):
         out.write(tga_file(icons_picture()))
 
 
+# The rings' textures: (file, width, height, dashes around, colour). White where the ring's own colour shows.
+RING_TEXTURES = [
+    ("ring_range", 64, 16, 8, (255, 255, 255)),
+    ("ring_order", 32, 16, 0, (255, 255, 255)),
+]
+
+
+def ring_picture(width, height, dashes, colour):
+    rows = []
+    for y in range(height):
+        # Soft towards both edges of the band, full in its middle.
+        across = 1.0 - abs((y + 0.5) / height * 2.0 - 1.0)
+        edge = min(1.0, across * 2.0)
+        row = []
+        for x in range(width):
+            along = 1.0
+            if dashes > 0:
+                phase = ((x + 0.5) / width * dashes) % 1.0
+                along = 1.0 if phase < 0.6 else 0.25
+            alpha = int(round(255 * edge * along))
+            row.append((colour[0], colour[1], colour[2], alpha))
+        rows.append(row)
+    return rows
+
+
+def write_ring_textures(data):
+    folder = os.path.join(data, "gfx", "interface")
+    os.makedirs(folder, exist_ok=True)
+    for name, width, height, dashes, colour in RING_TEXTURES:
+        with open(os.path.join(folder, name + ".tga"), "wb") as out:
+            out.write(tga_file(ring_picture(width, height, dashes, colour)))
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     folder = os.path.join(data, "gfx", "cursors")
@@ -230,6 +264,7 @@ def main():
         with open(os.path.join(folder, name + ".cur"), "wb") as out:
             out.write(cursor_file(picture(draw, frame), hot))
     write_unit_icons(data)
+    write_ring_textures(data)
 
 
 if __name__ == "__main__":

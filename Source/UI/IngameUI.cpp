@@ -11,6 +11,7 @@
 #include "Source/UI/InterfaceLookup.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
+#include "Source/UI/SelectionManager.h"
 
 namespace
 {
@@ -55,10 +56,27 @@ cIngameUI::~cIngameUI()
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
     m_HotKeys = nullptr;
+    delete m_SelectionManager;
+    m_SelectionManager = nullptr;
     SetCountDown(nullptr);
     GetTimeManager()->RemoveTimer(this, &cIngameUI::OnGameLogicTick);
     RemoveFrameHandler();
 }
+
+void cIngameUI::InitSelectionManager()
+{
+    delete m_SelectionManager;
+    m_SelectionManager = new cSelectionManager(cString("Selection"));
+}
+
+cSelectionManager* cIngameUI::GetSelectionManager()
+{
+    if (m_SelectionManager == nullptr)
+        InitSelectionManager();
+    return m_SelectionManager;
+}
+
+void cIngameUI::ResetSelection() { GetSelectionManager()->ClearSelection(); }
 
 void cIngameUI::SetCountDown(cCountDown* countDown)
 {
@@ -74,6 +92,7 @@ void cIngameUI::Init()
     cUIMode::Init();
     m_MainScreen = FindInterfaceScreen(kMainScreenName);
     m_ChatScreen = FindInterfaceScreen(kChatScreenName);
+    InitSelectionManager();
     // Until the in-game pointers come, a plain manager holds the default pointer, as the menus' does.
     auto* manager = new cPointerManager();
     SetPointerManager(manager);
@@ -173,6 +192,7 @@ void cIngameUI::ShowScreens(bool visible, bool withShortCuts, bool withPointer)
 
 void cIngameUI::Reset()
 {
+    ResetSelection();
     if (m_CountDown != nullptr)
         m_CountDown->SetCountDown(-1);
 }

@@ -13,6 +13,7 @@
 #include "Source/UI/UIMode.h"
 
 class cQVHotKeys;
+class cSelectionManager;
 class cVitrelScreen;
 
 class cIngameUI : public cUIMode, public cIngameInterfaceSeam
@@ -61,6 +62,11 @@ public:
     {
         m_CutSceneSwitch = std::move(cutSceneSwitch);
     }
+    // Made anew by InitSelectionManager (one of the interface's initialisation steps), else on first use.
+    cSelectionManager* GetSelectionManager();
+    void InitSelectionManager();
+    // The interface's reset for a level: nothing stays selected.
+    void ResetSelection();
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -78,4 +84,5 @@ private:
     int32_t m_RefreshTicksLeft = 0;
     int32_t m_PanelRefreshes = 0;
     std::function<void(bool, bool)> m_CutSceneSwitch;
+    cSelectionManager* m_SelectionManager = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "Source/UI/MiniMap.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
+#include "Source/UI/Range.h"
+#include "Source/UI/SelectionManager.h"
 #include "Source/UI/UIMode.h"
 #include "Source/UI/UnitStateIcons.h"
 
@@ -29,4 +31,15 @@ void RegisterInterfaceModeClasses()
     cPointerManager::GetClassDescriptor();
     cQVHotKeys::GetClassDescriptor();
     cGadgetManager::GetClassDescriptor();
+}
+
+void RegisterIngameInterfaceClasses()
+{
+    cSelectionManager::GetClassDescriptor();
+    cSelectionManager::cSelectonForSave::GetClassDescriptor();
+    cSelectionManager::cSelectonsForSave::GetClassDescriptor();
+    cRange::GetClassDescriptor();
+    cCmdIcon::GetClassDescriptor();
+    cRangeIcon::GetClassDescriptor();
+    cRangeManager::GetClassDescriptor();
 }

@@ -51,9 +51,10 @@ constexpr tListStart kListStarts[] = {
     {"Effects", "cEffectSystem", 571},
     {"ParticlePlugins", "cSEBPMGround", 674},
     {"GameMode", "cCampaign", 682},
-    {"InterfaceMode", "cPointer", 692},
-    {"Dialog", "cScreenRegistry", 695},
-    {"Editor", "cEditorCtrl", 698},
+    {"IngameInterface", "cSelectionManager", 692},
+    {"InterfaceMode", "cPointer", 699},
+    {"Dialog", "cScreenRegistry", 703},
+    {"Editor", "cEditorCtrl", 705},
 };
 
 TEST(ClassListsTest, EachListStartsAtItsPinnedId)

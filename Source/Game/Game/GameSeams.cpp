@@ -77,6 +77,14 @@ void SetMovementLists(cMovementListsSeam* lists)
     g_MovementLists = lists;
 }
 
+namespace
+{
+GameMarkersLoader g_GameMarkersLoader = nullptr;
+} // namespace
+
+void SetGameMarkersLoader(GameMarkersLoader loader) { g_GameMarkersLoader = loader; }
+GameMarkersLoader GetGameMarkersLoader() { return g_GameMarkersLoader; }
+
 int32_t GetSelectionMessageClassId()
 {
     return g_SelectionMessageClassId;

@@ -15,12 +15,20 @@
 
 class cAutoHints;
 class cCountDown;
+class cInfSection;
+class cQVGame;
 
 // The selection manager's message when the player's selection changed: its class id (set by the in-game interface)
 // and this message number.
 inline constexpr int32_t kSelectionMsgChanged = 0;
 int32_t GetSelectionMessageClassId();
 void SetSelectionMessageClassId(int32_t classId);
+
+// The interface's range rings and order icons, made at the game's start where missing, each from its section
+// of "inf/Game.inf" (root null: the file is missing or unreadable). Installed by the interface library.
+using GameMarkersLoader = void (*)(cQVGame& game, cInfSection* root);
+void SetGameMarkersLoader(GameMarkersLoader loader);
+GameMarkersLoader GetGameMarkersLoader();
 
 // The running game mode as the libraries below the game modes see it; the game class owns it. A plain one
 // stands in where no game mode was chosen (a level loaded on its own, the tests below the game modes).

@@ -152,11 +152,17 @@ void cQVGame::Init()
             Report(error);
         }
     }
+    bool markersMade = false;
     if (FileExists(kGameFile))
     {
         try
         {
             cInfFile file{cString(kGameFile)};
+            if (GameMarkersLoader loader = GetGameMarkersLoader())
+            {
+                markersMade = true;
+                loader(*this, &file.GetRoot());
+            }
             // Section names are matched without regard to case.
             cInfSection& gameRoot = file.GetRoot();
             cInfSection* melee = nullptr;
@@ -182,6 +188,9 @@ void cQVGame::Init()
             Report(error);
         }
     }
+    if (!markersMade)
+        if (GameMarkersLoader loader = GetGameMarkersLoader())
+            loader(*this, nullptr);
     SendGameMessage(kQVGameMsgInitDone);
 }
 

@@ -28,6 +28,7 @@
 #include "Platform/System/LocalTime.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SavedSelection.h"
 
 namespace
 {
@@ -418,6 +419,14 @@ void CheckSavedLevelTree(cInfFile& file)
     {
         CheckObjectSection(file, *random, CheckTopClass(file, *random, cRandom::GetClassDescriptor(), "the random source"),
                            0);
+        ++current;
+    }
+    // The interface's selection, when the save holds one.
+    if (cInfSection* selection = root.GetSection(current);
+        selection != nullptr && SplitSectionName(selection->Name).property == kSavedSelectionSection)
+    {
+        CheckObjectSection(file, *selection,
+                           CheckTopClass(file, *selection, cSavedSelections::GetClassDescriptor(), "the selection"), 0);
         ++current;
     }
     for (; current < root.GetSectionCount(); ++current)

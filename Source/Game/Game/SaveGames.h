@@ -30,6 +30,11 @@ class cObject;
 inline constexpr const char* kSaveFolder = "Save/";
 inline constexpr const char* kSaveDescPattern = "*.desc";
 inline constexpr const char* kSaveInfoSection = "Info";
+// The section of a saved level that holds the interface's selection and groups, right after the world and its
+// random source, and the classes of its records (SavedSelection.h), spelt as the files are.
+inline constexpr const char* kSavedSelectionSection = "Selection";
+inline constexpr const char* kSavedSelectionClass = "cSelectionManager::cSelectonsForSave";
+inline constexpr const char* kSavedSelectionRecordClass = "cSelectionManager::cSelectonForSave";
 
 enum eSaveType : int32_t
 {

@@ -100,20 +100,25 @@ void cWater::SetTexture(cString& slotName, const cString& name, tRefPtr<cTTextur
     slotName = name;
     if (name.IsEmpty())
         return;
-    const cString textureName = RemoveExtension(name) + ".";
+    slot = FindOrReloadTexture(name, slot);
+    m_Material->m_Textures[materialSlot] = slot;
+}
+
+tRefPtr<cTTexture> FindOrReloadTexture(const cString& fileName, const tRefPtr<cTTexture>& current)
+{
+    const cString textureName = RemoveExtension(fileName) + ".";
     tRefPtr<cTTexture> found;
     if (cTObjectManager* manager = g_Engine != nullptr ? g_Engine->GetObjectManager() : nullptr)
         found = dynamic_cast<cTTexture*>(manager->Find(cTTexture::GetClassDescriptor(), textureName).Get());
     // The texture already in use is loaded again into a fresh object, so a changed file shows.
-    if (!found || found == slot)
+    if (!found || found == current)
     {
         found = new cTTexture();
         found->Register();
         found->SetName(textureName);
         found->RequestLoad(cTTexture::kRequestLoadFile);
     }
-    slot = found;
-    m_Material->m_Textures[materialSlot] = slot;
+    return found;
 }
 
 void cWater::SetDiffuse(cString name) { SetTexture(m_Diffuse, name, m_DiffuseTexture, 1); }

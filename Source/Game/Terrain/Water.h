@@ -19,6 +19,11 @@
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TTexture.h"
 
+// The texture a material slot takes for a file name: the one registered under the name with its extension
+// replaced by ".", else, or when that is the one in use (so a changed file shows), a fresh one of that name
+// asked to load.
+tRefPtr<cTTexture> FindOrReloadTexture(const cString& fileName, const tRefPtr<cTTexture>& current);
+
 class cWater : public cReferencedObject
 {
 public:

@@ -68,6 +68,7 @@
 #include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Interface/VitrelScene.h"
 #include "Source/Game/Game/Recycler.h"
+#include "Source/Game/Game/SaveGames.h"
 #include "Source/Game/Game/SoundMessageManager.h"
 #include "Source/Game/Game/SoundResourceList.h"
 #include "Source/Game/World/WorldSettings.h"
@@ -984,6 +985,39 @@ void cQVWorld::SaveLevel(const cString& path)
     m_LevelPath = cString();
 }
 
+void cQVWorld::SaveLevelSections(cInfArchive& archive, cInfSection& root)
+{
+    cWorld::SaveLevelSections(archive, root);
+    cWorldInterfaceHooks* hooks = GetWorldInterfaceHooks();
+    if (cObject* records = hooks != nullptr ? hooks->GetSavedSelection() : nullptr)
+    {
+        cInfArchiveContext context{&archive, &root, cInfArchiveContext::kWriting};
+        archive.WriteNamed(context, records, kSavedSelectionSection);
+    }
+}
+
+void cQVWorld::LoadLevelSections(cInfArchive& archive, cInfSection& root, int32_t& current)
+{
+    cWorld::LoadLevelSections(archive, root, current);
+    DeleteMember(m_LoadedSelection);
+    cInfSection* section = root.GetSection(current);
+    if (section == nullptr)
+        return;
+    const int32_t colon = section->Name.Find(":");
+    cString name = colon < 0 ? cString() : section->Name.Left(colon);
+    name.Trim();
+    if (name != kSavedSelectionSection)
+        return;
+    ++current;
+    cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
+    cObject* records = archive.ReadChildSection(context, nullptr);
+    if (records == nullptr)
+        return;
+    // Kept by the world, not by the archive's leftovers, until the interface took what it holds.
+    archive.MarkClaimed(records);
+    m_LoadedSelection = records;
+}
+
 void cQVWorld::WriteInputRecord()
 {
     const tArray<uint32_t>& record = GetInputRecording().GetValues();
@@ -1365,7 +1399,14 @@ void cQVWorld::LoadLevel(const cString& path)
     catch (...)
     {
         m_LevelPath = cString();
+        DeleteMember(m_LoadedSelection);
         throw;
+    }
+    if (m_LoadedSelection != nullptr)
+    {
+        if (cWorldInterfaceHooks* hooks = GetWorldInterfaceHooks())
+            hooks->RestoreSavedSelection(*m_LoadedSelection);
+        DeleteMember(m_LoadedSelection);
     }
     PostWorldMessage(this, kWorldMsg7, true);
     BuildPassability();

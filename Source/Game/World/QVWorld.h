@@ -277,6 +277,9 @@ public:
     virtual void Initialise();
     // The base's preloading, then the sounds of the list's "Sounds" section.
     void LoadResources(const cString& levelFileName) override;
+    // The interface's saved selection, right after the world and its random source.
+    void SaveLevelSections(cInfArchive& archive, cInfSection& root) override;
+    void LoadLevelSections(cInfArchive& archive, cInfSection& root, int32_t& current) override;
 
     // The longest side a level can have, in world units. Levels are 64 n + 1 units a side (129 the
     // sample's); the world's services reckon with at most 1024 cells to an edge, so 1025 is the largest.
@@ -527,6 +530,8 @@ private:
     bool m_StartCameraDisabled = false;
     // The level is a save of a game under way: its camera comes from the file, not from a start camera.
     bool m_ResumedFromSave = false;
+    // The selection records a load read, handed to the interface once the level's references resolved.
+    cObject* m_LoadedSelection = nullptr;
     cRecycler* m_Recycler = nullptr;
     cSoundMessageManager* m_SoundMessages = nullptr;
     cObject* m_AmbientSound = nullptr;

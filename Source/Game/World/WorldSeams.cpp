@@ -323,12 +323,30 @@ cAIPlayer* cWorldServices::CreateAIPlayer(int32_t team)
 
 cTerrainPresentation* cWorldServices::CreateTerrainPresentation() { return new cTerrainPresentation(); }
 
-void cWorldServices::ResetInterfaceForLevel() { LogWorldSeam("Interface.ResetForLevel"); }
-void cWorldServices::ClearSelection() { LogWorldSeam("Interface.ClearSelection"); }
 namespace
 {
 uint64_t g_EntityOverlayCalls = 0;
+cWorldInterfaceHooks* g_InterfaceHooks = nullptr;
 } // namespace
+
+void SetWorldInterfaceHooks(cWorldInterfaceHooks* hooks) { g_InterfaceHooks = hooks; }
+cWorldInterfaceHooks* GetWorldInterfaceHooks() { return g_InterfaceHooks; }
+
+void cWorldServices::ResetInterfaceForLevel()
+{
+    if (g_InterfaceHooks != nullptr)
+        g_InterfaceHooks->ResetForLevel();
+    else
+        LogWorldSeam("Interface.ResetForLevel");
+}
+
+void cWorldServices::ClearSelection()
+{
+    if (g_InterfaceHooks != nullptr)
+        g_InterfaceHooks->ClearSelection();
+    else
+        LogWorldSeam("Interface.ClearSelection");
+}
 
 void cWorldServices::UpdateEntityOverlay(cEntity& entity)
 {
@@ -338,7 +356,13 @@ void cWorldServices::UpdateEntityOverlay(cEntity& entity)
 }
 
 uint64_t GetEntityOverlayCalls() { return g_EntityOverlayCalls; }
-void cWorldServices::UpdateMarker(const char* name) { LogWorldSeam(std::string(name) + ".Update"); }
+void cWorldServices::UpdateMarker(const char* name)
+{
+    if (g_InterfaceHooks != nullptr)
+        g_InterfaceHooks->UpdateMarker(name);
+    else
+        LogWorldSeam(std::string(name) + ".Update");
+}
 
 cWorldServices* GetWorldServices()
 {

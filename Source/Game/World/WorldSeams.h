@@ -17,6 +17,7 @@
 
 class cEntity;
 class cInputRecording;
+class cObject;
 class cFOWEntity;
 class cFOWOverlayTarget;
 class cMapVisualization;
@@ -149,6 +150,24 @@ private:
     cMapVisualization2* m_Cache = nullptr;
     bool m_LoadedFromCache = false;
 };
+
+// The in-game interface's part in a level's life: its reset, the player's selection, the rings drawn in each
+// frame and the selection a save keeps. The interface library installs it; without one the services log.
+class cWorldInterfaceHooks
+{
+public:
+    virtual ~cWorldInterfaceHooks() = default;
+    virtual void ResetForLevel() = 0;
+    virtual void ClearSelection() = 0;
+    virtual void UpdateMarker(const char* name) = 0;
+    // The records a save writes as the level's section "Selection"; null writes none. Not handed over.
+    virtual cObject* GetSavedSelection() = 0;
+    // What a load read of that section, once the level's references are resolved; the caller deletes it.
+    virtual void RestoreSavedSelection(cObject& records) = 0;
+};
+// Not owned; null goes back to the logging defaults.
+void SetWorldInterfaceHooks(cWorldInterfaceHooks* hooks);
+cWorldInterfaceHooks* GetWorldInterfaceHooks();
 
 // The makers the world asks for its services; installed by the subsystems as they arrive.
 class cWorldServices

@@ -17,6 +17,7 @@
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SaveGames.h"
+#include "Source/Game/Game/SavedSelection.h"
 #include "TestSupport/FuzzSupport.h"
 
 // A campaign's state with a value, a nested object and a list.
@@ -80,6 +81,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The engine's lists run through its sound sets, past the game library's.
     QvFuzz::RegisterEngineLists();
     cFuzzCampaign::GetClassDescriptor();
+    // The interface registers the saved selection's records in the program.
+    cSavedSelections::GetClassDescriptor();
+    cSavedSelection::GetClassDescriptor();
     std::filesystem::current_path(QvFuzz::Folder());
     std::filesystem::create_directories("Save");
     SetSaveGameModes(&g_Modes);
