@@ -3,7 +3,10 @@
 #include "Libs/Scene/Viewport.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Game/GameInterface.h"
+#include "Source/Game/Terrain/Alliance.h"
+#include "Source/Game/World/QVWorld.h"
 #include "Source/UI/HPBar.h"
+#include "Source/UI/Range.h"
 #include "Source/UI/UnitStateIcons.h"
 
 namespace
@@ -68,6 +71,18 @@ public:
         if (bar != nullptr)
             bar->SetTeamColour(side);
     }
+    // -1 keeps the ring's own colour; a team takes the colour of its relation to the player.
+    void ShowRangeCircle(const char* range, const tVec3& centre, float radius, int32_t side) override
+    {
+        cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+        const cAlliance* alliance = world != nullptr ? world->GetAlliance() : nullptr;
+        if (side < 0 || alliance == nullptr)
+            ShowGameRange(range, centre, radius);
+        else
+            ShowGameRange(range, centre, radius, alliance->GetTeamRelationColor(side, world->GetPlayerTeam()));
+    }
+    cReferencedObject* NewMoveMarker() override { return NewGameMoveMarker(); }
+    void PlaceMoveMarker(cReferencedObject* marker, const tVec3& place) override { PlaceGameMoveMarker(marker, place); }
     cUnitStateIcons* NewStateIcons() override
     {
         auto* icons = new cUnitStateIcons;
