@@ -19,8 +19,8 @@
 
 namespace
 {
-constexpr int32_t kKeyShift = 16;
-constexpr int32_t kKeyControl = 17;
+constexpr int32_t kPointerShiftKey = 16;
+constexpr int32_t kPointerControlKey = 17;
 // Widget events of the interface library.
 constexpr int32_t kEventEnter = 0;
 constexpr int32_t kEventLeave = 1;
@@ -57,13 +57,13 @@ float AnimLogicNow()
 bool ITargetProvider::IsControlHeld()
 {
     IInputQuery* input = GetInputQuery();
-    return input != nullptr && input->IsKeyHeld(kKeyControl);
+    return input != nullptr && input->IsKeyHeld(kPointerControlKey);
 }
 
 bool ITargetProvider::IsShiftHeld()
 {
     IInputQuery* input = GetInputQuery();
-    return input != nullptr && input->IsKeyHeld(kKeyShift);
+    return input != nullptr && input->IsKeyHeld(kPointerShiftKey);
 }
 
 void UseWindowsArrowCursor(bool use)
