@@ -11,11 +11,16 @@
 
 namespace
 {
+tIngameUIOf g_IngameUIOf = nullptr;
+
 // The running game's in-game interface, or null (none yet, or no game).
 cIngameUI* FindIngameUI()
 {
     cQVGame* game = cQVGame::FindInstance();
-    return game != nullptr ? dynamic_cast<cIngameUI*>(game->GetUserInterface()) : nullptr;
+    cObject* userInterface = game != nullptr ? game->GetUserInterface() : nullptr;
+    if (auto* ui = dynamic_cast<cIngameUI*>(userInterface))
+        return ui;
+    return userInterface != nullptr && g_IngameUIOf != nullptr ? g_IngameUIOf(userInterface) : nullptr;
 }
 
 class cRangeManagerService final : public cLevelService
@@ -76,6 +81,8 @@ cRangeManager* GetLevelRangeManager()
     auto* service = world != nullptr ? dynamic_cast<cRangeManagerService*>(world->GetRangeManager()) : nullptr;
     return service != nullptr ? &service->Manager : nullptr;
 }
+
+void SetIngameUIOf(tIngameUIOf finder) { g_IngameUIOf = finder; }
 
 void InstallInterfaceWorldHooks()
 {

@@ -3,6 +3,14 @@
 // its load, the level's range manager and the game's eleven rings made at its start. Main thread only.
 #pragma once
 
+class cIngameUI;
+class cObject;
+
+// The in-game interface the game's interface object holds when it is not one itself (the interface root
+// owns it, one library above); none by default.
+using tIngameUIOf = cIngameUI* (*)(cObject* userInterface);
+void SetIngameUIOf(tIngameUIOf finder);
+
 // Installs the world's interface hooks, the "RangeManager" level service and the game's ring loader; the
 // program calls it once after the class lists.
 void InstallInterfaceWorldHooks();

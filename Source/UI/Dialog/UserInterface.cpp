@@ -5,6 +5,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/IngameUI.h"
+#include "Source/UI/InterfaceWorldHooks.h"
 
 namespace
 {
@@ -115,4 +116,12 @@ void cUserInterface::LeaveGameState()
     m_CurrentMode = nullptr;
 }
 
-void InstallUserInterface() { SetUserInterfaceMaker(&MakeUserInterface); }
+void InstallUserInterface()
+{
+    SetUserInterfaceMaker(&MakeUserInterface);
+    // The world's hooks save and restore the selection of the in-game interface this root holds.
+    SetIngameUIOf([](cObject* userInterface) -> cIngameUI* {
+        auto* root = dynamic_cast<cUserInterface*>(userInterface);
+        return root != nullptr ? root->GetInGameUI() : nullptr;
+    });
+}
