@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Source/tests/SampleDataRun.h"
 #include "TestSupport/ImageReference.h"
 
@@ -36,13 +38,11 @@ public:
 constexpr const char* kCrewsCamera = "CameraCrews";
 constexpr const char* kOverTheCrews = "97, 97, 11";
 
-void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference, const char* camera = nullptr,
-                              double share = kShareAllowed)
+// The picture of a run with `arguments` (which take the screenshot "level.bmp") against its reference.
+void DrawsAsItsReference(QvLevelImage& run, const std::vector<std::string>& arguments, const char* reference,
+                         double share = kShareAllowed)
 {
     std::string output;
-    std::vector<std::string> arguments{"-gfx", "gl", "-level", "levels/Sample.level", "-frames", frames, "-screenshot", "level.bmp"};
-    if (camera != nullptr)
-        arguments.insert(arguments.end(), {"-camera", camera});
     const int32_t exitCode = run.Run(arguments, output);
     if (exitCode == kExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
@@ -52,6 +52,33 @@ void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char*
 
     TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", reference,
                                       "QV_LEVEL_WRITE_REFERENCE", {kChannelTolerance, share});
+}
+
+void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference, const char* camera = nullptr,
+                              double share = kShareAllowed)
+{
+    std::vector<std::string> arguments{"-gfx", "gl", "-level", "levels/Sample.level", "-frames", frames, "-screenshot", "level.bmp"};
+    if (camera != nullptr)
+        arguments.insert(arguments.end(), {"-camera", camera});
+    DrawsAsItsReference(run, arguments, reference, share);
+}
+
+// FNV-1a, 32 bits, as a save's description sums its files.
+std::string SaveFileSum(const std::string& bytes)
+{
+    uint32_t sum = 2166136261u;
+    for (const char c : bytes)
+        sum = (sum ^ uint8_t(c)) * 16777619u;
+    char text[9];
+    std::snprintf(text, sizeof(text), "%08x", sum);
+    return text;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+    ASSERT_TRUE(file.good()) << path;
 }
 
 TEST_F(QvLevelImage, TheSampleLevelsTerrainAndEntitiesAreDrawnOnOpenGlFromTheStartCamera)
@@ -188,6 +215,68 @@ TEST_F(QvLevelImage, InTheWestTheCraterTheFlagAndTheGunnerStandBesideTank1sTrack
     // The crater's soft rim, blended over the ground at its fog tint, lands up to a pixel apart between the
     // debug and the optimised builds: about 0.2 per cent of the picture.
     DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640", "CameraWest", 0.004);
+}
+
+// A save made as one from outside could be: the three riflemen sent to the truck, written by the program as
+// the selection and as group 3 into the save's selection records (by the numbers the save gives them), its
+// description's sum brought up to date. Loaded, the first frame shows their hit-point bars and their
+// group's icon "3" over each.
+TEST_F(QvLevelImage, ThreeRiflemenOfALoadedSaveShowTheirBarsAndTheIconOfGroupThree)
+{
+    AddCamera("CameraBoarders", "45, 8, 9");
+    std::string saving;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.level", "-frames", "10", "-save-at", "10", "-camera",
+                   "CameraBoarders"},
+                  saving),
+              0)
+        << saving;
+    const std::filesystem::path save = Folder() / "Save" / "Save01.save";
+    std::string level = WorkFolderTest::ReadBytes(save.string());
+    std::string members;
+    for (const char* rifleman : {"boarder1", "boarder2", "boarder3"})
+    {
+        const size_t named = level.find(std::string("\tStringID = \"") + rifleman + "\"");
+        ASSERT_NE(named, std::string::npos) << rifleman;
+        const size_t number = level.rfind("_RefID = ", named);
+        ASSERT_NE(number, std::string::npos) << rifleman;
+        members += "\t\t\t\t[- " + level.substr(number + 9, level.find('\r', number) - number - 9) +
+                   "]\r\n\t\t\t\t{\r\n\t\t\t\t}\r\n";
+    }
+    for (const char* group : {"SelectorName = Selection\r\n", "SelectorName = \"SelectionGroup3\"\r\n"})
+    {
+        const std::string empty = "\t\t\t[Members *]\r\n\t\t\t{\r\n\r\n";
+        const size_t record = level.find(group);
+        ASSERT_NE(record, std::string::npos) << group;
+        const size_t list = level.find(empty, record);
+        ASSERT_NE(list, std::string::npos) << group;
+        level.insert(list + empty.size(), members);
+    }
+    const std::string oldSum = SaveFileSum(WorkFolderTest::ReadBytes(save.string()));
+    WriteBytes(save, level);
+    const std::filesystem::path description = Folder() / "Save" / "Save01.desc";
+    std::string files = WorkFolderTest::ReadBytes(description.string());
+    const std::string listed = "\"Save01.save\", \"" + oldSum + "\"";
+    const size_t at = files.find(listed);
+    ASSERT_NE(at, std::string::npos) << files;
+    files.replace(at, listed.size(), "\"Save01.save\", \"" + SaveFileSum(level) + "\"");
+    WriteBytes(description, files);
+
+    DrawsAsItsReference(*this, {"-gfx", "gl", "-load", "Save/Save01.desc", "-frames", "1", "-screenshot", "level.bmp"},
+                        "sample-hud-selection");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // The three icons are small beside the share a picture may differ in: their white pixels over the
+    // riflemen are counted as well (the sand, the riflemen and their bars have none).
+    TestSupport::tPicture picture;
+    ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "level.bmp").string(), picture));
+    int32_t white = 0;
+    for (int32_t y = 20; y < std::min(picture.height, 300); ++y)
+        for (int32_t x = 330; x < std::min(picture.width, 460); ++x)
+        {
+            const uint8_t* rgb = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+            white += rgb[0] >= 200 && rgb[1] >= 200 && rgb[2] >= 200 ? 1 : 0;
+        }
+    EXPECT_GE(white, 30);
 }
 
 // QV_GL_DRAWS writes the draws of the frame after QV_GL_DRAWS_FRAME, each with its own pixels: the level's
