@@ -3,8 +3,6 @@
 #include "Libs/Scene/Viewport.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Game/GameInterface.h"
-#include "Source/Game/Terrain/Alliance.h"
-#include "Source/Game/World/QVWorld.h"
 #include "Source/UI/HPBar.h"
 #include "Source/UI/Range.h"
 #include "Source/UI/UnitStateIcons.h"
@@ -74,12 +72,10 @@ public:
     // -1 keeps the ring's own colour; a team takes the colour of its relation to the player.
     void ShowRangeCircle(const char* range, const tVec3& centre, float radius, int32_t side) override
     {
-        cQVWorld* world = cQVWorld::GetCurrentQVWorld();
-        const cAlliance* alliance = world != nullptr ? world->GetAlliance() : nullptr;
-        if (side < 0 || alliance == nullptr)
-            ShowGameRange(range, centre, radius);
+        if (uint32_t colour = 0; side >= 0 && GetTeamRelationColour(side, colour))
+            ShowGameRange(range, centre, radius, colour);
         else
-            ShowGameRange(range, centre, radius, alliance->GetTeamRelationColor(side, world->GetPlayerTeam()));
+            ShowGameRange(range, centre, radius);
     }
     cReferencedObject* NewMoveMarker() override { return NewGameMoveMarker(); }
     void PlaceMoveMarker(cReferencedObject* marker, const tVec3& place) override { PlaceGameMoveMarker(marker, place); }

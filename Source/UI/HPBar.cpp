@@ -103,12 +103,20 @@ void cHPBar::SetMax(float maximum)
 
 void cHPBar::SetColour(uint32_t colour, bool withAlpha) { m_Colour = WithChannels(m_Colour, colour, withAlpha); }
 
-void cHPBar::SetTeamColour(int32_t team)
+bool GetTeamRelationColour(int32_t team, uint32_t& colour)
 {
     cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     const cAlliance* alliance = world != nullptr ? world->GetAlliance() : nullptr;
-    if (alliance != nullptr)
-        SetColour(alliance->GetTeamRelationColor(team, world->GetPlayerTeam()), false);
+    if (alliance == nullptr)
+        return false;
+    colour = alliance->GetTeamRelationColor(team, world->GetPlayerTeam());
+    return true;
+}
+
+void cHPBar::SetTeamColour(int32_t team)
+{
+    if (uint32_t colour = 0; GetTeamRelationColour(team, colour))
+        SetColour(colour, false);
 }
 
 void cHPBar::SetAlpha(uint8_t alpha) { m_Colour = (m_Colour & 0x00FFFFFFu) | (uint32_t(alpha) << 24); }

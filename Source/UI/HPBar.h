@@ -141,3 +141,6 @@ private:
     tRefPtr<cTSprite> m_Sprite;
     int32_t m_Direction = kFromBottom;
 };
+
+// The colour of a team's relation to the player in the running world; false without a world or alliance.
+bool GetTeamRelationColour(int32_t team, uint32_t& colour);

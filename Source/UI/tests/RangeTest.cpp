@@ -11,7 +11,9 @@
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TRender.h"
 #include "Libs/Scene/TTexture.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/UI/ActorOverlays.h"
 #include "Source/UI/Range.h"
 
 namespace
@@ -274,6 +276,13 @@ TEST(GameMarkers, TheElevenRingsAreMadeFromTheirSections)
     PlaceGameMoveMarker(target, tVec3(1.0f, 2.0f, 0.0f));
     EXPECT_TRUE(target->IsActive());
     EXPECT_EQ(target->GetColour(), 0xFF3CDC3Cu);
+    // The actors' overlay maker passes their circles on; without a world a team's circle keeps the ring's colour.
+    InstallActorOverlays();
+    ShowGameRange("RangeSapper", tVec3(1.0f, 1.0f, 0.0f), 4.0f, 0x8000FF00u);
+    FindGameMarker("RangeSapper")->SetActive(false);
+    GetActorOverlayMaker().ShowRangeCircle("RangeSapper", tVec3(1.0f, 1.0f, 0.0f), 4.0f, 2);
+    EXPECT_TRUE(FindGameMarker("RangeSapper")->IsActive());
+    EXPECT_EQ(FindGameMarker("RangeSapper")->GetColour(), 0x8000FF00u);
     // Made once: a second start keeps them.
     cRange* sight = FindGameMarker("RangeSight");
     LoadGameMarkers(*game, nullptr);
