@@ -82,12 +82,14 @@ public:
 
     // Called by the factory once every widget of its call exists.
     virtual void UpdateSprites();
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void SpareHook1() {}
     virtual void OnActivate();
     virtual void OnDeactivate();
     virtual void ReleaseResources() {}
     virtual void Deactivate();
     virtual void Activate();
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void SpareHook2() {}
     virtual void OnMouseEvent(cVitrelInputEvent event);
     virtual void UpdateStateImage();

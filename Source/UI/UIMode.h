@@ -31,6 +31,7 @@ public:
     // Nothing without a pointer manager.
     virtual void SetCurrentPointer(cPointer* pointer);
     virtual void Update();
+    // Spare slots kept in the class's interface: nothing calls them.
     virtual void SpareOperation1() {}
     virtual void SpareOperation2() {}
 

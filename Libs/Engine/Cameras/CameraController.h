@@ -51,6 +51,7 @@ public:
     virtual void SetStateActualObject(cCameraState*) {}
     virtual void SetStateTargetObject(cCameraState*) {}
     virtual void SetStateParamObject(cCameraStateParam*) {}
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void OnUnused(int32_t) {}
     virtual void SetLastUpdateTime(float time) { m_LastUpdateTime = time; }
 

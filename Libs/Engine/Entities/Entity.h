@@ -105,9 +105,11 @@ public:
     // of play (a generator's entities) was saved with it, so only what it keeps of its own comes back.
     virtual void OnGameResumed() { m_GameStarted = true; }
     virtual void StartComponents();
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual bool AlwaysFalse() { return false; }
     virtual void NotifyComponents();
     virtual bool IsSynchronised();
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void EmptyHook() {}
 
     // The first component of the class or of a class derived from it, or null.

@@ -56,6 +56,7 @@ public:
     virtual cWorld* CreateWorld();
     virtual void RenderWorldLines();
     virtual void RenderScreenLines();
+    // Spare slots kept in the class's interface: nothing calls them.
     virtual void ReservedHook1() {}
     virtual void ReservedHook2() {}
     // Replaces the world by one read from the level file. When the file cannot be read the user sees

@@ -39,6 +39,7 @@ public:
     virtual void Reset();
     // Takes from the owner what the controller works on (its model node, a sibling component).
     virtual void BindToOwner() {}
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void ControllerHookA() {}
     virtual void ControllerHookB() {}
 

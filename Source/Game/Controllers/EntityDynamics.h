@@ -106,6 +106,7 @@ public:
     virtual void Step();
     // Each spring as a world line in the game's line batch: green when stretched, red when compressed.
     virtual void DrawGizmo();
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void SetSpare(uint32_t /*value*/) {}
 
     // Room for that many points and springs, taken at once: a vehicle's system then lies in three

@@ -75,6 +75,7 @@ public:
     // -1 appends; the removed entry is destroyed and the order of the rest kept.
     virtual void AddCommandEntry(cCommandEntry* entry, int32_t index);
     virtual void RemoveCommandEntry(int32_t index);
+    // Spare slots kept in the class's interface: nothing calls them.
     virtual void StatusHookA() {}
     virtual void StatusHookB() {}
     virtual void SetInterruptable(bool value) { m_Interruptable = value; }

@@ -46,6 +46,7 @@ public:
     void BindToOwner() override;
 
     virtual void SetActive(bool value) { m_Active = value; }
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void PlantHook() {}
 
     bool GetActive() const { return m_Active; }

@@ -210,6 +210,7 @@ public:
     // 7. Hooks that subclasses fill.
     virtual void BlastDeath(float value, bool lethal) {}
     virtual void StartFalling() {}
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void UnitHookC(int32_t value) {}
     virtual void PlayCrewShoot() {}
     virtual void AimAt(const tVec3& target) {}
@@ -235,6 +236,7 @@ public:
     // 9. Orders and queries.
     virtual void Pause();
     virtual void Unpause();
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void UnitHookF() {}
     virtual void SetPathToPoint(const tVec3& point);
     // Takes the points (the caller's array is the controller's from now on); null is refused.
@@ -247,9 +249,11 @@ public:
     virtual void TurnToPoint(const tVec3& point);
     virtual void TurnTo(float angle, bool absolute);
     virtual bool IsInShootAngle(const tVec3& point, cWeapon* weapon);
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void UnitHookG() {}
     // The stop order; a human stops his walk.
     virtual void StopMoving() {}
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual bool UnitHookH() { return false; }
     // Of RealMovementStyle, radians per second; 0 for a style without a limit.
     virtual float GetMaxRotationSpeed();

@@ -65,6 +65,7 @@ public:
     virtual void SetAlive(bool v) { Alive = v; }
     // Shows the flag of the nationality on the flag node; hidden for the template's own nationality.
     virtual void UpdateFlag();
+    // A spare slot kept in the class's interface: nothing calls it.
     virtual void OnDamageHook(float) {}
     // The damage receiver posted "Death"; the parameter is its message's.
     virtual void OnDeath(cMessageParameter* parameter);
