@@ -134,7 +134,8 @@ tVec3 PickGroundPoint(tVec2 p)
     if (!camera)
         return result;
     tVec2 ground;
-    world->PickGround(ground, camera, tVec2(2.0f * p.x - 1.0f, 2.0f * p.y - 1.0f));
+    // The world's turn of the screen into the ground counts y up, the cursor down.
+    world->PickGround(ground, camera, tVec2(2.0f * p.x - 1.0f, 1.0f - 2.0f * p.y));
     return tVec3(ground.x, ground.y, world->GetHeightAt(ground, true));
 }
 
