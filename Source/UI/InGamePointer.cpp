@@ -292,6 +292,7 @@ void cInGamePointer::PickHoveredEntity()
         grid->NewQuery();
         grid->CollectInRadius(m_GroundPos, d * kPickRadiusFactor, candidates);
         float bestSquared = 0.0f;
+        m_PickWork.candidates += candidates.GetCount();
         for (cEntity* candidate : candidates)
         {
             if (!IsPickCandidate(candidate))
@@ -300,7 +301,6 @@ void cInGamePointer::PickHoveredEntity()
             GetModelBounds(candidate->GetModel().Get(), box);
             if (box.valid == 0)
                 continue;
-            ++m_PickWork.candidates;
             const tVec3 centre = (box.min + box.max) * 0.5f;
             const float r = (box.max - centre).Length();
             const float dc = std::max(1.0f, (camPos - centre).Length() / 22.0f);
