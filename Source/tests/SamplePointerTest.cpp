@@ -12,11 +12,14 @@
 
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraState.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelParts.h"
 #include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Scene/BoundingBox.h"
@@ -113,6 +116,13 @@ protected:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
+    static cEntity* FindLevelEntity(const std::string& id)
+    {
+        for (const tObjectRef<cEntity>& entity : World()->GetRegistry()->GetEntities())
+            if (entity.Get() != nullptr && entity->GetStringID() == cString(id.c_str()))
+                return entity.Get();
+        return nullptr;
+    }
     static cSoldier* FirstRifleman()
     {
         std::vector<cSoldier*> found;
@@ -183,6 +193,29 @@ TEST_F(SamplePointer, ALeftClickOnARiflemanSelectsItAndARightClickOnTheGroundPos
     ASSERT_NE(pointer, nullptr);
     EXPECT_EQ(pointer->GetHoveredEntity(), rifleman);
     EXPECT_GT(pointer->GetPickWork().candidates, 0);
+
+    // The main view's tooltip names what is hovered, unless its template has no name to show.
+    cVitrelWidget* background = FindInterfaceWidget("MainViewport", "Background");
+    ASSERT_NE(background, nullptr);
+    cEntityBase* kind = rifleman->GetEntityBase();
+    ASSERT_NE(kind, nullptr);
+    const cString name = kind->GetName();
+    EXPECT_EQ(background->GetToolTip()->GetText().Left(name.GetLength()), name);
+    for (const char* unnamed : {"Unnamed", ""})
+    {
+        kind->SetName(cString(unnamed));
+        pointer->UpdatePosition();
+        EXPECT_EQ(std::string(background->GetToolTip()->GetText().GetText()), "") << unnamed;
+    }
+    kind->SetName(name);
+
+    // A double click takes every rifleman of the player's that the view shows.
+    Selection().SetViewport(World()->GetMainView());
+    pointer->OnDoubleClick();
+    const std::vector<std::string> kindOnScreen = Selected();
+    EXPECT_GE(kindOnScreen.size(), 2u);
+    for (const std::string& id : kindOnScreen)
+        EXPECT_EQ(std::string(FindLevelEntity(id)->GetEntityBaseName().GetText()), "Rifleman") << id;
 
     // With nothing selected the default pointer stays current, and its right release is command 28.
     Selection().ClearSelection();
