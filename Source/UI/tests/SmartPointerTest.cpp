@@ -242,3 +242,29 @@ TEST_F(SmartPointerTest, WithNothingSelectedEveryDecisionButSupportIsDisabled)
     ui->Delete();
 }
 } // namespace
+
+namespace
+{
+// The target travels as a tracked reference: a pointer that dies while its choice is being handed round
+// reads as no target, never as a dangling or cut address.
+TEST_F(SmartPointerTest, AProviderThatDiesWhileItsChoiceTravelsReadsAsNone)
+{
+    MakeLayout(PointerWidget("MovePointer", {"E_Default1"}));
+    auto* pointer = new cTargetPointer(cString("MovePointer"));
+    cPointerTraffic traffic;
+    std::vector<ITargetProvider*> read;
+    traffic.onHeard = [&](cRoutedMessage* message) {
+        auto* parameter = dynamic_cast<cTargetProviderParameter*>(message->GetParameter());
+        ASSERT_NE(parameter, nullptr);
+        read.push_back(parameter->GetProvider());
+        delete pointer;
+        pointer = nullptr;
+        read.push_back(parameter->GetProvider());
+    };
+    cTargetProviderParameter parameter(pointer);
+    const ITargetProvider* sent = pointer;
+    GetMessageManager()->Dispatch(pointer, int32_t(cTargetPointer::GetClassDescriptor()->GetClassId()),
+                                  kTargetPointerMsgAccepted, cString(), &parameter);
+    EXPECT_EQ(read, (std::vector<ITargetProvider*>{const_cast<ITargetProvider*>(sent), nullptr}));
+}
+} // namespace
