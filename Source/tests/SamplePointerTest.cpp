@@ -368,3 +368,88 @@ TEST_F(SamplePointer, TheMovePointerShowsTheBorderAndTheFogsCells)
     }
 }
 } // namespace
+
+namespace
+{
+// With a rifleman selected the manager picks the pointer itself, ten times a real second, without a move of
+// the mouse: the Move pointer over free ground, the Attack pointer over an enemy; the Attack pointer armed by
+// its button shows "AttackMove" over the ground instead, and nothing changes while a box is drawn.
+TEST_F(SamplePointer, TheAutomaticChoiceFollowsWhatLiesUnderTheCursorTenTimesASecond)
+{
+    cSoldier* rifleman = FirstRifleman();
+    ASSERT_NE(rifleman, nullptr);
+    LookAt(rifleman->GetPos(), 60.0f);
+    const tVec2 onHim = PixelsOf(CentreOf(*rifleman));
+    Click(kLeftButton, onHim, onHim);
+    ASSERT_EQ(Selected(), std::vector<std::string>{rifleman->GetStringID()});
+    const auto animationOf = [](cPointer* pointer) {
+        const cPointerAnimation* animation = pointer->GetCurrentAnimation();
+        return std::string(animation != nullptr ? animation->name.GetText() : "");
+    };
+
+    // Free ground the riflemen see, a few steps beside him.
+    const tVec3 beside(rifleman->GetPos().x + 5.0f, rifleman->GetPos().y + 3.0f, rifleman->GetPos().z);
+    MoveTo(PixelsOf(beside));
+    Run(3);
+    EXPECT_EQ(Pointers().GetCurrentPointer(), Pointers().GetPointer(kSmartMovePointer));
+    EXPECT_TRUE(Pointers().IsAutomatic());
+    EXPECT_EQ(animationOf(Pointers().GetCurrentPointer()), "Default");
+    // The hover timer of the pointer shown picks five times a real second with the mouse still.
+    const int64_t picksAfterTenth = dynamic_cast<cInGamePointer*>(Pointers().GetCurrentPointer())->GetPickWork().picks;
+    Run(25);
+    const int64_t picksInASecond =
+        dynamic_cast<cInGamePointer*>(Pointers().GetCurrentPointer())->GetPickWork().picks - picksAfterTenth;
+    EXPECT_GE(picksInASecond, 4);
+    EXPECT_LE(picksInASecond, 6);
+
+    // An enemy under the cursor: every side shows in emperor mode.
+    Game()->SetEmperorMode(true);
+    cEntity* enemy = nullptr;
+    for (const tObjectRef<cEntity>& entity : World()->GetRegistry()->GetEntities())
+        if (auto* soldier = dynamic_cast<cSoldier*>(entity.Get());
+            soldier != nullptr && soldier->IsAlive() && !soldier->IsMounted() && soldier->GetModel() != nullptr &&
+            TeamRelation(soldier->GetTeam(), World()->GetPlayerTeam()) < 0 && enemy == nullptr)
+            enemy = soldier;
+    ASSERT_NE(enemy, nullptr);
+    Selection().ClearSelection();
+    Selection().SelectByClick(rifleman);
+    LookAt(enemy->GetPos(), 60.0f);
+    MoveTo(PixelsOf(CentreOf(*enemy)));
+    Run(3);
+    EXPECT_EQ(dynamic_cast<cInGamePointer*>(Pointers().GetCurrentPointer())->GetHoveredEntity(), enemy);
+    EXPECT_EQ(Pointers().GetCurrentPointer(), Pointers().GetPointer(kSmartAttackPointer));
+    const std::string attack = animationOf(Pointers().GetCurrentPointer());
+    EXPECT_TRUE(attack == "Default" || attack == "NeedsMove") << attack;
+    Game()->SetEmperorMode(false);
+
+    // Armed by its button over the ground, the Attack pointer stays and offers to attack on the move.
+    LookAt(rifleman->GetPos(), 60.0f);
+    MoveTo(PixelsOf(beside));
+    Pointers().SetPointerByIndex(kSmartAttackPointer);
+    Run(3);
+    EXPECT_EQ(Pointers().GetCurrentPointer(), Pointers().GetPointer(kSmartAttackPointer));
+    EXPECT_FALSE(Pointers().IsAutomatic());
+    EXPECT_EQ(animationOf(Pointers().GetCurrentPointer()), "AttackMove");
+
+    // A box being drawn keeps pointer and animation, even when it is dragged onto the enemy.
+    Game()->SetEmperorMode(true);
+    Pointers().SetPointerByIndex(kSmartDefaultPointer);
+    LookAt(enemy->GetPos(), 60.0f);
+    const tVec2 onEnemy = PixelsOf(CentreOf(*enemy));
+    MoveTo(onEnemy - tVec2(90.0f, 60.0f));
+    Run(3);
+    cPointer* shown = Pointers().GetCurrentPointer();
+    const std::string shownAnimation = animationOf(shown);
+    ASSERT_NE(shown, Pointers().GetPointer(kSmartAttackPointer));
+    m_Input.KeyDown(kLeftButton);
+    GetInterfaceRoot()->UpdateHover();
+    MoveTo(onEnemy);
+    ASSERT_TRUE(Pointers().GetCurrentPointer()->IsDragBoxActive());
+    Run(3);
+    EXPECT_EQ(Pointers().GetCurrentPointer(), shown);
+    EXPECT_EQ(animationOf(Pointers().GetCurrentPointer()), shownAnimation);
+    m_Input.KeyUp(kLeftButton);
+    GetInterfaceRoot()->UpdateHover();
+    Game()->SetEmperorMode(false);
+}
+} // namespace
