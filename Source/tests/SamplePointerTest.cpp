@@ -303,6 +303,22 @@ TEST_F(SamplePointer, ThreeUnitsOnTheGroundPartAClickFromABox)
         // A box of no size on the screen takes nothing and drops what was selected.
         EXPECT_EQ(Selected(), kept ? him : std::vector<std::string>());
     }
+
+    // While a box is drawn its size on the ground shows in its middle beyond 3 units.
+    for (const auto& [apart, label] : {std::pair{3.0f, ""}, std::pair{3.01f, "3.01"}, std::pair{12.5f, "12.50"}})
+    {
+        SCOPED_TRACE(apart);
+        MoveTo(tVec2(400.0f, 300.0f));
+        placed.next = from;
+        placed.OnLeftDown();
+        MoveTo(tVec2(480.0f, 360.0f));
+        placed.next = tVec3(from.x, from.y + apart, from.z);
+        placed.UpdatePosition();
+        ASSERT_TRUE(placed.IsDragBoxActive());
+        placed.Draw();
+        EXPECT_EQ(std::string(placed.GetDragLabel().GetText()), label);
+        placed.OnLeftUp();
+    }
 }
 
 // The Move pointer armed by its button shows what a move there would do: the border strip, a cell never

@@ -3,6 +3,7 @@
 // its pointer is still current, and the decisions with nothing selected.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -266,5 +267,84 @@ TEST_F(SmartPointerTest, AProviderThatDiesWhileItsChoiceTravelsReadsAsNone)
     GetMessageManager()->Dispatch(pointer, int32_t(cTargetPointer::GetClassDescriptor()->GetClassId()),
                                   kTargetPointerMsgAccepted, cString(), &parameter);
     EXPECT_EQ(read, (std::vector<ITargetProvider*>{const_cast<ITargetProvider*>(sent), nullptr}));
+}
+} // namespace
+
+namespace
+{
+// Over the minimap button only the corner left of 250 and below 500 pixels picks: there the ground point is
+// the minimap's place of the cursor; elsewhere over the button nothing but the cursor position changes.
+class MapCornerTest : public InterfaceLayoutFixture
+{
+protected:
+    void MakeMapLayout()
+    {
+        const std::string path = m_Layout.GetPath() + "/layout.inf";
+        std::ofstream(path, std::ios::binary)
+            << "[MainViewport]\r\n{\r\n[Background]\r\n{\r\ntype = Button\r\nTwoDArea = 0, 0, 1024, 768\r\n}\r\n}\r\n"
+               "[MiniMapButtonScreen]\r\n{\r\n[MapButton]\r\n{\r\ntype = Button\r\nTwoDArea = 0, 400, 400, 368\r\n}\r\n}\r\n"
+               "[Pointer]\r\n{\r\n"
+            << PointerWidget("DefaultPointer", {"N_Default1"}) << "}\r\n";
+        cVitrel::DestroyInstance();
+        ForgetInterfaceReports();
+        SetInterfaceLayoutFile(cString(path.c_str()));
+        for (const char* name : {"MainViewport", "MiniMapButtonScreen"})
+        {
+            cVitrelScreen* screen = GetInterfaceRoot()->FindScreen(name);
+            GetInterfaceRoot()->ActivateScreen(screen);
+            screen->RebuildHitIndex();
+        }
+    }
+    Platform::TemporaryDirectory m_Layout;
+};
+
+TEST_F(MapCornerTest, OnlyTheMinimapButtonsCornerPicksAndThereTheMinimapGivesTheGround)
+{
+    MakeMapLayout();
+    cInputState input;
+    IInputQuery* previousQuery = GetInputQuery();
+    SetInputQuery(&input);
+    class cShownPointer : public cInGamePointer
+    {
+    public:
+        using cInGamePointer::cInGamePointer;
+        using cInGamePointer::SetGroundPos;
+    } pointer(cString("DefaultPointer"));
+    SetMiniMapToLevel([](tVec2 pixels) { return tVec2(pixels.x / 10.0f, pixels.y / 10.0f); });
+    struct tCase
+    {
+        int32_t x, y;
+        bool overButton;
+        tVec3 ground;
+    };
+    const tVec3 unchanged(7.0f, 7.0f, 7.0f);
+    const tCase cases[] = {
+        {100, 600, true, tVec3(10.0f, 60.0f, 0.0f)},
+        {249, 501, true, tVec3(24.9f, 50.1f, 0.0f)},
+        {250, 600, true, unchanged},
+        {100, 500, true, unchanged},
+        {300, 420, true, unchanged},
+        // Over the main view without a level: the "none" point.
+        {600, 200, false, tVec3(-1.0f, -1.0f, -1.0f)},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        input.MouseMove(c.x, c.y);
+        GetInterfaceRoot()->UpdateHover();
+        ASSERT_EQ(IsCursorOverMapButton(), c.overButton);
+        pointer.SetGroundPos(unchanged);
+        pointer.UpdatePosition();
+        EXPECT_EQ(pointer.GetScreenPos().x, float(c.x)) << "the cursor position follows everywhere";
+        EXPECT_NEAR(pointer.GetGroundPos().x, c.ground.x, 1e-4f);
+        EXPECT_NEAR(pointer.GetGroundPos().y, c.ground.y, 1e-4f);
+        EXPECT_NEAR(pointer.GetGroundPos().z, c.ground.z, 1e-4f);
+    }
+    SetMiniMapToLevel(nullptr);
+    input.MouseMove(100, 600);
+    GetInterfaceRoot()->UpdateHover();
+    pointer.UpdatePosition();
+    EXPECT_EQ(pointer.GetGroundPos().x, -1.0f) << "no minimap, no place on it";
+    SetInputQuery(previousQuery);
 }
 } // namespace
