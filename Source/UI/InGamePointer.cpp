@@ -87,12 +87,6 @@ bool InGameEmperorMode()
     return game != nullptr && game->GetEmperorMode();
 }
 
-bool IsStandingVehicleWreck(cEntity* entity)
-{
-    auto* vehicle = dynamic_cast<cVehicle*>(entity);
-    cDRVehicle* receiver = vehicle != nullptr ? vehicle->GetVehicleDamageReceiver() : nullptr;
-    return receiver != nullptr && !receiver->IsAlive() && receiver->GetActWreck()->GetHP() > 0.0f;
-}
 
 // Only what the player may point at: damageable things, mines and headquarters that show.
 bool IsPickCandidate(cEntity* entity)
@@ -110,11 +104,6 @@ bool IsPickCandidate(cEntity* entity)
     return qv->GetModel() != nullptr;
 }
 
-cSelectionManager* InGameSelection()
-{
-    auto* ingame = dynamic_cast<cIngameUI*>(GetIngameInterface());
-    return ingame != nullptr ? ingame->GetSelectionManager() : nullptr;
-}
 
 int32_t InterfaceCommandClassId()
 {
@@ -162,6 +151,19 @@ void PostInterfaceCommand(cPointer* sender, int32_t commandId)
 {
     cTargetProviderParameter parameter(sender);
     GetMessageManager()->Dispatch(sender, InterfaceCommandClassId(), commandId, cString(kInterfaceCommandName), &parameter);
+}
+
+bool IsStandingVehicleWreck(cEntity* entity)
+{
+    auto* vehicle = dynamic_cast<cVehicle*>(entity);
+    cDRVehicle* receiver = vehicle != nullptr ? vehicle->GetVehicleDamageReceiver() : nullptr;
+    return receiver != nullptr && !receiver->IsAlive() && receiver->GetActWreck()->GetHP() > 0.0f;
+}
+
+cSelectionManager* GetInGameSelection()
+{
+    auto* ingame = dynamic_cast<cIngameUI*>(GetIngameInterface());
+    return ingame != nullptr ? ingame->GetSelectionManager() : nullptr;
 }
 
 void SetMiniMapToLevel(tMiniMapToLevel convert) { g_MiniMapToLevel = std::move(convert); }
@@ -383,7 +385,7 @@ void cInGamePointer::OnLeftUp()
     }
     const tVec3 apart = m_GroundPos - m_DragStartGroundPos;
     const float q = apart.Dot(apart);
-    cSelectionManager* selection = InGameSelection();
+    cSelectionManager* selection = GetInGameSelection();
     if (q < kClickSquaredDistance)
     {
         IInputQuery* input = GetInputQuery();
@@ -412,7 +414,7 @@ void cInGamePointer::OnRightUp()
 void cInGamePointer::OnLeftDoubleClick()
 {
     cEntity* hovered = GetHoveredEntity();
-    cSelectionManager* selection = InGameSelection();
+    cSelectionManager* selection = GetInGameSelection();
     if (hovered != nullptr && selection != nullptr)
         selection->SelectInRectangle(tVec2(0.0f, 0.0f), tVec2(1.0f, 1.0f), hovered->GetEntityBaseName());
 }

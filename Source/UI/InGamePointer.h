@@ -11,6 +11,7 @@
 #include "Libs/Runtime/Vector.h"
 #include "Source/UI/Pointer.h"
 
+class cSelectionManager;
 class cTNode;
 struct tBoundingBox;
 
@@ -38,6 +39,10 @@ bool IsCursorOverBackground();
 // Grows the box by the world boxes of the models below the node (render-flag bit 1 and node-flag bit 8
 // leave a model or a branch out).
 void GetModelBounds(cTNode* node, tBoundingBox& box);
+// A vehicle whose body is gone while its wreck still stands.
+bool IsStandingVehicleWreck(cEntity* entity);
+// The selection of the in-game interface, null without one.
+cSelectionManager* GetInGameSelection();
 // Posts "QvUICommand" with the command id and the sender as the target provider.
 void PostInterfaceCommand(cPointer* sender, int32_t commandId);
 // The minimap's turn of a screen position into a level position; none installed leaves the ground

@@ -70,28 +70,23 @@ bool SmartEmperorMode()
     return game != nullptr && game->GetEmperorMode();
 }
 
-cSelectionManager* SmartSelection()
-{
-    auto* ingame = dynamic_cast<cIngameUI*>(GetIngameInterface());
-    return ingame != nullptr ? ingame->GetSelectionManager() : nullptr;
-}
 
 bool Able(const char* ability, bool plain = false)
 {
-    cSelectionManager* selection = SmartSelection();
+    cSelectionManager* selection = GetInGameSelection();
     return selection != nullptr && selection->HasAbility(cString(ability), plain);
 }
 
 bool IsSelected(const cEntity* entity)
 {
-    cSelectionManager* selection = SmartSelection();
+    cSelectionManager* selection = GetInGameSelection();
     return selection != nullptr && entity != nullptr && selection->IsSelected(entity);
 }
 
 std::vector<cActorEntity*> SelectedActors()
 {
     std::vector<cActorEntity*> actors;
-    if (cSelectionManager* selection = SmartSelection())
+    if (cSelectionManager* selection = GetInGameSelection())
         selection->TestSelection(
             [&actors](cActorEntity& actor) {
                 actors.push_back(&actor);
@@ -125,12 +120,6 @@ bool IsAliveEntity(cEntity* entity)
     return damageable != nullptr && damageable->IsAlive();
 }
 
-bool IsSmartVehicleWreck(cEntity* entity)
-{
-    auto* vehicle = dynamic_cast<cVehicle*>(entity);
-    cDRVehicle* receiver = vehicle != nullptr ? vehicle->GetVehicleDamageReceiver() : nullptr;
-    return receiver != nullptr && !receiver->IsAlive() && receiver->GetActWreck()->GetHP() > 0.0f;
-}
 
 bool CanMoveNow(cActorEntity& actor)
 {
@@ -451,7 +440,7 @@ cString cSmartPointerManager::DecideAttack()
     }
     if (dynamic_cast<cDamageableEntity*>(target) == nullptr)
         return kDisabled;
-    const bool wreck = IsSmartVehicleWreck(target);
+    const bool wreck = IsStandingVehicleWreck(target);
     if (!wreck && !IsAliveEntity(target))
         return kDisabled;
     const bool control = pointer->IsControlHeld();
@@ -485,7 +474,7 @@ cString cSmartPointerManager::DecideAttackPosition()
     if (pointer == nullptr || (m_Automatic && !pointer->IsControlHeld()) || !Able("AbleToAttack"))
         return kDisabled;
     cEntity* target = pointer->GetHoveredEntity();
-    if (IsAliveEntity(target) || IsSmartVehicleWreck(target))
+    if (IsAliveEntity(target) || IsStandingVehicleWreck(target))
         return kDisabled;
     tPointerWeaponQuery query;
     query.type = 2;
