@@ -275,6 +275,27 @@ TEST_F(SamplePointer, ThreeUnitsOnTheGroundPartAClickFromABox)
         EXPECT_EQ(Selected(), c.selectedAfter ? him : std::vector<std::string>());
     }
 
+    // A click on a headquarters, no actor, is no selection at all.
+    for (const char* kindName : {"HQ"})
+    {
+        SCOPED_TRACE(kindName);
+        cEntity* thing = nullptr;
+        for (const tObjectRef<cEntity>& entity : World()->GetRegistry()->GetEntities())
+            if (entity.Get() != nullptr && entity->GetEntityBaseName() == kindName && entity->GetModel() != nullptr &&
+                entity->IsVisible() && thing == nullptr)
+                thing = entity.Get();
+        if (thing == nullptr)
+            continue;
+        LookAt(thing->GetPos(), 60.0f);
+        Selection().ClearSelection();
+        Selection().SelectByClick(rifleman);
+        const tVec2 onIt = PixelsOf(CentreOf(*thing));
+        Click(kLeftButton, onIt, onIt);
+        ASSERT_EQ(dynamic_cast<cInGamePointer*>(Pointers().GetCurrentPointer())->GetHoveredEntity(), thing);
+        EXPECT_EQ(Selected(), him);
+    }
+    LookAt(rifleman->GetPos(), 60.0f);
+
     // The rule at its edge, on ground points set by hand: 2.99 units is a click, 3.0 a box.
     class cPlacedPointer : public cInGamePointer
     {
