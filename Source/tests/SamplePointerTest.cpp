@@ -490,3 +490,75 @@ TEST_F(SamplePointer, TheAutomaticChoiceFollowsWhatLiesUnderTheCursorTenTimesASe
     Game()->SetEmperorMode(false);
 }
 } // namespace
+
+namespace
+{
+// The Attack pointer's animation comes from the selection's weapons: none can (3) "Disabled", they must move
+// first (2) "NeedsMove", some can now (1) "Default"; a friend is attacked only while Ctrl forces it.
+TEST_F(SamplePointer, TheAttackPointerTellsWhatTheWeaponsAnswer)
+{
+    cSoldier* rifleman = FirstRifleman();
+    ASSERT_NE(rifleman, nullptr);
+    Game()->SetEmperorMode(true);
+    cEntity* enemy = nullptr;
+    cEntity* friendly = nullptr;
+    for (const tObjectRef<cEntity>& entity : World()->GetRegistry()->GetEntities())
+        if (auto* soldier = dynamic_cast<cSoldier*>(entity.Get());
+            soldier != nullptr && soldier != rifleman && soldier->IsAlive() && !soldier->IsMounted() &&
+            soldier->GetModel() != nullptr)
+        {
+            const int32_t relation = TeamRelation(soldier->GetTeam(), World()->GetPlayerTeam());
+            if (relation < 0 && enemy == nullptr)
+                enemy = soldier;
+            if (relation > 0 && friendly == nullptr)
+                friendly = soldier;
+        }
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(friendly, nullptr);
+    Selection().SelectByClick(rifleman);
+    Pointers().SetPointerByIndex(kSmartAttackPointer);
+    std::vector<tPointerWeaponQuery> asked;
+    int32_t answer = 0;
+    SetPointerWeaponTest([&](const tPointerWeaponQuery& query) {
+        asked.push_back(query);
+        return answer;
+    });
+    struct tCase
+    {
+        cEntity* target;
+        bool control;
+        int32_t weapons;
+        const char* animation;
+        bool asks;
+    };
+    const tCase cases[] = {
+        {enemy, false, 3, "Disabled", true},   {enemy, false, 2, "NeedsMove", true}, {enemy, false, 1, "Default", true},
+        {friendly, false, 1, "Disabled", false}, {friendly, true, 1, "Default", true}, {friendly, true, 2, "NeedsMove", true},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.target == enemy ? "enemy" : "friend") + (c.control ? " with Ctrl " : " ") +
+                     std::to_string(c.weapons));
+        LookAt(c.target->GetPos(), 40.0f);
+        MoveTo(PixelsOf(CentreOf(*c.target)) + tVec2(1.0f, 0.0f));
+        MoveTo(PixelsOf(CentreOf(*c.target)));
+        ASSERT_EQ(dynamic_cast<cInGamePointer*>(Pointers().GetCurrentPointer())->GetHoveredEntity(), c.target);
+        if (c.control)
+            m_Input.KeyDown(kControl);
+        answer = c.weapons;
+        asked.clear();
+        EXPECT_EQ(std::string(Pointers().Decide(kSmartAttackPointer).GetText()), c.animation);
+        ASSERT_EQ(asked.size(), c.asks ? 1u : 0u);
+        if (c.asks)
+        {
+            EXPECT_EQ(asked[0].type, 1);
+            EXPECT_EQ(asked[0].target, c.target);
+            EXPECT_EQ(asked[0].controlHeld, c.control);
+        }
+        if (c.control)
+            m_Input.KeyUp(kControl);
+    }
+    SetPointerWeaponTest(nullptr);
+    Game()->SetEmperorMode(false);
+}
+} // namespace
