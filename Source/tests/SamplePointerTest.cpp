@@ -562,3 +562,36 @@ TEST_F(SamplePointer, TheAttackPointerTellsWhatTheWeaponsAnswer)
     Game()->SetEmperorMode(false);
 }
 } // namespace
+
+namespace
+{
+// Holding Ctrl over the ground makes the attack on the place the last candidate of the automatic choice;
+// without Ctrl it is never chosen and the Move pointer shows.
+TEST_F(SamplePointer, CtrlOverTheGroundChoosesTheAttackOnThePlace)
+{
+    cSoldier* rifleman = FirstRifleman();
+    ASSERT_NE(rifleman, nullptr);
+    LookAt(rifleman->GetPos(), 60.0f);
+    Selection().SelectByClick(rifleman);
+    std::vector<int32_t> types;
+    SetPointerWeaponTest([&](const tPointerWeaponQuery& query) {
+        types.push_back(query.type);
+        return 1;
+    });
+    const tVec3 beside(rifleman->GetPos().x + 5.0f, rifleman->GetPos().y + 3.0f, rifleman->GetPos().z);
+    for (bool control : {false, true, false})
+    {
+        SCOPED_TRACE(control);
+        if (control)
+            m_Input.KeyDown(kControl);
+        MoveTo(PixelsOf(beside) + tVec2(control ? 1.0f : 0.0f, 0.0f));
+        types.clear();
+        Run(3);
+        EXPECT_EQ(Pointers().GetCurrentPointer(), Pointers().GetPointer(control ? kSmartAttackPosPointer : kSmartMovePointer));
+        EXPECT_EQ(std::count(types.begin(), types.end(), 2) > 0, control) << "the place is asked only with Ctrl";
+        if (control)
+            m_Input.KeyUp(kControl);
+    }
+    SetPointerWeaponTest(nullptr);
+}
+} // namespace
