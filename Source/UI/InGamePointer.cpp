@@ -49,7 +49,7 @@ constexpr int32_t kInGameRealTimeMode = 1;
 constexpr uint32_t kModelRenderUnpicked = 1;
 constexpr uint32_t kNodeBranchUnpicked = 8;
 constexpr float kDragLabelLayoutWidth = 10000.0f;
-constexpr const char* kLabelFont = "menu_10_white";
+constexpr const char* kInGameLabelFont = "menu_10_white";
 
 tMiniMapToLevel g_MiniMapToLevel;
 
@@ -89,7 +89,7 @@ bool InGameEmperorMode()
 
 
 // Only what the player may point at: damageable things, mines and headquarters that show.
-bool IsPickCandidate(cEntity* entity)
+bool IsInGamePickCandidate(cEntity* entity)
 {
     auto* qv = dynamic_cast<cQVEntity*>(entity);
     if (qv == nullptr || (dynamic_cast<cDamageableEntity*>(entity) == nullptr && dynamic_cast<cMine*>(entity) == nullptr &&
@@ -105,7 +105,7 @@ bool IsPickCandidate(cEntity* entity)
 }
 
 
-int32_t InterfaceCommandClassId()
+int32_t PointerCommandClassId()
 {
     const cClassDescriptor* router = cClassRegistry::FindClass(cString("cUIMessageRouter"));
     return router != nullptr ? int32_t(router->GetClassId()) : kUnsetMessageType;
@@ -150,7 +150,7 @@ void GetModelBounds(cTNode* node, tBoundingBox& box)
 void PostInterfaceCommand(cPointer* sender, int32_t commandId)
 {
     cTargetProviderParameter parameter(sender);
-    GetMessageManager()->Dispatch(sender, InterfaceCommandClassId(), commandId, cString(kInterfaceCommandName), &parameter);
+    GetMessageManager()->Dispatch(sender, PointerCommandClassId(), commandId, cString(kInterfaceCommandName), &parameter);
 }
 
 bool IsStandingVehicleWreck(cEntity* entity)
@@ -297,7 +297,7 @@ void cInGamePointer::PickHoveredEntity()
         m_PickWork.candidates += candidates.GetCount();
         for (cEntity* candidate : candidates)
         {
-            if (!IsPickCandidate(candidate))
+            if (!IsInGamePickCandidate(candidate))
                 continue;
             tBoundingBox box;
             GetModelBounds(candidate->GetModel().Get(), box);
@@ -426,7 +426,7 @@ void cInGamePointer::Draw()
     cVitrelScreen* pointerScreen = FindInterfaceScreen("Pointer");
     cTextRenderer* renderer = pointerScreen != nullptr ? pointerScreen->GetTextRenderer() : nullptr;
     if (renderer != nullptr)
-        renderer->SelectFont(cString(kLabelFont));
+        renderer->SelectFont(cString(kInGameLabelFont));
     if (!IsDragBoxActive())
         return;
     const tVec3 apart = m_GroundPos - m_DragStartGroundPos;

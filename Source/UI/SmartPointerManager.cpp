@@ -51,10 +51,10 @@ constexpr const char* kSmartPointerNames[kSmartPointerCount] = {
     "AirStrikePointer", "ReconPointer", "ArtilleryPointer", "MovePointer",             "UnmountPointer",
 };
 
-const cString kDefault("Default");
-const cString kDisabled("Disabled");
+const cString kSmartDefault("Default");
+const cString kSmartDisabled("Disabled");
 
-tPointerWeaponTest g_WeaponTest;
+tPointerWeaponTest g_SmartWeaponTest;
 
 cQVWorld* SmartWorld() { return cQVWorld::GetCurrentQVWorld(); }
 
@@ -71,19 +71,19 @@ bool SmartEmperorMode()
 }
 
 
-bool Able(const char* ability, bool plain = false)
+bool SmartAble(const char* ability, bool plain = false)
 {
     cSelectionManager* selection = GetInGameSelection();
     return selection != nullptr && selection->HasAbility(cString(ability), plain);
 }
 
-bool IsSelected(const cEntity* entity)
+bool IsSmartSelected(const cEntity* entity)
 {
     cSelectionManager* selection = GetInGameSelection();
     return selection != nullptr && entity != nullptr && selection->IsSelected(entity);
 }
 
-std::vector<cActorEntity*> SelectedActors()
+std::vector<cActorEntity*> SmartSelectedActors()
 {
     std::vector<cActorEntity*> actors;
     if (cSelectionManager* selection = GetInGameSelection())
@@ -104,7 +104,7 @@ enum class eSmartRelation
     Neither
 };
 
-eSmartRelation RelationTo(cEntity* target)
+eSmartRelation SmartRelationTo(cEntity* target)
 {
     auto* qv = dynamic_cast<cQVEntity*>(target);
     if (qv == nullptr)
@@ -114,14 +114,14 @@ eSmartRelation RelationTo(cEntity* target)
     return relation < 0 ? eSmartRelation::Hostile : relation > 0 ? eSmartRelation::Friendly : eSmartRelation::Neither;
 }
 
-bool IsAliveEntity(cEntity* entity)
+bool IsSmartAlive(cEntity* entity)
 {
     auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
     return damageable != nullptr && damageable->IsAlive();
 }
 
 
-bool CanMoveNow(cActorEntity& actor)
+bool SmartCanMoveNow(cActorEntity& actor)
 {
     if (dynamic_cast<cBuilding*>(&actor) != nullptr)
         return false;
@@ -131,14 +131,14 @@ bool CanMoveNow(cActorEntity& actor)
 }
 
 template <typename T>
-T* ExecutorTemplateOf(cEntity* entity)
+T* SmartExecutorTemplate(cEntity* entity)
 {
     auto* actor = dynamic_cast<cActorEntity*>(entity);
     auto* executor = actor != nullptr ? actor->GetCommandExecutor<cCommandExecutor>() : nullptr;
     return executor != nullptr ? executor->GetExecutorBase() : nullptr;
 }
 
-int32_t ExecutorState(cEntity* entity)
+int32_t SmartExecutorState(cEntity* entity)
 {
     auto* actor = dynamic_cast<cActorEntity*>(entity);
     auto* executor = actor != nullptr ? actor->GetCommandExecutor<cCommandExecutor>() : nullptr;
@@ -146,7 +146,7 @@ int32_t ExecutorState(cEntity* entity)
     return state != nullptr ? state->GetStateNumber() : -1;
 }
 
-int32_t MapValueAt(cQVWorld& world, const char* name, int32_t x, int32_t y)
+int32_t SmartMapValueAt(cQVWorld& world, const char* name, int32_t x, int32_t y)
 {
     cTerrainMapTable* maps = world.GetTerrainMaps();
     cTerrainMap* map = maps != nullptr ? maps->FindMap(cString(name)) : nullptr;
@@ -157,7 +157,7 @@ int32_t MapValueAt(cQVWorld& world, const char* name, int32_t x, int32_t y)
 
 // Each weapon's answer as the default test gives it: bit 2 when the target is in its reach now, bit 8 when
 // the weapon cannot take it at all.
-int32_t WeaponAnswer(cWeapon& weapon, const tVec3& from, const tPointerWeaponQuery& query)
+int32_t SmartWeaponAnswer(cWeapon& weapon, const tVec3& from, const tPointerWeaponQuery& query)
 {
     constexpr int32_t kInReach = 2;
     constexpr int32_t kCannot = 8;
@@ -170,7 +170,7 @@ int32_t WeaponAnswer(cWeapon& weapon, const tVec3& from, const tPointerWeaponQue
     return distance >= base->GetMinRange() && distance <= base->GetMaxRange() ? kInReach : 0;
 }
 
-int32_t DefaultWeaponTest(const tPointerWeaponQuery& query)
+int32_t SmartDefaultWeaponTest(const tPointerWeaponQuery& query)
 {
     bool every8 = true;
     bool some2 = false;
@@ -182,12 +182,12 @@ int32_t DefaultWeaponTest(const tPointerWeaponQuery& query)
         for (int32_t i = 0; i < weapons->GetWeaponCount(); ++i)
             if (cWeapon* weapon = weapons->GetWeaponAt(i))
             {
-                const int32_t answer = WeaponAnswer(*weapon, actor->GetPos(), query);
+                const int32_t answer = SmartWeaponAnswer(*weapon, actor->GetPos(), query);
                 every8 = every8 && (answer & 8) != 0;
                 some2 = some2 || (answer & 2) != 0;
             }
     };
-    for (cActorEntity* actor : SelectedActors())
+    for (cActorEntity* actor : SmartSelectedActors())
     {
         if (cMountPoint* seats = actor->GetMountPoint())
             for (int32_t i = 0; i < seats->GetMountedCount(); ++i)
@@ -200,18 +200,18 @@ int32_t DefaultWeaponTest(const tPointerWeaponQuery& query)
     return some2 ? kSmartWeaponNow : kSmartWeaponNeedsMove;
 }
 
-const cString& FromWeaponAnswer(int32_t answer)
+const cString& SmartFromWeaponAnswer(int32_t answer)
 {
-    static const cString kNeedsMove("NeedsMove");
-    return answer == kSmartWeaponCannot ? kDisabled : answer == kSmartWeaponNeedsMove ? kNeedsMove : kDefault;
+    static const cString kSmartNeedsMove("NeedsMove");
+    return answer == kSmartWeaponCannot ? kSmartDisabled : answer == kSmartWeaponNeedsMove ? kSmartNeedsMove : kSmartDefault;
 }
 } // namespace
 
-void SetPointerWeaponTest(tPointerWeaponTest test) { g_WeaponTest = std::move(test); }
+void SetPointerWeaponTest(tPointerWeaponTest test) { g_SmartWeaponTest = std::move(test); }
 
 int32_t RunPointerWeaponTest(const tPointerWeaponQuery& query)
 {
-    return g_WeaponTest ? g_WeaponTest(query) : DefaultWeaponTest(query);
+    return g_SmartWeaponTest ? g_SmartWeaponTest(query) : SmartDefaultWeaponTest(query);
 }
 
 void cSmartPointerManager::DescribeClass(cClassDescriptor&) {}
@@ -380,22 +380,22 @@ cString cSmartPointerManager::Decide(int32_t index)
 
 namespace
 {
-bool OverTheWorld() { return IsCursorOverBackground() || IsCursorOverMapButton(); }
+bool IsSmartOverTheWorld() { return IsCursorOverBackground() || IsCursorOverMapButton(); }
 } // namespace
 
 cString cSmartPointerManager::DecideMove()
 {
-    if (!OverTheWorld() || !Able("AbleToMove"))
-        return kDisabled;
+    if (!IsSmartOverTheWorld() || !SmartAble("AbleToMove"))
+        return kSmartDisabled;
     bool someMover = false;
-    for (cActorEntity* actor : SelectedActors())
-        someMover = someMover || CanMoveNow(*actor);
+    for (cActorEntity* actor : SmartSelectedActors())
+        someMover = someMover || SmartCanMoveNow(*actor);
     if (!someMover)
-        return kDisabled;
+        return kSmartDisabled;
     cInGamePointer* pointer = CurrentInGame();
     cQVWorld* world = SmartWorld();
     if (pointer == nullptr || world == nullptr)
-        return kDisabled;
+        return kSmartDisabled;
     const tVec3 p = pointer->GetGroundPos();
     const float b = world->GetBorderWidth();
     const tVec2 size = world->GetSize();
@@ -407,50 +407,50 @@ cString cSmartPointerManager::DecideMove()
     const int32_t gx = int32_t(p.x);
     const int32_t gy = int32_t(p.y);
     cMovementManager* movement = cUnit::GetWorldMovementManager();
-    if (MapValueAt(*world, "FOWMap", cx, cy) != 0)
+    if (SmartMapValueAt(*world, "FOWMap", cx, cy) != 0)
     {
         cMovementGrid* grid = movement != nullptr ? movement->GetMovementMap().GetGridForSizeClass(1) : nullptr;
-        return grid == nullptr || grid->GetCell(gx, gy) <= 0 ? kDefault : kDisabled;
+        return grid == nullptr || grid->GetCell(gx, gy) <= 0 ? kSmartDefault : kSmartDisabled;
     }
-    if (MapValueAt(*world, "StaticFOWMap", cx, cy) == 0)
-        return kDefault;
+    if (SmartMapValueAt(*world, "StaticFOWMap", cx, cy) == 0)
+        return kSmartDefault;
     if (movement == nullptr)
-        return kDefault;
+        return kSmartDefault;
     // Explored but not seen now: movers of other sides hidden by the fog do not show through the pointer.
     const cMovementGrid& base = movement->GetMovementMap().GetBaseGrid();
     const int32_t value = base.GetCell(gx, gy);
     const int32_t side = std::min(std::max(SmartPlayerTeam(), 0), kSmartMoverSides - 1);
     return value <= kSmartStaticCellLimit && base.GetCounterSum(gx, gy) >= value && base.GetCounter(side, gx, gy) == 0
-               ? kDefault
-               : kDisabled;
+               ? kSmartDefault
+               : kSmartDisabled;
 }
 
 cString cSmartPointerManager::DecideAttack()
 {
-    if (!OverTheWorld() || !Able("AbleToAttack", true))
-        return kDisabled;
-    if (!Able("AbleToAttack", false))
+    if (!IsSmartOverTheWorld() || !SmartAble("AbleToAttack", true))
+        return kSmartDisabled;
+    if (!SmartAble("AbleToAttack", false))
         return cString("TemporaryDisabled");
     cInGamePointer* pointer = CurrentInGame();
     cEntity* target = pointer != nullptr ? pointer->GetHoveredEntity() : nullptr;
     if (target == nullptr)
     {
         cPointer* move = GetPointer(kSmartMovePointer);
-        return move != nullptr && move->AnimationHasE(DecideMove()) && !m_Automatic ? cString("AttackMove") : kDisabled;
+        return move != nullptr && move->AnimationHasE(DecideMove()) && !m_Automatic ? cString("AttackMove") : kSmartDisabled;
     }
     if (dynamic_cast<cDamageableEntity*>(target) == nullptr)
-        return kDisabled;
+        return kSmartDisabled;
     const bool wreck = IsStandingVehicleWreck(target);
-    if (!wreck && !IsAliveEntity(target))
-        return kDisabled;
+    if (!wreck && !IsSmartAlive(target))
+        return kSmartDisabled;
     const bool control = pointer->IsControlHeld();
-    if (!control && (wreck || RelationTo(target) != eSmartRelation::Hostile))
-        return kDisabled;
+    if (!control && (wreck || SmartRelationTo(target) != eSmartRelation::Hostile))
+        return kSmartDisabled;
     tPointerWeaponQuery query;
     query.type = 1;
     query.target = target;
     query.controlHeld = control;
-    return FromWeaponAnswer(RunPointerWeaponTest(query));
+    return SmartFromWeaponAnswer(RunPointerWeaponTest(query));
 }
 
 cString cSmartPointerManager::DecidePartAttack(bool caterpillar)
@@ -460,26 +460,26 @@ cString cSmartPointerManager::DecidePartAttack(bool caterpillar)
     cDRVehicle* receiver = actor != nullptr ? actor->GetVehicleDamageReceiver() : nullptr;
     auto* receiverTemplate = actor != nullptr ? actor->GetVehicleDamageReceiverBase() : nullptr;
     if (receiver == nullptr || receiverTemplate == nullptr)
-        return kDisabled;
+        return kSmartDisabled;
     const bool has = caterpillar ? receiverTemplate->GetHasCaterpillar() : receiverTemplate->GetHasTurret();
     const float percent = caterpillar ? receiver->GetCaterpillarPercent() : receiver->GetTurretPercent();
-    return has && percent != 0.0f ? DecideAttack() : kDisabled;
+    return has && percent != 0.0f ? DecideAttack() : kSmartDisabled;
 }
 
 cString cSmartPointerManager::DecideAttackPosition()
 {
-    if (!OverTheWorld())
-        return kDisabled;
+    if (!IsSmartOverTheWorld())
+        return kSmartDisabled;
     cInGamePointer* pointer = CurrentInGame();
-    if (pointer == nullptr || (m_Automatic && !pointer->IsControlHeld()) || !Able("AbleToAttack"))
-        return kDisabled;
+    if (pointer == nullptr || (m_Automatic && !pointer->IsControlHeld()) || !SmartAble("AbleToAttack"))
+        return kSmartDisabled;
     cEntity* target = pointer->GetHoveredEntity();
-    if (IsAliveEntity(target) || IsStandingVehicleWreck(target))
-        return kDisabled;
+    if (IsSmartAlive(target) || IsStandingVehicleWreck(target))
+        return kSmartDisabled;
     tPointerWeaponQuery query;
     query.type = 2;
     query.position = pointer->GetGroundPos();
-    return FromWeaponAnswer(RunPointerWeaponTest(query));
+    return SmartFromWeaponAnswer(RunPointerWeaponTest(query));
 }
 
 cString cSmartPointerManager::DecideMount()
@@ -487,28 +487,28 @@ cString cSmartPointerManager::DecideMount()
     cInGamePointer* pointer = CurrentInGame();
     auto* target = dynamic_cast<cActorEntity*>(pointer != nullptr ? pointer->GetHoveredEntity() : nullptr);
     cMountPoint* seats = target != nullptr ? target->GetMountPoint() : nullptr;
-    if (target == nullptr || !Able("AbleToMount") || !target->IsAlive() || seats == nullptr)
-        return kDisabled;
-    const eSmartRelation relation = RelationTo(target);
+    if (target == nullptr || !SmartAble("AbleToMount") || !target->IsAlive() || seats == nullptr)
+        return kSmartDisabled;
+    const eSmartRelation relation = SmartRelationTo(target);
     if (relation != eSmartRelation::Hostile && seats->CountFreePositions() == 0)
-        return kDisabled;
+        return kSmartDisabled;
     if (cHauledController* hauled = target->GetHauledController(); hauled != nullptr && hauled->GetHaulerUnit() != nullptr)
-        return kDisabled;
+        return kSmartDisabled;
     const int32_t player = SmartPlayerTeam();
     if (target->GetVisibleTeam(player) != player && relation == eSmartRelation::Friendly)
-        return kDisabled;
+        return kSmartDisabled;
     if (relation != eSmartRelation::Hostile)
-        return kDefault;
+        return kSmartDefault;
     if (dynamic_cast<cBuilding*>(target) != nullptr)
-        return cString(ExecutorState(target) == kSmartStateBuildingMelee ? "JoinMelee" : "Melee");
-    return SmartEmperorMode() ? kDefault : kDisabled;
+        return cString(SmartExecutorState(target) == kSmartStateBuildingMelee ? "JoinMelee" : "Melee");
+    return SmartEmperorMode() ? kSmartDefault : kSmartDisabled;
 }
 
 cString cSmartPointerManager::DecideUnmount()
 {
     cInGamePointer* pointer = CurrentInGame();
     auto* target = dynamic_cast<cActorEntity*>(pointer != nullptr ? pointer->GetHoveredEntity() : nullptr);
-    return target != nullptr && target->GetMountPoint() != nullptr && IsSelected(target) ? kDefault : kDisabled;
+    return target != nullptr && target->GetMountPoint() != nullptr && IsSmartSelected(target) ? kSmartDefault : kSmartDisabled;
 }
 
 cString cSmartPointerManager::DecideHaul()
@@ -516,66 +516,66 @@ cString cSmartPointerManager::DecideHaul()
     cInGamePointer* pointer = CurrentInGame();
     auto* target = dynamic_cast<cUnit*>(pointer != nullptr ? pointer->GetHoveredEntity() : nullptr);
     if (target == nullptr || !target->IsAlive())
-        return kDisabled;
+        return kSmartDisabled;
     const int32_t player = SmartPlayerTeam();
     cHauledController* targetHauled = target->GetHauledController();
     cHaulerController* targetHauler = target->GetHaulerController();
     const int32_t shown = target->GetVisibleTeam(player);
-    if ((shown == player || target->GetTeam() == 0) && Able("AbleToHaul") && targetHauled != nullptr &&
+    if ((shown == player || target->GetTeam() == 0) && SmartAble("AbleToHaul") && targetHauled != nullptr &&
         targetHauled->GetHaulerUnit() == nullptr)
-        return kDefault;
+        return kSmartDefault;
     cUnit* candidate = nullptr;
-    for (cActorEntity* actor : SelectedActors())
+    for (cActorEntity* actor : SmartSelectedActors())
         if (auto* unit = dynamic_cast<cUnit*>(actor))
             if (cHauledController* hauled = unit->GetHauledController();
                 hauled != nullptr && (hauled->GetHaulerUnit() == nullptr || hauled->GetHaulerUnit() == target))
                 candidate = unit;
     const auto ownOrNeutral = [player](int32_t team) { return team == player || team == 0; };
     if (!ownOrNeutral(target->GetTeam()))
-        return kDisabled;
+        return kSmartDisabled;
     if (candidate != nullptr)
     {
         if (!ownOrNeutral(candidate->GetTeam()))
-            return kDisabled;
-        const auto* executorTemplate = ExecutorTemplateOf<cCommandExecutorBase>(target);
+            return kSmartDisabled;
+        const auto* executorTemplate = SmartExecutorTemplate<cCommandExecutorBase>(target);
         if (targetHauler != nullptr && targetHauler->GetHauledUnit() == nullptr && executorTemplate != nullptr &&
             executorTemplate->GetAbleToHaul())
-            return kDefault;
+            return kSmartDefault;
     }
     cEntity* targetsHauler = targetHauled != nullptr ? targetHauled->GetHaulerUnit() : nullptr;
-    const bool selected = IsSelected(target);
+    const bool selected = IsSmartSelected(target);
     if ((targetsHauler != nullptr && selected) ||
         (candidate != nullptr && targetHauler != nullptr && targetHauler->GetHauledUnit() == candidate) ||
         (selected && targetHauler != nullptr && targetHauler->GetHauledUnit() != nullptr) ||
-        (targetsHauler != nullptr && IsSelected(targetsHauler)))
+        (targetsHauler != nullptr && IsSmartSelected(targetsHauler)))
         return cString("EndHaul");
-    return kDisabled;
+    return kSmartDisabled;
 }
 
 cString cSmartPointerManager::DecideFollow()
 {
     cInGamePointer* pointer = CurrentInGame();
     auto* target = dynamic_cast<cUnit*>(pointer != nullptr ? pointer->GetHoveredEntity() : nullptr);
-    if (target == nullptr || !Able("AbleToMove"))
-        return kDisabled;
+    if (target == nullptr || !SmartAble("AbleToMove"))
+        return kSmartDisabled;
     bool someMover = false;
-    for (cActorEntity* actor : SelectedActors())
-        someMover = someMover || CanMoveNow(*actor);
-    const auto* executorTemplate = ExecutorTemplateOf<cCommandExecutorBase>(target);
-    return someMover && target->IsAlive() && RelationTo(target) == eSmartRelation::Friendly &&
-                   executorTemplate != nullptr && executorTemplate->GetAbleToMove() && !IsSelected(target)
-               ? kDefault
-               : kDisabled;
+    for (cActorEntity* actor : SmartSelectedActors())
+        someMover = someMover || SmartCanMoveNow(*actor);
+    const auto* executorTemplate = SmartExecutorTemplate<cCommandExecutorBase>(target);
+    return someMover && target->IsAlive() && SmartRelationTo(target) == eSmartRelation::Friendly &&
+                   executorTemplate != nullptr && executorTemplate->GetAbleToMove() && !IsSmartSelected(target)
+               ? kSmartDefault
+               : kSmartDisabled;
 }
 
 cString cSmartPointerManager::DecideHeal()
 {
     cInGamePointer* pointer = CurrentInGame();
     auto* target = dynamic_cast<cSoldier*>(pointer != nullptr ? pointer->GetHoveredEntity() : nullptr);
-    return target != nullptr && target->IsAlive() && RelationTo(target) == eSmartRelation::Friendly &&
-                   target->GetHitPoints() != target->GetMaxHitPoints() && Able("AbleToHeal")
-               ? kDefault
-               : kDisabled;
+    return target != nullptr && target->IsAlive() && SmartRelationTo(target) == eSmartRelation::Friendly &&
+                   target->GetHitPoints() != target->GetMaxHitPoints() && SmartAble("AbleToHeal")
+               ? kSmartDefault
+               : kSmartDisabled;
 }
 
 cString cSmartPointerManager::DecideRepair()
@@ -583,42 +583,42 @@ cString cSmartPointerManager::DecideRepair()
     cInGamePointer* pointer = CurrentInGame();
     auto* target = dynamic_cast<cVehicle*>(pointer != nullptr ? pointer->GetHoveredEntity() : nullptr);
     if (target == nullptr || !target->IsAlive())
-        return kDisabled;
-    if (RelationTo(target) == eSmartRelation::Hostile && !SmartEmperorMode())
-        return kDisabled;
+        return kSmartDisabled;
+    if (SmartRelationTo(target) == eSmartRelation::Hostile && !SmartEmperorMode())
+        return kSmartDisabled;
     bool needs = target->GetHitPoints() < target->GetMaxHitPoints();
     cDRVehicle* receiver = target->GetVehicleDamageReceiver();
     auto* receiverTemplate = target->GetVehicleDamageReceiverBase();
     if (receiver != nullptr && receiverTemplate != nullptr)
         needs = needs || (receiverTemplate->GetHasTurret() && receiver->GetTurretPercent() <= 0.0f) ||
                 (receiverTemplate->GetHasCaterpillar() && receiver->GetCaterpillarPercent() <= 0.0f);
-    return needs && Able("AbleToRepair") ? kDefault : kDisabled;
+    return needs && SmartAble("AbleToRepair") ? kSmartDefault : kSmartDisabled;
 }
 
 cString cSmartPointerManager::DecideDefuse()
 {
     cInGamePointer* pointer = CurrentInGame();
     auto* target = dynamic_cast<cMine*>(pointer != nullptr ? pointer->GetHoveredEntity() : nullptr);
-    return target != nullptr && RelationTo(target) != eSmartRelation::Friendly && Able("AbleToDefuseMine") ? kDefault
-                                                                                                            : kDisabled;
+    return target != nullptr && SmartRelationTo(target) != eSmartRelation::Friendly && SmartAble("AbleToDefuseMine") ? kSmartDefault
+                                                                                                            : kSmartDisabled;
 }
 
-cString cSmartPointerManager::DecideSupport() { return OverTheWorld() ? kDefault : kDisabled; }
+cString cSmartPointerManager::DecideSupport() { return IsSmartOverTheWorld() ? kSmartDefault : kSmartDisabled; }
 
 cString cSmartPointerManager::DecideTurn()
 {
-    if (!OverTheWorld() || !Able("AbleToTurn"))
-        return kDisabled;
+    if (!IsSmartOverTheWorld() || !SmartAble("AbleToTurn"))
+        return kSmartDisabled;
     cInGamePointer* pointer = CurrentInGame();
     if (pointer == nullptr)
-        return kDisabled;
+        return kSmartDisabled;
     const tVec3 p = pointer->GetGroundPos();
-    for (cActorEntity* actor : SelectedActors())
+    for (cActorEntity* actor : SmartSelectedActors())
     {
         const tVec3 towards = p - actor->GetPos();
         const float a = GetSignedAngle2D(towards, tVec3(1.0f, 0.0f, 0.0f));
         if (actor->CanTurn() && actor->IsAngleInTurnRange(a))
-            return kDefault;
+            return kSmartDefault;
     }
-    return kDisabled;
+    return kSmartDisabled;
 }
