@@ -12,6 +12,7 @@
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/SelectionManager.h"
+#include "Source/UI/SmartPointerManager.h"
 
 namespace
 {
@@ -19,7 +20,6 @@ constexpr int32_t kGameTimeMode = 2;
 constexpr int32_t kEventSceneDrawn = 259;
 constexpr const char* kMainScreenName = "InGameUI";
 constexpr const char* kChatScreenName = "InGameUI2";
-constexpr const char* kDefaultPointerName = "DefaultPointer";
 
 // The in-game menus, all hidden when the mode stops being current.
 constexpr const char* kInGameMenuScreens[] = {
@@ -93,12 +93,9 @@ void cIngameUI::Init()
     m_MainScreen = FindInterfaceScreen(kMainScreenName);
     m_ChatScreen = FindInterfaceScreen(kChatScreenName);
     InitSelectionManager();
-    // Until the in-game pointers come, a plain manager holds the default pointer, as the menus' does.
-    auto* manager = new cPointerManager();
+    auto* manager = new cSmartPointerManager();
     SetPointerManager(manager);
     manager->Init();
-    manager->AddPointer(new cPointer(kDefaultPointerName));
-    manager->SetPointerByIndex(0);
     SetCountDown(new cCountDown(cString("CountDown"), -1));
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();

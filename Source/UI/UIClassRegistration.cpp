@@ -3,12 +3,15 @@
 #include "Source/UI/CommandMarker.h"
 #include "Source/UI/GadgetManager.h"
 #include "Source/UI/HPBar.h"
+#include "Source/UI/InGamePointer.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/MiniMap.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/Range.h"
 #include "Source/UI/SelectionManager.h"
+#include "Source/UI/SmartPointerManager.h"
+#include "Source/UI/TargetPointer.h"
 #include "Source/UI/UIMode.h"
 #include "Source/UI/UnitStateIcons.h"
 
@@ -31,6 +34,9 @@ void RegisterInterfaceModeClasses()
     cPointerManager::GetClassDescriptor();
     cQVHotKeys::GetClassDescriptor();
     cGadgetManager::GetClassDescriptor();
+    cInGamePointer::GetClassDescriptor();
+    cTargetPointer::GetClassDescriptor();
+    cSmartPointerManager::GetClassDescriptor();
 }
 
 void RegisterIngameInterfaceClasses()
