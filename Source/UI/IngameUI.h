@@ -7,13 +7,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/UI/UIMode.h"
 
+class cCommandPanel;
 class cQVHotKeys;
+class cRoutedMessage;
 class cSelectionManager;
+class cUIMessageRouter;
+struct sCommandMenu;
 class cVitrelScreen;
 
 class cIngameUI : public cUIMode, public cIngameInterfaceSeam
@@ -68,11 +73,38 @@ public:
     // The interface's reset for a level: nothing stays selected.
     void ResetSelection();
 
+    // The command menu (CommandMenu.cpp): the router of "QvUICommand" and the four panels, made anew by
+    // Init, which fills them in this order and shows the main panel and the support panel.
+    void BuildCommandMenu();
+    void BuildSpecialAbilitiesMenu();
+    void BuildSpecialAttackMenu();
+    void BuildSupportButtons();
+    // Null before Init.
+    cUIMessageRouter* GetMessageRouter() const;
+    cCommandPanel* GetCommandPanel() const;
+    cCommandPanel* GetAbilitiesPanel() const;
+    cCommandPanel* GetAttackPanel() const;
+    cCommandPanel* GetSupportPanel() const;
+    // The menu's extra conditions on the selection (its actors of every side).
+    static bool IsAbleToMoveSelection();
+    static bool IsAbleToAttackSelection();
+    static bool IsAbleToSpecialAttackSelection();
+    static bool IsAbleToTurnSelection();
+    static bool HasSpecialAbilitySelection();
+    static bool IsAbleToMountSelection();
+    static bool HasGunWeaponSelection();
+    // The mount and haul buttons' presses send their command at once, without a target.
+    void OnMountUnmountPressed(cRoutedMessage* message);
+    void OnHaulPressed(cRoutedMessage* message);
+    // A changed selection closes an open sub-menu.
+    void OnSelectionChangedForMenu(cRoutedMessage* message);
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     cCountDown* GetOwnedCountDown() const { return m_CountDown; }
     void OnGameLogicTick(float elapsed);
     void RemoveFrameHandler();
+    void MakeCommandMenu();
 
     cVitrelScreen* m_MainScreen = nullptr;
     cVitrelScreen* m_ChatScreen = nullptr;
@@ -85,4 +117,5 @@ private:
     int32_t m_PanelRefreshes = 0;
     std::function<void(bool, bool)> m_CutSceneSwitch;
     cSelectionManager* m_SelectionManager = nullptr;
+    std::unique_ptr<sCommandMenu> m_CommandMenu;
 };

@@ -1,5 +1,6 @@
 #include "Source/UI/UIClassRegistration.h"
 
+#include "Source/UI/CommandButtons.h"
 #include "Source/UI/CommandMarker.h"
 #include "Source/UI/GadgetManager.h"
 #include "Source/UI/HPBar.h"
@@ -9,6 +10,7 @@
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/Range.h"
 #include "Source/UI/SelectionManager.h"
+#include "Source/UI/UIMessageRouter.h"
 #include "Source/UI/UIMode.h"
 #include "Source/UI/UnitStateIcons.h"
 
@@ -31,6 +33,11 @@ void RegisterInterfaceModeClasses()
     cPointerManager::GetClassDescriptor();
     cQVHotKeys::GetClassDescriptor();
     cGadgetManager::GetClassDescriptor();
+    cUIMessageRouter::GetClassDescriptor();
+    cCommandButton::GetClassDescriptor();
+    cSimpleCommandButton::GetClassDescriptor();
+    cSubMenuButton::GetClassDescriptor();
+    cTargetedCommandButton::GetClassDescriptor();
 }
 
 void RegisterIngameInterfaceClasses()
