@@ -147,8 +147,9 @@ bool IsPlayersEntity(const cQVEntity& entity)
     const cQVGame* game = cQVGame::FindInstance();
     if (game != nullptr && game->GetEmperorMode())
         return true;
+    // Without a world the player's team is 0, as the selection takes it.
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
-    return world != nullptr && entity.GetTeam() == world->GetPlayerTeam();
+    return entity.GetTeam() == (world != nullptr ? world->GetPlayerTeam() : 0);
 }
 
 void SetOrderPoster(tOrderPoster poster) { g_OrderPoster = poster; }
