@@ -191,6 +191,8 @@ void cIngameUI::MakeCommandMenu()
     GetMessageManager()->AddListener(cMessageListener::Make<&cIngameUI::OnSelectionChangedForMenu>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cSelectionManager::GetClassDescriptor()->GetClassId()),
         cSelectionManager::kMsgSelectionChanged));
+    m_CommandMenu->abilitiesPanel.Hide(false);
+    m_CommandMenu->attackPanel.Hide(false);
     m_CommandMenu->commandPanel.Show();
     m_CommandMenu->supportPanel.Show();
 }

@@ -74,7 +74,9 @@ public:
     void ResetSelection();
 
     // The command menu (CommandMenu.cpp): the router of "QvUICommand" and the four panels, made anew by
-    // Init, which fills them in this order and shows the main panel and the support panel.
+    // MakeCommandMenu (one of Init's steps: the targeted buttons take the pointer manager's pointers then),
+    // which fills them in this order and shows the main panel and the support panel.
+    void MakeCommandMenu();
     void BuildCommandMenu();
     void BuildSpecialAbilitiesMenu();
     void BuildSpecialAttackMenu();
@@ -104,7 +106,6 @@ private:
     cCountDown* GetOwnedCountDown() const { return m_CountDown; }
     void OnGameLogicTick(float elapsed);
     void RemoveFrameHandler();
-    void MakeCommandMenu();
 
     cVitrelScreen* m_MainScreen = nullptr;
     cVitrelScreen* m_ChatScreen = nullptr;
