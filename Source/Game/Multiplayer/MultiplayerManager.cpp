@@ -293,6 +293,16 @@ std::string DescribeWorldObjects(cQVWorld& world)
 
 // The unattended run's report goes to standard output at once: the tests read it as it comes.
 #define QV_PRINT_LINE(...) (std::printf(__VA_ARGS__), std::fflush(stdout))
+
+// Each machine says which order its frame carries out, so a run shows every peer taking it at one frame.
+void ReportExecutedOrder(const cMultiCommand& order)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr || g_Manager == nullptr || api->GetExecutingSender() < 0)
+        return;
+    QV_PRINT_LINE("Qv: multiplayer order at frame %d: command %d, %d units\n", int(g_Manager->GetExecutedFrames() + 1),
+                  int(order.GetCommand()), int(order.GetExecutorCount()));
+}
 } // namespace
 
 // ---- the unattended screens ----
@@ -422,6 +432,7 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
     GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnDesync>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cSyncChecker::GetClassDescriptor()->GetClassId()), 0));
     cMultiCommand::SetSenderTeamRule(&ExecutingSenderTeam);
+    cMultiCommand::SetExecutionReport(&ReportExecutedOrder);
     cMPApi::SetSenderCheck(&MaySendMessage);
     SetSenderTeamRules(&TeamOfClient, &TeamPlayed);
     cMsgClientDropped::SetNationalityRule(&TeamNationality);
@@ -432,6 +443,7 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
 cMultiplayerManager::~cMultiplayerManager()
 {
     cMultiCommand::SetSenderTeamRule(nullptr);
+    cMultiCommand::SetExecutionReport(nullptr);
     cMPApi::SetSenderCheck(nullptr);
     SetSenderTeamRules(nullptr, nullptr);
     cMsgClientDropped::SetNationalityRule(nullptr);
