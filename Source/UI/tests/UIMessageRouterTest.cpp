@@ -316,6 +316,22 @@ TEST_F(UIMessageRouterTest, OnlyThePlayersUnitsAreOrderedUnlessTheEmperorModeIsO
     EXPECT_EQ(g_Sent[0].executors, std::vector<int32_t>{int32_t(m_Other.GetId())});
 }
 
+TEST_F(UIMessageRouterTest, TheDebugActionsAreRefusedInAMultiplayerGameAndSaySoOnce)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->SetGameMode(new cGameModeSeam(true));
+    const tVec3 before = m_Own.GetPos();
+    EXPECT_FALSE(DebugTeleport(tVec3(30.0f, 30.0f, 0.0f)));
+    EXPECT_FALSE(DebugKillAll());
+    EXPECT_FALSE(DebugDamageAll());
+    EXPECT_FALSE(DebugMissionEndDialog());
+    EXPECT_EQ(m_Own.GetPos().x, before.x) << "nothing moved outside the lock step";
+    EXPECT_EQ(ReportsNaming("refused in a multiplayer game"), 1);
+    game->SetGameMode(nullptr);
+    EXPECT_TRUE(DebugTeleport(tVec3(30.0f, 30.0f, 0.0f)));
+    EXPECT_NE(m_Own.GetPos().x, before.x);
+}
+
 TEST_F(UIMessageRouterTest, AProviderThatDiedOnTheWayIsNoTarget)
 {
     cTargetProviderParameter parameter(m_Pointer.get());
