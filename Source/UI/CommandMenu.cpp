@@ -17,6 +17,7 @@
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/SelectionManager.h"
+#include "Source/UI/SelectionOrders.h"
 #include "Source/UI/UIMessageRouter.h"
 
 namespace
@@ -41,20 +42,11 @@ struct sMenuRow
     const char* state = "";
 };
 
-const cSelectorItem* MenuSelection() { return cObjectGroups::GetInstance()->FindGroup(cString("Selection")); }
-
 // True as soon as one selected actor of any side qualifies.
 template <typename TTest>
 bool AnySelectedActor(TTest&& qualifies)
 {
-    const cSelectorItem* group = MenuSelection();
-    if (group == nullptr)
-        return false;
-    tArray<cActorEntity*> actors{8};
-    for (tClassSetIterator<cActorEntity> it(group->GetMembers(), cActorEntity::GetClassDescriptor());
-         cActorEntity* actor = it.Next();)
-        actors.Add(actor);
-    for (cActorEntity* actor : actors)
+    for (cActorEntity* actor : SelectedOfKind<cActorEntity>())
         if (qualifies(*actor))
             return true;
     return false;

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "Libs/Engine/Entities/ClassObjectSet.h"
-#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
@@ -25,7 +23,6 @@ namespace
 tOrderPoster g_OrderPoster = nullptr;
 bool g_DebugRefusalSaid = false;
 
-constexpr const char* kSelectionGroup = "Selection";
 constexpr int32_t kNoTarget = -1;
 constexpr float kKillDamage = 10000000.0f;
 constexpr int32_t kDebugDamageLevel = 49;
@@ -41,22 +38,9 @@ void PostOrder(cGameMessage* message)
         PostGameMessage(message);
 }
 
-const cSelectorItem* SelectionGroup() { return cObjectGroups::GetInstance()->FindGroup(cString(kSelectionGroup)); }
-
-// The members of a kind, taken first: executing an order may change the group.
-template <typename T>
-tArray<T*> SelectedOf()
-{
-    tArray<T*> out{8};
-    if (const cSelectorItem* group = SelectionGroup())
-        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* member = it.Next();)
-            out.Add(member);
-    return out;
-}
-
 void AddSelectedExecutors(cMultiCommand& order)
 {
-    for (cActorEntity* actor : SelectedOf<cActorEntity>())
+    for (cActorEntity* actor : SelectedOfKind<cActorEntity>())
         if (IsPlayersEntity(*actor))
             order.AddExecutorId(int32_t(actor->GetId()));
 }
@@ -121,7 +105,7 @@ bool DamageSelection(bool kill)
     if (RefusedInMultiplayer())
         return false;
     bool any = false;
-    for (cDamageableEntity* entity : SelectedOf<cDamageableEntity>())
+    for (cDamageableEntity* entity : SelectedOfKind<cDamageableEntity>())
     {
         cDRSimple* receiver = entity->GetDamageReceiver();
         if (receiver == nullptr)
@@ -233,7 +217,7 @@ bool DebugTeleport(const tVec3& target)
 {
     if (RefusedInMultiplayer())
         return false;
-    const tArray<cEntity*> members = SelectedOf<cEntity>();
+    const tArray<cEntity*> members = SelectedOfKind<cEntity>();
     if (members.GetCount() == 0)
         return false;
     tVec3 centre(0.0f, 0.0f, 0.0f);

@@ -8,11 +8,25 @@
 
 #include <cstdint>
 
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Vector.h"
 
 class cEntity;
 class cGameMessage;
 class cQVEntity;
+
+// The members of the group "Selection" of a kind, taken first: an order carried out at once may change it.
+template <typename T>
+tArray<T*> SelectedOfKind()
+{
+    tArray<T*> out{8};
+    if (const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Selection")))
+        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* member = it.Next();)
+            out.Add(member);
+    return out;
+}
 
 // The player's: of the world's "PlayerTeam", or any entity while the game's emperor mode is on.
 bool IsPlayersEntity(const cQVEntity& entity);

@@ -35,16 +35,6 @@ constexpr int32_t kAirDefenceMode = 1;
 const tVec3 kNoPosition(0.0f, 0.0f, 0.0f);
 const tVec3 kSupportNoPosition(-1.0f, -1.0f, -1.0f);
 
-template <typename T>
-tArray<T*> RouterSelected()
-{
-    tArray<T*> out{8};
-    if (const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Selection")))
-        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* member = it.Next();)
-            out.Add(member);
-    return out;
-}
-
 int32_t QueuingNow()
 {
     const IInputQuery* input = GetInputQuery();
@@ -119,14 +109,14 @@ void MountOrUnload(cRoutedMessage& message, ITargetProvider* target, bool hasRec
         return;
     }
     bool ordered = false;
-    for (cActorEntity* actor : RouterSelected<cActorEntity>())
+    for (cActorEntity* actor : SelectedOfKind<cActorEntity>())
         if (HasLivingPassenger(*actor))
         {
             IssueEntityOrder(actor, kOrderUnmount, 0, queuing, true);
             ordered = true;
         }
     if (!ordered)
-        for (cActorEntity* actor : RouterSelected<cActorEntity>())
+        for (cActorEntity* actor : SelectedOfKind<cActorEntity>())
             if (actor->GetMountPoint<cMountPoint>() != nullptr)
             {
                 IssueEntityOrder(actor, kOrderUnmount, 0, queuing, true);
@@ -161,7 +151,7 @@ void Haul(cRoutedMessage& message, ITargetProvider* target, bool hasRecord, int3
         }
         return;
     }
-    for (cUnit* unit : RouterSelected<cUnit>())
+    for (cUnit* unit : SelectedOfKind<cUnit>())
     {
         auto* hauler = unit->GetComponent<cHaulerController>();
         if (hauler != nullptr && hauler->GetHauledUnit() != nullptr)
@@ -180,7 +170,7 @@ void Haul(cRoutedMessage& message, ITargetProvider* target, bool hasRecord, int3
 
 void DigInOrOut(int32_t queuing)
 {
-    for (cUnit* unit : RouterSelected<cUnit>())
+    for (cUnit* unit : SelectedOfKind<cUnit>())
     {
         auto* digin = unit->GetComponent<cDiginController>();
         if (ExecutorAble(*unit, "AbleToDigin") && digin != nullptr && digin->GetDiginState() != kDugIn)
@@ -194,7 +184,7 @@ void DigInOrOut(int32_t queuing)
 
 void CrawlOrRun(int32_t queuing)
 {
-    for (cUnit* unit : RouterSelected<cUnit>())
+    for (cUnit* unit : SelectedOfKind<cUnit>())
     {
         auto* controller = unit->GetUnitController<cUnitController>();
         if (ExecutorAble(*unit, "AbleToCrawl") && controller != nullptr && controller->GetMovementStyle() != kMovementCrawl)
@@ -208,7 +198,7 @@ void CrawlOrRun(int32_t queuing)
 
 void ToggleAirDefence(int32_t queuing)
 {
-    for (cUnit* unit : RouterSelected<cUnit>())
+    for (cUnit* unit : SelectedOfKind<cUnit>())
         if (unit->GetWeaponMode() == 0)
         {
             IssueSelectionOrder(kOrderSetWeaponMode, kAirDefenceMode, queuing);
