@@ -1,6 +1,7 @@
 #include "Source/UI/SelectionOrders.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Commands/CommandExecutor.h"
@@ -11,12 +12,21 @@
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
+#include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/Game/Multiplayer/Orders.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/UI/IngameUI.h"
+#include "Source/UI/Pointer.h"
 #include "Source/UI/Range.h"
+#include "Source/UI/TargetProviderParameter.h"
+#include "Source/UI/UIMessageRouter.h"
 
 namespace
 {
@@ -97,6 +107,37 @@ bool RefusedInMultiplayer()
         g_DebugRefusalSaid = true;
         Platform::DebugOutput("Qv: debug actions change the world outside the lock step: refused in a multiplayer game\n");
     }
+    return true;
+}
+
+// Where the unattended run points.
+class cAutoplayTarget : public cReferencedObject, public ITargetProvider
+{
+public:
+    explicit cAutoplayTarget(const tVec3& at) : m_At(at) {}
+    tVec3 GetTargetPos() override { return m_At; }
+    bool IsControlHeld() override { return false; }
+    bool IsShiftHeld() override { return false; }
+
+private:
+    tVec3 m_At;
+};
+
+bool OrderAutoplayMove(const std::vector<int32_t>& units, const tVec3& to)
+{
+    auto* ui = dynamic_cast<cIngameUI*>(GetIngameInterface());
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    if (ui == nullptr || ui->GetMessageRouter() == nullptr || world == nullptr || world->GetRegistry() == nullptr)
+        return false;
+    cObjectGroups* groups = cObjectGroups::GetInstance();
+    groups->Clear(cString("Selection"));
+    for (int32_t id : units)
+        if (cEntity* unit = world->GetRegistry()->FindById(uint32_t(id)))
+            groups->Add(cString("Selection"), unit);
+    cAutoplayTarget target(to);
+    cTargetProviderParameter parameter(&target);
+    GetMessageManager()->Dispatch(&target, int32_t(cUIMessageRouter::GetClassDescriptor()->GetClassId()), kUICmdMove,
+                                  cString(kUICommandMessage), &parameter);
     return true;
 }
 
@@ -208,6 +249,8 @@ void IssueEntityTargetOrder(cEntity* entity, int32_t command, cEntity* target, c
     PostOrder(order);
     StartCommandIcon(command & 0xFF, held.Get(), position);
 }
+
+void InstallInterfaceAutoplay() { SetAutoplayMove(&OrderAutoplayMove); }
 
 bool DebugKillAll() { return DamageSelection(true); }
 

@@ -45,6 +45,10 @@ const char* CommandIconProperty(int32_t command);
 using tOrderPoster = void (*)(cGameMessage* message);
 void SetOrderPoster(tOrderPoster poster);
 
+// The unattended multiplayer run's move goes the player's road: its units become the selection and a move
+// command reaches the interface's router, which builds the order for all peers.
+void InstallInterfaceAutoplay();
+
 // The debug actions; each answers false, and changes nothing, in a multiplayer game (said once) or when it
 // finds nothing to act on.
 bool DebugKillAll();

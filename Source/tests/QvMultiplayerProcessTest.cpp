@@ -142,7 +142,8 @@ protected:
         WaitForAll();
         const std::map<int, std::string> first = SyncPoints(m_Players.front().output);
         EXPECT_EQ(first.size(), 20u) << m_Players.front().output;
-        // Every player's two orders (a move, an attack on a position), carried out by every copy at one frame.
+        // Every player's two orders, carried out by every copy at one frame: the move its interface's router
+        // built from the selection, the attack on a position.
         const std::vector<std::string> orders = OrderLines(m_Players.front().output);
         EXPECT_EQ(orders.size(), size_t(2 * players)) << m_Players.front().output;
         for (const Player& player : m_Players)
