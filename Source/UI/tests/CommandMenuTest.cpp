@@ -93,8 +93,9 @@ protected:
                        ", 700, 32, 32\n}\n";
             x += 36;
         }
-        MakeLayout(PointerWidget("DefaultPointer", {"N_Default1"}), widgets);
+        SetInputFeed(&m_Input);
         SetInputQuery(&m_Input);
+        MakeLayout(PointerWidget("DefaultPointer", {"N_Default1"}), widgets);
         SetGameSound(&m_Sound);
         SetOrderPoster(&KeepCommand);
         g_Commands.clear();
@@ -116,8 +117,9 @@ protected:
         cObjectGroups::GetInstance()->Clear(cString("Selection"));
         SetOrderPoster(nullptr);
         SetGameSound(nullptr);
-        SetInputQuery(nullptr);
         InterfaceLayoutFixture::TearDown();
+        SetInputQuery(nullptr);
+        SetInputFeed(nullptr);
     }
     static cVitrelToggleButton* Widget(const char* name)
     {
@@ -294,6 +296,26 @@ TEST_F(CommandMenuTest, AClickOnASimpleButtonOrdersAtOnceOnlyWhenTheSelectionCan
     EXPECT_EQ(g_Commands, std::vector<int32_t>{kOrderStop});
     EXPECT_TRUE(Widget("CM_Stop")->IsToggled());
     EXPECT_EQ(m_UI->GetCurrentPointer(), m_UI->GetPointerManager()->GetPointer(0));
+}
+
+// The player's road: the mouse over the button, pressed and let go, frame by frame through the root.
+TEST_F(CommandMenuTest, TheMouseReleasedOverTheStopButtonStopsTheSelectedUnit)
+{
+    m_UI->GetSelectionManager()->Select(&m_Own, true);
+    auto frame = [] {
+        GetInterfaceRoot()->UpdateHover();
+        GetInterfaceRoot()->DrawScreens();
+    };
+    frame();
+    m_Input.MouseMove(16, 716);
+    frame();
+    m_Input.KeyDown(1);
+    frame();
+    EXPECT_TRUE(g_Commands.empty()) << "a press alone orders nothing";
+    m_Input.KeyUp(1);
+    frame();
+    EXPECT_EQ(g_Commands, std::vector<int32_t>{kOrderStop});
+    EXPECT_TRUE(Widget("CM_Stop")->IsToggled());
 }
 
 TEST_F(CommandMenuTest, ATargetedButtonArmsItsPointerAndPostsThePickThroughTheRouter)
