@@ -217,7 +217,9 @@ TEST_F(CommandMenuTest, TheFourPanelsHoldTheTwentyFourButtonsInTheirOrder)
         EXPECT_EQ(dynamic_cast<cSimpleCommandButton*>(button) != nullptr, row.kind == kSimple);
         EXPECT_EQ(dynamic_cast<cSubMenuButton*>(button) != nullptr, row.kind == kSubMenu);
         if (targeted != nullptr)
+        {
             EXPECT_EQ(targeted->GetTargetPointer(), m_UI->GetPointerManager()->GetPointer(row.pointer));
+        }
     }
     for (int32_t p = 0; p < 4; ++p)
         EXPECT_EQ(panels[p]->GetItemCount(), next[p]) << "no button beyond the table";
