@@ -13,6 +13,7 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Controllers/DiginController.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Multiplayer/Orders.h"
@@ -186,6 +187,8 @@ TEST_F(SampleOrders, HaulRepairAndDigInPickTheirOrderFromTheLevelsUnits)
         {"repair of an enemy's tank", {"tank3"}, kUICmdRepair, "tank2", kOrderRepair, 1, nullptr},
         {"repair for the own team", {"tank3"}, kUICmdRepair, "tank1", kOrderRepair, 0, nullptr},
         {"no unit able to dig in digs out", {"gun1", "rifleman1"}, kUICmdDigInOut, nullptr, kOrderDigout, 0, nullptr},
+        {"no unit able to crawl runs", {"rifleman1"}, kUICmdRunCrawl, nullptr, kOrderSetMovementStyle, 1, nullptr},
+        {"air defence for a tank on the ground", {"tank3"}, kUICmdAirDefense, nullptr, kOrderSetWeaponMode, 1, nullptr},
     };
     for (const sCase& c : cases)
     {
@@ -214,6 +217,34 @@ TEST_F(SampleOrders, HaulRepairAndDigInPickTheirOrderFromTheLevelsUnits)
         else
             EXPECT_EQ(g_Orders[0].executors.size(), c.selection.size());
     }
+}
+
+// The able units decide: one not dug in digs the whole selection in, one not crawling makes it crawl.
+TEST_F(SampleOrders, AnAbleUnitNotDugInOrNotCrawlingTurnsTheToggleOn)
+{
+    SetOrderPoster(&KeepOrder);
+    Run(2);
+    auto* gun = Find<cActorEntity>("gun1");
+    auto* rifleman = Find<cActorEntity>("rifleman1");
+    auto* gunTemplate = gun->GetCommandExecutor<cCommandExecutor>()->GetExecutorBase();
+    auto* riflemanTemplate = rifleman->GetCommandExecutor<cCommandExecutor>()->GetExecutorBase();
+    auto* digin = gun->GetComponent<cDiginController>();
+    ASSERT_NE(digin, nullptr);
+    gunTemplate->SetAbleToDigin(true);
+    riflemanTemplate->SetAbleToCrawl(true);
+    Select({"gun1", "rifleman1"});
+    PostUntargeted(kUICmdDigInOut);
+    digin->SetDiginState(0);
+    PostUntargeted(kUICmdDigInOut);
+    PostUntargeted(kUICmdRunCrawl);
+    gunTemplate->SetAbleToDigin(false);
+    riflemanTemplate->SetAbleToCrawl(false);
+    ASSERT_EQ(g_Orders.size(), 3u);
+    EXPECT_EQ(g_Orders[0].command, kOrderDigout) << "the able gun is dug in";
+    EXPECT_EQ(g_Orders[1].command, kOrderDigin);
+    EXPECT_EQ(g_Orders[1].executors.size(), 2u) << "the whole selection";
+    EXPECT_EQ(g_Orders[2].command, kOrderSetMovementStyle);
+    EXPECT_EQ(g_Orders[2].param, 2);
 }
 
 TEST_F(SampleOrders, TeleportKeepsThePlacesAroundThePointAndKillAllDestroysTheSelection)
