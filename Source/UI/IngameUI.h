@@ -1,8 +1,8 @@
 // cIngameUI: the in-game interface mode. It binds the layouts "InGameUI" and "InGameUI2", owns the in-game
 // objects made so far (the pointer manager with "DefaultPointer", the countdown, the hot keys, the router of
 // the interface commands and the command menu), shows its screens while it is current and refreshes the
-// command panels for one game second after an order. It is the game's in-game interface seam from Init on. Screens and widgets the layout lacks are reported once
-// and their steps skipped. Main thread only.
+// command panels for one game second after an order. It is the game's in-game interface seam from Init on.
+// Screens and widgets the layout lacks are reported once and their steps skipped. Main thread only.
 #pragma once
 
 #include <cstdint>
