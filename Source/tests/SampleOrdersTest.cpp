@@ -1,7 +1,8 @@
 // Interface commands in the sample battle, posted as the pointers and buttons post them: a move the
 // router builds is carried out and the rifleman walks there; the unload and dismount passes of the mount
 // button's press, the haul press, the repair relation and the dig-in rule pick their orders from the
-// level's own carriers, guns and teams; the debug actions act on the selection.
+// level's own carriers, guns and teams; the debug actions act on the selection; over the sample's layout a
+// tank in air-defence mode shows its button down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +15,17 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Controllers/DiginController.h"
+#include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelButton.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Multiplayer/Orders.h"
+#include "Source/UI/CommandButtons.h"
+#include "Source/UI/IngameUI.h"
 #include "Source/UI/Pointer.h"
+#include "Source/UI/SelectionManager.h"
 #include "Source/UI/SelectionOrders.h"
 #include "Source/UI/TargetProviderParameter.h"
 #include "Source/UI/UIMessageRouter.h"
@@ -245,6 +253,40 @@ TEST_F(SampleOrders, AnAbleUnitNotDugInOrNotCrawlingTurnsTheToggleOn)
     EXPECT_EQ(g_Orders[1].executors.size(), 2u) << "the whole selection";
     EXPECT_EQ(g_Orders[2].command, kOrderSetMovementStyle);
     EXPECT_EQ(g_Orders[2].param, 2);
+}
+
+// The sample's own layout: its buttons exist, and a tank of the player's in air-defence mode shows the air
+// defence button down while the selection manager refuses it the attack.
+TEST_F(SampleOrders, ATankInAirDefenceModeShowsItsButtonDownAndCannotBeSentToAttack)
+{
+    Run(2);
+    auto* ui = new cIngameUI;
+    Game()->SetUserInterface(ui);
+    ui->Init();
+    ui->Activate();
+    auto* tank = Find<cUnit>("tank3");
+    ASSERT_NE(tank, nullptr);
+    ui->GetSelectionManager()->Select(tank, true);
+    const auto toggled = [](const char* name) {
+        auto* widget = dynamic_cast<cVitrelToggleButton*>(GetInterfaceRoot()->FindWidget(cString("InGameUI"), cString(name)));
+        return widget != nullptr && widget->IsToggled();
+    };
+    const auto enabled = [](const char* name) {
+        cVitrelWidget* widget = GetInterfaceRoot()->FindWidget(cString("InGameUI"), cString(name));
+        return widget != nullptr && widget->IsEnabled();
+    };
+    EXPECT_TRUE(enabled("CM_Attack"));
+    EXPECT_TRUE(enabled("CM_Move"));
+    EXPECT_FALSE(toggled("CM_SpecialAttack_AirDefense"));
+    tank->SetWeaponMode(1);
+    ui->GetCommandPanel()->RefreshItems();
+    ui->GetAttackPanel()->RefreshItems();
+    EXPECT_TRUE(toggled("CM_SpecialAttack_AirDefense"));
+    EXPECT_FALSE(enabled("CM_Attack"));
+    EXPECT_FALSE(enabled("CM_SpecialAttack_AttackGun"));
+    tank->SetWeaponMode(0);
+    ui->Deactivate();
+    Game()->SetUserInterface(nullptr);
 }
 
 TEST_F(SampleOrders, TeleportKeepsThePlacesAroundThePointAndKillAllDestroysTheSelection)
