@@ -50,6 +50,7 @@
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/GadgetManager.h"
 #include "Source/UI/InterfaceWorldHooks.h"
+#include "Source/UI/SelectionOrders.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     InstallActorOverlays();
     InstallGadgetManager();
     InstallInterfaceWorldHooks();
+    InstallInterfaceAutoplay();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     // The game table first, then the engine's level variables; level scripts get the game's host.

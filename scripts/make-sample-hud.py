@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the sample's interface art: the pointer's cursors (data/gfx/cursors/*.cur, docs/formats/Cursor.md),
 the texture of the bars and state icons over units (data/gfx/interface/unit-icons.tga, the cells that
-inf/StateIcons.inf names) and the textures of the rings on the ground (data/gfx/interface/ring_*.tga, u
-around the ring, v across the band).
+inf/StateIcons.inf names), the textures of the rings on the ground (data/gfx/interface/ring_*.tga, u
+around the ring, v across the band) and the command buttons' pictures (data/gfx/interface/commands/, a
+picture up, down and disabled for each of the command menu's buttons on the screen "InGameUI").
 
 A cursor's file is named after its entry in a pointer's list: a one-letter prefix ("E" or "T" marks the
 animation, "N" marks nothing), "_", the animation's name and its frame's digit. Every picture is
@@ -256,6 +257,118 @@ def write_ring_textures(data):
             out.write(tga_file(ring_picture(width, height, dashes, colour)))
 
 
+# The command buttons: 24 x 24, a framed plate and the command's sign, up, down (lit) and disabled (grey).
+BUTTON_SIDE = 24
+
+
+def near_segment(x, y, x0, y0, x1, y1, width):
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - (x0 + t * dx), y - (y0 + t * dy)) <= width
+
+
+def near_ring(x, y, cx, cy, radius, width):
+    return abs(math.hypot(x - cx, y - cy) - radius) <= width
+
+
+def inside_disc(x, y, cx, cy, radius):
+    return math.hypot(x - cx, y - cy) <= radius
+
+
+def inside_box(x, y, x0, y0, x1, y1):
+    return x0 <= x <= x1 and y0 <= y <= y1
+
+
+def arrow_sign(x, y, direction):
+    # A shaft and a head, pointing right (1) or left (-1).
+    cx = 12 + direction * 5
+    return (near_segment(x, y, 6, 12, 18, 12, 1.2) or near_segment(x, y, cx, 12, cx - direction * 5, 7, 1.2)
+            or near_segment(x, y, cx, 12, cx - direction * 5, 17, 1.2))
+
+
+def cross_hair(x, y):
+    return (near_ring(x, y, 12, 12, 6, 1.0) or near_segment(x, y, 12, 3, 12, 8, 1.0)
+            or near_segment(x, y, 12, 16, 12, 21, 1.0) or near_segment(x, y, 3, 12, 8, 12, 1.0)
+            or near_segment(x, y, 16, 12, 21, 12, 1.0))
+
+
+COMMAND_SIGNS = {
+    "CM_Stop": lambda x, y: inside_box(x, y, 7, 7, 17, 17),
+    "CM_Move": lambda x, y: arrow_sign(x, y, 1),
+    "CM_Attack": cross_hair,
+    "CM_SpecialAttack": lambda x, y: cross_hair(x, y) or inside_disc(x, y, 12, 12, 2),
+    "CM_Turn": lambda x, y: (near_ring(x, y, 12, 12, 7, 1.1) and not (x > 12 and y < 12))
+    or near_segment(x, y, 12, 5, 16, 2, 1.1) or near_segment(x, y, 12, 5, 16, 8, 1.1),
+    "CM_SpecialAbilities": lambda x, y: near_segment(x, y, 12, 5, 12, 19, 1.6) or near_segment(x, y, 5, 12, 19, 12, 1.6),
+    "CM_DigInOut": lambda x, y: (near_ring(x, y, 12, 14, 7, 1.1) and y < 14) or near_segment(x, y, 3, 17, 21, 17, 1.3),
+    "CM_Follow": lambda x, y: near_segment(x, y, 6, 6, 11, 12, 1.1) or near_segment(x, y, 6, 18, 11, 12, 1.1)
+    or near_segment(x, y, 13, 6, 18, 12, 1.1) or near_segment(x, y, 13, 18, 18, 12, 1.1),
+    "CM_RunCrawl": lambda x, y: any(near_segment(x, y, 6 + i, 8 + 4 * i, 18, 8 + 4 * i, 1.0) for i in range(3)),
+    "CM_MountUnmount": lambda x, y: (inside_box(x, y, 11, 6, 20, 18) and not inside_box(x, y, 13, 8, 18, 16))
+    or near_segment(x, y, 3, 12, 15, 12, 1.1) or near_segment(x, y, 15, 12, 11, 8, 1.1)
+    or near_segment(x, y, 15, 12, 11, 16, 1.1),
+    "CM_MoveFormation": lambda x, y: any(inside_disc(x, y, 7, 6 + 6 * i, 1.8) for i in range(3))
+    or near_segment(x, y, 11, 12, 20, 12, 1.1) or near_segment(x, y, 20, 12, 16, 8, 1.1)
+    or near_segment(x, y, 20, 12, 16, 16, 1.1),
+    "CM_SpecialAbilities_Back": lambda x, y: arrow_sign(x, y, -1),
+    "CM_SpecialAttack_Back": lambda x, y: arrow_sign(x, y, -1),
+    "CM_SpecialAbilities_Heal": lambda x, y: inside_box(x, y, 10, 5, 14, 19) or inside_box(x, y, 5, 10, 19, 14),
+    "CM_SpecialAbilities_Repair": lambda x, y: near_segment(x, y, 7, 17, 14, 10, 1.5) or near_ring(x, y, 16, 8, 3.5, 1.2),
+    "CM_SpecialAbilities_Haul": lambda x, y: near_ring(x, y, 8, 12, 4, 1.1) or near_ring(x, y, 16, 12, 4, 1.1),
+    "CM_SpecialAbilities_DisableMine": lambda x, y: near_ring(x, y, 12, 12, 7, 1.1)
+    or near_segment(x, y, 8, 8, 16, 16, 1.1) or near_segment(x, y, 8, 16, 16, 8, 1.1),
+    "CM_SpecialAttack_AttackPosition": lambda x, y: cross_hair(x, y) or (inside_box(x, y, 9, 9, 15, 15)
+                                                                       and not inside_box(x, y, 10.5, 10.5, 13.5, 13.5)),
+    "CM_SpecialAttack_AttackCaterpillar": lambda x, y: any(near_ring(x, y, 6 + 6 * i, 14, 2.5, 1.0) for i in range(3))
+    or near_segment(x, y, 3, 10, 21, 10, 1.0),
+    "CM_SpecialAttack_AttackGun": lambda x, y: inside_box(x, y, 4, 11, 20, 13) or inside_box(x, y, 4, 8, 10, 16),
+    "CM_SpecialAttack_AirDefense": lambda x, y: near_segment(x, y, 5, 16, 12, 7, 1.3) or near_segment(x, y, 19, 16, 12, 7, 1.3),
+    "AirStrike": lambda x, y: near_segment(x, y, 12, 4, 12, 20, 1.4) or near_segment(x, y, 4, 11, 20, 11, 1.4)
+    or near_segment(x, y, 8, 19, 16, 19, 1.2),
+    "Recon": lambda x, y: (abs(((x - 12) / 9) ** 2 + ((y - 12) / 5) ** 2 - 1.0) < 0.25) or inside_disc(x, y, 12, 12, 2.2),
+    "Artillery": lambda x, y: (near_ring(x, y, 12, 20, 9, 1.0) and y < 20 and x < 19) or inside_disc(x, y, 19, 18, 2),
+}
+
+# (plate, rim, sign) colours of the three looks.
+BUTTON_LOOKS = [
+    ("", (58, 66, 46), (120, 132, 96), (232, 228, 196)),
+    ("_down", (104, 124, 78), (200, 210, 160), (255, 255, 255)),
+    ("_off", (64, 64, 64), (96, 96, 96), (128, 128, 128)),
+]
+
+
+def button_picture(sign, plate, rim, glyph):
+    rows = []
+    for py in range(BUTTON_SIDE):
+        row = []
+        for px in range(BUTTON_SIDE):
+            total = [0, 0, 0]
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    x = px + (sx + 0.5) / SAMPLES
+                    y = py + (sy + 0.5) / SAMPLES
+                    if sign(x, y):
+                        colour = glyph
+                    elif x < 1.5 or y < 1.5 or x > BUTTON_SIDE - 1.5 or y > BUTTON_SIDE - 1.5:
+                        colour = rim
+                    else:
+                        colour = plate
+                    for i in range(3):
+                        total[i] += colour[i]
+            row.append(tuple(c // (SAMPLES * SAMPLES) for c in total) + (255,))
+        rows.append(row)
+    return rows
+
+
+def write_command_buttons(data):
+    folder = os.path.join(data, "gfx", "interface", "commands")
+    os.makedirs(folder, exist_ok=True)
+    for name, sign in COMMAND_SIGNS.items():
+        for suffix, plate, rim, glyph in BUTTON_LOOKS:
+            with open(os.path.join(folder, name + suffix + ".tga"), "wb") as out:
+                out.write(tga_file(button_picture(sign, plate, rim, glyph)))
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     folder = os.path.join(data, "gfx", "cursors")
@@ -265,6 +378,7 @@ def main():
             out.write(cursor_file(picture(draw, frame), hot))
     write_unit_icons(data)
     write_ring_textures(data)
+    write_command_buttons(data)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
+#include "Source/UI/CommandButtons.h"
 #include "Source/UI/InterfaceLookup.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
@@ -56,6 +57,7 @@ cIngameUI::~cIngameUI()
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
     m_HotKeys = nullptr;
+    m_CommandMenu.reset();
     delete m_SelectionManager;
     m_SelectionManager = nullptr;
     SetCountDown(nullptr);
@@ -100,6 +102,7 @@ void cIngameUI::Init()
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
     m_HotKeys = new cQVHotKeys();
+    MakeCommandMenu();
     SetIngameInterface(this);
 }
 
@@ -210,6 +213,10 @@ void cIngameUI::OnGameLogicTick(float)
         m_RefreshTicksLeft = 0;
         GetTimeManager()->RemoveTimer(this, &cIngameUI::OnGameLogicTick);
     }
-    // The command and special-attack panels re-evaluate their buttons here once they exist.
+    if (m_CommandMenu != nullptr)
+    {
+        m_CommandMenu->commandPanel.RefreshItems();
+        m_CommandMenu->attackPanel.RefreshItems();
+    }
     ++m_PanelRefreshes;
 }

@@ -1,19 +1,24 @@
 // cIngameUI: the in-game interface mode. It binds the layouts "InGameUI" and "InGameUI2", owns the in-game
-// objects made so far (the smart pointer manager with its twenty pointers, the countdown, the hot keys), shows its
-// screens while it is current and refreshes the command panels for one game second after an order. It is
-// the game's in-game interface seam from Init on. Screens and widgets the layout lacks are reported once
-// and their steps skipped. Main thread only.
+// objects made so far (the smart pointer manager with its twenty pointers, the countdown, the hot keys, the
+// router of the interface commands and the command menu), shows its screens while it is current and refreshes
+// the command panels for one game second after an order. It is the game's in-game interface seam from Init on.
+// Screens and widgets the layout lacks are reported once and their steps skipped. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/UI/UIMode.h"
 
+class cCommandPanel;
 class cQVHotKeys;
+class cRoutedMessage;
 class cSelectionManager;
+class cUIMessageRouter;
+struct sCommandMenu;
 class cVitrelScreen;
 
 class cIngameUI : public cUIMode, public cIngameInterfaceSeam
@@ -68,6 +73,34 @@ public:
     // The interface's reset for a level: nothing stays selected.
     void ResetSelection();
 
+    // The command menu (CommandMenu.cpp): the router of "QvUICommand" and the four panels, made anew by
+    // MakeCommandMenu (one of Init's steps: the targeted buttons take the pointer manager's pointers then),
+    // which fills them in this order and shows the main panel and the support panel.
+    void MakeCommandMenu();
+    void BuildCommandMenu();
+    void BuildSpecialAbilitiesMenu();
+    void BuildSpecialAttackMenu();
+    void BuildSupportButtons();
+    // Null before Init.
+    cUIMessageRouter* GetMessageRouter() const;
+    cCommandPanel* GetCommandPanel() const;
+    cCommandPanel* GetAbilitiesPanel() const;
+    cCommandPanel* GetAttackPanel() const;
+    cCommandPanel* GetSupportPanel() const;
+    // The menu's extra conditions on the selection (its actors of every side).
+    static bool IsAbleToMoveSelection();
+    static bool IsAbleToAttackSelection();
+    static bool IsAbleToSpecialAttackSelection();
+    static bool IsAbleToTurnSelection();
+    static bool HasSpecialAbilitySelection();
+    static bool IsAbleToMountSelection();
+    static bool HasGunWeaponSelection();
+    // The mount and haul buttons' presses send their command at once, without a target.
+    void OnMountUnmountPressed(cRoutedMessage* message);
+    void OnHaulPressed(cRoutedMessage* message);
+    // A changed selection closes an open sub-menu.
+    void OnSelectionChangedForMenu(cRoutedMessage* message);
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     cCountDown* GetOwnedCountDown() const { return m_CountDown; }
@@ -85,4 +118,5 @@ private:
     int32_t m_PanelRefreshes = 0;
     std::function<void(bool, bool)> m_CutSceneSwitch;
     cSelectionManager* m_SelectionManager = nullptr;
+    std::unique_ptr<sCommandMenu> m_CommandMenu;
 };

@@ -1,5 +1,6 @@
 #include "Source/UI/UIClassRegistration.h"
 
+#include "Source/UI/CommandButtons.h"
 #include "Source/UI/CommandMarker.h"
 #include "Source/UI/GadgetManager.h"
 #include "Source/UI/HPBar.h"
@@ -12,6 +13,7 @@
 #include "Source/UI/SelectionManager.h"
 #include "Source/UI/SmartPointerManager.h"
 #include "Source/UI/TargetPointer.h"
+#include "Source/UI/UIMessageRouter.h"
 #include "Source/UI/UIMode.h"
 #include "Source/UI/UnitStateIcons.h"
 
@@ -37,6 +39,11 @@ void RegisterInterfaceModeClasses()
     cInGamePointer::GetClassDescriptor();
     cTargetPointer::GetClassDescriptor();
     cSmartPointerManager::GetClassDescriptor();
+    cUIMessageRouter::GetClassDescriptor();
+    cCommandButton::GetClassDescriptor();
+    cSimpleCommandButton::GetClassDescriptor();
+    cSubMenuButton::GetClassDescriptor();
+    cTargetedCommandButton::GetClassDescriptor();
 }
 
 void RegisterIngameInterfaceClasses()

@@ -114,6 +114,16 @@ protected:
         return points;
     }
 
+    // The "Qv: multiplayer order at frame F: command C, N units" lines, in order.
+    static std::vector<std::string> OrderLines(const std::string& output)
+    {
+        std::vector<std::string> lines;
+        static const std::regex line("Qv: multiplayer order at frame [0-9]+: command [0-9]+, [0-9]+ units");
+        for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+            lines.push_back(it->str());
+        return lines;
+    }
+
     static std::string Line(const std::string& output, const std::string& start)
     {
         const size_t at = output.find(start);
@@ -132,10 +142,15 @@ protected:
         WaitForAll();
         const std::map<int, std::string> first = SyncPoints(m_Players.front().output);
         EXPECT_EQ(first.size(), 20u) << m_Players.front().output;
+        // Every player's two orders, carried out by every copy at one frame: the move its interface's router
+        // built from the selection, the attack on a position.
+        const std::vector<std::string> orders = OrderLines(m_Players.front().output);
+        EXPECT_EQ(orders.size(), size_t(2 * players)) << m_Players.front().output;
         for (const Player& player : m_Players)
         {
             EXPECT_EQ(player.exitCode, 0) << player.output;
             EXPECT_EQ(SyncPoints(player.output), first) << player.output;
+            EXPECT_EQ(OrderLines(player.output), orders) << player.output;
             EXPECT_EQ(player.output.find("DESYNC"), std::string::npos) << player.output;
             EXPECT_EQ(Line(player.output, "Qv: units alive:"), Line(m_Players.front().output, "Qv: units alive:"));
             // Every player's greeting, to everybody, reaches every screen.

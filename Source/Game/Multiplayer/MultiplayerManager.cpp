@@ -293,6 +293,18 @@ std::string DescribeWorldObjects(cQVWorld& world)
 
 // The unattended run's report goes to standard output at once: the tests read it as it comes.
 #define QV_PRINT_LINE(...) (std::printf(__VA_ARGS__), std::fflush(stdout))
+
+tAutoplayMove g_AutoplayMove = nullptr;
+
+// Each machine says which order its frame carries out, so a run shows every peer taking it at one frame.
+void ReportExecutedOrder(const cMultiCommand& order)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr || g_Manager == nullptr || api->GetExecutingSender() < 0)
+        return;
+    QV_PRINT_LINE("Qv: multiplayer order at frame %d: command %d, %d units\n", int(g_Manager->GetExecutedFrames() + 1),
+                  int(order.GetCommand()), int(order.GetExecutorCount()));
+}
 } // namespace
 
 // ---- the unattended screens ----
@@ -422,6 +434,7 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
     GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnDesync>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cSyncChecker::GetClassDescriptor()->GetClassId()), 0));
     cMultiCommand::SetSenderTeamRule(&ExecutingSenderTeam);
+    cMultiCommand::SetExecutionReport(&ReportExecutedOrder);
     cMPApi::SetSenderCheck(&MaySendMessage);
     SetSenderTeamRules(&TeamOfClient, &TeamPlayed);
     cMsgClientDropped::SetNationalityRule(&TeamNationality);
@@ -432,6 +445,7 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
 cMultiplayerManager::~cMultiplayerManager()
 {
     cMultiCommand::SetSenderTeamRule(nullptr);
+    cMultiCommand::SetExecutionReport(nullptr);
     cMPApi::SetSenderCheck(nullptr);
     SetSenderTeamRules(nullptr, nullptr);
     cMsgClientDropped::SetNationalityRule(nullptr);
@@ -939,6 +953,11 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
               levelPath.GetText());
 }
 
+void SetAutoplayMove(tAutoplayMove move)
+{
+    g_AutoplayMove = move;
+}
+
 void cMultiplayerManager::PlayAutomatically(int32_t frame)
 {
     const tMultiplayerRunOptions& run = GetMultiplayerScreens().run;
@@ -965,28 +984,22 @@ void cMultiplayerManager::PlayAutomatically(int32_t frame)
     const std::vector<int32_t> own = OwnUnits(*world, m_LocalTeam);
     if (own.empty())
         return;
+    const tVec3 centre = CentreOfUnits(*world);
+    // The move: a few metres towards the centre from the first unit.
+    cEntity* first = world->GetRegistry()->FindById(uint32_t(own.front()));
+    tVec3 to = first != nullptr ? first->GetPos() : centre;
+    to.x += (centre.x - to.x) * 0.25f;
+    to.y += (centre.y - to.y) * 0.25f;
+    if (frame == kAutoMoveFrame && g_AutoplayMove != nullptr && g_AutoplayMove(own, to))
+        return;
     auto* order = new cTargetMultiCommand;
     for (int32_t id : own)
         order->AddExecutorId(id);
-    const tVec3 centre = CentreOfUnits(*world);
     order->SetQueuing(kOrderQueuingDefault);
     order->SetSimpleParam(0);
     order->SetTargetEntityID(-1);
-    if (frame == kAutoMoveFrame)
-    {
-        // A few metres towards the centre from the first unit.
-        cEntity* first = world->GetRegistry()->FindById(uint32_t(own.front()));
-        tVec3 to = first != nullptr ? first->GetPos() : centre;
-        to.x += (centre.x - to.x) * 0.25f;
-        to.y += (centre.y - to.y) * 0.25f;
-        order->SetCommand(kOrderMove);
-        order->SetTargetPos(to);
-    }
-    else
-    {
-        order->SetCommand(kOrderAttackPosition);
-        order->SetTargetPos(centre);
-    }
+    order->SetCommand(frame == kAutoMoveFrame ? kOrderMove : kOrderAttackPosition);
+    order->SetTargetPos(frame == kAutoMoveFrame ? to : centre);
     PostGameMessage(order);
 }
 

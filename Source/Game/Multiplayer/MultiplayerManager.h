@@ -16,6 +16,7 @@
 
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
 #include "Source/Game/Game/GameModeEntry.h"
 #include "Source/Game/Multiplayer/FrameCheck.h"
 
@@ -315,3 +316,7 @@ private:
 
 // Makes the manager the game's multiplayer manager, with the unattended run's options.
 void InstallMultiplayerManager(const tMultiplayerRunOptions& run);
+// How the unattended run's move is given: by the player's own road (the interface's selection and its
+// order) when one is installed and it gave the order, else the manager builds the order itself.
+using tAutoplayMove = bool (*)(const std::vector<int32_t>& units, const tVec3& to);
+void SetAutoplayMove(tAutoplayMove move);

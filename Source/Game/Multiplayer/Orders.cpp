@@ -20,6 +20,7 @@
 namespace
 {
 cMultiCommand::tSenderTeam g_SenderTeam = nullptr;
+cMultiCommand::tExecutionReport g_ExecutionReport = nullptr;
 
 constexpr const char* kExecutorsProperty = "Executors";
 constexpr const char* kPauseSound = "Sounds/Interface/Pause.wav";
@@ -134,6 +135,17 @@ void cMultiCommand::SetSenderTeamRule(tSenderTeam rule)
     g_SenderTeam = rule;
 }
 
+void cMultiCommand::SetExecutionReport(tExecutionReport report)
+{
+    g_ExecutionReport = report;
+}
+
+void cMultiCommand::ReportExecution() const
+{
+    if (g_ExecutionReport != nullptr)
+        g_ExecutionReport(*this);
+}
+
 cMultiCommand::~cMultiCommand()
 {
     for (cInt* id : m_Executors)
@@ -213,6 +225,7 @@ void cMultiCommand::Execute()
 {
     if (!HasWorld())
         return;
+    ReportExecution();
     for (int32_t i = 0; i < GetExecutorCount(); ++i)
     {
         cEntity* entity = OrderedEntity(i);
@@ -296,6 +309,7 @@ void cTargetMultiCommand::Execute()
 {
     if (!HasWorld())
         return;
+    ReportExecution();
     const int32_t n = GetExecutorCount();
     const int32_t code = GetCommand();
     const int32_t param = GetSimpleParam();

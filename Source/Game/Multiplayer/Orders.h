@@ -26,6 +26,9 @@ public:
     static constexpr int32_t kNoTeam = -2;
     using tSenderTeam = int32_t (*)();
     static void SetSenderTeamRule(tSenderTeam rule);
+    // Told of every order as it starts executing (the multiplayer manager's report); null for none.
+    using tExecutionReport = void (*)(const cMultiCommand& order);
+    static void SetExecutionReport(tExecutionReport report);
 
     cMultiCommand() = default;
     ~cMultiCommand() override;
@@ -63,6 +66,7 @@ protected:
     static cEntity* SendersOwn(cEntity* entity);
     // The game-level parts and the interface's refresh that follow the per-unit loop.
     void FinishExecute();
+    void ReportExecution() const;
 
 private:
     std::vector<cInt*> m_Executors;

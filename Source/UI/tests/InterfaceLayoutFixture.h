@@ -45,11 +45,13 @@ protected:
         return text + "}\n";
     }
 
-    void MakeLayout(const std::string& pointerWidgets)
+    // The widgets of "InGameUI" may be given too.
+    void MakeLayout(const std::string& pointerWidgets, const std::string& inGameWidgets = std::string())
     {
         std::string text;
         text += "[MainViewport]\n{\n[Background]\n{\ntype = Button\nTwoDArea = 0, 0, 1024, 768\n}\n}\n";
-        for (const char* screen : {"InGameUI", "InGameUI2", "ShortCuts", "MiniMap", "MiniMapClip", "MiniMapButtonScreen",
+        text += "[InGameUI]\n{\n" + inGameWidgets + "}\n";
+        for (const char* screen : {"InGameUI2", "ShortCuts", "MiniMap", "MiniMapClip", "MiniMapButtonScreen",
                                    "SoundMessage", "InGameMenu", "HintsDialog"})
             text += std::string("[") + screen + "]\n{\n}\n";
         text += "[PointerBack]\n{\n[SelectionBox]\n{\ntype = Image\n}\n}\n";
