@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
 #include "Libs/Engine/Script/ScriptNatives.h"
@@ -209,6 +210,8 @@ int main(int argc, char** argv)
     QvClassLists::RegisterAfter<QvClassLists::eCut::Effects, QvClassLists::eCut::Everything>();
     InstallGameModes();
     InstallUserInterface();
+    // The level editor's frame and the frame base, made by whichever accessor runs first.
+    InstallEditorFrames();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

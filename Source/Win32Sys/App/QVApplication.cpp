@@ -342,7 +342,7 @@ void cQVApplication::OnModesRegister()
         cInfProblemLog problems;
         game->SetStarted(true);
         game->Start();
-        cEditorFrame* editor = GetEditorFrame();
+        cEditorFrameSeam* editor = GetEditorFrame();
         application->AddAppMode(editor);
         editor->SetMenuResource(kEditorMenuResource);
         application->AddAppMode(cEffectAppMode::GetInstance());
