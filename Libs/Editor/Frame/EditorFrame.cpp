@@ -287,24 +287,29 @@ bool cEditorFrame::GetCurrentViewCamera(sEditorViewCamera& camera) const
     return true;
 }
 
+Platform::DockManager* cEditorFrame::GetWorkspaceDock(Platform::Profile*& profile) const
+{
+    cMainFrame* main = GetMainFrame();
+    profile = GetWorkspaceProfile();
+    return main != nullptr && profile != nullptr ? main->GetDockManager() : nullptr;
+}
+
 void cEditorFrame::SaveWorkspace()
 {
     SaveToolBarPlacements();
-    cMainFrame* main = GetMainFrame();
-    Platform::Profile* profile = GetWorkspaceProfile();
-    if (main != nullptr && main->GetDockManager() != nullptr && profile != nullptr)
-        main->GetDockManager()->SaveWorkspace(*profile);
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
+        dock->SaveWorkspace(*profile);
 }
 
 void cEditorFrame::LoadWorkspace()
 {
-    cMainFrame* main = GetMainFrame();
-    Platform::Profile* profile = GetWorkspaceProfile();
-    if (main != nullptr && main->GetDockManager() != nullptr && profile != nullptr)
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
     {
         // What a damaged profile holds is passed over: the bars stay where Start put them.
         std::vector<std::string> problems;
-        main->GetDockManager()->LoadWorkspace(*profile, problems);
+        dock->LoadWorkspace(*profile, problems);
     }
     LoadToolBarPlacements();
 }
@@ -326,32 +331,30 @@ void cEditorFrame::SelectTool(uint32_t command)
 
 void cEditorFrame::SaveToolBarStates()
 {
-    cMainFrame* main = GetMainFrame();
-    Platform::Profile* profile = GetWorkspaceProfile();
-    if (main == nullptr || main->GetDockManager() == nullptr || profile == nullptr)
-        return;
-    main->GetDockManager()->SaveToolBarStates(*profile, m_ToolBars);
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
+        dock->SaveToolBarStates(*profile, m_ToolBars);
 }
 
 void cEditorFrame::SaveToolBarPlacements()
 {
-    cMainFrame* main = GetMainFrame();
-    Platform::Profile* profile = GetWorkspaceProfile();
-    if (main == nullptr || main->GetDockManager() == nullptr || profile == nullptr)
-        return;
-    std::vector<Platform::ControlBar*> bars(m_ToolBars.begin(), m_ToolBars.end());
-    main->GetDockManager()->SaveToolBarPlacements(*profile, bars);
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
+    {
+        const std::vector<Platform::ControlBar*> bars(m_ToolBars.begin(), m_ToolBars.end());
+        dock->SaveToolBarPlacements(*profile, bars);
+    }
 }
 
 void cEditorFrame::LoadToolBarPlacements()
 {
-    cMainFrame* main = GetMainFrame();
-    Platform::Profile* profile = GetWorkspaceProfile();
-    if (main == nullptr || main->GetDockManager() == nullptr || profile == nullptr)
-        return;
-    std::vector<Platform::ControlBar*> bars(m_ToolBars.begin(), m_ToolBars.end());
-    std::vector<std::string> problems;
-    main->GetDockManager()->LoadToolBarPlacements(*profile, bars, problems);
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
+    {
+        const std::vector<Platform::ControlBar*> bars(m_ToolBars.begin(), m_ToolBars.end());
+        std::vector<std::string> problems;
+        dock->LoadToolBarPlacements(*profile, bars, problems);
+    }
 }
 
 void cEditorFrame::DeleteTools()
@@ -500,8 +503,8 @@ constexpr Platform::AcceleratorEntry kLevelEditorAcceleratorEntries[] = {
     {kVk | kCtrl | kAlt, 'D', 32865},
     {kVk | kAlt, 'Z', 32881},
     {kVk | kCtrl, 'U', 32888},
-    // The menu's text says Alt+M; the table has always held Alt+N.
-    {kVk | kAlt, 'N', 32869},
+    // Alt+M, as the menu item says (Alt+N there would be a key nobody is told of).
+    {kVk | kAlt, 'M', 32869},
     {kVk | kAlt, 'U', 32870},
     {kVk, 'S', 32010},
     {kVk | kAlt, '1', 32836},

@@ -131,6 +131,8 @@ protected:
 
 private:
     Platform::Profile* GetWorkspaceProfile() const;
+    // The main frame's dock manager and the workspace's profile; null when either is missing.
+    Platform::DockManager* GetWorkspaceDock(Platform::Profile*& profile) const;
 
     cTViewport* m_GameViewport = nullptr;
     std::unique_ptr<cUndoStack> m_Undo;

@@ -8,6 +8,7 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/EditorFrame.h"
+#include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/World/World.h"
@@ -36,7 +37,13 @@ public:
     cCountingTool(uint32_t command, std::string& into) : cEditorTool(command), log(into) {}
 };
 
-// A frame with three tools and three bars of its own.
+class cNamedStep : public cUndoStep
+{
+public:
+    cString GetName() const override { return "Step"; }
+};
+
+// A frame with three tools of its own.
 class cToolFrame : public cLevelEditorFrameSeam
 {
 public:
@@ -115,6 +122,22 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_TRUE(frame.GetStatusBar()->IsWindowVisible());
         EXPECT_EQ(m_Main->GetDockManager()->GetStatusBar(), frame.GetStatusBar());
         EXPECT_EQ(m_Main->GetAccelerators(), &frame.GetAccelerators());
+        const auto key = [&](uint32_t k, uint8_t modifiers) {
+            return frame.GetAccelerators().Find(k, false, modifiers).value_or(0);
+        };
+        EXPECT_EQ(key('Z', Platform::kAcceleratorControl), kEditorCommandUndo);
+        EXPECT_EQ(key('M', Platform::kAcceleratorAlt), 32869) << "as the menu's text says";
+        EXPECT_EQ(key('N', Platform::kAcceleratorAlt), 0);
+        EXPECT_EQ(key('S', 0), 32010);
+        // Undo and redo answer from the one history; a command without a handler yet is greyed.
+        EXPECT_FALSE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
+        frame.GetUndoStack().Push(std::make_unique<cNamedStep>());
+        EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
+        m_Main->SendMessage(Platform::kMessageCommand, Platform::MakeWParam(kEditorCommandUndo, 0));
+        EXPECT_FALSE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
+        EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kEditorCommandRedo).enabled);
+        EXPECT_FALSE(Platform::UpdateCommand(*m_Main, 57603).enabled) << "Save has no handler yet";
+        EXPECT_EQ(Platform::UpdateCommand(*m_Main, 32021).check, 1) << "the File bar shows";
         EXPECT_EQ(frame.GetEditorCtrl().GetViewIndex(), kEditorViewGame);
         EXPECT_TRUE(frame.GetEditorCtrl().IsActive());
         ASSERT_EQ(frame.GetToolBars().size(), 7u);
