@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/Ui/Desktop.h"
@@ -122,11 +123,22 @@ class InputReplay
   public:
     explicit InputReplay(std::vector<InputEvent> events) : m_Events(std::move(events)) {}
 
+    // Hands on each due event in order; a hand that answers false keeps that event (and the rest) for the
+    // next call.
     template <typename Hand>
     void TakeDue(int32_t frame, Hand&& hand)
     {
         while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame)
-            hand(m_Events[m_Next++]);
+        {
+            if constexpr (std::is_same_v<decltype(hand(m_Events[m_Next])), bool>)
+            {
+                if (!hand(m_Events[m_Next]))
+                    return;
+            }
+            else
+                hand(m_Events[m_Next]);
+            ++m_Next;
+        }
     }
     bool IsDone() const { return m_Next >= m_Events.size(); }
 

@@ -32,10 +32,8 @@ void SdlDesktop::SetReplay(InputReplay* replay, std::function<int32_t()> clock)
 void SdlDesktop::PushDue()
 {
     if (Replay != nullptr && ReplayClock)
-        Replay->TakeDue(ReplayClock(), [this](const InputEvent& event) {
-            if (!Push(event))
-                Tell(std::string("event refused: ") + SDL_GetError());
-        });
+        // A full queue keeps the rest for the next poll, once this one has read the queue empty.
+        Replay->TakeDue(ReplayClock(), [this](const InputEvent& event) { return Push(event); });
 }
 
 bool SdlDesktop::Push(const InputEvent& recorded)

@@ -42,7 +42,8 @@ class SdlDesktop final : public DesktopBackEnd
     void SetEventReport(std::function<void(const std::string&)> report);
     // Every input event handed on, stamped with the clock's frame.
     void SetRecorder(std::function<void(const InputEvent&)> recorder, std::function<int32_t()> clock);
-    // Before each poll the replay's events due by the clock's frame are pushed into SDL's queue.
+    // Before each poll the replay's events due by the clock's frame are pushed into SDL's queue; those its
+    // full queue refuses wait for the next poll.
     void SetReplay(InputReplay* replay, std::function<int32_t()> clock);
     // Pushes one recorded event into SDL's queue as the window would report it; false when SDL refuses it.
     bool Push(const InputEvent& event);

@@ -430,3 +430,26 @@ TEST(SdlKeys, EveryNamedVirtualKeyAndScanCodeHasAnSdlKeyThatGivesItBack)
     EXPECT_EQ(SdlDesktop::SdlScanCodeFor(0x37), SDL_SCANCODE_KP_MULTIPLY);
     EXPECT_EQ(SdlDesktop::SdlKeyFor(0xFF), SDLK_UNKNOWN);
 }
+
+// More events in one frame than SDL's queue holds: what it refuses waits for the next poll, none is lost.
+TEST_F(SdlDesktopTest, AFrameOfMoreEventsThanSdlsQueueHoldsComesWholeOverTheNextPolls)
+{
+    Recorder frame;
+    MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    ASSERT_TRUE(sdl.HasWindow());
+    constexpr size_t kEvents = 70000; // SDL's queue holds 65535
+    std::vector<InputEvent> events(kEvents);
+    for (size_t i = 0; i < kEvents; ++i)
+    {
+        events[i].kind = InputEventKind::Wheel;
+        events[i].dy = i % 2 == 0 ? 1 : -1;
+    }
+    size_t recorded = 0;
+    sdl.SetRecorder([&](const InputEvent&) { ++recorded; }, [] { return 0; });
+    InputReplay replay(std::move(events));
+    sdl.SetReplay(&replay, [] { return 0; });
+    for (int32_t poll = 0; poll < 4 && !replay.IsDone(); ++poll)
+        sdl.PollInput();
+    EXPECT_TRUE(replay.IsDone());
+    EXPECT_EQ(recorded, kEvents);
+}
