@@ -31,7 +31,8 @@ Platform::Profile* g_TestProfile = nullptr;
 int32_t GameMessageClassId()
 {
     const cGame* game = cGame::FindInstance();
-    return int32_t(game != nullptr ? game->GetClassDescriptor()->GetClassId() : cGame::GetClassDescriptor()->GetClassId());
+    return int32_t(game != nullptr ? game->GetClassDescriptor()->GetClassId()
+                                   : cGame::GetClassDescriptor()->GetClassId());
 }
 
 cWorld* RunningWorld()
@@ -56,10 +57,14 @@ const Platform::MessageMapBase* cEditorFunc::ThisMessageMap()
         {
             Map::Command(kEditorCommandUndo, [](cEditorFunc& self, uint32_t) { self.m_Frame.GetUndoStack().Undo(); }),
             Map::Update(kEditorCommandUndo,
-                        [](cEditorFunc& self, CommandUpdate& u) { u.Enable(self.m_Frame.GetUndoStack().GetUndoStep() != nullptr); }),
+                        [](cEditorFunc& self, CommandUpdate& u) {
+                            u.Enable(self.m_Frame.GetUndoStack().GetUndoStep() != nullptr);
+                        }),
             Map::Command(kEditorCommandRedo, [](cEditorFunc& self, uint32_t) { self.m_Frame.GetUndoStack().Redo(); }),
             Map::Update(kEditorCommandRedo,
-                        [](cEditorFunc& self, CommandUpdate& u) { u.Enable(self.m_Frame.GetUndoStack().GetRedoStep() != nullptr); }),
+                        [](cEditorFunc& self, CommandUpdate& u) {
+                            u.Enable(self.m_Frame.GetUndoStack().GetRedoStep() != nullptr);
+                        }),
             Map::CommandRange(kEditorCommandFirstTool, kEditorCommandLastTool,
                               [](cEditorFunc& self, uint32_t id) { self.m_Frame.SelectTool(id); }),
             Map::UpdateRange(kEditorCommandFirstTool, kEditorCommandLastTool,
@@ -217,7 +222,8 @@ void cEditorFrame::Enter(const cString& name)
         cEditorView& view = m_Ctrl->GetCurrentView();
         view.SetTarget(state.m_cTarget);
         view.SetRoll(state.m_nRoll);
-        view.SetAngles(float(double(state.m_nRotate) * kDegreesPerRadian), float(double(state.m_nPitch) * kDegreesPerRadian));
+        view.SetAngles(float(double(state.m_nRotate) * kDegreesPerRadian),
+                       float(double(state.m_nPitch) * kDegreesPerRadian));
         view.SetDistance(state.m_nDistance);
     }
 }
