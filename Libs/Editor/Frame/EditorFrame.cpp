@@ -10,6 +10,7 @@
 #include "Libs/Engine/Shell/MFCApplication.h"
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -298,6 +299,18 @@ Platform::DockManager* cEditorFrame::GetWorkspaceDock(Platform::Profile*& profil
     cMainFrame* main = GetMainFrame();
     profile = GetWorkspaceProfile();
     return main != nullptr && profile != nullptr ? main->GetDockManager() : nullptr;
+}
+
+void cEditorFrame::GetSelectedEntities(std::vector<cEntity*>& entities) const
+{
+    entities.clear();
+    cWorld* world = RunningWorld();
+    const cWorldRegistry* registry = world != nullptr ? world->GetRegistry() : nullptr;
+    if (registry == nullptr)
+        return;
+    for (const tRefPtr<cTNode>& node : m_Ctrl->GetSelection())
+        if (cEntity* entity = registry->FindByModel(node.Get()))
+            entities.push_back(entity);
 }
 
 void cEditorFrame::SaveWorkspace()

@@ -21,6 +21,7 @@
 #include "Platform/Ui/Menu.h"
 
 class cEditorCtrl;
+class cEntity;
 class cEditorFrame;
 class cMainFrame;
 class cRoutedMessage;
@@ -88,6 +89,10 @@ public:
     void Stop() override;
 
     bool GetCurrentViewCamera(sEditorViewCamera& camera) const override;
+
+    // The entities of the editor control's selection, in its order: each selected node's entity by the
+    // running world's model index; nodes without an entity are passed over.
+    void GetSelectedEntities(std::vector<cEntity*>& entities) const;
 
     // The profile's workspace: the tool bars' placements, then the dock layout; loaded in reverse.
     virtual void SaveWorkspace();

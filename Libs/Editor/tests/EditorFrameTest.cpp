@@ -5,11 +5,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Editor/tests/EditorTestSupport.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldViews.h"
@@ -351,4 +357,59 @@ TEST_F(EditorFrameTest, TheWorldsCameraGoesToTheGameViewAndComesBackFromIt)
     }
     game->Stop();
     StopEngine();
+}
+
+namespace
+{
+class EditorFrameSelectionTest : public EditorTest::EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        m_Game = cGame::GetInstance();
+        m_Game->GetBaseHolder()->SetEntityBasePath(cString((m_Folder.GetPath() + "/").c_str()));
+        m_Game->NewLevel();
+        ASSERT_NE(m_Game->GetWorld(), nullptr);
+        m_Base = m_Game->GetBaseHolder()->CreateBase("rock", "cEntityBase");
+        ASSERT_NE(m_Base, nullptr);
+    }
+    void TearDown() override
+    {
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
+        EngineFixture::TearDown();
+    }
+    // An entity entered in the world's model index under a node with a box, as a placed model is.
+    tRefPtr<cTModel> PlaceUnder(cEntity*& entity)
+    {
+        tRefPtr<cTModel> model = MakeBoxedModel(tVec3(0.0f, 0.0f, 0.0f), tVec3(1.0f, 1.0f, 1.0f));
+        entity = m_Base->CreateEntity(true);
+        m_Game->GetWorld()->GetRegistry()->AddToModelIndex(entity, model.Get());
+        return model;
+    }
+
+    Platform::TemporaryDirectory m_Folder;
+    cGame* m_Game = nullptr;
+    cEntityBase* m_Base = nullptr;
+};
+} // namespace
+
+// The selected entities come in the selection's order; a selected node that no entity owns is passed over.
+TEST_F(EditorFrameSelectionTest, TheSelectedEntitiesFollowTheSelectionAndSkipNodesWithoutAnEntity)
+{
+    cEditorFrame frame;
+    cEntity* first = nullptr;
+    cEntity* second = nullptr;
+    const tRefPtr<cTModel> a = PlaceUnder(first);
+    const tRefPtr<cTModel> b = PlaceUnder(second);
+    const tRefPtr<cTModel> alone = MakeBoxedModel(tVec3(0.0f, 0.0f, 0.0f), tVec3(2.0f, 2.0f, 2.0f));
+    cEditorCtrl& ctrl = frame.GetEditorCtrl();
+    ASSERT_EQ(ctrl.SelectMany({b, alone, a}), 3);
+    std::vector<cEntity*> entities = {first};
+    frame.GetSelectedEntities(entities);
+    EXPECT_EQ(entities, (std::vector<cEntity*>{second, first}));
+    ctrl.ClearSelection();
+    frame.GetSelectedEntities(entities);
+    EXPECT_TRUE(entities.empty());
 }
