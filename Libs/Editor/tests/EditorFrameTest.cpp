@@ -361,25 +361,9 @@ TEST_F(EditorFrameTest, TheWorldsCameraGoesToTheGameViewAndComesBackFromIt)
 
 namespace
 {
-class EditorFrameSelectionTest : public EditorTest::EngineFixture
+class EditorFrameSelectionTest : public EditorTest::WorldFixture
 {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        m_Game = cGame::GetInstance();
-        m_Game->GetBaseHolder()->SetEntityBasePath(cString((m_Folder.GetPath() + "/").c_str()));
-        m_Game->NewLevel();
-        ASSERT_NE(m_Game->GetWorld(), nullptr);
-        m_Base = m_Game->GetBaseHolder()->CreateBase("rock", "cEntityBase");
-        ASSERT_NE(m_Base, nullptr);
-    }
-    void TearDown() override
-    {
-        if (cGame* game = cGame::FindInstance())
-            game->DestroyWorld();
-        EngineFixture::TearDown();
-    }
     // An entity entered in the world's model index under a node with a box, as a placed model is.
     tRefPtr<cTModel> PlaceUnder(cEntity*& entity)
     {
@@ -388,10 +372,6 @@ protected:
         m_Game->GetWorld()->GetRegistry()->AddToModelIndex(entity, model.Get());
         return model;
     }
-
-    Platform::TemporaryDirectory m_Folder;
-    cGame* m_Game = nullptr;
-    cEntityBase* m_Base = nullptr;
 };
 } // namespace
 
