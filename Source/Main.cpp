@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
 #include "Libs/Engine/Script/ScriptNatives.h"
@@ -26,6 +27,7 @@
 #include "Platform/Ui/Sdl/SdlDesktop.h"
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
+#include "Platform/Ui/InputReplay.h"
 #include "Platform/Ui/UiDriver.h"
 #include "Source/ClassLists.h"
 #include "Source/Game/Missions/ConquerFacts.h"
@@ -64,6 +66,8 @@ cQVApplication g_QVApplication;
 constexpr int kExitCodeBadCommandLine = 2;
 // The sound capture of -soundcapture could not be started or written whole.
 constexpr int kExitCodeSoundCaptureFailed = 9;
+// The record of -record-input could not be written whole.
+constexpr int kExitCodeInputRecordFailed = 10;
 
 // Where QV_GL_STATISTICS asks for what OpenGL drew, and over which frames.
 struct tGlStatisticsRequest
@@ -147,6 +151,28 @@ int main(int argc, char** argv)
         return kExitCodeBadCommandLine;
     }
 
+    // The replay is read whole before anything starts: a bad line ends the run before it begins.
+    Platform::InputReplay* replay = nullptr;
+    if (!options.inputReplay.empty())
+    {
+        std::vector<Platform::InputEvent> events;
+        if (!Platform::ReadInputReplayFile(options.inputReplay, events, error))
+        {
+            std::fprintf(stderr, "Qv: %s\n", error.c_str());
+            return kExitCodeBadCommandLine;
+        }
+        replay = new Platform::InputReplay(std::move(events));
+    }
+    Platform::InputRecorder recorder;
+    if (!options.recordInput.empty() && !recorder.Open(options.recordInput, error))
+    {
+        std::fprintf(stderr, "Qv: %s\n", error.c_str());
+        return kExitCodeBadCommandLine;
+    }
+    // Input comes "after F frames": the frame count of the framework's idle steps.
+    const auto frameClock = [] { return g_MFCApplication.GetFrameCount(); };
+    const auto record = [&recorder](const Platform::InputEvent& event) { recorder.Record(event); };
+
     // Ctrl+C and SIGTERM end the run through its frame, with the settings saved.
     Platform::CatchStopSignals();
     QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
@@ -186,6 +212,8 @@ int main(int argc, char** argv)
     QvClassLists::RegisterAfter<QvClassLists::eCut::Effects, QvClassLists::eCut::Everything>();
     InstallGameModes();
     InstallUserInterface();
+    // The level editor's frame and the frame base, made by whichever accessor runs first.
+    InstallEditorFrames();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.
@@ -203,6 +231,7 @@ int main(int argc, char** argv)
         std::string reason;
         backend->Open(reason);
     }
+    bool windowOpen = false;
     if (options.window)
     {
         auto* input = new Platform::HeadlessInput;
@@ -210,6 +239,11 @@ int main(int argc, char** argv)
         std::string reason;
         if (window->Open(reason))
         {
+            windowOpen = true;
+            if (replay != nullptr)
+                window->SetReplay(replay, frameClock);
+            if (!options.recordInput.empty())
+                window->SetRecorder(record, frameClock);
             Platform::GetDesktop().SetBackEnd(window);
             Platform::GetCursors().SetBackEnd(new Platform::SdlCursors);
             // The input driver reads the window's keys and mouse as its devices.
@@ -223,6 +257,22 @@ int main(int argc, char** argv)
         }
         else
             std::fprintf(stderr, "Qv: no window (%s): the program runs without one\n", reason.c_str());
+    }
+    // Without a window a replay goes straight to the desktop's entry points, as the window's events would.
+    if (replay != nullptr && !windowOpen)
+    {
+        auto* input = new Platform::HeadlessInput;
+        Platform::SetInputService(input);
+        auto* feed = new Platform::InputEventFeed(Platform::GetDesktop(), input);
+        if (!options.recordInput.empty())
+        {
+            feed->SetRecorder(record);
+            feed->SetFrameClock(frameClock);
+        }
+        if (options.reportInput)
+            feed->SetReport([](const std::string& line) { std::fprintf(stderr, "Qv: input: %s\n", line.c_str()); });
+        Platform::GetDesktop().SetBackEnd(new Platform::ReplayDesktopBackEnd(Platform::GetDesktop(), *replay, *feed,
+                                                                              frameClock));
     }
 
     // The sound device by "-sound", else by the setting "Sound"/"Device" ("SDL", the default, or "Headless").
@@ -263,6 +313,8 @@ int main(int argc, char** argv)
     if (!options.level.empty() || !options.load.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
     g_QVApplication.SetRunSave(cString(options.load.c_str()), options.saveAt);
+    if (!options.reportEntity.empty())
+        g_QVApplication.SetRunReportEntity(cString(options.reportEntity.c_str()));
     if (!options.effect.empty())
         g_QVApplication.SetRunEffect(cString(options.effect.c_str()));
     if (!options.camera.empty())
@@ -348,6 +400,12 @@ int main(int argc, char** argv)
             WriteGlStatistics(statistics.path, backend->Statistics(), nullptr);
         else if (spanEnded)
             WriteGlStatistics(statistics.path, span.counts, &span.processorSeconds);
+    }
+    if (!options.recordInput.empty() && !recorder.Close())
+    {
+        std::fprintf(stderr, "Qv: the input record %s could not be written whole\n", options.recordInput.c_str());
+        if (exitCode == 0)
+            return kExitCodeInputRecordFailed;
     }
     // Whatever file of that name was there is left as it was.
     if (!options.soundCapture.empty() && cSoundSystem::HasRunCaptureFailed())

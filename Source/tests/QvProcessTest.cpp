@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Platform/System/ChildProcess.h"
@@ -75,12 +76,41 @@ constexpr const char* kMarkerSetting = "[: cNumberSetting]\n{\n\tStringID = \"Ca
 
 TEST_F(QvProcess, ReportsTheDesktopAsTheLastFrameLeavesIt)
 {
-    EXPECT_EQ(Run({"-frames", "3", "-gfx", "null", "-report-desktop"}), kExitOk) << Output();
-    // The main frame, still open, with its render window over the whole client area as the main pane.
-    for (const char* line : {"Qv: desktop at frame 3:\nFrameworkWindow \"Qv\" [", "  dock:\n    main pane [0,0 ",
-                             "    site left [0,0 0x", "  ZmRenderWindow \"RenderWindow\" id 59648 [6,25 "})
-        EXPECT_NE(Output().find(line), std::string::npos) << line << "\n" << Output();
-    EXPECT_EQ(Output().find("desktop at the end"), std::string::npos) << Output();
+    const struct
+    {
+        const char* what;
+        const char* settings; // null: none written
+        std::vector<const char*> lines;
+        const char* absent;
+    } cases[] = {
+        // The start mode's default: the level editor, which dresses the main frame with its menu, tool bars
+        // and status bar; the render window is the main pane below the bars.
+        {"the level editor, the start mode's default",
+         nullptr,
+         {"Qv: desktop at frame 3:\nFrameworkWindow \"Qv\" [", "  menu:\n    \"&File\"\n", "  dock:\n    main pane [0,225 ",
+          "      row 0: \"File\"\n", "    status bar [", "  ZmRenderWindow \"RenderWindow\" id 59648 [6,250 "},
+         nullptr},
+        // The game: the render window over the whole client area as the main pane.
+        {"the game as the start mode",
+         "[: cNumberSetting]\n{\n\tStringID = \"StartAppMode\"\n\tEditorHierarchyPath = \"Stub/System\"\n\tValue = 0\n}\n",
+         {"Qv: desktop at frame 3:\nFrameworkWindow \"Qv\" [", "  dock:\n    main pane [0,0 ", "    site left [0,0 0x",
+          "  ZmRenderWindow \"RenderWindow\" id 59648 [6,25 "},
+         "  menu:\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(Folder() / "Settings.ini");
+        fs::remove(Folder() / "Local Settings.ini");
+        if (c.settings != nullptr)
+            WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(), c.settings);
+        EXPECT_EQ(Run({"-frames", "3", "-gfx", "null", "-report-desktop"}), kExitOk) << Output();
+        for (const char* line : c.lines)
+            EXPECT_NE(Output().find(line), std::string::npos) << line << "\n" << Output();
+        if (c.absent != nullptr)
+            EXPECT_EQ(Output().find(c.absent), std::string::npos) << Output();
+        EXPECT_EQ(Output().find("desktop at the end"), std::string::npos) << Output();
+    }
 }
 
 TEST_F(QvProcess, TheSecondStartReadsWhatTheFirstSaved)

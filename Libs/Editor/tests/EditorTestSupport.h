@@ -6,9 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Engine/tests/CollisionTestSupport.h"
 #include "Libs/Runtime/InputSystem.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/System/TemporaryDirectory.h"
 
 namespace EditorTest
 {
@@ -60,5 +66,36 @@ protected:
     std::vector<std::string> m_Reports;
     Platform::DebugOutputSink m_PreviousSink = nullptr;
     void* m_PreviousContext = nullptr;
+};
+// The running engine with the game's empty level and an entity template "rock" to make entities of.
+class WorldFixture : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        m_Game = cGame::GetInstance();
+        m_Game->GetBaseHolder()->SetEntityBasePath(cString((m_Folder.GetPath() + "/").c_str()));
+        m_Game->NewLevel();
+        ASSERT_NE(cWorld::GetCurrent(), nullptr);
+        m_Base = m_Game->GetBaseHolder()->CreateBase("rock", "cEntityBase");
+        ASSERT_NE(m_Base, nullptr);
+    }
+    void TearDown() override
+    {
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
+        EngineFixture::TearDown();
+    }
+    cEntity* Make(const char* name)
+    {
+        cEntity* entity = m_Base->CreateEntity(true);
+        entity->SetStringID(name);
+        return entity;
+    }
+
+    Platform::TemporaryDirectory m_Folder;
+    cGame* m_Game = nullptr;
+    cEntityBase* m_Base = nullptr;
 };
 } // namespace EditorTest

@@ -136,35 +136,8 @@ private:
     std::vector<const cEntity*>& m_Touched;
 };
 
-class EntityUndoTest : public EditorTest::EngineFixture
+class EntityUndoTest : public EditorTest::WorldFixture
 {
-protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        m_Game = cGame::GetInstance();
-        m_Game->GetBaseHolder()->SetEntityBasePath(cString((m_Folder.GetPath() + "/").c_str()));
-        m_Game->NewLevel();
-        ASSERT_NE(cWorld::GetCurrent(), nullptr);
-        m_Base = m_Game->GetBaseHolder()->CreateBase("rock", "cEntityBase");
-        ASSERT_NE(m_Base, nullptr);
-    }
-    void TearDown() override
-    {
-        if (cGame* game = cGame::FindInstance())
-            game->DestroyWorld();
-        EngineFixture::TearDown();
-    }
-    cEntity* Make(const char* name)
-    {
-        cEntity* entity = m_Base->CreateEntity(true);
-        entity->SetStringID(name);
-        return entity;
-    }
-
-    Platform::TemporaryDirectory m_Folder;
-    cGame* m_Game = nullptr;
-    cEntityBase* m_Base = nullptr;
 };
 
 TEST_F(EntityUndoTest, AnEntityMadeAgainUnderItsNameIsFoundAndAMissingOneIsSkipped)

@@ -7,8 +7,9 @@
 
 namespace
 {
-cEditorFrame* g_EditorFrame = nullptr;
+cEditorFrameSeam* g_EditorFrame = nullptr;
 tEditorFrameFactory g_LevelEditorFrameFactory = nullptr;
+tEditorFrameFactory g_EditorFrameBaseFactory = nullptr;
 
 void DestroyEditorFrame()
 {
@@ -16,33 +17,33 @@ void DestroyEditorFrame()
     g_EditorFrame = nullptr;
 }
 
-cEditorFrame* MakeEditorFrame(tEditorFrameFactory factory)
+cEditorFrameSeam* MakeEditorFrame(tEditorFrameFactory factory)
 {
     if (g_EditorFrame == nullptr)
     {
-        g_EditorFrame = factory != nullptr ? factory() : new cEditorFrame();
+        g_EditorFrame = factory != nullptr ? factory() : new cEditorFrameSeam();
         RegisterAtExit(&DestroyEditorFrame);
     }
     return g_EditorFrame;
 }
 } // namespace
 
-cEditorFrame::cEditorFrame()
+cEditorFrameSeam::cEditorFrameSeam()
 {
     GetTimeManager()->SetPauseReason(kEditorPauseReason, kGameLogicDomain, true);
 }
 
-void cEditorFrame::Enter(const cString&)
+void cEditorFrameSeam::Enter(const cString&)
 {
     GetTimeManager()->Pause(kEditorPauseReason);
 }
 
-void cEditorFrame::Leave()
+void cEditorFrameSeam::Leave()
 {
     GetTimeManager()->Resume(kEditorPauseReason);
 }
 
-int32_t cEditorFrame::MessageBox(const cString& text, const cString& caption, int32_t type)
+int32_t cEditorFrameSeam::MessageBox(const cString& text, const cString& caption, int32_t type)
 {
     return Platform::ShowMessageBox(Platform::kNoWindow, text.GetText(), caption.GetText(), uint32_t(type));
 }
@@ -54,17 +55,24 @@ tEditorFrameFactory SetLevelEditorFrameFactory(tEditorFrameFactory factory)
     return previous;
 }
 
-cEditorFrame* GetEditorFrame()
+tEditorFrameFactory SetEditorFrameBaseFactory(tEditorFrameFactory factory)
+{
+    tEditorFrameFactory previous = g_EditorFrameBaseFactory;
+    g_EditorFrameBaseFactory = factory;
+    return previous;
+}
+
+cEditorFrameSeam* GetEditorFrame()
 {
     return MakeEditorFrame(g_LevelEditorFrameFactory);
 }
 
-cEditorFrame* GetEditorFrameBase()
+cEditorFrameSeam* GetEditorFrameBase()
 {
-    return MakeEditorFrame(nullptr);
+    return MakeEditorFrame(g_EditorFrameBaseFactory);
 }
 
-void cEditorFrame::Render()
+void cEditorFrameSeam::Render()
 {
     if (cGame* game = cGame::FindInstance())
         game->Render();

@@ -1,10 +1,12 @@
-// The editor frame as the engine sees it: the application mode in which the level editor runs (mode 1).
-// There is one frame per process, held in one pointer that two accessors share: GetEditorFrame makes the
-// level editor's frame (through the factory the editor installs; a plain frame until it does),
-// GetEditorFrameBase (and the engine's GetEditorBlock) a plain cEditorFrame. Whichever runs first decides
-// the class; both enter the frame's deletion in the exit list. The engine uses the frame for the level
-// editor's message boxes ("Level load error!") and for its list of callback records (EditorCallbacks.h).
-// While the frame is the current mode, "GameLogic" is paused by the reason "EditorBlock". Main thread only.
+// The editor frame as the engine sees it: the application mode in which the level editor runs (mode 1), and
+// what the engine asks of it (message boxes such as "Level load error!", its list of callback records
+// (EditorCallbacks.h), the default army, the camera of its current view). The editor library's frame
+// (Libs/Editor/Frame/EditorFrame.h) implements this seam. There is one frame per process, held in one
+// pointer that two accessors share: GetEditorFrame makes the level editor's frame (through the factory the
+// editor installs), GetEditorFrameBase (and the engine's GetEditorBlock) the frame base (through its own
+// factory); without a factory a plain seam, which only pauses. Whichever runs first decides the class; both
+// enter the frame's deletion in the exit list. While the frame is the current mode, "GameLogic" is paused
+// by the reason "EditorBlock". Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -30,14 +32,14 @@ struct sEditorViewCamera
     float pitch = 0.0f;
 };
 
-class cEditorFrame : public IAppMode
+class cEditorFrameSeam : public IAppMode
 {
 public:
     // Enters the pause reason "EditorBlock" for "GameLogic".
-    cEditorFrame();
-    cEditorFrame(const cEditorFrame&) = delete;
-    cEditorFrame& operator=(const cEditorFrame&) = delete;
-    ~cEditorFrame() override = default;
+    cEditorFrameSeam();
+    cEditorFrameSeam(const cEditorFrameSeam&) = delete;
+    cEditorFrameSeam& operator=(const cEditorFrameSeam&) = delete;
+    ~cEditorFrameSeam() override = default;
 
     // The level editor's frame draws its views and does its frame's work. Until it has views of its
     // own, the base frame shows what the game shows.
@@ -70,16 +72,18 @@ private:
     int32_t m_DefaultArmyRequests = 0;
 };
 
-using tEditorFrameFactory = cEditorFrame* (*)();
+using tEditorFrameFactory = cEditorFrameSeam* (*)();
 // The level editor installs the maker of its frame; returns the one installed before. Null: none.
 tEditorFrameFactory SetLevelEditorFrameFactory(tEditorFrameFactory factory);
+// The editor library installs the maker of the frame base; returns the one installed before. Null: none.
+tEditorFrameFactory SetEditorFrameBaseFactory(tEditorFrameFactory factory);
 
-// The frame; the first call makes the level editor's frame (a plain one without a factory).
-cEditorFrame* GetEditorFrame();
-// The frame; the first call makes a plain cEditorFrame.
-cEditorFrame* GetEditorFrameBase();
+// The frame; the first call makes the level editor's frame (a plain seam without a factory).
+cEditorFrameSeam* GetEditorFrame();
+// The frame; the first call makes the frame base (a plain seam without a factory).
+cEditorFrameSeam* GetEditorFrameBase();
 // The engine's name of GetEditorFrameBase.
-inline cEditorFrame* GetEditorBlock()
+inline cEditorFrameSeam* GetEditorBlock()
 {
     return GetEditorFrameBase();
 }

@@ -284,7 +284,7 @@ void cEntity::ReportInvalidTemplate(cInfArchiveContext& context)
     cApplication* application = GetApplication();
     if (application == nullptr || application->GetCurrentModeIndex() != kLevelEditorMode)
         return;
-    cEditorFrame* frame = GetEditorBlock();
+    cEditorFrameSeam* frame = GetEditorBlock();
     if (m_EntityBase.Get() == nullptr)
     {
         frame->MessageBox(cString("An EntityBase has been deleted: ") + m_EntityBaseName + "\nThe Entity(" +

@@ -7,11 +7,11 @@
 namespace
 {
 // The level editor's own frame, as the editor library makes it.
-class cLevelEditorFrame : public cEditorFrame
+class cLevelEditorFrame : public cEditorFrameSeam
 {
 };
 
-cEditorFrame* MakeLevelEditorFrame()
+cEditorFrameSeam* MakeLevelEditorFrame()
 {
     return new cLevelEditorFrame;
 }
@@ -35,7 +35,7 @@ public:
 
 TEST_F(EditorFrameTest, TheLevelEditorsAccessorFirstMakesItsFrameForEveryone)
 {
-    cEditorFrame* frame = GetEditorFrame();
+    cEditorFrameSeam* frame = GetEditorFrame();
     EXPECT_NE(dynamic_cast<cLevelEditorFrame*>(frame), nullptr);
     EXPECT_EQ(GetEditorFrameBase(), frame);
     EXPECT_EQ(GetEditorBlock(), frame);
@@ -44,7 +44,7 @@ TEST_F(EditorFrameTest, TheLevelEditorsAccessorFirstMakesItsFrameForEveryone)
 
 TEST_F(EditorFrameTest, TheBaseAccessorFirstMakesAPlainFrameThatStays)
 {
-    cEditorFrame* frame = GetEditorFrameBase();
+    cEditorFrameSeam* frame = GetEditorFrameBase();
     EXPECT_EQ(dynamic_cast<cLevelEditorFrame*>(frame), nullptr);
     EXPECT_EQ(GetEditorFrame(), frame);
 }

@@ -5,22 +5,97 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Platform/Input/HeadlessInput.h"
 #include "Platform/Ui/WindowTypes.h"
 
 namespace Platform
 {
-namespace
-{
-std::string Hex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%02x", value);
-    return text;
-}
-} // namespace
+SdlDesktop::SdlDesktop(Desktop& desktop, HeadlessInput* input) : Owner(&desktop), Feed(desktop, input) {}
 
-SdlDesktop::SdlDesktop(Desktop& desktop, HeadlessInput* input) : Owner(&desktop), Input(input) {}
+void SdlDesktop::SetEventReport(std::function<void(const std::string&)> report)
+{
+    Report = report;
+    Feed.SetReport(std::move(report));
+}
+
+void SdlDesktop::SetRecorder(std::function<void(const InputEvent&)> recorder, std::function<int32_t()> clock)
+{
+    Feed.SetRecorder(std::move(recorder));
+    Feed.SetFrameClock(std::move(clock));
+}
+
+void SdlDesktop::SetReplay(InputReplay* replay, std::function<int32_t()> clock)
+{
+    Replay = replay;
+    ReplayClock = std::move(clock);
+}
+
+void SdlDesktop::PushDue()
+{
+    if (Replay != nullptr && ReplayClock)
+        // A full queue keeps the rest for the next poll, once this one has read the queue empty.
+        Replay->TakeDue(ReplayClock(), [this](const InputEvent& event) { return Push(event); });
+}
+
+bool SdlDesktop::Push(const InputEvent& recorded)
+{
+    if (!Opened)
+        return false;
+    SDL_Event event;
+    SDL_zero(event);
+    const Uint32 windowId = Window ? SDL_GetWindowID(static_cast<SDL_Window*>(Window)) : 0;
+    switch (recorded.kind)
+    {
+    case InputEventKind::Motion:
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = windowId;
+        event.motion.x = recorded.x;
+        event.motion.y = recorded.y;
+        event.motion.xrel = recorded.dx;
+        event.motion.yrel = recorded.dy;
+        break;
+    case InputEventKind::Button:
+        event.type = recorded.state == InputKeyState::Up ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+        event.button.windowID = windowId;
+        event.button.button = recorded.code == kReplayButtonLeft     ? SDL_BUTTON_LEFT
+                              : recorded.code == kReplayButtonMiddle ? SDL_BUTTON_MIDDLE
+                                                                     : SDL_BUTTON_RIGHT;
+        event.button.state = recorded.state == InputKeyState::Up ? SDL_RELEASED : SDL_PRESSED;
+        event.button.clicks = 1;
+        event.button.x = recorded.x;
+        event.button.y = recorded.y;
+        break;
+    case InputEventKind::Key:
+        event.type = recorded.state == InputKeyState::Up ? SDL_KEYUP : SDL_KEYDOWN;
+        event.key.windowID = windowId;
+        event.key.state = recorded.state == InputKeyState::Up ? SDL_RELEASED : SDL_PRESSED;
+        event.key.repeat = recorded.state == InputKeyState::Repeat ? 1 : 0;
+        event.key.keysym.sym = SdlKeyFor(recorded.code);
+        event.key.keysym.scancode = SDL_Scancode(SdlScanCodeFor(uint8_t(recorded.scan)));
+        break;
+    case InputEventKind::Wheel:
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = windowId;
+        event.wheel.y = recorded.dy;
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        break;
+    case InputEventKind::Text:
+    {
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = windowId;
+        // Latin-1 as UTF-8: one byte below 0x80, else two.
+        const uint32_t c = recorded.code & 0xFFu;
+        if (c < 0x80)
+            event.text.text[0] = char(c);
+        else
+        {
+            event.text.text[0] = char(0xC0 | (c >> 6));
+            event.text.text[1] = char(0x80 | (c & 0x3F));
+        }
+        break;
+    }
+    }
+    return SDL_PushEvent(&event) == 1;
+}
 
 SdlDesktop::~SdlDesktop()
 {
@@ -171,6 +246,7 @@ void SdlDesktop::PollInput()
 {
     if (!Opened)
         return;
+    PushDue();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(&event);
@@ -181,6 +257,7 @@ bool SdlDesktop::WaitForInput()
 {
     if (!Opened)
         return false;
+    PushDue();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100))
     {
@@ -236,72 +313,63 @@ void SdlDesktop::Handle(const void* raw)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     {
-        const bool down = event.type == SDL_KEYDOWN;
-        const uint32_t key = VirtualKey(event.key.keysym.sym);
-        const uint8_t scan = ScanCode(event.key.keysym.scancode);
-        if (key != 0)
-        {
-            if (down)
-                Owner->PressKey(key);
-            else
-                Owner->ReleaseKey(key);
-        }
-        // These keys type a character of their own (as they do on Windows), repeats included: text
-        // input never carries them.
-        if (down && (key == 0x08 || key == 0x09 || key == 0x0D || key == kVirtualKeyEscape))
-        {
-            Owner->TypeCharacter(key);
-            Tell("char " + Hex(key));
-        }
-        if (Input && scan != 0 && event.key.repeat == 0)
-            Input->Keyboard().SetKey(scan, down);
-        if (event.key.repeat == 0)
-            Tell("key " + Hex(key) + " scan " + Hex(scan) + (down ? " down" : " up"));
+        InputEvent key;
+        key.kind = InputEventKind::Key;
+        key.code = VirtualKey(event.key.keysym.sym);
+        key.scan = ScanCode(event.key.keysym.scancode);
+        key.state = event.type == SDL_KEYUP ? InputKeyState::Up : event.key.repeat != 0 ? InputKeyState::Repeat
+                                                                                         : InputKeyState::Down;
+        Feed.Deliver(key, Shown);
         break;
     }
     case SDL_TEXTINPUT:
     {
         for (uint8_t c : TypedCharacters(event.text.text))
         {
-            Owner->TypeCharacter(c);
-            Tell("char " + Hex(c));
+            InputEvent text;
+            text.kind = InputEventKind::Text;
+            text.code = c;
+            Feed.Deliver(text, Shown);
         }
         break;
     }
     case SDL_MOUSEMOTION:
-        if (Shown != kNoWindow)
-            Owner->SetCursorPosition(Owner->ClientToScreen(Shown, UiPoint{event.motion.x, event.motion.y}));
-        if (Input)
-            Input->Mouse().MoveMouse(event.motion.xrel, event.motion.yrel);
+    {
+        InputEvent motion;
+        motion.kind = InputEventKind::Motion;
+        motion.x = event.motion.x;
+        motion.y = event.motion.y;
+        motion.dx = event.motion.xrel;
+        motion.dy = event.motion.yrel;
+        Feed.Deliver(motion, Shown);
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     {
-        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         const uint8_t which = event.button.button;
-        const uint32_t key = which == SDL_BUTTON_LEFT    ? kVirtualKeyLeftButton
-                             : which == SDL_BUTTON_RIGHT ? kVirtualKeyRightButton
-                             : which == SDL_BUTTON_MIDDLE ? kVirtualKeyMiddleButton
-                                                          : 0;
-        if (key == 0)
+        InputEvent button;
+        button.kind = InputEventKind::Button;
+        button.code = which == SDL_BUTTON_LEFT     ? kReplayButtonLeft
+                      : which == SDL_BUTTON_RIGHT  ? kReplayButtonRight
+                      : which == SDL_BUTTON_MIDDLE ? kReplayButtonMiddle
+                                                   : 0;
+        if (button.code == 0)
             break;
-        if (Shown != kNoWindow)
-            Owner->SetCursorPosition(Owner->ClientToScreen(Shown, UiPoint{event.button.x, event.button.y}));
-        if (down)
-            Owner->PressMouseButton(key);
-        else
-            Owner->ReleaseMouseButton(key);
-        if (Input)
-            Input->Mouse().SetMouseButton(key == kVirtualKeyLeftButton ? 0 : key == kVirtualKeyRightButton ? 1 : 2, down);
-        Tell("button " + std::to_string(which) + (down ? " down" : " up") + " at " + std::to_string(event.button.x) +
-             "," + std::to_string(event.button.y));
+        button.state = event.type == SDL_MOUSEBUTTONDOWN ? InputKeyState::Down : InputKeyState::Up;
+        button.x = event.button.x;
+        button.y = event.button.y;
+        Feed.Deliver(button, Shown);
         break;
     }
     case SDL_MOUSEWHEEL:
-        Owner->TurnMouseWheel(event.wheel.y * 120);
-        if (Input)
-            Input->Mouse().MoveMouse(0, 0, event.wheel.y * 120);
+    {
+        InputEvent wheel;
+        wheel.kind = InputEventKind::Wheel;
+        wheel.dy = std::clamp(int32_t(event.wheel.y), -kReplayMaxWheel, kReplayMaxWheel);
+        Feed.Deliver(wheel, Shown);
         break;
+    }
     default:
         break;
     }
@@ -366,6 +434,8 @@ uint32_t SdlDesktop::VirtualKey(int32_t keycode) noexcept
         return kVirtualKeyAlt;
     case SDLK_PAUSE:
         return 0x13;
+    case SDLK_KP_MULTIPLY:
+        return 0x6A;
     case SDLK_ESCAPE:
         return kVirtualKeyEscape;
     case SDLK_SPACE:
@@ -393,6 +463,40 @@ uint32_t SdlDesktop::VirtualKey(int32_t keycode) noexcept
     default:
         return 0;
     }
+}
+
+int32_t SdlDesktop::SdlKeyFor(uint32_t virtualKey) noexcept
+{
+    if (virtualKey == 0)
+        return SDLK_UNKNOWN;
+    // Every key VirtualKey names, the first of two that share a code (Return before the keypad's Enter).
+    static const int32_t kNamed[] = {SDLK_BACKSPACE, SDLK_TAB,   SDLK_RETURN, SDLK_LSHIFT,   SDLK_LCTRL,  SDLK_LALT,
+                                     SDLK_PAUSE,     SDLK_ESCAPE, SDLK_SPACE, SDLK_PAGEUP,   SDLK_PAGEDOWN, SDLK_END,
+                                     SDLK_HOME,      SDLK_LEFT,  SDLK_UP,     SDLK_RIGHT,    SDLK_DOWN,   SDLK_INSERT,
+                                     SDLK_DELETE,    SDLK_KP_MULTIPLY};
+    for (int32_t keycode = SDLK_a; keycode <= SDLK_z; ++keycode)
+        if (VirtualKey(keycode) == virtualKey)
+            return keycode;
+    for (int32_t keycode = SDLK_0; keycode <= SDLK_9; ++keycode)
+        if (VirtualKey(keycode) == virtualKey)
+            return keycode;
+    for (int32_t keycode = SDLK_F1; keycode <= SDLK_F12; ++keycode)
+        if (VirtualKey(keycode) == virtualKey)
+            return keycode;
+    for (const int32_t keycode : kNamed)
+        if (VirtualKey(keycode) == virtualKey)
+            return keycode;
+    return SDLK_UNKNOWN;
+}
+
+int32_t SdlDesktop::SdlScanCodeFor(uint8_t scan) noexcept
+{
+    if (scan == 0)
+        return SDL_SCANCODE_UNKNOWN;
+    for (int32_t code = 0; code < SDL_NUM_SCANCODES; ++code)
+        if (ScanCode(code) == scan)
+            return code;
+    return SDL_SCANCODE_UNKNOWN;
 }
 
 uint8_t SdlDesktop::ScanCode(int32_t scancode) noexcept
@@ -426,6 +530,8 @@ uint8_t SdlDesktop::ScanCode(int32_t scancode) noexcept
         return 0x38;
     case SDL_SCANCODE_SPACE:
         return 0x39;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return 0x37;
     case SDL_SCANCODE_F11:
         return 0x57;
     case SDL_SCANCODE_F12:

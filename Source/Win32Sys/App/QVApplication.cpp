@@ -28,6 +28,7 @@
 #include "Libs/Effects/EffectSystem.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/Process.h"
+#include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Game/GameSeams.h"
@@ -259,6 +260,26 @@ void cQVApplication::HandleDebugKey(int32_t key)
     HandleDesignerKey(key);
 }
 
+void cQVApplication::NoteRunEntity()
+{
+    cWorld* world = cWorld::GetCurrent();
+    cEntity* entity = world != nullptr && world->GetRegistry() != nullptr
+                          ? world->GetRegistry()->FindByStringID(m_RunReportEntity)
+                          : nullptr;
+    if (entity == nullptr)
+    {
+        m_RunEntityLine.clear();
+        return;
+    }
+    // What cannot be hurt cannot die.
+    const auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+    const tVec3 at = entity->GetPos();
+    char line[96];
+    std::snprintf(line, sizeof line, " at %.2f %.2f, %s", double(at.x), double(at.y),
+                  damageable == nullptr || damageable->IsAlive() ? "alive" : "dead");
+    m_RunEntityLine = line;
+}
+
 void cQVApplication::OnShutdown()
 {
     // A level run on the real clock tells how far its game got, so a frozen clock shows.
@@ -267,6 +288,15 @@ void cQVApplication::OnShutdown()
     {
         std::printf("Qv: game time %.2f s after %d frames\n", double(GetTimeManager()->GetTime(kGameLogicDomain)),
                     int(m_RunFrames));
+        std::fflush(stdout);
+    }
+    // The world has left with the modes: the entity as the last frame left it.
+    if (!m_RunReportEntity.IsEmpty())
+    {
+        if (m_RunEntityLine.empty())
+            std::printf("Qv: entity %s is not in the world\n", m_RunReportEntity.GetText());
+        else
+            std::printf("Qv: entity %s%s\n", m_RunReportEntity.GetText(), m_RunEntityLine.c_str());
         std::fflush(stdout);
     }
     GetIngameInterface()->ReleaseMovie("Movie", "DummyMovie");
@@ -312,7 +342,7 @@ void cQVApplication::OnModesRegister()
         cInfProblemLog problems;
         game->SetStarted(true);
         game->Start();
-        cEditorFrame* editor = GetEditorFrame();
+        cEditorFrameSeam* editor = GetEditorFrame();
         application->AddAppMode(editor);
         editor->SetMenuResource(kEditorMenuResource);
         application->AddAppMode(cEffectAppMode::GetInstance());
@@ -377,6 +407,8 @@ void cQVApplication::OnFrame()
     if (levelRun && m_RunFrameLimit > 0)
         if (auto* headless = dynamic_cast<cHeadlessSoundDevice*>(cSoundSystem::GetInstance()->GetDevice()))
             headless->AdvanceClock(int64_t(1000.0f / kUnattendedFrameRate));
+    if (!m_RunReportEntity.IsEmpty())
+        NoteRunEntity();
     if (m_RunMultiplayer || !levelRun || m_RunFailure != 0)
         return;
     ++m_RunFrames;

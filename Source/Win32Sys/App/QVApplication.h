@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Libs/Engine/Shell/ApplicationHooks.h"
@@ -68,6 +69,9 @@ public:
     // slot, "Qv: saved frame N to Save/SaveNN.desc" on standard output. A level or save that cannot be loaded,
     // or a save that cannot be written, is reported on standard error and ends the run with its exit code
     // (kExitCodeRunLoadFailed, kExitCodeRunSaveFailed), without the checksum line.
+    // The run switch "-report-entity": at the end the entity of this StringID is reported on standard output,
+    // "Qv: entity NAME at X Y, alive" (or "dead"), or "Qv: entity NAME is not in the world".
+    void SetRunReportEntity(const cString& name) { m_RunReportEntity = name; }
     void SetRunSave(const cString& load, const std::vector<int32_t>& saveAt)
     {
         m_RunLoad = load;
@@ -88,6 +92,8 @@ public:
 protected:
     // Posts the end of the run with the failure's exit code (the first failure's).
     void EndRunFailed(int32_t exitCode);
+    // Keeps what -report-entity prints of the entity as this frame leaves it.
+    void NoteRunEntity();
     // The designers' keys (DebugKeys.h).
     virtual void HandleDebugKey(int32_t key);
 
@@ -102,6 +108,8 @@ private:
     cString m_RunEffect;
     cString m_RunLoad;
     std::vector<int32_t> m_RunSaveAt;
+    cString m_RunReportEntity;
+    std::string m_RunEntityLine; // empty: not in the world
     // The run's level or save did not load, or its save was not written: the run ends with this code.
     int32_t m_RunFailure = 0;
     int32_t m_RunFrameLimit = 0;

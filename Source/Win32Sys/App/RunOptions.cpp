@@ -33,10 +33,11 @@ constexpr int32_t kMaxTimeLimitS = 86400;
 constexpr int32_t kMaxPort = 65534;
 
 // Every switch of the program's own; the game's start with "/" and pass.
-constexpr std::array<std::string_view, 24> kRunSwitches = {
+constexpr std::array<std::string_view, 27> kRunSwitches = {
     "-window", "-report-input", "-report-desktop", "-mp-autoplay", "-mp-search", "-mp-conquer", "-mp-time-limit", "-mp-players",
     "-mp-port", "-mp-desync-at", "-mp-timeout", "-save-at", "-frames", "-screenshot", "-gfx", "-level", "-camera",
-    "-sound", "-soundcapture", "-effects", "-effect", "-load", "/host", "/client"};
+    "-sound", "-soundcapture", "-effects", "-effect", "-load", "/host", "/client", "-input-replay", "-record-input",
+    "-report-entity"};
 
 bool IsRunSwitch(const std::string& text)
 {
@@ -158,7 +159,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         }
         if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level" &&
             argument != "-camera" && argument != "-sound" && argument != "-soundcapture" &&
-            argument != "-effects" && argument != "-effect" && argument != "-load")
+            argument != "-effects" && argument != "-effect" && argument != "-load" && argument != "-input-replay" &&
+            argument != "-record-input" && argument != "-report-entity")
             continue;
         if (i + 1 >= arguments.size())
         {
@@ -210,11 +212,24 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             }
             options.effect = value;
         }
+        else if (argument == "-report-entity")
+        {
+            if (value.empty())
+            {
+                error = "-report-entity needs the name of an entity";
+                return false;
+            }
+            options.reportEntity = value;
+        }
         else if (value.empty())
         {
             error = argument + " needs a file name";
             return false;
         }
+        else if (argument == "-input-replay")
+            options.inputReplay = value;
+        else if (argument == "-record-input")
+            options.recordInput = value;
         else if (argument == "-level")
             options.level = value;
         else if (argument == "-camera")
@@ -229,6 +244,12 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
     if (!options.effect.empty() && (!options.level.empty() || !options.effects))
     {
         error = "-effect shows one effect in the effect editor: it goes neither with -level nor with -effects off";
+        return false;
+    }
+    // The record would be made over the replay before its last event was read.
+    if (!options.inputReplay.empty() && options.inputReplay == options.recordInput)
+    {
+        error = "-record-input must not write over the file -input-replay reads";
         return false;
     }
     if (options.mpPort == 0 && !hosting)

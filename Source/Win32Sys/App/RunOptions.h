@@ -8,6 +8,10 @@
 //   -camera NAME       start the camera over the level's entry NAME in place of "Camera<player team>"
 //   -window            show the picture in a window on the display and take its keys and mouse
 //   -report-input      print each key and button the window hands on (standard error)
+//   -input-replay FILE hand the recorded input of FILE (docs/formats/InputReplay.md) to the program at its
+//                      frames: through the window's event queue with -window, else to the desktop directly
+//   -record-input FILE write every input event the program is handed to FILE, with its frame
+//   -report-entity NAME  at the end print where the entity NAME stands and whether it is alive
 //   -sound sdl|headless|off  play sound through SDL2's audio, mix it without output, or keep it off, for this
 //                      run whatever the "Sound" settings say
 //   -soundcapture FILE write everything the sound system mixes to the wave file FILE
@@ -50,6 +54,9 @@ struct cRunOptions
     bool reportInput = false;
     // The desktop model's window tree printed as the last frame of -frames leaves it (at the end without).
     bool reportDesktop = false;
+    std::string inputReplay;
+    std::string recordInput;
+    std::string reportEntity;
     std::string sound; // "", "sdl", "headless" or "off"
     std::string soundCapture;
     bool effects = true;

@@ -329,3 +329,127 @@ TEST_F(SdlDesktopTest, TypedTextAndTheEditingKeysArriveAsCharacters)
         EXPECT_EQ(characters, c.characters) << c.what;
     }
 }
+
+// A recorded event pushed into SDL's queue comes out of the window's poll as the same event, heard by the
+// recorder with the frame of the poll: a replayed session records as it was recorded.
+TEST_F(SdlDesktopTest, AReplayedEventComesBackFromSdlsQueueAsTheSameEventAtItsFrame)
+{
+    Recorder frame;
+    const WindowId window = MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    ASSERT_TRUE(sdl.HasWindow());
+    desktop.ActivateApplication();
+    desktop.SetFocus(window);
+    const auto event = [](InputEventKind kind, int32_t frameAt) {
+        InputEvent e;
+        e.kind = kind;
+        e.frame = frameAt;
+        return e;
+    };
+    std::vector<InputEvent> events;
+    InputEvent motion = event(InputEventKind::Motion, 0);
+    motion.x = 12;
+    motion.y = 34;
+    motion.dx = -3;
+    motion.dy = 5;
+    events.push_back(motion);
+    for (const uint32_t button : {kReplayButtonLeft, kReplayButtonMiddle, kReplayButtonRight})
+    {
+        InputEvent click = event(InputEventKind::Button, 1);
+        click.code = button;
+        click.x = 100;
+        click.y = 7;
+        events.push_back(click);
+        click.state = InputKeyState::Up;
+        events.push_back(click);
+    }
+    // Every key the window names, with the scan code of its place.
+    const struct
+    {
+        uint32_t key;
+        uint32_t scan;
+    } keys[] = {{'A', 0x1E}, {'Z', 0x2C}, {'0', 0x0B}, {0x70, 0x3B}, {0x7B, 0x58}, {0x0D, 0x1C},
+                {kVirtualKeyEscape, 0x01}, {kVirtualKeyShift, 0x2A}, {kVirtualKeyControl, 0x1D},
+                {0x28, 0xD0}, {0x2E, 0xD3}, {0x6A, 0x37}, {0, 0}};
+    for (const auto& k : keys)
+        for (const InputKeyState state : {InputKeyState::Down, InputKeyState::Repeat, InputKeyState::Up})
+        {
+            InputEvent key = event(InputEventKind::Key, 2);
+            key.code = k.key;
+            key.scan = k.scan;
+            key.state = state;
+            events.push_back(key);
+        }
+    for (const int32_t notches : {1, -4})
+    {
+        InputEvent wheel = event(InputEventKind::Wheel, 3);
+        wheel.dy = notches;
+        events.push_back(wheel);
+    }
+    for (const uint32_t character : {uint32_t('a'), uint32_t(' '), 0xA0u, 0xE9u, 0xFFu})
+    {
+        InputEvent text = event(InputEventKind::Text, 4);
+        text.code = character;
+        events.push_back(text);
+    }
+
+    int32_t now = 0;
+    std::vector<InputEvent> recorded;
+    sdl.SetRecorder([&](const InputEvent& e) { recorded.push_back(e); }, [&] { return now; });
+    InputReplay replay(events);
+    sdl.SetReplay(&replay, [&] { return now; });
+    for (now = 0; now <= 4; ++now)
+    {
+        QueuedMessage message;
+        desktop.PeekMessage(message, false);
+        Pump();
+    }
+    EXPECT_TRUE(replay.IsDone());
+    ASSERT_EQ(recorded.size(), events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(FormatInputEvent(recorded[i]), FormatInputEvent(events[i])) << i;
+    EXPECT_FALSE(frame.Only({kMessageMButtonDown}).empty()) << "the middle button reached the window";
+}
+
+TEST(SdlKeys, EveryNamedVirtualKeyAndScanCodeHasAnSdlKeyThatGivesItBack)
+{
+    for (uint32_t key = 1; key < 256; ++key)
+    {
+        const int32_t sdlKey = SdlDesktop::SdlKeyFor(key);
+        if (sdlKey != SDLK_UNKNOWN)
+            EXPECT_EQ(SdlDesktop::VirtualKey(sdlKey), key) << key;
+    }
+    for (uint32_t scan = 1; scan < 256; ++scan)
+    {
+        const int32_t sdlScan = SdlDesktop::SdlScanCodeFor(uint8_t(scan));
+        if (sdlScan != SDL_SCANCODE_UNKNOWN)
+            EXPECT_EQ(SdlDesktop::ScanCode(sdlScan), scan) << scan;
+    }
+    // Return before the keypad's Enter; the keypad's multiply, the designers' key, has its own.
+    EXPECT_EQ(SdlDesktop::SdlKeyFor(0x0D), SDLK_RETURN);
+    EXPECT_EQ(SdlDesktop::SdlKeyFor(0x6A), SDLK_KP_MULTIPLY);
+    EXPECT_EQ(SdlDesktop::SdlScanCodeFor(0x37), SDL_SCANCODE_KP_MULTIPLY);
+    EXPECT_EQ(SdlDesktop::SdlKeyFor(0xFF), SDLK_UNKNOWN);
+}
+
+// More events in one frame than SDL's queue holds: what it refuses waits for the next poll, none is lost.
+TEST_F(SdlDesktopTest, AFrameOfMoreEventsThanSdlsQueueHoldsComesWholeOverTheNextPolls)
+{
+    Recorder frame;
+    MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    ASSERT_TRUE(sdl.HasWindow());
+    constexpr size_t kEvents = 70000; // SDL's queue holds 65535
+    std::vector<InputEvent> events(kEvents);
+    for (size_t i = 0; i < kEvents; ++i)
+    {
+        events[i].kind = InputEventKind::Wheel;
+        events[i].dy = i % 2 == 0 ? 1 : -1;
+    }
+    size_t recorded = 0;
+    sdl.SetRecorder([&](const InputEvent&) { ++recorded; }, [] { return 0; });
+    InputReplay replay(std::move(events));
+    sdl.SetReplay(&replay, [] { return 0; });
+    for (int32_t poll = 0; poll < 4 && !replay.IsDone(); ++poll)
+        sdl.PollInput();
+    EXPECT_TRUE(replay.IsDone());
+    EXPECT_EQ(recorded, kEvents);
+}

@@ -21,7 +21,7 @@
 namespace
 {
 // An editor frame whose current level view looks from a known camera.
-class cViewFrame : public cEditorFrame
+class cViewFrame : public cEditorFrameSeam
 {
 public:
     bool GetCurrentViewCamera(sEditorViewCamera& camera) const override
@@ -34,7 +34,7 @@ public:
     }
 };
 
-cEditorFrame* MakeViewFrame() { return new cViewFrame(); }
+cEditorFrameSeam* MakeViewFrame() { return new cViewFrame(); }
 
 class cMessageCounter : public cReferencedObject
 {

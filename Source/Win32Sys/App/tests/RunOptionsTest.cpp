@@ -29,6 +29,14 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     EXPECT_TRUE(shown.reportInput);
     EXPECT_TRUE(shown.reportDesktop);
     EXPECT_FALSE(recording.reportDesktop);
+    cRunOptions replayed;
+    ASSERT_TRUE(ParseRunOptions({"-input-replay", "in.txt", "-record-input", "out.txt", "-report-entity", "tank1"},
+                                replayed, error))
+        << error;
+    EXPECT_EQ(replayed.inputReplay, "in.txt");
+    EXPECT_EQ(replayed.recordInput, "out.txt");
+    EXPECT_EQ(replayed.reportEntity, "tank1");
+    EXPECT_TRUE(recording.inputReplay.empty() && recording.recordInput.empty() && recording.reportEntity.empty());
     cRunOptions placed;
     ASSERT_TRUE(ParseRunOptions({"-camera", "Camera400"}, placed, error)) << error;
     EXPECT_EQ(placed.camera, "Camera400");
@@ -169,6 +177,14 @@ TEST(RunOptions, NamesTheSwitchItCannotFollow)
         {{"-window", "-frames", "5"}, ""},
         {{"/host", "/name", "Ann", "/Difficulty", "2", "-frames", "5"}, ""},
         {{"-frames", "-1"}, "-frames needs a whole number from 1 to 1000000000, not \"-1\""},
+        {{"-input-replay"}, "-input-replay needs a value"},
+        {{"-input-replay", ""}, "-input-replay needs a file name"},
+        {{"-record-input", "-window"}, "-record-input needs a value, not the switch -window"},
+        {{"-report-entity", ""}, "-report-entity needs the name of an entity"},
+        {{"-input-replay", "in.txt", "-record-input", "in.txt"},
+         "-record-input must not write over the file -input-replay reads"},
+        {{"-input-replay", "a.txt", "-input-replay", "b.txt"}, "-input-replay is given twice"},
+        {{"-input-replay", "in.txt", "-record-input", "out.txt", "-report-entity", "tank1", "-window"}, ""},
     };
     for (const tCase& c : cases)
     {

@@ -1,0 +1,655 @@
+#include "Libs/Editor/Frame/EditorFrame.h"
+
+#include <array>
+
+#include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Frame/UndoHistory.h"
+#include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Shell/MFCApplication.h"
+#include "Libs/Engine/Shell/MainFrame.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Engine/World/WorldViews.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Platform/Ui/Docking.h"
+#include "Platform/Ui/MessageMap.h"
+#include "Platform/Ui/Resources.h"
+#include "Platform/Ui/WindowTypes.h"
+
+namespace
+{
+// Radians as the camera keeps them, degrees as the views take them.
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr const char* kStatusTimerDomain = "GUI";
+
+cMainFrame* g_TestMainFrame = nullptr;
+Platform::Profile* g_TestProfile = nullptr;
+
+// The class id the game's messages go under: the running game class's own.
+int32_t GameMessageClassId()
+{
+    const cGame* game = cGame::FindInstance();
+    return int32_t(game != nullptr ? game->GetClassDescriptor()->GetClassId()
+                                   : cGame::GetClassDescriptor()->GetClassId());
+}
+
+cWorld* RunningWorld()
+{
+    cGame* game = cGame::FindInstance();
+    return game != nullptr ? game->GetWorld() : nullptr;
+}
+
+cTViewport* RunningViewport()
+{
+    cWorld* world = RunningWorld();
+    return world != nullptr ? world->GetMainView() : nullptr;
+}
+} // namespace
+
+const Platform::MessageMapBase* cEditorFunc::ThisMessageMap()
+{
+    using Platform::CommandUpdate;
+    using Map = Platform::MessageMap<cEditorFunc>;
+    static const Map map(
+        Platform::CommandTarget::ThisMessageMap(),
+        {
+            Map::Command(kEditorCommandUndo, [](cEditorFunc& self, uint32_t) { self.m_Frame.GetUndoStack().Undo(); }),
+            Map::Update(kEditorCommandUndo,
+                        [](cEditorFunc& self, CommandUpdate& u) {
+                            u.Enable(self.m_Frame.GetUndoStack().GetUndoStep() != nullptr);
+                        }),
+            Map::Command(kEditorCommandRedo, [](cEditorFunc& self, uint32_t) { self.m_Frame.GetUndoStack().Redo(); }),
+            Map::Update(kEditorCommandRedo,
+                        [](cEditorFunc& self, CommandUpdate& u) {
+                            u.Enable(self.m_Frame.GetUndoStack().GetRedoStep() != nullptr);
+                        }),
+            Map::CommandRange(kEditorCommandFirstTool, kEditorCommandLastTool,
+                              [](cEditorFunc& self, uint32_t id) { self.m_Frame.SelectTool(id); }),
+            Map::UpdateRange(kEditorCommandFirstTool, kEditorCommandLastTool,
+                             [](cEditorFunc& self, CommandUpdate& u) {
+                                 const cEditorTool* tool = self.m_Frame.GetCurrentTool();
+                                 u.SetCheck(tool != nullptr && tool->GetCommand() == u.GetId() ? 1 : 0);
+                             }),
+            // A bar command of a bar the list does not hold is greyed.
+            Map::CommandRange(kEditorCommandFirstBar, kEditorCommandLastBar,
+                              [](cEditorFunc& self, uint32_t id) {
+                                  const auto& bars = self.m_Frame.GetToolBars();
+                                  const size_t index = id - kEditorCommandFirstBar;
+                                  Platform::ToolBar* bar = index < bars.size() ? bars[index] : nullptr;
+                                  Platform::DockManager* dock = bar != nullptr ? bar->GetDockManager() : nullptr;
+                                  if (dock != nullptr)
+                                      dock->ShowControlBar(*bar, !bar->IsWindowVisible());
+                              }),
+            Map::UpdateRange(kEditorCommandFirstBar, kEditorCommandLastBar,
+                             [](cEditorFunc& self, CommandUpdate& u) {
+                                 const auto& bars = self.m_Frame.GetToolBars();
+                                 const size_t index = u.GetId() - kEditorCommandFirstBar;
+                                 u.Enable(index < bars.size());
+                                 u.SetCheck(index < bars.size() && bars[index]->IsWindowVisible() ? 1 : 0);
+                             }),
+            Map::Command(kEditorCommandStatusBar,
+                         [](cEditorFunc& self, uint32_t) {
+                             Platform::StatusBar* bar = self.m_Frame.GetStatusBar();
+                             if (bar != nullptr && bar->GetDockManager() != nullptr)
+                                 bar->GetDockManager()->ShowControlBar(*bar, !bar->IsWindowVisible());
+                         }),
+            Map::Update(kEditorCommandStatusBar,
+                        [](cEditorFunc& self, CommandUpdate& u) {
+                            const Platform::StatusBar* bar = self.m_Frame.GetStatusBar();
+                            u.SetCheck(bar != nullptr && bar->IsWindowVisible() ? 1 : 0);
+                        }),
+        });
+    return &map;
+}
+
+cEditorFrame::cEditorFrame() : m_Undo(std::make_unique<cUndoStack>()), m_Ctrl(std::make_unique<cEditorCtrl>())
+{
+    // The base's constructor entered "EditorBlock" for "GameLogic".
+}
+
+cEditorFrame::~cEditorFrame()
+{
+    m_Ctrl->Deactivate();
+    m_Ctrl->SetGameViewport(nullptr);
+    if (m_Listening)
+        if (cMessageRouter* router = GetMessageManager())
+        {
+            router->RemoveListeners(this, MessageCallback<&cEditorFrame::OnWorldCreated>());
+            router->RemoveListeners(this, MessageCallback<&cEditorFrame::OnWorldRemoved>());
+        }
+    GetTimeManager()->RemoveTimer(this, &cEditorFrame::OnStatusMessageTimer);
+}
+
+cMainFrame* cEditorFrame::GetMainFrame() const
+{
+    if (g_TestMainFrame != nullptr)
+        return g_TestMainFrame;
+    cMFCApplication* application = GetMFCApplication();
+    return application != nullptr ? application->GetMainFrame() : nullptr;
+}
+
+void cEditorFrame::SetHostForTests(cMainFrame* frame, Platform::Profile* profile)
+{
+    g_TestMainFrame = frame;
+    g_TestProfile = profile;
+}
+
+Platform::Profile* cEditorFrame::GetWorkspaceProfile() const
+{
+    if (g_TestProfile != nullptr)
+        return g_TestProfile;
+    cMFCApplication* application = GetMFCApplication();
+    return application != nullptr ? &application->GetProfile() : nullptr;
+}
+
+void cEditorFrame::Render()
+{
+    m_Ctrl->Render();
+}
+
+void cEditorFrame::Start()
+{
+    // Views of the game's world as they are made and removed, also while another mode is current.
+    if (cMessageRouter* router = GetMessageManager())
+    {
+        const int32_t gameClass = GameMessageClassId();
+        router->AddListener(cMessageListener::Make<&cEditorFrame::OnWorldCreated>(
+            this, cMessageListener::kFilterType, nullptr, gameClass, kGameMsgWorldReady));
+        router->AddListener(cMessageListener::Make<&cEditorFrame::OnWorldRemoved>(
+            this, cMessageListener::kFilterType, nullptr, gameClass, kGameMsgWorldEnding));
+        m_Listening = true;
+    }
+    m_Ctrl->SetView(kEditorViewGame);
+    // Without a world the game makes an empty one, whose viewport the control draws into.
+    if (cGame* game = cGame::FindInstance(); game != nullptr && game->GetWorld() == nullptr)
+        game->NewLevel();
+    m_GameViewport = RunningViewport();
+    m_Ctrl->SetGameViewport(m_GameViewport);
+    if (const auto* layout = Platform::GetResources().FindMenu(uint32_t(GetMenuResource()) & 0xFFFFu))
+        m_Menu = Platform::Menu::FromTemplate(*layout);
+    cMainFrame* main = GetMainFrame();
+    if (main == nullptr)
+        return;
+    main->EnableMainFrameDocking(Platform::kDockAny);
+    static const Platform::StringEntry kIndicatorTexts[] = {
+        {kEditorIndicatorCaps, "CAP"}, {kEditorIndicatorNum, "NUM"}, {kEditorIndicatorScroll, "SCRL"}};
+    Platform::GetResources().AddStrings(kIndicatorTexts);
+    m_StatusBar = std::make_unique<Platform::StatusBar>();
+    if (m_StatusBar->CreateBar(main->GetHandle(), "Status", Platform::kDockBottom, kEditorStatusBarId))
+    {
+        const std::array<uint32_t, 4> panes = {0, kEditorIndicatorCaps, kEditorIndicatorNum, kEditorIndicatorScroll};
+        m_StatusBar->SetIndicators(panes, Platform::GetResources());
+        // Shown by Enter.
+        m_StatusBar->ShowWindow(Platform::kShowHide);
+    }
+    else
+        m_StatusBar.reset();
+}
+
+void cEditorFrame::Enter(const cString& name)
+{
+    cEditorFrameSeam::Enter(name);
+    cMainFrame* main = GetMainFrame();
+    if (main != nullptr)
+    {
+        main->SetMainFrameMenu(m_Menu.get());
+        if (m_StatusBar != nullptr && main->GetDockManager() != nullptr)
+        {
+            main->GetDockManager()->SetStatusBar(m_StatusBar.get());
+            m_StatusBar->ShowWindow(Platform::kShowNormal);
+        }
+        main->AddCommandTarget(&m_Commands);
+        main->RecalcMainFrameLayout();
+        // As a frame hands its focus on to its view: the main pane hears the keys, the designers' too.
+        Platform::Desktop& desktop = Platform::GetDesktop();
+        const Platform::WindowId pane = desktop.GetChildWithId(main->GetHandle(), Platform::kFirstPaneId);
+        desktop.SetFocus(pane != Platform::kNoWindow ? pane : main->GetHandle());
+    }
+    cTViewport* viewport = RunningViewport();
+    m_Ctrl->SetGameViewport(viewport);
+    LoadWorkspace();
+    m_Ctrl->Activate();
+    m_Ctrl->OnActivated();
+    m_Ctrl->SetView(kEditorViewGame);
+    // The game view takes over where the world's camera looks.
+    cWorld* world = RunningWorld();
+    cCameraController* camera = world != nullptr ? world->GetCameraCtrl() : nullptr;
+    if (camera != nullptr)
+    {
+        const cCameraState& state = camera->GetActualState();
+        cEditorView& view = m_Ctrl->GetCurrentView();
+        view.SetTarget(state.m_cTarget);
+        view.SetRoll(state.m_nRoll);
+        view.SetAngles(float(double(state.m_nRotate) * kDegreesPerRadian),
+                       float(double(state.m_nPitch) * kDegreesPerRadian));
+        view.SetDistance(state.m_nDistance);
+    }
+}
+
+void cEditorFrame::Leave()
+{
+    cEditorFrameSeam::Leave();
+    SaveWorkspace();
+    // The game goes on from the editor's view: the camera's target record, then its current state.
+    cWorld* world = RunningWorld();
+    cCameraController* camera = world != nullptr ? world->GetCameraCtrl() : nullptr;
+    if (camera != nullptr)
+    {
+        m_Ctrl->SetView(kEditorViewGame);
+        const cEditorView& view = m_Ctrl->GetCurrentView();
+        cCameraState& target = camera->GetTargetState();
+        target.m_nRoll = view.GetRoll();
+        target.m_nRotate = view.GetAngles().x;
+        target.m_nPitch = view.GetAngles().y;
+        target.m_nDistance = view.GetDistance();
+        target.m_cTarget = view.GetTarget();
+        camera->GetActualState().Assign(target);
+    }
+    m_Ctrl->Deactivate();
+    m_Ctrl->SetGameViewport(nullptr);
+    cMainFrame* main = GetMainFrame();
+    if (main != nullptr)
+    {
+        main->SetMainFrameMenu(nullptr);
+        if (m_StatusBar != nullptr)
+            m_StatusBar->ShowWindow(Platform::kShowHide);
+    }
+    SaveToolBarStates();
+    if (main != nullptr)
+    {
+        main->RemoveCommandTarget(&m_Commands);
+        main->RecalcMainFrameLayout();
+    }
+    // The tool stays current; Enter does not activate it again.
+    if (m_CurrentTool != nullptr)
+        m_CurrentTool->Deactivate();
+}
+
+void cEditorFrame::Stop()
+{
+    if (m_Listening)
+    {
+        if (cMessageRouter* router = GetMessageManager())
+        {
+            router->RemoveListeners(this, MessageCallback<&cEditorFrame::OnWorldCreated>());
+            router->RemoveListeners(this, MessageCallback<&cEditorFrame::OnWorldRemoved>());
+        }
+        m_Listening = false;
+    }
+    DeleteTools();
+}
+
+bool cEditorFrame::GetCurrentViewCamera(sEditorViewCamera& camera) const
+{
+    if (m_GameViewport == nullptr && m_Ctrl->GetGameViewport() == nullptr)
+        return false;
+    const cEditorView& view = m_Ctrl->GetView(kEditorViewGame);
+    camera.target = view.GetTarget();
+    camera.distance = view.GetDistance();
+    camera.rotation = view.GetAngles().x;
+    camera.pitch = view.GetAngles().y;
+    return true;
+}
+
+Platform::DockManager* cEditorFrame::GetWorkspaceDock(Platform::Profile*& profile) const
+{
+    cMainFrame* main = GetMainFrame();
+    profile = GetWorkspaceProfile();
+    return main != nullptr && profile != nullptr ? main->GetDockManager() : nullptr;
+}
+
+void cEditorFrame::GetSelectedEntities(std::vector<cEntity*>& entities) const
+{
+    entities.clear();
+    cWorld* world = RunningWorld();
+    const cWorldRegistry* registry = world != nullptr ? world->GetRegistry() : nullptr;
+    if (registry == nullptr)
+        return;
+    for (const tRefPtr<cTNode>& node : m_Ctrl->GetSelection())
+        if (cEntity* entity = registry->FindByModel(node.Get()))
+            entities.push_back(entity);
+}
+
+void cEditorFrame::SaveWorkspace()
+{
+    SaveToolBarPlacements();
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
+        dock->SaveWorkspace(*profile);
+}
+
+void cEditorFrame::LoadWorkspace()
+{
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
+    {
+        // What a damaged profile holds is passed over: the bars stay where Start put them.
+        std::vector<std::string> problems;
+        dock->LoadWorkspace(*profile, problems);
+    }
+    LoadToolBarPlacements();
+}
+
+void cEditorFrame::SelectTool(uint32_t command)
+{
+    if (m_CurrentTool != nullptr)
+        m_CurrentTool->Deactivate();
+    m_CurrentTool = nullptr;
+    for (const auto& tool : m_Tools)
+        if (tool->GetCommand() == command)
+        {
+            m_CurrentTool = tool.get();
+            break;
+        }
+    if (m_CurrentTool != nullptr)
+        m_CurrentTool->Activate();
+}
+
+void cEditorFrame::SaveToolBarStates()
+{
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
+        dock->SaveToolBarStates(*profile, m_ToolBars);
+}
+
+void cEditorFrame::SaveToolBarPlacements()
+{
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
+    {
+        const std::vector<Platform::ControlBar*> bars(m_ToolBars.begin(), m_ToolBars.end());
+        dock->SaveToolBarPlacements(*profile, bars);
+    }
+}
+
+void cEditorFrame::LoadToolBarPlacements()
+{
+    Platform::Profile* profile = nullptr;
+    if (Platform::DockManager* dock = GetWorkspaceDock(profile))
+    {
+        const std::vector<Platform::ControlBar*> bars(m_ToolBars.begin(), m_ToolBars.end());
+        std::vector<std::string> problems;
+        dock->LoadToolBarPlacements(*profile, bars, problems);
+    }
+}
+
+void cEditorFrame::DeleteTools()
+{
+    m_CurrentTool = nullptr;
+    m_Tools.clear();
+    m_Tools.shrink_to_fit();
+}
+
+void cEditorFrame::OnWorldCreated(cRoutedMessage*)
+{
+    m_GameViewport = RunningViewport();
+    m_Ctrl->SetGameViewport(m_GameViewport);
+    m_Ctrl->Activate();
+    m_Ctrl->OnActivated();
+}
+
+void cEditorFrame::OnWorldRemoved(cRoutedMessage*)
+{
+    m_GameViewport = nullptr;
+    m_Ctrl->ClearSelection();
+    m_Ctrl->Deactivate();
+}
+
+void cEditorFrame::ShowStatusMessage(const cString& text, float seconds)
+{
+    cScheduler* scheduler = GetTimeManager();
+    scheduler->RemoveTimer(this, &cEditorFrame::OnStatusMessageTimer);
+    m_StatusTimeLeft = seconds;
+    if (m_StatusBar != nullptr)
+        m_StatusBar->SetPaneText(0, text.GetText());
+    if (seconds > 0.0f)
+        scheduler->AddTimer(kStatusTimerDomain, 1.0f, 1, this, &cEditorFrame::OnStatusMessageTimer);
+}
+
+void cEditorFrame::OnStatusMessageTimer(float)
+{
+    // A tick counts one second whatever time passed.
+    m_StatusTimeLeft -= 1.0f;
+    if (m_StatusTimeLeft >= 0.0f)
+        return;
+    if (m_StatusBar != nullptr)
+        m_StatusBar->SetPaneText(0, "");
+    GetTimeManager()->RemoveTimer(this, &cEditorFrame::OnStatusMessageTimer);
+}
+
+namespace
+{
+constexpr uint32_t kLevelEditorMenu = 128;
+constexpr uint32_t kLevelEditorAccelerators = 128;
+
+using Platform::kMenuItemPopup;
+using Platform::kMenuItemSeparator;
+
+// The editor's menu; the commands without a handler yet show greyed.
+constexpr Platform::MenuTemplateItem kLevelEditorMenuItems[] = {
+    {0, 0, "&File", kMenuItemPopup},
+    {1, 57600, "&New\tCtrl+N"},
+    {1, 57601, "&Open\tCtrl+O"},
+    {1, 57603, "&Save\tCtrl+S"},
+    {1, 32778, "Save &as\tCtrl+A"},
+    {1, 32866, "Save o&ptimized"},
+    {1, 32891, "Save landscape &vertex color"},
+    {1, 32842, "Save &global params"},
+    {1, 32843, "&Revert to Saved\tCtrl+R"},
+    {1, 0, "", kMenuItemSeparator},
+    {1, 57616, "Recent File"},
+    {0, 0, "&Edit", kMenuItemPopup},
+    {1, kEditorCommandUndo, "&Undo\tCtrl+Z"},
+    {1, kEditorCommandRedo, "&Redo\tCtrl+Y"},
+    {0, 0, "&View", kMenuItemPopup},
+    {1, 0, "&Toolbar", kMenuItemPopup},
+    {2, 32021, "&File"},
+    {2, 32022, "&Tools"},
+    {2, 32023, "&Direction"},
+    {2, 32024, "&Random"},
+    {2, 32025, "&Camera"},
+    {2, 32026, "C&ommon Camera"},
+    {2, 32027, "&Grid"},
+    {1, kEditorCommandStatusBar, "&Status Bar"},
+    {1, 0, "", kMenuItemSeparator},
+    {1, 40102, "&Entities"},
+    {1, 32828, "&Objects"},
+    {1, 40104, "Script Setup"},
+    {1, 32860, "&Alliance table"},
+    {1, 40101, "Entity &Bases"},
+    {1, 40103, "S&ettings"},
+    {1, 32834, "Damage table"},
+    {1, 32861, "Hit effect table"},
+    {1, 32832, "&Log window"},
+    {1, 32835, "Edit Info"},
+    {1, 40105, "Query Table"},
+    {1, 40106, "Speech Actors"},
+    {1, 32875, "Leak view"},
+    {1, 40107, "Entity Stats"},
+    {1, 32876, "Message Logger"},
+    {1, 32890, "&Resource table"},
+    {0, 0, "&Mode", kMenuItemPopup},
+    {1, 32019, "&Place\tP"},
+    {1, 32018, "&Select\tS"},
+    {1, 32017, "&Move\tM"},
+    {1, 32016, "&Rotate\tR"},
+    {1, 32015, "S&cale\tC"},
+    {1, 32001, "&Terrain\tT"},
+    {0, 0, "&Tools", kMenuItemPopup},
+    {1, 32864, "&Export heightmap"},
+    {1, 32865, "&Debug Mode"},
+    {1, 32868, "Edit &Variables"},
+    {1, 150, "&Rescale Level"},
+    {1, 32881, "Switch camera &zoom limit   ALT+Z"},
+    {1, 32888, "Su&n test move\tCtrl+U"},
+    {1, 32867, "&Place default army"},
+    {1, 32874, "&Carve out the pits"},
+    {1, 32869, "&Mount selected                 ALT+M"},
+    {1, 32870, "&Unmount all                       ALT+U"},
+    {1, 32884, "&Lie down selected"},
+    {1, 32885, "&Stand up selected"},
+    {1, 32887, "Dig &out selected"},
+    {1, 32886, "D&ig in selected"},
+    {1, 32883, "Script &trigger editor"},
+    {0, 0, "&Multiplayer", kMenuItemPopup},
+    {1, 32839, "&Create server"},
+    {1, 32840, "&Join to a server"},
+    {0, 0, "&Help", kMenuItemPopup},
+    {1, 57664, "&About Qv..."},
+};
+
+constexpr uint8_t kVk = Platform::kAcceleratorVirtualKey;
+constexpr uint8_t kCtrl = Platform::kAcceleratorControl;
+constexpr uint8_t kShift = Platform::kAcceleratorShift;
+constexpr uint8_t kAlt = Platform::kAcceleratorAlt;
+
+constexpr Platform::AcceleratorEntry kLevelEditorAcceleratorEntries[] = {
+    {kVk | kCtrl, 'N', 57600},
+    {kVk | kCtrl, 'O', 57601},
+    {kVk | kCtrl, 'S', 57603},
+    {kVk | kCtrl, 'A', 32778},
+    {kVk | kCtrl, 'R', 32843},
+    {kVk | kCtrl, 'Z', uint16_t(kEditorCommandUndo)},
+    {kVk | kCtrl, 'Y', uint16_t(kEditorCommandRedo)},
+    {kVk, 'P', 32019},
+    {kVk, 'M', 32017},
+    {kVk, 'R', 32016},
+    {kVk, 'C', 32015},
+    {kVk, 'T', 32001},
+    {kVk | kCtrl | kAlt, 'D', 32865},
+    {kVk | kAlt, 'Z', 32881},
+    {kVk | kCtrl, 'U', 32888},
+    // Alt+M, as the menu item says (Alt+N there would be a key nobody is told of).
+    {kVk | kAlt, 'M', 32869},
+    {kVk | kAlt, 'U', 32870},
+    {kVk, 'S', 32010},
+    {kVk | kAlt, '1', 32836},
+    {kVk | kAlt, '2', 32837},
+    {kVk | kAlt, '3', 32838},
+    {kVk | kCtrl, 'B', 32863},
+    {kVk, 'U', 32873},
+    {kVk | kCtrl, 'E', 32889},
+    {kVk, 'I', 32852},
+    {kVk | kCtrl, 'I', 32853},
+    {kVk | kShift, 'I', 32854},
+    {kVk | kCtrl, 0x2D, 57634},  // Ctrl+Insert: copy
+    {kVk | kShift, 0x2D, 57637}, // Shift+Insert: paste
+    {kVk | kCtrl, 'X', 57635},
+};
+
+struct tLevelEditorBar
+{
+    const char* name;
+    uint32_t resource;
+    int32_t buttonWidth;
+    int32_t buttonHeight;
+    std::vector<uint32_t> commands;
+    bool anySide; // else the top and bottom only
+    bool docked;
+};
+
+// In the order of the frame's bar list, which the View menu's 32021-32027 index.
+const std::vector<tLevelEditorBar>& LevelEditorBars()
+{
+    static const std::vector<tLevelEditorBar> bars = {
+        {"File", 129, 23, 22, {57600, 57601, 57603, 32778}, true, true},
+        {"Tools", 128, 31, 30, {32019, 32010, 32017, 32016, 32015, 32001, 32014}, true, true},
+        {"Direction", 133, 23, 22, {32822, 32827, 32824, 32825, 32863, 32873}, true, true},
+        {"Random", 501, 23, 22, {40501, 40502}, false, true},
+        {"Camera", 147, 34, 33, {32849, 32848}, true, false},
+        {"Common Camera", 701, 23, 22, {40701, 40702}, false, true},
+        {"Grid", 601, 23, 22, {40601, 40602, 40603}, false, true},
+    };
+    return bars;
+}
+} // namespace
+
+void AddLevelEditorResources()
+{
+    Platform::ResourceSet& resources = Platform::GetResources();
+    if (resources.FindMenu(kLevelEditorMenu) != nullptr)
+        return;
+    resources.AddMenu(kLevelEditorMenu, kLevelEditorMenuItems);
+    resources.AddAccelerators(kLevelEditorAccelerators, kLevelEditorAcceleratorEntries);
+    for (const tLevelEditorBar& bar : LevelEditorBars())
+        resources.AddToolBar(bar.resource, Platform::ToolBarTemplate{bar.buttonWidth, bar.buttonHeight, bar.commands});
+}
+
+cLevelEditorFrameSeam::cLevelEditorFrameSeam()
+{
+    AddLevelEditorResources();
+    if (const auto* entries = Platform::GetResources().FindAccelerators(kLevelEditorAccelerators))
+        m_Accelerators = Platform::AcceleratorTable(*entries);
+}
+
+cLevelEditorFrameSeam::~cLevelEditorFrameSeam()
+{
+    if (cMainFrame* main = GetMainFrame(); main != nullptr && main->GetAccelerators() == &m_Accelerators)
+        main->SetAccelerators(nullptr);
+}
+
+void cLevelEditorFrameSeam::Start()
+{
+    cEditorFrame::Start();
+    cMainFrame* main = GetMainFrame();
+    if (main == nullptr || main->GetDockManager() == nullptr)
+        return;
+    Platform::DockManager& dock = *main->GetDockManager();
+    int32_t id = 0xE810;
+    for (const tLevelEditorBar& layout : LevelEditorBars())
+    {
+        auto bar = std::make_unique<Platform::ToolBar>();
+        if (!bar->CreateBar(main->GetHandle(), layout.name, Platform::kBarTooltips | Platform::kBarFlyBy, id++))
+            continue;
+        if (const Platform::ToolBarTemplate* buttons = Platform::GetResources().FindToolBar(layout.resource))
+            bar->LoadToolBar(*buttons, Platform::GetResources());
+        bar->EnableDocking(layout.anySide ? Platform::kDockAny : Platform::kDockTop | Platform::kDockBottom);
+        dock.AddBar(*bar);
+        // Enter comes next: the workspace it loads may place and hide the bars otherwise.
+        if (layout.docked)
+            dock.DockControlBar(*bar, Platform::DockSite::Top);
+        else
+            dock.ShowControlBar(*bar, false);
+        AddToolBar(bar.get());
+        m_OwnedBars.push_back(std::move(bar));
+    }
+}
+
+void cLevelEditorFrameSeam::Enter(const cString& name)
+{
+    cEditorFrame::Enter(name);
+    cMainFrame* main = GetMainFrame();
+    if (main == nullptr)
+        return;
+    main->SetAccelerators(&m_Accelerators);
+    main->RecalcMainFrameLayout();
+}
+
+void cLevelEditorFrameSeam::Leave()
+{
+    cEditorFrame::Leave();
+    if (cMainFrame* main = GetMainFrame())
+        main->SetAccelerators(nullptr);
+}
+
+namespace
+{
+cEditorFrameSeam* MakeEditorFrameBase()
+{
+    return new cEditorFrame();
+}
+
+cEditorFrameSeam* MakeLevelEditorFrame()
+{
+    return new cLevelEditorFrameSeam();
+}
+} // namespace
+
+void InstallEditorFrames()
+{
+    SetEditorFrameBaseFactory(&MakeEditorFrameBase);
+    SetLevelEditorFrameFactory(&MakeLevelEditorFrame);
+}

@@ -1,0 +1,177 @@
+// cEditorFrame: the application mode in which the level editor runs. It is no window: while it is the current
+// mode it borrows the program's main frame and puts its menu, status bar and tool bars into it, and its
+// command target into the frame's command route; leaving takes them out again. It owns what every editor
+// tool uses: the undo history, the 3D editor control and the current tool. While it is current, "GameLogic"
+// is paused by "EditorBlock"; a domain keeps one paused flag, so Leave lifts a pause another reason (such
+// as "User") set as well. cEditorTool is the base of the level editor's tools, each named by the menu
+// command that selects it. cLevelEditorFrameSeam is the level editor's frame until its own lands: the
+// editor's menu and accelerators 128, as far as their handlers exist, and its seven tool bars.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Engine/Editor/EditorFrame.h"
+#include "Platform/Ui/Accelerators.h"
+#include "Platform/Ui/ControlBars.h"
+#include "Platform/Ui/Framework.h"
+#include "Platform/Ui/Menu.h"
+
+class cEditorCtrl;
+class cEntity;
+class cEditorFrame;
+class cMainFrame;
+class cRoutedMessage;
+class cTViewport;
+class cUndoStack;
+
+// The frame's menu commands that have handlers so far: undo and redo, the tools, the tool bars, the
+// status bar.
+constexpr uint32_t kEditorCommandUndo = 57643;
+constexpr uint32_t kEditorCommandRedo = 57644;
+constexpr uint32_t kEditorCommandFirstTool = 32000;
+constexpr uint32_t kEditorCommandLastTool = 32020;
+constexpr uint32_t kEditorCommandFirstBar = 32021;
+constexpr uint32_t kEditorCommandLastBar = 32040;
+constexpr uint32_t kEditorCommandStatusBar = 59393;
+// The status bar's window identifier and its indicators.
+constexpr int32_t kEditorStatusBarId = 59393;
+constexpr uint32_t kEditorIndicatorCaps = 59137;
+constexpr uint32_t kEditorIndicatorNum = 59138;
+constexpr uint32_t kEditorIndicatorScroll = 59139;
+
+inline constexpr const char* kEditorToolBarSection = "Toolbars";
+
+class cEditorTool : public Platform::WindowObject
+{
+public:
+    explicit cEditorTool(uint32_t command) : m_Command(command) {}
+    // The tool becomes current; another becomes current, or the editor is left.
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+    uint32_t GetCommand() const { return m_Command; }
+
+private:
+    uint32_t m_Command;
+};
+
+// The command target of the editor's menu commands, in the main frame's route while the editor is current.
+class cEditorFunc : public Platform::CommandTarget
+{
+public:
+    explicit cEditorFunc(cEditorFrame& frame) : m_Frame(frame) {}
+    static const Platform::MessageMapBase* ThisMessageMap();
+    const Platform::MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
+
+private:
+    cEditorFrame& m_Frame;
+};
+
+class cEditorFrame : public cEditorFrameSeam
+{
+public:
+    // Makes the undo history and the editor control; enters "EditorBlock" for "GameLogic".
+    cEditorFrame();
+    // The control deactivated and without a game viewport, then the control and the history deleted.
+    ~cEditorFrame() override;
+
+    // The editor control's drawing into the game viewport.
+    void Render() override;
+    // Once, before the first Enter: the world listeners, the game view, the world's viewport, the menu,
+    // docking on every side, the status bar.
+    void Start() override;
+    void Enter(const cString& name) override;
+    void Leave() override;
+    // At the program's end (when started): the world listeners removed, the tools deleted.
+    void Stop() override;
+
+    bool GetCurrentViewCamera(sEditorViewCamera& camera) const override;
+
+    // The entities of the editor control's selection, in its order: each selected node's entity by the
+    // running world's model index; nodes without an entity are passed over.
+    void GetSelectedEntities(std::vector<cEntity*>& entities) const;
+
+    // The profile's workspace: the tool bars' placements, then the dock layout; loaded in reverse.
+    virtual void SaveWorkspace();
+    virtual void LoadWorkspace();
+    // The current tool is deactivated; the first tool of the command (or none) becomes current and active.
+    virtual void SelectTool(uint32_t command);
+    // Each tool bar saved as "Toolbar %d" (its position in the list) in section "Toolbars", then hidden.
+    void SaveToolBarStates();
+    // Each bar's placement under "Toolbars\" + "Toolbar %d"; Save skips bars without a window.
+    void SaveToolBarPlacements();
+    void LoadToolBarPlacements();
+    void DeleteTools();
+    virtual void OnWorldCreated(cRoutedMessage* message);
+    virtual void OnWorldRemoved(cRoutedMessage* message);
+
+    // Pane 0 of the status bar shows the text; with seconds above 0 a timer of the "GUI" domain (once a
+    // real second) counts 1 off a call and clears the text once the time left drops below 0.
+    void ShowStatusMessage(const cString& text, float seconds);
+    void OnStatusMessageTimer(float elapsed);
+    float GetStatusMessageTimeLeft() const { return m_StatusTimeLeft; }
+
+    cUndoStack& GetUndoStack() const { return *m_Undo; }
+    cEditorCtrl& GetEditorCtrl() const { return *m_Ctrl; }
+    cTViewport* GetGameViewport() const { return m_GameViewport; }
+    Platform::Menu* GetMenu() const { return m_Menu.get(); }
+    Platform::StatusBar* GetStatusBar() const { return m_StatusBar.get(); }
+    const std::vector<Platform::ToolBar*>& GetToolBars() const { return m_ToolBars; }
+    cEditorTool* GetCurrentTool() const { return m_CurrentTool; }
+    const std::vector<std::unique_ptr<cEditorTool>>& GetTools() const { return m_Tools; }
+    cEditorFunc& GetCommands() { return m_Commands; }
+    int32_t* GetAuxResourceId() { return &m_AuxResourceId; }
+
+    // The main frame the editor borrows and the profile its workspace goes to: the MFC application's, or
+    // those a test hands in (null: the application's again).
+    cMainFrame* GetMainFrame() const;
+    static void SetHostForTests(cMainFrame* frame, Platform::Profile* profile);
+
+protected:
+    void AddToolBar(Platform::ToolBar* bar) { m_ToolBars.push_back(bar); }
+    void AddTool(std::unique_ptr<cEditorTool> tool) { m_Tools.push_back(std::move(tool)); }
+
+private:
+    Platform::Profile* GetWorkspaceProfile() const;
+    // The main frame's dock manager and the workspace's profile; null when either is missing.
+    Platform::DockManager* GetWorkspaceDock(Platform::Profile*& profile) const;
+
+    cTViewport* m_GameViewport = nullptr;
+    std::unique_ptr<cUndoStack> m_Undo;
+    std::unique_ptr<Platform::Menu> m_Menu;
+    std::unique_ptr<Platform::StatusBar> m_StatusBar;
+    std::unique_ptr<cEditorCtrl> m_Ctrl;
+    std::vector<Platform::ToolBar*> m_ToolBars;
+    std::vector<std::unique_ptr<cEditorTool>> m_Tools;
+    cEditorTool* m_CurrentTool = nullptr;
+    cEditorFunc m_Commands{*this};
+    int32_t m_AuxResourceId = 0;
+    float m_StatusTimeLeft = 0.0f;
+    bool m_Listening = false;
+};
+
+// The level editor's frame so far: menu 128 and accelerators 128, and the seven tool bars of its bar list
+// (File, Tools, Direction, Random, Camera, Common Camera, Grid), all but the Camera bar docked at the top.
+class cLevelEditorFrameSeam : public cEditorFrame
+{
+public:
+    cLevelEditorFrameSeam();
+    ~cLevelEditorFrameSeam() override;
+    void Start() override;
+    void Enter(const cString& name) override;
+    void Leave() override;
+
+    const Platform::AcceleratorTable& GetAccelerators() const { return m_Accelerators; }
+
+private:
+    std::vector<std::unique_ptr<Platform::ToolBar>> m_OwnedBars;
+    Platform::AcceleratorTable m_Accelerators;
+};
+
+// The editor's menu, accelerators and tool bars as resources, entered once.
+void AddLevelEditorResources();
+// Installs the makers of the frame base and the level editor's frame (before either accessor runs).
+void InstallEditorFrames();

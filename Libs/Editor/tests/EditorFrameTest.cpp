@@ -1,0 +1,395 @@
+// The editor frame around the main window: what entering and leaving do to the logic clock, the window
+// furniture and the editor control, the world's messages, the status text's timer, the tools and the bars'
+// names in the profile.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Frame/EditorFrame.h"
+#include "Libs/Editor/Frame/UndoHistory.h"
+#include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Editor/tests/EditorTestSupport.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldViews.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Shell/MainFrame.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Clock.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/Docking.h"
+#include "Platform/Ui/Profile.h"
+
+namespace
+{
+class cCountingTool : public cEditorTool
+{
+public:
+    void Activate() override { log += "+" + std::to_string(GetCommand()); }
+    void Deactivate() override { log += "-" + std::to_string(GetCommand()); }
+    std::string& log;
+    cCountingTool(uint32_t command, std::string& into) : cEditorTool(command), log(into) {}
+};
+
+class cNamedStep : public cUndoStep
+{
+public:
+    cString GetName() const override { return "Step"; }
+};
+
+// A frame with three tools of its own.
+class cToolFrame : public cLevelEditorFrameSeam
+{
+public:
+    explicit cToolFrame(std::string& log)
+    {
+        for (const uint32_t command : {32001u, 32017u, 32019u})
+            AddTool(std::make_unique<cCountingTool>(command, log));
+    }
+};
+
+class EditorFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Platform::GetDesktop().Reset();
+        Platform::SetConfigurationFolder(m_Folder.GetPath());
+        ASSERT_TRUE(m_Profile.Open("Maker", "EditorFrame"));
+        m_Main = new cMainFrame(nullptr, "Qv", 0, 0, 800, 600); // goes with its window
+        cEditorFrame::SetHostForTests(m_Main, &m_Profile);
+        m_Clock.tickStepPerRead = 1;
+        TimeSystem::Get()->Init();
+        m_Scheduler = GetTimeManager();
+        m_Scheduler->Resume(kPauseUser);
+        m_Scheduler->Resume(kEditorPauseReason);
+    }
+    void TearDown() override
+    {
+        m_Scheduler->Resume(kPauseUser);
+        m_Scheduler->Resume(kEditorPauseReason);
+        cEditorFrame::SetHostForTests(nullptr, nullptr);
+        m_Main->DestroyWindow();
+        Platform::SetConfigurationFolder({});
+        Platform::GetDesktop().Reset();
+    }
+
+    // One scheduler update at this many seconds of the fake clock.
+    void UpdateAt(double seconds)
+    {
+        m_Clock.counter = int64_t(seconds * double(m_Clock.frequency));
+        m_Scheduler->Update();
+    }
+
+    Platform::TemporaryDirectory m_Folder;
+    Platform::Profile m_Profile;
+    cMainFrame* m_Main = nullptr;
+    Platform::FakeClock m_Clock;
+    cScheduler* m_Scheduler = nullptr;
+};
+} // namespace
+
+// Entering stops "GameLogic" and dresses the main window; leaving gives both back. A domain keeps one
+// paused flag: a pause by "User" held before the editor is lifted by Leave all the same.
+TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGivesItBack)
+{
+    const struct
+    {
+        const char* what;
+        bool userPause;
+    } cases[] = {{"no other reason", false}, {"the user's pause held before", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cLevelEditorFrameSeam frame;
+        frame.SetMenuResource(128);
+        frame.Start();
+        if (c.userPause)
+            m_Scheduler->Pause(kPauseUser);
+        frame.Enter(cString());
+        EXPECT_TRUE(m_Scheduler->IsPaused(kGameLogicDomain));
+        EXPECT_FALSE(m_Scheduler->IsPaused(kGuiDomain));
+        ASSERT_NE(frame.GetMenu(), nullptr);
+        EXPECT_EQ(m_Main->GetMenu(), frame.GetMenu());
+        EXPECT_NE(frame.GetMenu()->FindItemByPath("Edit/Undo"), nullptr);
+        ASSERT_NE(frame.GetStatusBar(), nullptr);
+        EXPECT_TRUE(frame.GetStatusBar()->IsWindowVisible());
+        EXPECT_EQ(m_Main->GetDockManager()->GetStatusBar(), frame.GetStatusBar());
+        EXPECT_EQ(m_Main->GetAccelerators(), &frame.GetAccelerators());
+        const auto key = [&](uint32_t k, uint8_t modifiers) {
+            return frame.GetAccelerators().Find(k, false, modifiers).value_or(0);
+        };
+        EXPECT_EQ(key('Z', Platform::kAcceleratorControl), kEditorCommandUndo);
+        EXPECT_EQ(key('M', Platform::kAcceleratorAlt), 32869) << "as the menu's text says";
+        EXPECT_EQ(key('N', Platform::kAcceleratorAlt), 0);
+        EXPECT_EQ(key('S', 0), 32010);
+        // Undo and redo answer from the one history; a command without a handler yet is greyed.
+        EXPECT_FALSE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
+        frame.GetUndoStack().Push(std::make_unique<cNamedStep>());
+        EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
+        m_Main->SendMessage(Platform::kMessageCommand, Platform::MakeWParam(kEditorCommandUndo, 0));
+        EXPECT_FALSE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
+        EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kEditorCommandRedo).enabled);
+        EXPECT_FALSE(Platform::UpdateCommand(*m_Main, 57603).enabled) << "Save has no handler yet";
+        EXPECT_EQ(Platform::UpdateCommand(*m_Main, 32021).check, 1) << "the File bar shows";
+        EXPECT_EQ(frame.GetEditorCtrl().GetViewIndex(), kEditorViewGame);
+        EXPECT_TRUE(frame.GetEditorCtrl().IsActive());
+        ASSERT_EQ(frame.GetToolBars().size(), 7u);
+        EXPECT_TRUE(frame.GetToolBars()[0]->IsWindowVisible()) << "the File bar";
+        EXPECT_FALSE(frame.GetToolBars()[4]->IsWindowVisible()) << "the Camera bar is not docked";
+        const auto& targets = m_Main->GetCommandTargets();
+        ASSERT_EQ(targets.GetCount(), 1);
+        EXPECT_EQ(targets[0], &frame.GetCommands());
+
+        frame.Leave();
+        EXPECT_FALSE(m_Scheduler->IsPaused(kGameLogicDomain));
+        EXPECT_EQ(m_Main->GetMenu(), nullptr);
+        EXPECT_FALSE(frame.GetStatusBar()->IsWindowVisible());
+        EXPECT_EQ(m_Main->GetAccelerators(), nullptr);
+        EXPECT_FALSE(frame.GetEditorCtrl().IsActive());
+        EXPECT_EQ(m_Main->GetCommandTargets().GetCount(), 0);
+        for (const Platform::ToolBar* bar : frame.GetToolBars())
+            EXPECT_FALSE(bar->IsWindowVisible()) << bar->GetName();
+        // Entered again, the workspace Leave saved shows the bars as they were.
+        frame.Enter(cString());
+        EXPECT_TRUE(frame.GetToolBars()[0]->IsWindowVisible());
+        EXPECT_FALSE(frame.GetToolBars()[4]->IsWindowVisible());
+        frame.Leave();
+        frame.Stop();
+        m_Main->SetMainFrameMenu(nullptr);
+    }
+}
+
+// The bars' names come from their places in the list: the third is always "Toolbar 2", its state in
+// "Toolbars" and its placement in "Toolbars\Toolbar 2".
+TEST_F(EditorFrameTest, ToolBarsAreSavedUnderTheNameOfTheirPlaceInTheList)
+{
+    cLevelEditorFrameSeam frame;
+    frame.SetMenuResource(128);
+    frame.Start();
+    frame.Enter(cString());
+    frame.Leave();
+    EXPECT_EQ(m_Profile.GetString(kEditorToolBarSection, "Toolbar 2", ""), "32822,32827,32824,32825,32863,32873")
+        << "the Direction bar, third in the list";
+    EXPECT_EQ(m_Profile.GetString(kEditorToolBarSection, "Toolbar 0", ""), "57600,57601,57603,32778");
+    EXPECT_NE(m_Profile.GetInt("Toolbars\\Toolbar 2", "Visible", -1), -1) << "its placement";
+    frame.Stop();
+}
+
+// Without a world nothing is handed over; a world made while another mode is current still activates the
+// control, and its removal deactivates it.
+TEST_F(EditorFrameTest, TheWorldsMessagesAttachTheControlWhateverModeIsCurrent)
+{
+    cEditorFrame frame;
+    frame.Start();
+    EXPECT_EQ(frame.GetGameViewport(), nullptr);
+    sEditorViewCamera camera;
+    EXPECT_FALSE(frame.GetCurrentViewCamera(camera)) << "no world: no view camera";
+    EXPECT_FALSE(frame.GetEditorCtrl().IsActive());
+
+    // The game class posts its messages under its own class.
+    cGame* game = cGame::GetInstance();
+    const int32_t gameClass = int32_t(game->GetClassDescriptor()->GetClassId());
+    GetMessageManager()->Dispatch(game, gameClass, kGameMsgWorldReady);
+    EXPECT_TRUE(frame.GetEditorCtrl().IsActive()) << "made in another mode";
+    GetMessageManager()->Dispatch(game, gameClass, kGameMsgWorldEnding);
+    EXPECT_FALSE(frame.GetEditorCtrl().IsActive());
+
+    frame.Enter(cString());
+    EXPECT_EQ(frame.GetEditorCtrl().GetGameViewport(), nullptr);
+    EXPECT_TRUE(m_Scheduler->IsPaused(kGameLogicDomain));
+    frame.Leave();
+    frame.Stop();
+    GetMessageManager()->Dispatch(game, gameClass, kGameMsgWorldReady);
+    EXPECT_FALSE(frame.GetEditorCtrl().IsActive()) << "stopped, the frame listens no more";
+}
+
+// The status text's timer ticks once a real second in "GUI" and counts one off each tick: 2.5 s go at
+// the third tick, 3 s at the fourth; a new text restarts the count; 0 s stays.
+TEST_F(EditorFrameTest, AStatusTextGoesAtTheTickItsSecondsRunOut)
+{
+    cEditorFrame frame;
+    frame.Start();
+    double now = 100.0;
+    UpdateAt(now);
+    // Real seconds pass until the text goes (or ten have passed); answers the timer's calls by then.
+    const auto ticksUntilCleared = [&] {
+        int32_t ticks = 0;
+        for (int32_t second = 0; second < 10 && !frame.GetStatusBar()->GetPaneText(0).empty(); ++second)
+        {
+            const float before = frame.GetStatusMessageTimeLeft();
+            now += 1.0;
+            UpdateAt(now);
+            ticks += frame.GetStatusMessageTimeLeft() != before ? 1 : 0;
+        }
+        return frame.GetStatusBar()->GetPaneText(0).empty() ? ticks : 0;
+    };
+    const struct
+    {
+        float seconds;
+        int32_t clearedAtTick; // 0: never
+    } cases[] = {{2.5f, 3}, {3.0f, 4}, {1.0f, 2}, {0.0f, 0}, {-2.0f, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        frame.ShowStatusMessage("Saved", c.seconds);
+        EXPECT_EQ(frame.GetStatusBar()->GetPaneText(0), "Saved");
+        EXPECT_EQ(ticksUntilCleared(), c.clearedAtTick);
+        EXPECT_EQ(m_Scheduler->GetTimeToNextCall(&frame, &cEditorFrame::OnStatusMessageTimer), 0.0f)
+            << "no timer left behind";
+    }
+    // A new text before the old one went: its own count from the start.
+    frame.ShowStatusMessage("First", 2.5f);
+    while (frame.GetStatusMessageTimeLeft() == 2.5f && now < 200.0)
+        UpdateAt(now += 1.0);
+    frame.ShowStatusMessage("Second", 2.5f);
+    EXPECT_EQ(ticksUntilCleared(), 3);
+    frame.Stop();
+}
+
+// SelectTool deactivates the current tool, then activates the first of the command: the current one's
+// command deactivates and activates it again; a command no tool has leaves none. Leaving deactivates the
+// current tool, which stays current, and entering does not activate it again.
+TEST_F(EditorFrameTest, SelectingAToolDeactivatesTheCurrentOneFirst)
+{
+    std::string log;
+    cToolFrame frame(log);
+    frame.Start();
+    const struct
+    {
+        uint32_t command;
+        const char* log;
+        uint32_t current; // 0: none
+    } steps[] = {
+        {32017, "+32017", 32017}, {32017, "-32017+32017", 32017}, {32001, "-32017+32001", 32001},
+        {32018, "-32001", 0},     {32019, "+32019", 32019},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.command);
+        log.clear();
+        frame.SelectTool(step.command);
+        EXPECT_EQ(log, step.log);
+        EXPECT_EQ(frame.GetCurrentTool() != nullptr ? frame.GetCurrentTool()->GetCommand() : 0u, step.current);
+    }
+    frame.Enter(cString());
+    log.clear();
+    // The Mode menu's command reaches the frame's command target through the main frame.
+    m_Main->SendMessage(Platform::kMessageCommand, Platform::MakeWParam(32001, 0));
+    EXPECT_EQ(log, "-32019+32001");
+    log.clear();
+    frame.Leave();
+    EXPECT_EQ(log, "-32001");
+    ASSERT_NE(frame.GetCurrentTool(), nullptr);
+    log.clear();
+    frame.Enter(cString());
+    EXPECT_EQ(log, "");
+    frame.Leave();
+    frame.Stop();
+    EXPECT_EQ(frame.GetCurrentTool(), nullptr);
+    EXPECT_TRUE(frame.GetTools().empty());
+}
+
+// With a world the game view takes the camera's current state on Enter, its angles from radians to
+// degrees; Leave writes the view back into the camera's target record, then makes it the current state,
+// so the game goes on from where the editor looked.
+TEST_F(EditorFrameTest, TheWorldsCameraGoesToTheGameViewAndComesBackFromIt)
+{
+    RegisterSceneDrivers();
+    StartEngine("");
+    cGame* game = cGame::GetInstance();
+    game->NewLevel();
+    cWorld* world = game->GetWorld();
+    ASSERT_NE(world, nullptr);
+    if (world->GetCameraCtrl() == nullptr)
+        world->SetCameraCtrl(new cCameraController);
+    cCameraController& camera = *world->GetCameraCtrl();
+    cCameraState& actual = camera.GetActualState();
+    actual.m_cTarget = tVec3(10.0f, 20.0f, 0.0f);
+    actual.m_nDistance = 30.0f;
+    actual.m_nRotate = 0.5f;
+    actual.m_nPitch = -0.7f;
+    actual.m_nRoll = 4.0f;
+    {
+        cEditorFrame frame;
+        frame.Start();
+        frame.GetEditorCtrl().SetView(kEditorViewPerspective);
+        frame.Enter(cString());
+        EXPECT_EQ(frame.GetEditorCtrl().GetViewIndex(), kEditorViewGame);
+        EXPECT_EQ(frame.GetEditorCtrl().GetGameViewport(), world->GetMainView());
+        cEditorView& view = frame.GetEditorCtrl().GetCurrentView();
+        EXPECT_EQ(view.GetTarget().x, 10.0f);
+        EXPECT_EQ(view.GetDistance(), 30.0f);
+        EXPECT_EQ(view.GetRoll(), 4.0f);
+        EXPECT_NEAR(view.GetAngles().x, 0.5f, 1e-6f);
+        EXPECT_NEAR(view.GetAngles().y, -0.7f, 1e-6f);
+        sEditorViewCamera taken;
+        EXPECT_TRUE(frame.GetCurrentViewCamera(taken));
+        EXPECT_EQ(taken.distance, 30.0f);
+
+        view.SetTarget(tVec3(1.0f, 2.0f, 3.0f));
+        view.SetAngles(90.0f, -30.0f);
+        view.SetDistance(50.0f);
+        view.SetRoll(0.0f);
+        frame.Leave();
+        const cCameraState& target = camera.GetTargetState();
+        EXPECT_NEAR(target.m_nRotate, 1.5707963f, 1e-5f);
+        EXPECT_NEAR(target.m_nPitch, -0.5235988f, 1e-5f);
+        EXPECT_EQ(target.m_nDistance, 50.0f);
+        EXPECT_EQ(target.m_cTarget.z, 3.0f);
+        EXPECT_EQ(target.m_nRoll, 0.0f);
+        EXPECT_TRUE(camera.GetActualState().IsEqual(target));
+        EXPECT_EQ(camera.GetActualState().m_nDistance, 50.0f);
+        EXPECT_EQ(frame.GetEditorCtrl().GetGameViewport(), nullptr);
+        frame.Stop();
+    }
+    game->Stop();
+    StopEngine();
+}
+
+namespace
+{
+class EditorFrameSelectionTest : public EditorTest::WorldFixture
+{
+protected:
+    // An entity entered in the world's model index under a node with a box, as a placed model is.
+    tRefPtr<cTModel> PlaceUnder(cEntity*& entity)
+    {
+        tRefPtr<cTModel> model = MakeBoxedModel(tVec3(0.0f, 0.0f, 0.0f), tVec3(1.0f, 1.0f, 1.0f));
+        entity = m_Base->CreateEntity(true);
+        m_Game->GetWorld()->GetRegistry()->AddToModelIndex(entity, model.Get());
+        return model;
+    }
+};
+} // namespace
+
+// The selected entities come in the selection's order; a selected node that no entity owns is passed over.
+TEST_F(EditorFrameSelectionTest, TheSelectedEntitiesFollowTheSelectionAndSkipNodesWithoutAnEntity)
+{
+    cEditorFrame frame;
+    cEntity* first = nullptr;
+    cEntity* second = nullptr;
+    const tRefPtr<cTModel> a = PlaceUnder(first);
+    const tRefPtr<cTModel> b = PlaceUnder(second);
+    const tRefPtr<cTModel> alone = MakeBoxedModel(tVec3(0.0f, 0.0f, 0.0f), tVec3(2.0f, 2.0f, 2.0f));
+    cEditorCtrl& ctrl = frame.GetEditorCtrl();
+    ASSERT_EQ(ctrl.SelectMany({b, alone, a}), 3);
+    std::vector<cEntity*> entities = {first};
+    frame.GetSelectedEntities(entities);
+    EXPECT_EQ(entities, (std::vector<cEntity*>{second, first}));
+    ctrl.ClearSelection();
+    frame.GetSelectedEntities(entities);
+    EXPECT_TRUE(entities.empty());
+}

@@ -1,0 +1,102 @@
+// The level editor entered from a running level by the designers' key (the keypad's multiply, replayed as
+// a person would press it): the editor's menu, status bar, tool bars and dock sites dress the main window,
+// and the game's clock stands still until the key takes the game back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Source/tests/SampleDataRun.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kDesignerSwitch = "[: cNumberSetting]\n{\n\tStringID = \"FoldenWicker\"\n"
+                                        "\tEditorHierarchyPath = \"debug\"\n\tValue = 1\n}\n";
+
+class QvEditorFrameProcess : public SampleDataRun
+{
+  protected:
+    void SetUp() override
+    {
+        SampleDataRun::SetUp();
+        WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(), kDesignerSwitch);
+    }
+
+    void WriteReplay(const std::vector<int32_t>& frames)
+    {
+        std::ofstream file(Folder() / "keys.txt", std::ios::binary | std::ios::trunc);
+        for (const int32_t frame : frames)
+            file << frame << " key 0x6a 0x37 down\n" << frame << " key 0x6a 0x37 up\n";
+        ASSERT_TRUE(file.good());
+    }
+
+    int32_t Play(int32_t frames, std::vector<std::string> more, std::string& output)
+    {
+        std::vector<std::string> arguments = {"-level", "levels/Sample.level", "-frames", std::to_string(frames),
+                                              "-gfx", "null", "-sound", "off", "-input-replay", "keys.txt"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return Run(arguments, output);
+    }
+};
+} // namespace
+
+TEST_F(QvEditorFrameProcess, TheDesignersKeyDressesTheMainWindowWithTheEditorsMenuBarsAndDockSites)
+{
+    WriteReplay({10});
+    std::string output;
+    ASSERT_EQ(Play(20, {"-report-desktop"}, output), 0) << output;
+    const size_t desktop = output.find("Qv: desktop at frame 20:\nFrameworkWindow \"Qv\"");
+    ASSERT_NE(desktop, std::string::npos) << output;
+    const std::string tree = output.substr(desktop);
+    for (const char* line : {
+             "  menu:\n    \"&File\"\n      [ ] \"&New\\tCtrl+N\" 57600 greyed\n",
+             "    \"&Edit\"\n      [ ] \"&Undo\\tCtrl+Z\" 57643 greyed\n",
+             "      \"&Toolbar\"\n        [x] \"&File\" 32021\n        [x] \"&Tools\" 32022\n",
+             "        [ ] \"&Camera\" 32025\n",
+             "      [x] \"&Status Bar\" 59393\n",
+             "    \"&Mode\"\n      [ ] \"&Place\\tP\" 32019\n",
+             "  dock:\n",
+             "    site top [",
+             "      row 0: \"File\"\n      row 1: \"Tools\"\n      row 2: \"Direction\"\n",
+             "    site bottom [",
+             "    site left [",
+             "    site right [",
+             "    unplaced \"Camera\"\n",
+             "    status bar [",
+             "  FrameworkWindow \"Status\" id 59393 [",
+         })
+        EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
+    // In the game no editor furniture is there.
+    WriteReplay({});
+    std::string plain;
+    ASSERT_EQ(Play(20, {"-report-desktop"}, plain), 0) << plain;
+    EXPECT_EQ(plain.find("  menu:\n"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("FrameworkWindow \"Status\""), std::string::npos) << plain;
+}
+
+// The clock stands still from frame 10 to frame 30: 20 of the 40 frames' 1/25 s are played. Entered and
+// left twice, the editor gives the game back as often.
+TEST_F(QvEditorFrameProcess, TheGamesClockStandsStillWhileTheEditorIsCurrent)
+{
+    const struct
+    {
+        std::vector<int32_t> frames;
+        const char* gameTime;
+    } cases[] = {
+        {{10, 30}, "after 40 frames, 104 entities, game time 0.80 s"},
+        {{5, 10, 20, 35}, "after 40 frames, 104 entities, game time 0.80 s"},
+        {{}, "after 40 frames, 104 entities, game time 1.60 s"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.gameTime);
+        WriteReplay(c.frames);
+        std::string output;
+        ASSERT_EQ(Play(40, {}, output), 0) << output;
+        EXPECT_NE(output.find(c.gameTime), std::string::npos) << output;
+    }
+}
