@@ -321,6 +321,9 @@ bool ImGuiGfxRenderer::Render(GfxDevice& device, const ImDrawData& data, ImFontA
                 continue;
             device.SetScissorRect(GfxRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)});
             auto* texture = static_cast<GfxTexture*>(command.GetTexID());
+            // Commands made before the atlas had its texture name none: theirs is the atlas too.
+            if (!texture)
+                texture = m_Font;
             if (!anyBound || texture != bound)
             {
                 device.SetTexture(0, texture);

@@ -220,7 +220,7 @@ TEST_F(ImGuiFrontEndTest, AMessageBoxIsAnsweredByAClickInsideItsNestedFrameAndNe
         EXPECT_EQ(depth, 1);
         EXPECT_EQ(Drawn("MessageBox/Text").text, "Save changes?");
     });
-    ClickAt("MessageBox/No");
+    QuickClickAt("MessageBox/No");
     EXPECT_EQ(ShowMessageBox(frame->GetHandle(), "Save changes?", "Model", kBoxYesNoCancel), kAnswerNo);
     EXPECT_TRUE(steps.empty());
 

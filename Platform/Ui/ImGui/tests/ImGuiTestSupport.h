@@ -111,6 +111,17 @@ class ImGuiFrameTest : public MenuFrameTest
         steps.push_back([](int32_t) { Platform::GetDesktop().ReleaseMouseButton(Platform::kVirtualKeyLeftButton); });
     }
 
+    // Pressed and let go between two nested frames, as a quick person's click comes in one poll.
+    void QuickClickAt(std::string path)
+    {
+        steps.push_back([](int32_t) {});
+        steps.push_back([this, path](int32_t) {
+            Platform::GetDesktop().SetCursorPosition(Middle(Drawn(path)));
+            Platform::GetDesktop().PressMouseButton(Platform::kVirtualKeyLeftButton);
+            Platform::GetDesktop().ReleaseMouseButton(Platform::kVirtualKeyLeftButton);
+        });
+    }
+
     Platform::GfxHost host;
     Platform::GfxSystem* system = nullptr;
     Platform::GfxDevice* device = nullptr;
