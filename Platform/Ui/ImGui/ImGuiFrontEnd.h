@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,7 +121,8 @@ class ImGuiFrontEnd
     std::function<void(int32_t)> m_NestedObserver;
     // Kept lists, so a steady frame makes none.
     std::vector<WindowId> m_TopLevel;
-    std::vector<std::vector<WindowId>> m_Children;
+    // One list a depth of the window tree; a deque keeps the outer lists in place while inner ones come.
+    std::deque<std::vector<WindowId>> m_Children;
     size_t m_ChildDepth = 0;
     std::string m_Scratch;
     struct MenuTitles

@@ -126,6 +126,36 @@ TEST_F(ImGuiFrontEndTest, TheFramesFurnitureGivesTheExpectedDrawCommands)
     EXPECT_EQ(host.CountCalls("CreateTexture") + host.CountCalls("CreateVertexBuffer") + host.CountCalls("CreateIndexBuffer"), 0);
 }
 
+// A window opened on the desktop beside the frame (a property window) is drawn as its frame, caption and
+// children's texts at its place; the frame's main pane, the 3D view, is not drawn over.
+TEST_F(ImGuiFrontEndTest, AnotherWindowIsDrawnAsItsFrameAndTextsAndThePaneIsNot)
+{
+    WindowCreation properties;
+    properties.text = "Properties";
+    properties.style = kStyleOverlappedWindow | kStyleVisible;
+    properties.rect = {300, 300, 500, 450};
+    const WindowId window = GetDesktop().CreateWindow(properties);
+    ASSERT_NE(window, kNoWindow);
+    for (const char* text : {"Health", "Armour"})
+    {
+        WindowCreation row;
+        row.parent = window;
+        row.text = text;
+        row.style = kStyleChild | kStyleVisible;
+        row.rect = {4, text[0] == 'H' ? 4 : 30, 150, text[0] == 'H' ? 24 : 50};
+        ASSERT_NE(GetDesktop().CreateWindow(row), kNoWindow);
+    }
+    DrawOne();
+    const UiPoint corner = frontEnd.ScreenToPicture({300, 300});
+    EXPECT_EQ(RectText(Drawn("Properties").rect), RectText({corner.x, corner.y, corner.x + 200, corner.y + 150}));
+    EXPECT_TRUE(Inside(Drawn("Health").rect, Drawn("Properties").rect));
+    EXPECT_LT(Drawn("Health").rect.top, Drawn("Armour").rect.top);
+    EXPECT_EQ(frontEnd.FindDrawnItem("view"), nullptr);
+    GetDesktop().DestroyWindow(window);
+    DrawOne();
+    EXPECT_EQ(frontEnd.FindDrawnItem("Properties"), nullptr);
+}
+
 // The person's size for the frame re-lays the bars, and the next frame draws them where they went.
 TEST_F(ImGuiFrontEndTest, AResizeRedrawsTheBarsWhereTheLayoutPutThem)
 {
