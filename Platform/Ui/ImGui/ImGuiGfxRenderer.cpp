@@ -225,12 +225,13 @@ bool ImGuiGfxRenderer::Prepare(GfxDevice& device, const ImDrawData& data, ImFont
 bool ImGuiGfxRenderer::Render(GfxDevice& device, const ImDrawData& data, ImFontAtlas& fonts)
 {
     m_Counts = ImGuiRenderCounts{};
-    if (!Prepare(device, data, fonts))
-        return false;
     const uint32_t totalVertices = uint32_t(std::max(data.TotalVtxCount, 0));
     const uint32_t totalIndices = uint32_t(std::max(data.TotalIdxCount, 0));
+    // A frame with nothing to draw (the game without windows of the desktop) asks nothing of the device.
     if (totalVertices == 0 || totalIndices == 0)
         return true;
+    if (!Prepare(device, data, fonts))
+        return false;
 
     void* vertexBytes = nullptr;
     void* indexBytes = nullptr;
