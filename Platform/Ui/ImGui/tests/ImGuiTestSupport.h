@@ -24,6 +24,7 @@ class ImGuiFrameTest : public MenuFrameTest
     void SetUp() override
     {
         MenuFrameTest::SetUp();
+        host.SetBackend(backend);
         OpenDevice(640, 480);
         frontEnd.Attach(Platform::GetDesktop(), frame->GetHandle());
         frontEnd.SetNestedFramePause(0);
@@ -123,6 +124,8 @@ class ImGuiFrameTest : public MenuFrameTest
     }
 
     Platform::GfxHost host;
+    // What shows the pixels: the recording device's headless back end unless a test gives another.
+    Platform::GfxBackend* backend = nullptr;
     Platform::GfxSystem* system = nullptr;
     Platform::GfxDevice* device = nullptr;
     Platform::ImGuiFrontEnd frontEnd;
