@@ -200,6 +200,49 @@ TEST_F(ImGuiFrontEndTest, AClickAtADrawnMenuItemGivesTheFrameThatCommandOnce)
     EXPECT_EQ(frontEnd.GetNestedDepth(), 0);
 }
 
+// F10 keeps opening the desktop's menu loop, drawn with the first title's popup open, and Escape closes it
+// choosing nothing; a drop-down button's arrow opens its menu through the modal host below the button,
+// and the item clicked there goes to the frame.
+TEST_F(ImGuiFrontEndTest, FTenOpensTheMenuLoopAndADropDownArrowItsMenuInNestedFrames)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    Menu snapMenu;
+    snapMenu.AppendItem(kSnapHalf, "&Half");
+    snapMenu.AppendItem(kSnapWhole, "&Whole");
+    ToolBar& snap = MakeToolBar("Snap", {kSnapMenu});
+    snap.SetButtonText(0, "Snap\nSnap");
+    snap.SetButtonStyle(0, kButtonDropDown);
+    snap.SetDropDownMenu(0, &snapMenu);
+    Dock().DockControlBar(snap, DockSite::Top);
+    driver.Pump();
+    DrawOne();
+
+    steps.push_back([this](int32_t) {
+        EXPECT_EQ(Drawn("Model/Menu/File/New").enabled, true);
+        EXPECT_EQ(frontEnd.FindDrawnItem("Model/Menu/View/Grid"), nullptr);
+        GetDesktop().PressKey(kVirtualKeyEscape);
+    });
+    steps.push_back([](int32_t) { GetDesktop().ReleaseKey(kVirtualKeyEscape); });
+    GetDesktop().SetFocus(frame->GetHandle());
+    driver.Key(kVirtualKeyF10);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(frame->ran.empty());
+
+    const UiRect arrow = Drawn("Model/Snap/Snap").rect;
+    steps.push_back([](int32_t) { GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton); });
+    steps.push_back([this, arrow](int32_t) {
+        EXPECT_GE(Drawn("Model/Menu/Whole").rect.top, arrow.bottom - 1);
+    });
+    ClickAt("Model/Menu/Whole");
+    GetDesktop().SetCursorPosition(frontEnd.PictureToScreen({arrow.right - 3, (arrow.top + arrow.bottom) / 2}));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    driver.Pump();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(frame->Ran(kSnapWhole), 1);
+    EXPECT_EQ(frame->Ran(kSnapHalf), 0);
+}
+
 // Keys, characters and presses go where the desktop sends them while the front end draws: typed
 // characters to the focused window, a press on a tool button to its bar (the frame runs the command)
 // and never to the 3D view's pane under the furniture.
