@@ -41,4 +41,9 @@ bool TakeStopRequest()
     g_Taken.store(requests, std::memory_order_relaxed);
     return true;
 }
+
+bool IsStopRequestPending()
+{
+    return g_Taken.load(std::memory_order_relaxed) != g_Requests.load(std::memory_order_relaxed);
+}
 } // namespace Platform

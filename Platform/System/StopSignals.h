@@ -8,4 +8,7 @@ namespace Platform
 void CatchStopSignals();
 // True once for every signal that came since the last call.
 bool TakeStopRequest();
+// Whether a signal came that TakeStopRequest has not taken yet (a modal loop ends for it and leaves it to
+// the frame).
+bool IsStopRequestPending();
 } // namespace Platform

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Platform/System/StopSignals.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/ImGui/ImGuiModalHost.h"
 #include "Platform/Ui/ImGui/tests/ImGuiTestSupport.h"
 #include "Platform/Ui/ModalHost.h"
@@ -321,6 +324,22 @@ TEST_F(ImGuiFrontEndTest, AMessageBoxIsAnsweredByAClickInsideItsNestedFrameAndNe
     uint32_t colour = 0x00204080;
     EXPECT_FALSE(ChooseColour(frame->GetHandle(), colour));
     EXPECT_EQ(colour, 0x00204080u);
+}
+// Ctrl+C or SIGTERM while a box is open ends its loop with the default answer and leaves the request to the
+// frame, which ends the run as a person's close does.
+TEST_F(ImGuiFrontEndTest, AStopRequestEndsTheModalLoopWithTheDefaultAnswerAndLeavesItToTheFrame)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    CatchStopSignals();
+    TakeStopRequest();
+    steps.push_back([](int32_t) { std::raise(SIGTERM); });
+    EXPECT_EQ(ShowMessageBox(frame->GetHandle(), "Save changes?", "Model", kBoxYesNoCancel | kBoxDefaultButton3),
+              kAnswerCancel);
+    EXPECT_EQ(nestedFrames, 1);
+    EXPECT_TRUE(TakeStopRequest());
+    EXPECT_FALSE(IsStopRequestPending());
 }
 } // namespace
 } // namespace UiTest
