@@ -11,6 +11,7 @@
 
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/System/FileSystem.h"
+#include "Platform/System/StopSignals.h"
 #include "Platform/System/Thread.h"
 #include "Platform/Ui/ControlBars.h"
 #include "Platform/Ui/Docking.h"
@@ -604,35 +605,29 @@ bool ImGuiFrontEnd::TakeNestedInput()
         }
         Context::Event event;
         event.point = message.cursor;
+        // Each button's messages: down, double click, non-client down, up, non-client up.
+        static const uint32_t kButtonMessages[kFrontEndButtons][5] = {
+            {kMessageLButtonDown, kMessageLButtonDoubleClick, kMessageNcLButtonDown, kMessageLButtonUp, kMessageNcLButtonUp},
+            {kMessageRButtonDown, kMessageRButtonDoubleClick, kMessageNcRButtonDown, kMessageRButtonUp, kMessageNcRButtonUp},
+            {kMessageMButtonDown, kMessageMButtonDoubleClick, kMessageNcMButtonDown, kMessageMButtonUp, kMessageNcMButtonUp},
+        };
+        bool button = false;
+        for (int32_t b = 0; b < kFrontEndButtons && !button; ++b)
+            for (int32_t m = 0; m < 5 && !button; ++m)
+                if (kButtonMessages[b][m] == message.message)
+                {
+                    button = true;
+                    event.kind = Context::Event::Button;
+                    event.index = b;
+                    event.down = m < 3;
+                }
+        if (button)
+        {
+            events.push_back(event);
+            continue;
+        }
         switch (message.message)
         {
-        case kMessageLButtonDown:
-        case kMessageLButtonDoubleClick:
-        case kMessageNcLButtonDown:
-        case kMessageLButtonUp:
-        case kMessageNcLButtonUp:
-            event.kind = Context::Event::Button;
-            event.index = 0;
-            event.down = message.message != kMessageLButtonUp && message.message != kMessageNcLButtonUp;
-            break;
-        case kMessageRButtonDown:
-        case kMessageRButtonDoubleClick:
-        case kMessageNcRButtonDown:
-        case kMessageRButtonUp:
-        case kMessageNcRButtonUp:
-            event.kind = Context::Event::Button;
-            event.index = 1;
-            event.down = message.message != kMessageRButtonUp && message.message != kMessageNcRButtonUp;
-            break;
-        case kMessageMButtonDown:
-        case kMessageMButtonDoubleClick:
-        case kMessageNcMButtonDown:
-        case kMessageMButtonUp:
-        case kMessageNcMButtonUp:
-            event.kind = Context::Event::Button;
-            event.index = 2;
-            event.down = message.message != kMessageMButtonUp && message.message != kMessageNcMButtonUp;
-            break;
         case kMessageMouseWheel:
             event.kind = Context::Event::Wheel;
             event.wheel = float(int16_t(HighWord(message.wParam))) / float(kWheelDelta);
@@ -695,7 +690,8 @@ void ImGuiFrontEnd::CaptureBehind()
 
 bool ImGuiFrontEnd::RunNestedFrame()
 {
-    if (!IsAttached() || !m_Device)
+    // Ctrl+C or SIGTERM ends the modal loops with their default answers; the frame then ends the run.
+    if (!IsAttached() || !m_Device || IsStopRequestPending())
         return false;
     if (!TakeNestedInput())
         return false;

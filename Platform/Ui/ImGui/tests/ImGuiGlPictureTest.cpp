@@ -70,15 +70,8 @@ class ImGuiGlPictureTest : public ImGuiFrameTest
     TestSupport::tPicture Shown()
     {
         const GfxPresentParameters& params = device->PresentParameters();
-        GfxSurface* surface = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(params.backBufferWidth, params.backBufferHeight,
-                                                      GfxFormat::A8R8G8B8, GfxPool::SystemMemory, &surface),
-                  kGfxOk);
-        EXPECT_EQ(device->GetFrontBufferData(0, surface), kGfxOk);
-        std::vector<uint32_t> pixels(size_t(params.backBufferWidth) * params.backBufferHeight);
-        std::memcpy(pixels.data(), surface->Bytes(), pixels.size() * 4);
-        surface->Release();
-        return TestSupport::PictureFromXrgb(pixels, int(params.backBufferWidth), int(params.backBufferHeight));
+        return TestSupport::PictureFromXrgb(FrontBufferPixels(*device), int(params.backBufferWidth),
+                                            int(params.backBufferHeight));
     }
 
     void LooksLike(const TestSupport::tPicture& picture, const char* reference)
