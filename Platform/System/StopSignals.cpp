@@ -42,8 +42,14 @@ bool TakeStopRequest()
     return true;
 }
 
-bool IsStopRequestPending()
+bool WasStopRequested()
 {
-    return g_Taken.load(std::memory_order_relaxed) != g_Requests.load(std::memory_order_relaxed);
+    return g_Requests.load(std::memory_order_relaxed) != 0;
+}
+
+void ForgetStopRequests()
+{
+    g_Requests.store(0, std::memory_order_relaxed);
+    g_Taken.store(0, std::memory_order_relaxed);
 }
 } // namespace Platform

@@ -8,7 +8,9 @@ namespace Platform
 void CatchStopSignals();
 // True once for every signal that came since the last call.
 bool TakeStopRequest();
-// Whether a signal came that TakeStopRequest has not taken yet (a modal loop ends for it and leaves it to
-// the frame).
-bool IsStopRequestPending();
+// Whether any signal came: the run is ending, so a question asked meanwhile (a modal loop) takes its
+// default answer, taken or not.
+bool WasStopRequested();
+// Tests: as if no signal had come.
+void ForgetStopRequests();
 } // namespace Platform

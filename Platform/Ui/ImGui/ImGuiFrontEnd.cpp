@@ -690,8 +690,9 @@ void ImGuiFrontEnd::CaptureBehind()
 
 bool ImGuiFrontEnd::RunNestedFrame()
 {
-    // Ctrl+C or SIGTERM ends the modal loops with their default answers; the frame then ends the run.
-    if (!IsAttached() || !m_Device || IsStopRequestPending())
+    // After Ctrl+C or SIGTERM the run is ending: a modal loop, open or opened on the way out (the close's
+    // questions), takes its default answer.
+    if (!IsAttached() || !m_Device || WasStopRequested())
         return false;
     if (!TakeNestedInput())
         return false;

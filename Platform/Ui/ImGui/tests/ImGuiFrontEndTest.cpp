@@ -326,20 +326,22 @@ TEST_F(ImGuiFrontEndTest, AMessageBoxIsAnsweredByAClickInsideItsNestedFrameAndNe
     EXPECT_EQ(colour, 0x00204080u);
 }
 // Ctrl+C or SIGTERM while a box is open ends its loop with the default answer and leaves the request to the
-// frame, which ends the run as a person's close does.
-TEST_F(ImGuiFrontEndTest, AStopRequestEndsTheModalLoopWithTheDefaultAnswerAndLeavesItToTheFrame)
+// frame; a question on the way out (the close's) takes its default at once.
+TEST_F(ImGuiFrontEndTest, AStopRequestEndsTheModalLoopsWithTheirDefaultAnswersAndLeavesItToTheFrame)
 {
     ImGuiModalHost modal(frontEnd);
     frontEnd.SetInteractive(true);
     DrawOne();
     CatchStopSignals();
-    TakeStopRequest();
+    ForgetStopRequests();
     steps.push_back([](int32_t) { std::raise(SIGTERM); });
     EXPECT_EQ(ShowMessageBox(frame->GetHandle(), "Save changes?", "Model", kBoxYesNoCancel | kBoxDefaultButton3),
               kAnswerCancel);
     EXPECT_EQ(nestedFrames, 1);
     EXPECT_TRUE(TakeStopRequest());
-    EXPECT_FALSE(IsStopRequestPending());
+    EXPECT_EQ(ShowMessageBox(frame->GetHandle(), "Quit?", "Model", kBoxYesNo), kAnswerYes);
+    EXPECT_EQ(nestedFrames, 1);
+    ForgetStopRequests();
 }
 } // namespace
 } // namespace UiTest
