@@ -173,6 +173,32 @@ TEST_F(ImGuiFrontEndTest, AResizeRedrawsTheBarsWhereTheLayoutPutThem)
     EXPECT_EQ(RectText(Drawn("Model/Transform/Grid").clip), RectText(InFrame(bars[0]->GetHandle())));
 }
 
+// A person dragging a docked bar by its drawn gripper moves it through the dock manager: let go over the
+// view it floats there, and the next frame draws it in its floating frame; dragged to the left edge it
+// docks there.
+TEST_F(ImGuiFrontEndTest, DraggingABarsDrawnGripperFloatsAndDocksItThroughTheDockManager)
+{
+    MakeFurniture();
+    DrawOne();
+    ToolBar& tools = static_cast<ToolBar&>(*bars[0]);
+    const UiRect bar = Drawn("Model/Transform/Grid").clip;
+    const UiPoint gripper = frontEnd.PictureToScreen({bar.left + kBarGripper / 2, (bar.top + bar.bottom) / 2});
+    driver.Drag(gripper, frontEnd.PictureToScreen({300, 200}));
+    EXPECT_TRUE(Dock().GetPlacement(tools).floating);
+    DrawOne();
+    const ImGuiDrawnItem& grid = Drawn("Model/Transform/Grid");
+    EXPECT_TRUE(Inside(grid.rect, Drawn("Transform").rect)) << RectText(grid.rect) << " outside the floating frame";
+    EXPECT_EQ(RectText(grid.clip), RectText(InFrame(tools.GetHandle())));
+
+    // Back by the floating frame's caption is the frame's own; dock it by the manager as a drop would.
+    ASSERT_TRUE(Dock().DropBar(tools, frontEnd.PictureToScreen({2, 200})));
+    frame->RecalcLayout();
+    DrawOne();
+    EXPECT_EQ(Dock().GetPlacement(tools).site, DockSite::Left);
+    EXPECT_EQ(frontEnd.FindDrawnItem("Transform"), nullptr);
+    EXPECT_EQ(Drawn("Model/Transform/Grid").clip.left, 0);
+}
+
 // A press on a drawn menu title opens the menu loop in nested frames: the greyed item takes no click,
 // the hovered title's popup takes over, and a click on a drawn item gives the frame its command once.
 TEST_F(ImGuiFrontEndTest, AClickAtADrawnMenuItemGivesTheFrameThatCommandOnce)
