@@ -98,8 +98,12 @@ TEST_F(ImGuiGfxRendererTest, DrawDataPastSixteenBitIndicesIsDrawnWithABaseVertex
     EXPECT_GT(bases.back(), 0);
     EXPECT_LE(bases.back(), data.TotalVtxCount);
     for (const GfxCall& call : host.Calls())
+    {
         if (call.name == "DrawIndexedPrimitive")
+        {
             EXPECT_EQ(call.result, kGfxOk) << call.arguments;
+        }
+    }
 }
 
 // What the back end is handed at each draw: the state it draws with and the first vertex it reads.
