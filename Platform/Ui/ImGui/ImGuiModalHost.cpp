@@ -354,6 +354,9 @@ class ImGuiMenuView final : public ImGuiModalView
   public:
     ImGuiMenuView(ImGuiFrontEnd& frontEnd, const ModalRequest& request) : m_Request(request)
     {
+        // A window without a menu bar (the game's frame, Alt pressed alone) opens nothing.
+        if (!request.menu)
+            answered = true;
         m_Bar = request.menu && request.owner != kNoWindow && GetWindowMenu(request.owner) == request.menu;
         if (m_Bar)
         {

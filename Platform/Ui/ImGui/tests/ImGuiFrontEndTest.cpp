@@ -257,6 +257,13 @@ TEST_F(ImGuiFrontEndTest, FTenOpensTheMenuLoopAndADropDownArrowItsMenuInNestedFr
     driver.Key(kVirtualKeyF10);
     EXPECT_TRUE(steps.empty());
     EXPECT_TRUE(frame->ran.empty());
+    // Without a menu bar the loop opens nothing: no nested frame is drawn.
+    frame->SetMenu(nullptr);
+    const int32_t drawn = nestedFrames;
+    driver.Key(kVirtualKeyF10);
+    EXPECT_EQ(nestedFrames, drawn);
+    frame->SetMenu(menu.get());
+    DrawOne();
 
     const UiRect arrow = Drawn("Model/Snap/Snap").rect;
     steps.push_back([](int32_t) { GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton); });
