@@ -521,6 +521,8 @@ ModalAnswer ImGuiModalHost::Answer(const ModalRequest& request)
     {
     case ModalKind::MessageBox:
     {
+        // Told on standard error too, as the headless host tells it, for a person at the terminal.
+        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
         ImGuiMessageBoxView view(request);
         return RunView(m_FrontEnd, view, request, m_Deepest);
     }
