@@ -236,6 +236,7 @@ UiRect ImGuiFrontEnd::MenuTitleRect(WindowId frame, int32_t index) const
 
 void ImGuiFrontEnd::PushModal(ImGuiModalView& view)
 {
+    view.serial = ++m_ModalSerial;
     m_Modal.push_back(&view);
 }
 

@@ -118,6 +118,7 @@ class ImGuiFrontEnd
     size_t m_ItemCount = 0;
     std::vector<ImGuiModalView*> m_Modal;
     uint32_t m_NestedPauseMs = 10;
+    uint64_t m_ModalSerial = 0;
     std::function<void(int32_t)> m_NestedObserver;
     // Kept lists, so a steady frame makes none.
     std::vector<WindowId> m_TopLevel;
@@ -144,5 +145,7 @@ class ImGuiModalView
     // Once the frame is shown, outside ImGui's frame: where a view may make a modal request of its own.
     virtual void AfterFrame(ImGuiFrontEnd&) {}
     bool answered = false;
+    // Names the view's ImGui windows: a new request is a new window, even at the address of an old one.
+    uint64_t serial = 0;
 };
 } // namespace Platform

@@ -90,7 +90,7 @@ class ImGuiMessageBoxView final : public ImGuiModalView
         if (top)
             ImGui::SetNextWindowFocus();
         const std::string title = (m_Request.caption.empty() ? std::string("Message") : m_Request.caption) +
-                                  "###MessageBox" + std::to_string(uintptr_t(this));
+                                  "###MessageBox" + std::to_string(serial);
         ImGui::Begin(title.c_str(), nullptr, kModalWindowFlags);
         ImGui::TextUnformatted(m_Request.text.c_str());
         NoteItem(frontEnd, "MessageBox/Text", m_Request.text);
@@ -149,9 +149,16 @@ class ImGuiFileView final : public ImGuiModalView
         }
         if (m_Pattern.empty())
             m_Pattern = "*.*";
+        // The folder above the list, the name alone in the field, as a person reads them.
         const std::string path = m_Path;
         const size_t slash = path.find_last_of("/\\");
-        m_Folder = request.kind == ModalKind::Folder ? path : slash == std::string::npos ? std::string() : path.substr(0, slash);
+        if (request.kind != ModalKind::Folder)
+        {
+            m_Folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+            std::snprintf(m_Path, sizeof m_Path, "%s", slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1);
+        }
+        else
+            m_Folder = path;
         List();
     }
 
@@ -162,7 +169,7 @@ class ImGuiFileView final : public ImGuiModalView
             ImGui::SetNextWindowFocus();
         const char* fallback = m_Request.kind == ModalKind::SaveFile ? "Save As" : m_Request.kind == ModalKind::Folder ? "Browse for Folder" : "Open";
         const std::string title = (m_Request.text.empty() ? std::string(fallback) : m_Request.text) + "###FileDialog" +
-                                  std::to_string(uintptr_t(this));
+                                  std::to_string(serial);
         ImGui::Begin(title.c_str(), nullptr, kModalWindowFlags);
         ImGui::TextUnformatted(m_Folder.empty() ? "." : m_Folder.c_str());
         ImGui::BeginChild("entries", ImVec2(360, 180), true);
@@ -246,6 +253,9 @@ class ImGuiFileView final : public ImGuiModalView
         std::string path = m_Path;
         if (path.empty())
             return;
+        // A bare name is one in the folder shown; a path of its own stands as it is.
+        if (m_Request.kind != ModalKind::Folder && path.find_first_of("/\\") == std::string::npos)
+            path = Joined(path);
         if (m_Request.kind == ModalKind::Folder)
         {
             if (!IsDirectory(path))
@@ -314,7 +324,7 @@ class ImGuiColourView final : public ImGuiModalView
         if (top)
             ImGui::SetNextWindowFocus();
         const std::string title = std::string(m_Request.text.empty() ? "Colour" : m_Request.text.c_str()) +
-                                  "###ColourDialog" + std::to_string(uintptr_t(this));
+                                  "###ColourDialog" + std::to_string(serial);
         ImGui::Begin(title.c_str(), nullptr, kModalWindowFlags);
         ImGui::ColorPicker3("##colour", m_Colour, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_DisplayRGB);
         NoteItem(frontEnd, "ColourDialog/Picker", "");
@@ -404,7 +414,7 @@ class ImGuiMenuView final : public ImGuiModalView
         ImGui::SetNextWindowPos(at, ImGuiCond_Always);
         if (top)
             ImGui::SetNextWindowFocus();
-        const std::string name = "##Menu" + std::to_string(uintptr_t(this));
+        const std::string name = "##Menu" + std::to_string(serial);
         ImGui::Begin(name.c_str(), nullptr, kMenuWindowFlags);
         DrawItems(frontEnd, *shown, prefix, top);
         const bool hoveredMenu = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow);

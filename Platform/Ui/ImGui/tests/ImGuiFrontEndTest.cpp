@@ -358,6 +358,63 @@ TEST_F(ImGuiFrontEndTest, AMessageBoxIsAnsweredByAClickInsideItsNestedFrameAndNe
     EXPECT_FALSE(ChooseColour(frame->GetHandle(), colour));
     EXPECT_EQ(colour, 0x00204080u);
 }
+// In a nested frame the person's typing reaches the dialog's focused name field, character by character
+// (one poll may hold many), and Return opens the file so named in the folder shown, the default extension
+// added; a name that is not there is told in a box over the dialog, and the dialog stays.
+TEST_F(ImGuiFrontEndTest, TypedCharactersReachTheOpenDialogsNameAndReturnOpensIt)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    TemporaryDirectory folder;
+    const std::string existing = folder.GetPath() + "/Sample.level";
+    std::FILE* file = std::fopen(existing.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const auto typeText = [](const char* text) {
+        return [text](int32_t) {
+            for (const char* c = text; *c; ++c)
+                GetDesktop().TypeCharacter(uint8_t(*c));
+        };
+    };
+    const auto press = [](uint32_t key) {
+        return [key](int32_t) {
+            GetDesktop().PressKey(key);
+            GetDesktop().ReleaseKey(key);
+        };
+    };
+    const auto wait = [](int32_t) {};
+
+    steps.push_back(wait);
+    steps.push_back(typeText("Missing.level"));
+    steps.push_back(wait);
+    steps.push_back(press(0x0D));
+    steps.push_back([this](int32_t depth) {
+        EXPECT_EQ(depth, 2);
+        EXPECT_NE(Drawn("MessageBox/Text").text.find("File not found"), std::string::npos);
+    });
+    QuickClickAt("MessageBox/OK");
+    // The frame the box is answered in is still its own.
+    steps.push_back(wait);
+    steps.push_back(wait);
+    steps.push_back([this](int32_t depth) {
+        EXPECT_EQ(depth, 1);
+        EXPECT_EQ(Drawn("FileDialog/Name").text, "Missing.level");
+    });
+    steps.push_back(press(kVirtualKeyEscape));
+    std::string path = folder.GetPath() + "/";
+    EXPECT_FALSE(ChooseFile(false, frame->GetHandle(), "Open Level", "Levels (*.level)|*.level||", "level", path));
+    EXPECT_TRUE(steps.empty());
+
+    steps.push_back(wait);
+    steps.push_back(typeText("Sample"));
+    steps.push_back(wait);
+    steps.push_back(press(0x0D));
+    EXPECT_TRUE(ChooseFile(false, frame->GetHandle(), "Open Level", "Levels (*.level)|*.level||", "level", path));
+    EXPECT_EQ(path, existing);
+    EXPECT_TRUE(steps.empty());
+}
+
 // Ctrl+C or SIGTERM while a box is open ends its loop with the default answer and leaves the request to the
 // frame; a question on the way out (the close's) takes its default at once.
 TEST_F(ImGuiFrontEndTest, AStopRequestEndsTheModalLoopsWithTheirDefaultAnswersAndLeavesItToTheFrame)
