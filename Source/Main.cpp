@@ -12,6 +12,7 @@
 #include "Libs/Engine/Shell/GameApplication.h"
 #include "Libs/Engine/Script/ScriptNatives.h"
 #include "Libs/Engine/Shell/MFCApplication.h"
+#include "Libs/Render/D3D9/D3D9Render.h"
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
@@ -26,6 +27,8 @@
 #include "Platform/Ui/Sdl/SdlCursors.h"
 #include "Platform/Ui/Sdl/SdlDesktop.h"
 #include "Platform/Ui/DesktopInputHost.h"
+#include "Platform/Ui/ImGui/ImGuiFrontEnd.h"
+#include "Platform/Ui/ImGui/ImGuiModalHost.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/InputReplay.h"
 #include "Platform/Ui/UiDriver.h"
@@ -138,6 +141,20 @@ void WriteGlDraws(const char* path, const std::vector<Platform::GlDrawRecord>& r
         std::fclose(file);
     }
 }
+// Made once and kept to the end of the process, as the devices it draws on are.
+Platform::ImGuiFrontEnd* g_FrontEnd = nullptr;
+Platform::ImGuiModalHost* g_ModalHost = nullptr;
+
+// The front end drawn into each frame's back buffer, whose window is the renderer's device window.
+class cFrontEndOverlay final : public cFrameOverlay
+{
+public:
+    void DrawOverlay(Platform::GfxDevice& device, uintptr_t deviceWindow) override
+    {
+        g_FrontEnd->SetSurfaceWindow(deviceWindow);
+        g_FrontEnd->DrawFrame(device);
+    }
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -273,6 +290,21 @@ int main(int argc, char** argv)
             feed->SetReport([](const std::string& line) { std::fprintf(stderr, "Qv: input: %s\n", line.c_str()); });
         Platform::GetDesktop().SetBackEnd(new Platform::ReplayDesktopBackEnd(Platform::GetDesktop(), *replay, *feed,
                                                                               frameClock));
+    }
+
+    // The editors' drawn front end over every frame, in the window and in headless pictures alike: over the
+    // game it draws only the windows opened on the desktop. A person answers modal requests only in a window.
+    if (options.openGl)
+    {
+        g_FrontEnd = new Platform::ImGuiFrontEnd;
+        g_FrontEnd->Attach(Platform::GetDesktop(), Platform::kNoWindow);
+        static cFrontEndOverlay overlay;
+        SetFrameOverlay(&overlay);
+        if (windowOpen)
+        {
+            g_FrontEnd->SetInteractive(true);
+            g_ModalHost = new Platform::ImGuiModalHost(*g_FrontEnd);
+        }
     }
 
     // The sound device by "-sound", else by the setting "Sound"/"Device" ("SDL", the default, or "Headless").

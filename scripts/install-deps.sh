@@ -3,10 +3,12 @@
 set -euo pipefail
 # clang and its runtimes (sanitizers, libFuzzer) build the test tree and lld links it; gcc builds the
 # program. libmpg123 decodes MP3 sounds; sox (with its MP3 format) measures and converts sounds by hand.
+# libimgui-dev (with its FreeType builder; libstb-dev for its pkg-config file) draws the editors.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libpng-dev libjpeg-dev liblua5.4-dev libsquish-dev libstb-dev libssl-dev clang libclang-rt-14-dev
           libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libsdl2-dev xvfb xdotool
-          lld libfreetype-dev libfontconfig1-dev libharfbuzz-dev fonts-dejavu-core fonts-liberation2 libmpg123-dev sox libsox-fmt-mp3)
+          lld libfreetype-dev libfontconfig1-dev libharfbuzz-dev fonts-dejavu-core fonts-liberation2 libmpg123-dev sox libsox-fmt-mp3
+          libimgui-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -508,6 +508,7 @@ void GfxDevice::ResetState()
     Current.renderTarget = BackBuffer;
     Current.depthStencil = AutoDepthStencil;
     Current.viewport = GfxViewport{0, 0, Params.backBufferWidth, Params.backBufferHeight, 0.0f, 1.0f};
+    Current.scissor = GfxRect{0, 0, int32_t(Params.backBufferWidth), int32_t(Params.backBufferHeight)};
     InScene = false;
 }
 
@@ -1029,6 +1030,7 @@ GfxResult GfxDevice::SetRenderTarget(uint32_t index, GfxSurface* surface) noexce
         return result;
     BindTyped<GfxSurface>(Current.renderTarget, surface);
     Current.viewport = GfxViewport{0, 0, surface->Width(), surface->Height(), 0.0f, 1.0f};
+    Current.scissor = GfxRect{0, 0, int32_t(surface->Width()), int32_t(surface->Height())};
     return result;
 }
 
@@ -1189,6 +1191,28 @@ GfxResult GfxDevice::SetViewport(const GfxViewport& viewport) noexcept
     OwnerHost->Note("SetViewport", result, "%u %u %u %u", viewport.x, viewport.y, viewport.width, viewport.height);
     if (GfxSucceeded(result))
         Current.viewport = viewport;
+    return result;
+}
+
+GfxResult GfxDevice::GetScissorRect(GfxRect* rect) const noexcept
+{
+    if (!rect)
+        return kGfxInvalidCall;
+    *rect = Current.scissor;
+    OwnerHost->Note("GetScissorRect", kGfxOk, "%d %d %d %d", rect->left, rect->top, rect->right, rect->bottom);
+    return kGfxOk;
+}
+
+GfxResult GfxDevice::SetScissorRect(const GfxRect& rect) noexcept
+{
+    const GfxSurface* target = Current.renderTarget;
+    GfxResult result = kGfxOk;
+    if (!target || rect.left < 0 || rect.top < 0 || rect.right < rect.left || rect.bottom < rect.top ||
+        uint32_t(rect.right) > target->Width() || uint32_t(rect.bottom) > target->Height())
+        result = kGfxInvalidCall;
+    OwnerHost->Note("SetScissorRect", result, "%d %d %d %d", rect.left, rect.top, rect.right, rect.bottom);
+    if (GfxSucceeded(result))
+        Current.scissor = rect;
     return result;
 }
 

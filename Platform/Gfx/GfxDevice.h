@@ -285,6 +285,8 @@ struct GfxDeviceState
     GfxSurface* renderTarget = nullptr;
     GfxSurface* depthStencil = nullptr;
     GfxViewport viewport;
+    // Honoured while kGfxRsScissorTestEnable is not 0; the whole target after a reset or a new target.
+    GfxRect scissor;
 };
 
 struct GfxDrawCall
@@ -356,6 +358,10 @@ class GfxDevice final : public GfxObject
                           const GfxRect* targetRect, GfxTextureFilter filter) noexcept;
     GfxResult GetViewport(GfxViewport* viewport) const noexcept;
     GfxResult SetViewport(const GfxViewport& viewport) noexcept;
+    // The rectangle draws keep to while kGfxRsScissorTestEnable is on; clears and copies ignore it.
+    // One inside the render target and not inverted (empty is allowed: nothing is drawn).
+    GfxResult GetScissorRect(GfxRect* rect) const noexcept;
+    GfxResult SetScissorRect(const GfxRect& rect) noexcept;
 
     // State.
     GfxResult SetRenderState(uint32_t state, uint32_t value) noexcept;

@@ -325,6 +325,8 @@ constexpr uint32_t kGfxRsLocalViewer = 142;
 constexpr uint32_t kGfxRsNormalizeNormals = 143;
 constexpr uint32_t kGfxRsColorWriteEnable = 168;
 constexpr uint32_t kGfxRsBlendOp = 171;
+// Draws keep inside the device's scissor rectangle while it is not 0.
+constexpr uint32_t kGfxRsScissorTestEnable = 174;
 constexpr uint32_t kGfxRsSlopeScaleDepthBias = 175;
 constexpr uint32_t kGfxRsDepthBias = 195;
 

@@ -41,4 +41,15 @@ bool TakeStopRequest()
     g_Taken.store(requests, std::memory_order_relaxed);
     return true;
 }
+
+bool WasStopRequested()
+{
+    return g_Requests.load(std::memory_order_relaxed) != 0;
+}
+
+void ForgetStopRequests()
+{
+    g_Requests.store(0, std::memory_order_relaxed);
+    g_Taken.store(0, std::memory_order_relaxed);
+}
 } // namespace Platform

@@ -8,4 +8,9 @@ namespace Platform
 void CatchStopSignals();
 // True once for every signal that came since the last call.
 bool TakeStopRequest();
+// Whether any signal came: the run is ending, so a question asked meanwhile (a modal loop) takes its
+// default answer, taken or not.
+bool WasStopRequested();
+// Tests: as if no signal had come.
+void ForgetStopRequests();
 } // namespace Platform

@@ -472,6 +472,15 @@ std::vector<WindowId> Desktop::GetChildren(WindowId parent) const
     return record ? record->children : std::vector<WindowId>();
 }
 
+void Desktop::GetChildren(WindowId parent, std::vector<WindowId>& children) const
+{
+    children.clear();
+    const Window* record = parent == kNoWindow ? nullptr : Find(parent);
+    const std::vector<WindowId>* list = parent == kNoWindow ? &m_TopLevel : record ? &record->children : nullptr;
+    if (list)
+        children.insert(children.end(), list->begin(), list->end());
+}
+
 WindowId Desktop::GetChildWithId(WindowId parent, int32_t id) const
 {
     const Window* record = Find(parent);
@@ -972,9 +981,11 @@ intptr_t Desktop::DefaultProcedure(WindowId window, uint32_t message, uintptr_t 
     case kMessageSysCommand:
         if ((wParam & 0xFFF0u) == kSysCommandClose)
             SendMessage(window, kMessageClose, 0, 0);
-        else if ((wParam & 0xFFF0u) == kSysCommandKeyMenu)
+        else if ((wParam & 0xFFF0u) == kSysCommandKeyMenu || (wParam & 0xFFF0u) == kSysCommandMouseMenu)
         {
-            if (const int32_t command = RunMenuLoop(window))
+            const UiPoint pressedAt{LowSigned(lParam), HighSigned(lParam)};
+            const bool pressed = (wParam & 0xFFF0u) == kSysCommandMouseMenu;
+            if (const int32_t command = RunMenuLoop(window, pressed ? &pressedAt : nullptr))
                 PostMessage(window, kMessageCommand, MakeWParam(uint32_t(command), 0), 0);
         }
         return 0;

@@ -140,6 +140,8 @@ class Desktop
     bool IsChild(WindowId parent, WindowId window) const;
     // Children front to back; kNoWindow lists the top-level windows.
     std::vector<WindowId> GetChildren(WindowId parent) const;
+    // The same into a list the caller keeps, so a drawer asking every frame makes no new one.
+    void GetChildren(WindowId parent, std::vector<WindowId>& children) const;
     WindowId GetChildWithId(WindowId parent, int32_t id) const;
     // Moves a child under another parent (a tool bar into its floating frame and back), keeping its
     // rectangle in the new parent's client coordinates; false unless both are windows and the window

@@ -367,6 +367,17 @@ const MessageMapBase* FrameWindow::ThisMessageMap()
                                               self.OnSize(m.SizeType(), m.Width(), m.Height());
                                               return intptr_t(0);
                                           }),
+                             // A press on the menu bar's strip opens the menu loop where it was pressed.
+                             Map::Message(kMessageLButtonDown,
+                                          [](FrameWindow& self, const MessageArgs& m) {
+                                              const UiPoint point = m.Point();
+                                              if (!self.m_Menu || point.y < 0 || point.y >= kMenuBarHeight)
+                                                  return self.Default();
+                                              const UiPoint screen = GetDesktop().ClientToScreen(self.GetHandle(), point);
+                                              self.SendMessage(kMessageSysCommand, kSysCommandMouseMenu,
+                                                               MakeLParam(screen.x, screen.y));
+                                              return intptr_t(0);
+                                          }),
                          });
     return &map;
 }

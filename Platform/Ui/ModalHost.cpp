@@ -161,11 +161,16 @@ bool ChooseColour(WindowId owner, uint32_t& colour)
     return true;
 }
 
-int32_t RunMenuLoop(WindowId window)
+int32_t RunMenuLoop(WindowId window, const UiPoint* pressedAt)
 {
     ModalRequest request;
     request.kind = ModalKind::Menu;
     request.owner = window;
+    if (pressedAt)
+    {
+        request.point = *pressedAt;
+        request.pressed = true;
+    }
     Menu* menu = GetWindowMenu(window);
     // The items show what the window's handlers say now, as a person opening the menu sees them.
     if (auto* route = dynamic_cast<CommandTarget*>(GetDesktop().GetWindowProcedure(window)); menu && route)

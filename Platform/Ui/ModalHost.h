@@ -74,9 +74,10 @@ struct ModalRequest
     // Colour dialog: the colour shown first, 0x00BBGGRR.
     uint32_t colour = 0;
     // Menus: the menu shown (the owner's menu bar in the menu loop; null when it has none) and, for a
-    // popup, its place on the screen.
+    // popup, its place on the screen; for a menu loop opened by a press, where the press was.
     const Menu* menu = nullptr;
     UiPoint point;
+    bool pressed = false;
 };
 
 struct ModalAnswer
@@ -110,9 +111,10 @@ bool ChooseFile(bool save, WindowId owner, std::string_view title, std::string_v
 bool ChooseFolder(WindowId owner, std::string_view title, std::string& folder);
 // True with the chosen colour (0x00BBGGRR); colour gives the one shown first.
 bool ChooseColour(WindowId owner, uint32_t& colour);
-// The menu of the window opened from the keyboard; answers the chosen command, 0 for none and for a
-// greyed item or one the window's menu bar does not hold.
-int32_t RunMenuLoop(WindowId window);
+// The menu of the window opened from the keyboard, or by a press at a screen point on its menu bar (the
+// request's point, so a drawn menu opens the title pressed); answers the chosen command, 0 for none and
+// for a greyed item or one the window's menu bar does not hold.
+int32_t RunMenuLoop(WindowId window, const UiPoint* pressedAt = nullptr);
 
 // Answers the expected requests in order. Installs itself while it lives. A request is matched by its
 // kind, text and caption, and by its style when the expectation names one.

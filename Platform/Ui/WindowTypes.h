@@ -118,6 +118,8 @@ constexpr uint32_t kSizeRestored = 0;
 // kMessageSysCommand: wParam.
 constexpr uint32_t kSysCommandClose = 0xF060;
 constexpr uint32_t kSysCommandKeyMenu = 0xF100;
+// The menu loop opened by a press on the menu bar; lParam the screen point.
+constexpr uint32_t kSysCommandMouseMenu = 0xF090;
 
 // kMessageSetCursor: low word of lParam, the hit-test code.
 constexpr int32_t kHitNowhere = 0;

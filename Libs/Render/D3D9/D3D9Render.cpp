@@ -19,6 +19,7 @@ namespace
 constexpr tMatrix4 kShadowTextureAdjust{0.5f, 0.0f, 0.0f, 0.0f, 0.0f,           -0.5f,          0.0f, 0.0f,
                                         0.0f, 0.0f, 1.0f, 0.0f, 0.500244140625f, 0.500244140625f, 0.0f, 1.0f};
 GfxResult g_LastDeviceResult = kGfxOk;
+cFrameOverlay* g_FrameOverlay = nullptr;
 
 constexpr tMatrix4 kTextureBias{0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f,
                                 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f,  0.0f, 1.0f};
@@ -34,6 +35,16 @@ void TellWindowSize(uintptr_t window)
 } // namespace
 
 tMatrix4 g_ShadowTextureAdjust = kShadowTextureAdjust;
+
+void SetFrameOverlay(cFrameOverlay* overlay)
+{
+    g_FrameOverlay = overlay;
+}
+
+cFrameOverlay* GetFrameOverlay()
+{
+    return g_FrameOverlay;
+}
 
 cString GetRenderDataFolder()
 {

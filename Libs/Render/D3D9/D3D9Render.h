@@ -113,6 +113,18 @@ struct tVertexShaderSet
     int32_t kind = 0;
 };
 
+// What is drawn over every frame's views into the same back buffer before it is presented (the editors'
+// drawn front end), given the device and the window whose client area the back buffer is. Not owned;
+// null for none.
+class cFrameOverlay
+{
+public:
+    virtual ~cFrameOverlay() = default;
+    virtual void DrawOverlay(Platform::GfxDevice& device, uintptr_t deviceWindow) = 0;
+};
+void SetFrameOverlay(cFrameOverlay* overlay);
+cFrameOverlay* GetFrameOverlay();
+
 class cTD3D9Render : public cTRender
 {
 public:

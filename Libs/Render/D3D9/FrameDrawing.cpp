@@ -287,6 +287,8 @@ void cTD3D9Render::EndFrame()
     }
     for (int32_t i = 0; i < m_ViewsInFrame; ++i)
         DrawView(m_Views[i]);
+    if (cFrameOverlay* overlay = GetFrameOverlay())
+        overlay->DrawOverlay(*m_Device, m_DeviceWindow);
     m_Device->EndScene();
     m_InScene = false;
     const GfxResult presented = m_Device->Present();

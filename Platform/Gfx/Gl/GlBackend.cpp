@@ -48,10 +48,11 @@ enum GlCapability : uint32_t
     kGlCapCullFace,
     kGlCapStencilTest,
     kGlCapPolygonOffsetFill,
+    kGlCapScissorTest,
     kGlCapabilities
 };
 constexpr GLenum kGlCapabilityNames[kGlCapabilities] = {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_STENCIL_TEST,
-                                                        GL_POLYGON_OFFSET_FILL};
+                                                        GL_POLYGON_OFFSET_FILL, GL_SCISSOR_TEST};
 
 // One slot per uniform a program is given, for the record of what it was last sent.
 enum GlUniformSlot : uint32_t
@@ -152,6 +153,7 @@ struct GlBackend::Bound
     Known<GLuint> framebuffer;
     Known<GLuint> program;
     Known<std::array<GLint, 4>> viewport;
+    Known<std::array<GLint, 4>> scissor;
     Known<std::array<float, 2>> depthRange;
     Known<bool> enabled[kGlCapabilities];
     Known<GLenum> depthFunc;
@@ -677,6 +679,8 @@ bool GlBackend::ClearedWhole(Mirror& mirror, uint32_t level, GfxSurface& surface
         return false;
     const uint32_t bits = uint32_t(value);
     Bound& bound = *Current;
+    // The device's clears ignore its scissor rectangle; OpenGL's honour theirs.
+    Enable(kGlCapScissorTest, false);
     switch (surface.Format())
     {
     case GfxFormat::A8R8G8B8:
@@ -801,6 +805,7 @@ bool GlBackend::Copied(GfxSurface& source, const GfxRect& from, GfxSurface& targ
     Enable(kGlCapCullFace, false);
     Enable(kGlCapStencilTest, false);
     Enable(kGlCapPolygonOffsetFill, false);
+    Enable(kGlCapScissorTest, false);
     if (Changes(bound.polygonMode, GLenum(GL_FILL)))
         QV_GL(glPolygonMode)(GL_FRONT_AND_BACK, GL_FILL);
     if (Changes(bound.colourMask, 0xFu))
@@ -1147,6 +1152,12 @@ void GlBackend::ApplyRasterState(const GfxDeviceState& state, bool depth, bool s
         QV_GL(glViewport)(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
     if (Changes(bound.depthRange, {vp.minZ, vp.maxZ}))
         QV_GL(glDepthRangef)(vp.minZ, vp.maxZ);
+    // Row 0 is the picture's top (GlConventions.h), so the rectangle goes over as it is.
+    const bool scissorTest = rs[kGfxRsScissorTestEnable] != 0;
+    Enable(kGlCapScissorTest, scissorTest);
+    const GfxRect& sc = state.scissor;
+    if (scissorTest && Changes(bound.scissor, {sc.left, sc.top, sc.right - sc.left, sc.bottom - sc.top}))
+        QV_GL(glScissor)(sc.left, sc.top, sc.right - sc.left, sc.bottom - sc.top);
     const bool depthTest = depth && rs[kGfxRsZEnable] != 0;
     Enable(kGlCapDepthTest, depthTest);
     if (depthTest)

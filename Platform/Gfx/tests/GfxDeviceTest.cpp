@@ -493,6 +493,63 @@ TEST_F(GfxDeviceTest, CallLogRecordsEachCallWithItsArguments)
     EXPECT_EQ(host.LastCall("Present")->arguments, "frame 1");
 }
 
+// The scissor rectangle is the device's to keep: inside the target or refused, the whole target again at
+// a reset and at a new target, each setting a record of the call log, and a draw sees the one set.
+TEST_F(GfxDeviceTest, TheScissorRectangleIsKeptCheckedAndRecorded)
+{
+    host.SetWindowClientSize(kWindow, 64, 32);
+    ASSERT_EQ(Open(), kGfxOk);
+    GfxRect rect;
+    ASSERT_EQ(device->GetScissorRect(&rect), kGfxOk);
+    EXPECT_EQ((std::vector<int32_t>{rect.left, rect.top, rect.right, rect.bottom}), (std::vector<int32_t>{0, 0, 64, 32}));
+    struct Case
+    {
+        GfxRect rect;
+        GfxResult result;
+    };
+    const Case cases[] = {
+        {{1, 2, 30, 20}, kGfxOk},
+        {{0, 0, 64, 32}, kGfxOk},
+        {{5, 5, 5, 5}, kGfxOk}, // empty: nothing is drawn
+        {{-1, 0, 10, 10}, kGfxInvalidCall},
+        {{0, 0, 65, 10}, kGfxInvalidCall},
+        {{0, 0, 10, 33}, kGfxInvalidCall},
+        {{10, 0, 9, 10}, kGfxInvalidCall},
+        {{0, 10, 10, 9}, kGfxInvalidCall},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(device->SetScissorRect(GfxRect{7, 7, 9, 9}), kGfxOk);
+        EXPECT_EQ(device->SetScissorRect(c.rect), c.result) << c.rect.left << " " << c.rect.top << " " << c.rect.right;
+        const GfxRect kept = device->State().scissor;
+        const GfxRect& expected = c.result == kGfxOk ? c.rect : GfxRect{7, 7, 9, 9};
+        EXPECT_EQ((std::vector<int32_t>{kept.left, kept.top, kept.right, kept.bottom}),
+                  (std::vector<int32_t>{expected.left, expected.top, expected.right, expected.bottom}));
+    }
+    ASSERT_EQ(device->SetScissorRect(GfxRect{1, 2, 30, 20}), kGfxOk);
+    EXPECT_EQ(host.LastCall("SetScissorRect")->arguments, "1 2 30 20");
+    EXPECT_EQ(device->SetRenderState(kGfxRsScissorTestEnable, 1), kGfxOk);
+
+    GfxSurface* target = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(16, 8, GfxFormat::A8R8G8B8, GfxMultisample::None, 0, false, &target), kGfxOk);
+    ASSERT_EQ(device->SetRenderTarget(0, target), kGfxOk);
+    EXPECT_EQ(device->State().scissor.right, 16);
+    EXPECT_EQ(device->State().scissor.bottom, 8);
+    EXPECT_EQ(device->SetScissorRect(GfxRect{0, 0, 17, 8}), kGfxInvalidCall);
+    GfxSurface* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, &back), kGfxOk);
+    device->SetRenderTarget(0, back);
+    back->Release();
+    target->Release();
+
+    ASSERT_EQ(device->SetScissorRect(GfxRect{1, 2, 3, 4}), kGfxOk);
+    GfxPresentParameters params = Windowed();
+    ASSERT_EQ(device->Reset(&params), kGfxOk);
+    EXPECT_EQ(device->State().scissor.right, 64);
+    EXPECT_EQ(device->State().scissor.bottom, 32);
+    EXPECT_EQ(device->State().renderStates[kGfxRsScissorTestEnable], 0u);
+}
+
 TEST_F(GfxDeviceTest, ReferencesKeepObjectsAliveAsLongAsTheyAreHeld)
 {
     ASSERT_EQ(Open(), kGfxOk);

@@ -460,6 +460,8 @@ uint32_t SdlDesktop::VirtualKey(int32_t keycode) noexcept
         return 0x2D;
     case SDLK_DELETE:
         return 0x2E;
+    case SDLK_KP_MULTIPLY: // the designers' key between the game and the level editor
+        return 0x6A;
     default:
         return 0;
     }
@@ -526,6 +528,8 @@ uint8_t SdlDesktop::ScanCode(int32_t scancode) noexcept
         return 0x2A;
     case SDL_SCANCODE_RSHIFT:
         return 0x36;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return 0x37;
     case SDL_SCANCODE_LALT:
         return 0x38;
     case SDL_SCANCODE_SPACE:

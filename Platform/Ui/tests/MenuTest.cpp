@@ -80,6 +80,22 @@ TEST_F(MenuTest, TheMenuLoopShowsTheBarAndAGreyedChoiceRunsNothing)
     EXPECT_EQ(frame->Ran(kGrid), 1);
 }
 
+// A press on the menu bar's strip opens the menu loop at the pressed point, and its answer runs once.
+TEST_F(MenuTest, APressOnTheMenuStripOpensTheMenuLoopWhereItWasPressed)
+{
+    ScriptedModalHost host;
+    host.onFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
+    host.Expect({ModalKind::Menu, "", "", std::nullopt, ModalAnswer{int32_t(kGrid), {}, 0}});
+    const bool grid = frame->grid;
+    driver.Click(frame->GetHandle(), {40, kMenuBarHeight - 1});
+    ASSERT_EQ(host.GetRequests().size(), 1u);
+    EXPECT_TRUE(host.GetRequests()[0].pressed);
+    EXPECT_EQ(host.GetRequests()[0].point, GetDesktop().ClientToScreen(frame->GetHandle(), {40, kMenuBarHeight - 1}));
+    EXPECT_EQ(host.GetRequests()[0].menu, menu.get());
+    EXPECT_EQ(frame->Ran(kGrid), 1);
+    EXPECT_NE(frame->grid, grid);
+}
+
 TEST_F(MenuTest, APopupSendsTheChosenCommandToItsOwnerOnlyWhenEnabled)
 {
     ScriptedModalHost host;

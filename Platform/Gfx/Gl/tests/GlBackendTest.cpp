@@ -38,6 +38,31 @@ TEST_F(GlDeviceTest, ClearedPixelsAndAScreenRectangleReachThePicture)
     EXPECT_GE(backend->Statistics().draws, 1u);
 }
 
+// A draw keeps inside the scissor rectangle only while the test is on, and a clear ignores it, whole or
+// in part; the rectangle's rows count from the picture's top.
+TEST_F(GlDeviceTest, TheScissorRectangleCutsDrawsWhileOnAndNeverClears)
+{
+    OpenDevice(8, 4);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    ASSERT_EQ(device->SetScissorRect(GfxRect{2, 1, 5, 3}), kGfxOk);
+    device->SetRenderState(kGfxRsScissorTestEnable, 1);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 7.5f, 3.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+    const GfxRect partial{0, 3, 8, 4};
+    device->Clear(1, &partial, kGfxClearTarget, kBlue, 1.0f, 0);
+    device->SetRenderState(kGfxRsScissorTestEnable, 0);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 0.5f, 3.5f, kGreen), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    const std::vector<uint32_t> picture = Picture();
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+        {
+            const uint32_t expected = x == 0 ? kGreen : (x >= 2 && x < 5 && y >= 1 && y < 3) ? kRed : kBlue;
+            ASSERT_EQ(picture[y * 8 + x], expected) << x << ", " << y;
+        }
+}
+
 // A span holds the draws, pixels and presents between its marks and none before: with the pixels counted
 // all along, the draw before the span stays out of it.
 TEST_F(GlDeviceTest, ASpanCountsOnlyTheFramesBetweenItsMarks)

@@ -28,6 +28,23 @@ inline GlBackend* SharedGlBackend()
     return backend;
 }
 
+// What the device's last Present showed, as 0xAARRGGBB, rows top first.
+inline std::vector<uint32_t> FrontBufferPixels(GfxDevice& device)
+{
+    const GfxPresentParameters& params = device.PresentParameters();
+    GfxSurface* surface = nullptr;
+    EXPECT_EQ(device.CreateOffscreenPlainSurface(params.backBufferWidth, params.backBufferHeight, GfxFormat::A8R8G8B8,
+                                                 GfxPool::SystemMemory, &surface),
+              kGfxOk);
+    std::vector<uint32_t> pixels(size_t(params.backBufferWidth) * params.backBufferHeight);
+    if (!surface)
+        return pixels;
+    EXPECT_EQ(device.GetFrontBufferData(0, surface), kGfxOk);
+    std::memcpy(pixels.data(), surface->Bytes(), pixels.size() * 4);
+    surface->Release();
+    return pixels;
+}
+
 struct ScreenVertex
 {
     float x, y, z, rhw;
@@ -128,16 +145,7 @@ class GlDeviceTest : public ::testing::Test
     std::vector<uint32_t> Picture()
     {
         EXPECT_EQ(device->Present(), kGfxOk);
-        const GfxPresentParameters& params = device->PresentParameters();
-        GfxSurface* surface = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(params.backBufferWidth, params.backBufferHeight,
-                                                      GfxFormat::A8R8G8B8, GfxPool::SystemMemory, &surface),
-                  kGfxOk);
-        EXPECT_EQ(device->GetFrontBufferData(0, surface), kGfxOk);
-        std::vector<uint32_t> pixels(size_t(params.backBufferWidth) * params.backBufferHeight);
-        std::memcpy(pixels.data(), surface->Bytes(), pixels.size() * 4);
-        surface->Release();
-        return pixels;
+        return FrontBufferPixels(*device);
     }
 
     GfxHost host;

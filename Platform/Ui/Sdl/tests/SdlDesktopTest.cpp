@@ -277,6 +277,9 @@ TEST(SdlKeys, LettersDigitsAndTheKeysTheGameUsesHaveTheirCodes)
     EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_M), 0x32);
     EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_0), 0x0B);
     EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_DOWN), 0xD0);
+    // The keypad's multiply takes the designers from the game into the level editor.
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_KP_MULTIPLY), 0x6Au);
+    EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_KP_MULTIPLY), 0x37);
 }
 } // namespace
 

@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Platform/System/StopSignals.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/ImGui/ImGuiModalHost.h"
+#include "Platform/Ui/ImGui/tests/ImGuiTestSupport.h"
+#include "Platform/Ui/ModalHost.h"
+#include "Platform/Ui/tests/UiTestSupport.h"
+
+namespace UiTest
+{
+namespace
+{
+using namespace Platform;
+
+std::string RectText(const UiRect& rect)
+{
+    return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
+           std::to_string(rect.bottom);
+}
+
+bool Inside(const UiRect& inner, const UiRect& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+class ImGuiFrontEndTest : public ImGuiFrameTest
+{
+  protected:
+    // A checked tool button docked at the top, a floating bar, a status bar with its text.
+    void MakeFurniture()
+    {
+        GetResources().AddStrings(std::vector<StringEntry>{{kCapsIndicator, "CAP"}});
+        ToolBar& tools = MakeToolBar("Transform", {kGrid, 0, kSave});
+        tools.SetButtonStyle(0, kButtonCheck);
+        tools.SetButtonText(0, "Show the grid\nGrid");
+        tools.SetButtonText(2, "Save the level\nSave");
+        Dock().DockControlBar(tools, DockSite::Top);
+        ToolBar& snap = MakeToolBar("Snap", {kSnapHalf});
+        snap.SetButtonText(0, "Half a cell\nHalf");
+        Dock().FloatControlBar(snap, {400, 300});
+        status.CreateBar(frame->GetHandle(), "Status", kDockBottom, 0xE801);
+        const uint32_t panes[] = {0, kCapsIndicator};
+        status.SetIndicators(panes, GetResources());
+        Dock().SetStatusBar(&status);
+        status.SetPaneText(0, "Ready");
+        driver.Pump();
+    }
+
+    // The scissor rectangles of the frame's draws, as the device's call log recorded them.
+    std::vector<std::string> Scissors() const
+    {
+        std::vector<std::string> rects;
+        for (const GfxCall& call : host.Calls())
+            if (call.name == "SetScissorRect")
+                rects.push_back(call.arguments);
+        return rects;
+    }
+
+    StatusBar status;
+};
+
+// The frame's furniture is drawn where the model lays it, with its texts and states: the menu bar's titles
+// in the strip, a checked tool button and a greyed one in the docked bar, the floating bar in its frame,
+// the status text in its pane; each drawn through the device cut to its bar, with the font atlas as the
+// texture, and the device's states given back as they were.
+TEST_F(ImGuiFrontEndTest, TheFramesFurnitureGivesTheExpectedDrawCommands)
+{
+    MakeFurniture();
+    device->SetRenderState(kGfxRsLighting, 1);
+    host.ClearCalls();
+    DrawOne();
+
+    const UiRect strip{0, 0, 640, kMenuBarHeight};
+    for (const char* title : {"Model/Menu/File", "Model/Menu/View", "Model/Menu/Edit"})
+    {
+        EXPECT_TRUE(Inside(Drawn(title).rect, strip)) << title << " at " << RectText(Drawn(title).rect);
+        EXPECT_EQ(RectText(Drawn(title).clip), RectText(strip));
+    }
+    EXPECT_LT(Drawn("Model/Menu/File").rect.right, Drawn("Model/Menu/View").rect.right);
+    EXPECT_EQ(Drawn("Model/Menu/View").text, "View");
+
+    ToolBar& tools = static_cast<ToolBar&>(*bars[0]);
+    const UiRect barRect = InFrame(tools.GetHandle());
+    const ImGuiDrawnItem& grid = Drawn("Model/Transform/Grid");
+    EXPECT_EQ(grid.check, 1);
+    EXPECT_TRUE(grid.enabled);
+    const UiRect button = tools.GetButtonRect(0);
+    EXPECT_EQ(RectText(grid.rect), RectText({barRect.left + button.left, barRect.top + button.top,
+                                             barRect.left + button.right, barRect.top + button.bottom}));
+    EXPECT_EQ(RectText(grid.clip), RectText(barRect));
+    EXPECT_FALSE(Drawn("Model/Transform/Save").enabled);
+
+    const ImGuiDrawnItem& half = Drawn("Model/Snap/Half");
+    EXPECT_TRUE(Inside(half.rect, Drawn("Snap").rect)) << RectText(half.rect) << " outside " << RectText(Drawn("Snap").rect);
+    EXPECT_EQ(RectText(half.clip), RectText(InFrame(bars[1]->GetHandle())));
+
+    const ImGuiDrawnItem& ready = Drawn("Model/Status/0");
+    EXPECT_EQ(ready.text, "Ready");
+    EXPECT_TRUE(Inside(ready.rect, InFrame(status.GetHandle())));
+    EXPECT_EQ(Drawn("Model/Status/1").text, "");
+
+    // Every bar is a clip rectangle of its own; the main pane is no draw's.
+    const std::vector<std::string> scissors = Scissors();
+    for (const UiRect& cut : {strip, barRect, InFrame(bars[1]->GetHandle()), ready.clip})
+        EXPECT_NE(std::find(scissors.begin(), scissors.end(), RectText(cut)), scissors.end()) << RectText(cut);
+    EXPECT_EQ(std::find(scissors.begin(), scissors.end(), RectText(frame->GetMainPaneRect())), scissors.end());
+    const ImGuiRenderCounts& counts = frontEnd.GetRenderCounts();
+    EXPECT_EQ(host.CountCalls("DrawIndexedPrimitive"), int32_t(counts.drawCalls));
+    EXPECT_GE(counts.drawCalls, 4u);
+    EXPECT_GT(counts.vertices, 0u);
+    EXPECT_EQ(host.CountCalls("CreateTexture"), 1); // the font atlas
+    EXPECT_EQ(counts.textureChanges, 1u);
+    EXPECT_EQ(host.LastCall("SetTexture")->arguments, "stage 0, none");
+
+    EXPECT_EQ(device->State().renderStates[kGfxRsLighting], 1u);
+    EXPECT_EQ(device->State().renderStates[kGfxRsScissorTestEnable], 0u);
+    EXPECT_EQ(device->State().renderStates[kGfxRsAlphaBlendEnable], 0u);
+    EXPECT_EQ(device->State().textures[0], nullptr);
+
+    // A second frame makes no new resource.
+    host.ClearCalls();
+    DrawOne();
+    EXPECT_EQ(host.CountCalls("CreateTexture") + host.CountCalls("CreateVertexBuffer") + host.CountCalls("CreateIndexBuffer"), 0);
+}
+
+// A window opened on the desktop beside the frame (a property window) is drawn as its frame, caption and
+// children's texts at its place; the frame's main pane, the 3D view, is not drawn over.
+TEST_F(ImGuiFrontEndTest, AnotherWindowIsDrawnAsItsFrameAndTextsAndThePaneIsNot)
+{
+    WindowCreation properties;
+    properties.text = "Properties";
+    properties.style = kStyleOverlappedWindow | kStyleVisible;
+    properties.rect = {300, 300, 500, 450};
+    const WindowId window = GetDesktop().CreateWindow(properties);
+    ASSERT_NE(window, kNoWindow);
+    for (const char* text : {"Health", "Armour"})
+    {
+        WindowCreation row;
+        row.parent = window;
+        row.text = text;
+        row.style = kStyleChild | kStyleVisible;
+        row.rect = {4, text[0] == 'H' ? 4 : 30, 150, text[0] == 'H' ? 24 : 50};
+        ASSERT_NE(GetDesktop().CreateWindow(row), kNoWindow);
+    }
+    DrawOne();
+    const UiPoint corner = frontEnd.ScreenToPicture({300, 300});
+    EXPECT_EQ(RectText(Drawn("Properties").rect), RectText({corner.x, corner.y, corner.x + 200, corner.y + 150}));
+    EXPECT_TRUE(Inside(Drawn("Health").rect, Drawn("Properties").rect));
+    EXPECT_LT(Drawn("Health").rect.top, Drawn("Armour").rect.top);
+    EXPECT_EQ(frontEnd.FindDrawnItem("view"), nullptr);
+    GetDesktop().DestroyWindow(window);
+    DrawOne();
+    EXPECT_EQ(frontEnd.FindDrawnItem("Properties"), nullptr);
+}
+
+// The person's size for the frame re-lays the bars, and the next frame draws them where they went.
+TEST_F(ImGuiFrontEndTest, AResizeRedrawsTheBarsWhereTheLayoutPutThem)
+{
+    MakeFurniture();
+    DrawOne();
+    const UiRect before = Drawn("Model/Status/0").rect;
+    driver.Resize(800 + 12, 600 + 31);
+    DrawOne();
+    const UiRect after = Drawn("Model/Status/0").rect;
+    EXPECT_EQ(after.bottom - before.bottom, 120);
+    EXPECT_EQ(after.right - before.right, 160);
+    EXPECT_EQ(RectText(Drawn("Model/Transform/Grid").clip), RectText(InFrame(bars[0]->GetHandle())));
+}
+
+// A person dragging a docked bar by its drawn gripper moves it through the dock manager: let go over the
+// view it floats there, and the next frame draws it in its floating frame; dragged to the left edge it
+// docks there.
+TEST_F(ImGuiFrontEndTest, DraggingABarsDrawnGripperFloatsAndDocksItThroughTheDockManager)
+{
+    MakeFurniture();
+    DrawOne();
+    ToolBar& tools = static_cast<ToolBar&>(*bars[0]);
+    const UiRect bar = Drawn("Model/Transform/Grid").clip;
+    const UiPoint gripper = frontEnd.PictureToScreen({bar.left + kBarGripper / 2, (bar.top + bar.bottom) / 2});
+    driver.Drag(gripper, frontEnd.PictureToScreen({300, 200}));
+    EXPECT_TRUE(Dock().GetPlacement(tools).floating);
+    DrawOne();
+    const ImGuiDrawnItem& grid = Drawn("Model/Transform/Grid");
+    EXPECT_TRUE(Inside(grid.rect, Drawn("Transform").rect)) << RectText(grid.rect) << " outside the floating frame";
+    EXPECT_EQ(RectText(grid.clip), RectText(InFrame(tools.GetHandle())));
+
+    // Back by the floating frame's caption is the frame's own; dock it by the manager as a drop would.
+    ASSERT_TRUE(Dock().DropBar(tools, frontEnd.PictureToScreen({2, 200})));
+    frame->RecalcLayout();
+    DrawOne();
+    EXPECT_EQ(Dock().GetPlacement(tools).site, DockSite::Left);
+    EXPECT_EQ(frontEnd.FindDrawnItem("Transform"), nullptr);
+    EXPECT_EQ(Drawn("Model/Transform/Grid").clip.left, 0);
+}
+
+// A press on a drawn menu title opens the menu loop in nested frames: the greyed item takes no click,
+// the hovered title's popup takes over, and a click on a drawn item gives the frame its command once.
+TEST_F(ImGuiFrontEndTest, AClickAtADrawnMenuItemGivesTheFrameThatCommandOnce)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    const bool grid = frame->grid;
+    // The press that opened the loop is let go over its title.
+    steps.push_back([](int32_t) { GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton); });
+    steps.push_back([this](int32_t depth) {
+        EXPECT_EQ(depth, 1);
+        EXPECT_EQ(Drawn("Model/Menu/File/Save").enabled, false);
+        EXPECT_EQ(frontEnd.FindDrawnItem("Model/Menu/View/Grid"), nullptr);
+    });
+    ClickAt("Model/Menu/File/Save");
+    steps.push_back([this](int32_t) { GetDesktop().SetCursorPosition(Middle(Drawn("Model/Menu/View"))); });
+    steps.push_back([this](int32_t) { EXPECT_EQ(Drawn("Model/Menu/View/Grid").check, 1); });
+    ClickAt("Model/Menu/View/Grid");
+    GetDesktop().SetCursorPosition(Middle(Drawn("Model/Menu/File")));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    driver.Pump();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(frame->Ran(kSave), 0);
+    EXPECT_EQ(frame->Ran(kGrid), 1);
+    EXPECT_NE(frame->grid, grid);
+    EXPECT_EQ(modal.GetDeepestNesting(), 1);
+    EXPECT_EQ(frontEnd.GetNestedDepth(), 0);
+}
+
+// F10 keeps opening the desktop's menu loop, drawn with the first title's popup open, and Escape closes it
+// choosing nothing; a drop-down button's arrow opens its menu through the modal host below the button,
+// and the item clicked there goes to the frame.
+TEST_F(ImGuiFrontEndTest, FTenOpensTheMenuLoopAndADropDownArrowItsMenuInNestedFrames)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    Menu snapMenu;
+    snapMenu.AppendItem(kSnapHalf, "&Half");
+    snapMenu.AppendItem(kSnapWhole, "&Whole");
+    ToolBar& snap = MakeToolBar("Snap", {kSnapMenu});
+    snap.SetButtonText(0, "Snap\nSnap");
+    snap.SetButtonStyle(0, kButtonDropDown);
+    snap.SetDropDownMenu(0, &snapMenu);
+    Dock().DockControlBar(snap, DockSite::Top);
+    driver.Pump();
+    DrawOne();
+
+    steps.push_back([this](int32_t) {
+        EXPECT_EQ(Drawn("Model/Menu/File/New").enabled, true);
+        EXPECT_EQ(frontEnd.FindDrawnItem("Model/Menu/View/Grid"), nullptr);
+        GetDesktop().PressKey(kVirtualKeyEscape);
+    });
+    steps.push_back([](int32_t) { GetDesktop().ReleaseKey(kVirtualKeyEscape); });
+    GetDesktop().SetFocus(frame->GetHandle());
+    driver.Key(kVirtualKeyF10);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(frame->ran.empty());
+    // Without a menu bar the loop opens nothing: no nested frame is drawn.
+    frame->SetMenu(nullptr);
+    const int32_t drawn = nestedFrames;
+    driver.Key(kVirtualKeyF10);
+    EXPECT_EQ(nestedFrames, drawn);
+    frame->SetMenu(menu.get());
+    DrawOne();
+
+    const UiRect arrow = Drawn("Model/Snap/Snap").rect;
+    steps.push_back([](int32_t) { GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton); });
+    steps.push_back([this, arrow](int32_t) {
+        EXPECT_GE(Drawn("Model/Menu/Whole").rect.top, arrow.bottom - 1);
+    });
+    ClickAt("Model/Menu/Whole");
+    GetDesktop().SetCursorPosition(frontEnd.PictureToScreen({arrow.right - 3, (arrow.top + arrow.bottom) / 2}));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    driver.Pump();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(frame->Ran(kSnapWhole), 1);
+    EXPECT_EQ(frame->Ran(kSnapHalf), 0);
+}
+
+// Keys, characters and presses go where the desktop sends them while the front end draws: typed
+// characters to the focused window, a press on a tool button to its bar (the frame runs the command)
+// and never to the 3D view's pane under the furniture.
+TEST_F(ImGuiFrontEndTest, TypedCharactersAndPressesReachTheModelsWindowsNotThePane)
+{
+    MakeFurniture();
+    Recorder pane;
+    const WindowId paneWindow = GetDesktop().GetChildWithId(frame->GetHandle(), kFirstPaneId);
+    GetDesktop().SetWindowProcedure(paneWindow, &pane);
+    Recorder edit;
+    WindowCreation creation;
+    creation.parent = paneWindow;
+    creation.style = kStyleChild | kStyleVisible;
+    creation.rect = {10, 10, 110, 30};
+    creation.procedure = &edit;
+    const WindowId editWindow = GetDesktop().CreateWindow(creation);
+    GetDesktop().SetFocus(editWindow);
+    DrawOne();
+    driver.Type("ab");
+    DrawOne();
+    const std::vector<Received> typed = edit.Only({kMessageChar});
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[1].wParam, uintptr_t('b'));
+
+    const bool grid = frame->grid;
+    driver.Click(Middle(Drawn("Model/Transform/Grid")));
+    DrawOne();
+    EXPECT_EQ(frame->Ran(kGrid), 1);
+    EXPECT_NE(frame->grid, grid);
+    EXPECT_EQ(Drawn("Model/Transform/Grid").check, frame->grid ? 1 : 0);
+    EXPECT_TRUE(pane.Only({kMessageLButtonDown, kMessageLButtonUp}).empty());
+    GetDesktop().DestroyWindow(editWindow);
+    GetDesktop().SetWindowProcedure(paneWindow, nullptr);
+}
+
+// A message box opened during a frame is answered by a click in its nested frame; one opened by a
+// dialog's OK (saving over a file that is there) nests a level deeper and is answered there; without a
+// person to answer the headless defaults come back at once.
+TEST_F(ImGuiFrontEndTest, AMessageBoxIsAnsweredByAClickInsideItsNestedFrameAndNestsOverADialog)
+{
+    ImGuiModalHost modal(frontEnd);
+    DrawOne();
+    EXPECT_EQ(ShowMessageBox(frame->GetHandle(), "Save changes?", "Model", kBoxYesNoCancel), kAnswerYes);
+    EXPECT_EQ(nestedFrames, 0);
+
+    frontEnd.SetInteractive(true);
+    steps.push_back([this](int32_t depth) {
+        EXPECT_EQ(depth, 1);
+        EXPECT_EQ(Drawn("MessageBox/Text").text, "Save changes?");
+    });
+    QuickClickAt("MessageBox/No");
+    EXPECT_EQ(ShowMessageBox(frame->GetHandle(), "Save changes?", "Model", kBoxYesNoCancel), kAnswerNo);
+    EXPECT_TRUE(steps.empty());
+
+    TemporaryDirectory folder;
+    const std::string existing = folder.GetPath() + "/Sample.level";
+    std::FILE* file = std::fopen(existing.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ClickAt("FileDialog/OK");
+    steps.push_back([this](int32_t depth) {
+        EXPECT_EQ(depth, 2);
+        EXPECT_NE(Drawn("MessageBox/Text").text.find("already exists"), std::string::npos);
+        EXPECT_EQ(Drawn("FileDialog/Name").text, frontEnd.FindDrawnItem("FileDialog/Name")->text);
+    });
+    ClickAt("MessageBox/Yes");
+    std::string path = existing;
+    EXPECT_TRUE(ChooseFile(true, frame->GetHandle(), "Save Level", "Levels (*.level)|*.level||", "level", path));
+    EXPECT_EQ(path, existing);
+    EXPECT_EQ(modal.GetDeepestNesting(), 2);
+    EXPECT_TRUE(steps.empty());
+
+    // Escape cancels the dialog.
+    steps.push_back([](int32_t) { GetDesktop().PressKey(kVirtualKeyEscape); });
+    steps.push_back([](int32_t) { GetDesktop().ReleaseKey(kVirtualKeyEscape); });
+    uint32_t colour = 0x00204080;
+    EXPECT_FALSE(ChooseColour(frame->GetHandle(), colour));
+    EXPECT_EQ(colour, 0x00204080u);
+}
+// In a nested frame the person's typing reaches the dialog's focused name field, character by character
+// (one poll may hold many), and Return opens the file so named in the folder shown, the default extension
+// added; a name that is not there is told in a box over the dialog, and the dialog stays.
+TEST_F(ImGuiFrontEndTest, TypedCharactersReachTheOpenDialogsNameAndReturnOpensIt)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    TemporaryDirectory folder;
+    const std::string existing = folder.GetPath() + "/Sample.level";
+    std::FILE* file = std::fopen(existing.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const auto typeText = [](const char* text) {
+        return [text](int32_t) {
+            for (const char* c = text; *c; ++c)
+                GetDesktop().TypeCharacter(uint8_t(*c));
+        };
+    };
+    const auto press = [](uint32_t key) {
+        return [key](int32_t) {
+            GetDesktop().PressKey(key);
+            GetDesktop().ReleaseKey(key);
+        };
+    };
+    const auto wait = [](int32_t) {};
+
+    steps.push_back(wait);
+    steps.push_back(typeText("Missing.level"));
+    steps.push_back(wait);
+    steps.push_back(press(0x0D));
+    steps.push_back([this](int32_t depth) {
+        EXPECT_EQ(depth, 2);
+        EXPECT_NE(Drawn("MessageBox/Text").text.find("File not found"), std::string::npos);
+    });
+    QuickClickAt("MessageBox/OK");
+    // The frame the box is answered in is still its own.
+    steps.push_back(wait);
+    steps.push_back(wait);
+    steps.push_back([this](int32_t depth) {
+        EXPECT_EQ(depth, 1);
+        EXPECT_EQ(Drawn("FileDialog/Name").text, "Missing.level");
+    });
+    steps.push_back(press(kVirtualKeyEscape));
+    std::string path = folder.GetPath() + "/";
+    EXPECT_FALSE(ChooseFile(false, frame->GetHandle(), "Open Level", "Levels (*.level)|*.level||", "level", path));
+    EXPECT_TRUE(steps.empty());
+
+    steps.push_back(wait);
+    steps.push_back(typeText("Sample"));
+    steps.push_back(wait);
+    steps.push_back(press(0x0D));
+    EXPECT_TRUE(ChooseFile(false, frame->GetHandle(), "Open Level", "Levels (*.level)|*.level||", "level", path));
+    EXPECT_EQ(path, existing);
+    EXPECT_TRUE(steps.empty());
+}
+
+// Ctrl+C or SIGTERM while a box is open ends its loop with the default answer and leaves the request to the
+// frame; a question on the way out (the close's) takes its default at once.
+TEST_F(ImGuiFrontEndTest, AStopRequestEndsTheModalLoopsWithTheirDefaultAnswersAndLeavesItToTheFrame)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    CatchStopSignals();
+    ForgetStopRequests();
+    steps.push_back([](int32_t) { std::raise(SIGTERM); });
+    EXPECT_EQ(ShowMessageBox(frame->GetHandle(), "Save changes?", "Model", kBoxYesNoCancel | kBoxDefaultButton3),
+              kAnswerCancel);
+    EXPECT_EQ(nestedFrames, 1);
+    EXPECT_TRUE(TakeStopRequest());
+    EXPECT_EQ(ShowMessageBox(frame->GetHandle(), "Quit?", "Model", kBoxYesNo), kAnswerYes);
+    EXPECT_EQ(nestedFrames, 1);
+    ForgetStopRequests();
+}
+} // namespace
+} // namespace UiTest

@@ -1,0 +1,48 @@
+// A question of the program drawn in its real window and answered there, as a person does: under a private
+// X server the sample level's game is switched to the level editor by the designers' key, the window is
+// asked to close (Alt+F4), the quit question waits in the window until Return answers it, and the run then
+// ends with the settings saved.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Platform/System/ChildProcess.h"
+#include "Source/tests/SampleDataRun.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class QvWindowQuestion : public SampleDataRun
+{
+};
+
+TEST_F(QvWindowQuestion, TheQuitQuestionWaitsInTheWindowUntilAKeyAnswersIt)
+{
+    if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    // The session bus library keeps a buffer to the end; nothing of ours is in it.
+    std::ofstream(Folder() / "leaks.supp") << "leak:libdbus-1.so\n";
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + (Folder() / "leaks.supp").string()).c_str(), 1);
+    Platform::ChildProcessRun run;
+    run.program = "/bin/bash";
+    run.arguments = {QV_SOURCE_TESTS "/question-under-xvfb.sh", QV_PROGRAM};
+    run.folder = Folder().string();
+    run.outputFile = (Folder() / "xvfb-output.txt").string();
+    int32_t exitCode = -1;
+    std::string failure;
+    ASSERT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
+    ::unsetenv("LSAN_OPTIONS");
+    const std::string output = WorkFolderTest::ReadBytes(run.outputFile);
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
+    EXPECT_NE(output.find("] Are you sure you want to quit?"), std::string::npos) << output;
+    EXPECT_NE(output.find("asking\n"), std::string::npos) << "the question waited for its answer\n" << output;
+    EXPECT_NE(output.find("Qv: input: key 0x0d"), std::string::npos) << output;
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(Folder() / "Settings.ini"));
+}
+} // namespace
