@@ -49,16 +49,14 @@ QV_DEFINE_DESCRIPTOR(cSimpleCommandButton, cCommandButton, NotCreatable)
 QV_DEFINE_DESCRIPTOR(cSubMenuButton, cCommandButton, NotCreatable)
 QV_DEFINE_DESCRIPTOR(cTargetedCommandButton, cCommandButton, NotCreatable)
 
-int32_t TargetPointerMessageClass()
-{
-    const cClassDescriptor* target = cClassRegistry::FindClass(cString("cTargetPointer"));
-    return int32_t(target != nullptr ? target->GetClassId() : cPointer::GetClassDescriptor()->GetClassId());
-}
+int32_t TargetPointerMessageClass() { return int32_t(cTargetPointer::GetClassDescriptor()->GetClassId()); }
 
 void CancelTargetPointer(cPointer* pointer)
 {
     if (pointer == nullptr)
         return;
+    if (auto* target = dynamic_cast<cTargetPointer*>(pointer))
+        return target->Cancel();
     tMessageParameter<float> parameter(kPointerMessageValue);
     GetMessageManager()->Dispatch(pointer, TargetPointerMessageClass(), kTargetPointerMsgCancelled, cString(), &parameter);
 }
@@ -208,7 +206,7 @@ cTargetedCommandButton::cTargetedCommandButton(cCommandPanel* panel, int32_t com
     const int32_t target = TargetPointerMessageClass();
     const int32_t pointer = int32_t(cPointer::GetClassDescriptor()->GetClassId());
     router->AddListener(cMessageListener::Make<&cTargetedCommandButton::OnTargetChosen>(
-        this, cMessageListener::kFilterSenderAndType, targetPointer, target, kTargetPointerMsgChosen));
+        this, cMessageListener::kFilterSenderAndType, targetPointer, target, kTargetPointerMsgAccepted));
     router->AddListener(cMessageListener::Make<&cTargetedCommandButton::OnTargetCancelled>(
         this, cMessageListener::kFilterSenderAndType, targetPointer, target, kTargetPointerMsgCancelled));
     router->AddListener(cMessageListener::Make<&cTargetedCommandButton::OnPointerDeactivated>(

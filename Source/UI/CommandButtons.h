@@ -19,6 +19,7 @@
 #include "Libs/Runtime/String.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/UI/Pointer.h"
+#include "Source/UI/TargetPointer.h"
 
 class cCommandPanel;
 class cRoutedMessage;
@@ -32,17 +33,13 @@ inline constexpr const char* kCommandButtonScreen = "InGameUI";
 inline constexpr int32_t kCommandButtonEvent = 6;
 // The press message's number (class id of cCommandButton).
 inline constexpr int32_t kCommandButtonMsgPressed = 0;
-// The target pointer's messages: the player picked a target, the pick was cancelled.
-inline constexpr int32_t kTargetPointerMsgChosen = 100;
-inline constexpr int32_t kTargetPointerMsgCancelled = 101;
 // Ability names that are no command executor's property.
 inline constexpr const char* kAbilityNoUnitNeeded = "NoUnitNeeded";
 inline constexpr const char* kAbilityDontCheck = "DontCheckAbility";
 
-// The class id the target pointer's messages 100 and 101 carry: cTargetPointer's once that class is
-// registered, else cPointer's.
+// The class id the target pointer's messages 100 and 101 carry.
 int32_t TargetPointerMessageClass();
-// Ends the pending target choice of the pointer as its Cancel does: message 101 with the float 666.666.
+// Ends the pending target choice of the pointer: a target pointer's Cancel, else message 101 with 666.666.
 void CancelTargetPointer(cPointer* pointer);
 
 // Where the buttons find the selection and the pointers: the in-game interface, unless set (tests).

@@ -434,7 +434,7 @@ uint32_t SdlDesktop::VirtualKey(int32_t keycode) noexcept
         return kVirtualKeyAlt;
     case SDLK_PAUSE:
         return 0x13;
-    case SDLK_KP_MULTIPLY:
+    case SDLK_KP_MULTIPLY: // the designers' key between the game and the level editor
         return 0x6A;
     case SDLK_ESCAPE:
         return kVirtualKeyEscape;
@@ -460,8 +460,6 @@ uint32_t SdlDesktop::VirtualKey(int32_t keycode) noexcept
         return 0x2D;
     case SDLK_DELETE:
         return 0x2E;
-    case SDLK_KP_MULTIPLY: // the designers' key between the game and the level editor
-        return 0x6A;
     default:
         return 0;
     }
@@ -534,8 +532,6 @@ uint8_t SdlDesktop::ScanCode(int32_t scancode) noexcept
         return 0x38;
     case SDL_SCANCODE_SPACE:
         return 0x39;
-    case SDL_SCANCODE_KP_MULTIPLY:
-        return 0x37;
     case SDL_SCANCODE_F11:
         return 0x57;
     case SDL_SCANCODE_F12:

@@ -46,7 +46,7 @@ public:
     void Pick()
     {
         cTargetProviderParameter parameter(this);
-        GetMessageManager()->Dispatch(this, TargetPointerMessageClass(), kTargetPointerMsgChosen, cString(), &parameter);
+        GetMessageManager()->Dispatch(this, TargetPointerMessageClass(), kTargetPointerMsgAccepted, cString(), &parameter);
     }
 };
 
