@@ -71,7 +71,9 @@ int32_t cTObject::RequestLoad(uint32_t request)
 
 void cTObject::Destroy()
 {
-    if (m_Manager != nullptr)
+    // Only a registered object is known to its manager, and only such an object's manager pointer is
+    // cleared when the engine stops before the object goes.
+    if (m_Manager != nullptr && IsRegistered())
         m_Manager->Unregister(this);
     delete this;
 }

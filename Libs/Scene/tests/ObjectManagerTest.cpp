@@ -136,4 +136,14 @@ TEST_F(ObjectManagerTest, ObjectsOutlivingTheEngineAreReleasedSafely)
     survivor = nullptr; // would reach the deleted manager
     StartEngine("");
 }
+
+TEST_F(ObjectManagerTest, AnObjectMadeButNeverRegisteredOutlivesTheEngineSafely)
+{
+    // An interface picture made while the engine runs and released after it stopped.
+    tRefPtr<cTestTexture> unregistered(new cTestTexture);
+    ASSERT_FALSE(unregistered->IsRegistered());
+    StopEngine();
+    unregistered = nullptr;
+    StartEngine("");
+}
 } // namespace
