@@ -50,6 +50,13 @@ public:
     }
 };
 
+// The in-game interface whose pointers a test puts in.
+class cPickPointersIngameUI : public cIngameUI
+{
+public:
+    using cUIMode::SetPointerManager;
+};
+
 // Every "QvUICommand": its id and whether it came with a target record.
 class cCommandLog : public cReferencedObject
 {
@@ -100,11 +107,16 @@ protected:
         SetOrderPoster(&KeepCommand);
         g_Commands.clear();
         cObjectGroups::GetInstance()->Clear(cString("Selection"));
-        m_UI = std::make_unique<cIngameUI>();
+        m_UI = std::make_unique<cPickPointersIngameUI>();
         m_UI->Init();
-        // The in-game pointers the menu takes by index: 1 to 18 after the default pointer.
+        // In place of the in-game pointers the menu takes by index, 1 to 18 after the default pointer, ones
+        // whose pick the tests set.
+        auto* pointers = new cPointerManager();
+        pointers->AddPointer(new cPointer(cString("DefaultPointer")));
         for (int32_t i = 1; i <= 18; ++i)
-            m_UI->GetPointerManager()->AddPointer(new cPickPointer(i));
+            pointers->AddPointer(new cPickPointer(i));
+        pointers->SetPointerByIndex(0);
+        m_UI->SetPointerManager(pointers);
         m_UI->MakeCommandMenu();
         m_UI->Activate();
         m_Own.SetTeam(0);
@@ -147,7 +159,7 @@ protected:
 
     cInputState m_Input;
     cGameSoundSeam m_Sound;
-    std::unique_ptr<cIngameUI> m_UI;
+    std::unique_ptr<cPickPointersIngameUI> m_UI;
     cActorEntity m_Own;
     cActorEntity m_Enemy;
 };
