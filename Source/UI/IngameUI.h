@@ -12,6 +12,7 @@
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/UI/UIMode.h"
 
+class cMiniMap;
 class cQVHotKeys;
 class cSelectionManager;
 class cVitrelScreen;
@@ -46,6 +47,11 @@ public:
     void ShowScreens(bool visible, bool withShortCuts, bool withPointer) override;
     cCountDown* GetCountDown() override { return m_CountDown; }
     void ScheduleGameLogicTick() override;
+    // The minimap's: the fog and marks at once, the level's orientation, its ticks.
+    void RedrawMinimap() override;
+    void SetMinimapAxes(bool flip, bool negX, bool negY) override;
+    int32_t AddMapTick(float x, float y, float z, float seconds) override;
+    void RemoveMapTick(int32_t id) override;
 
     cCountDown* GetCountDown() const { return m_CountDown; }
     bool GetDisplayRanges() const { return m_DisplayRanges; }
@@ -55,6 +61,8 @@ public:
     // The command panels' refreshes so far (the panels come with the command menu).
     int32_t GetPanelRefreshCount() const { return m_PanelRefreshes; }
     cQVHotKeys* GetHotKeys() const { return m_HotKeys; }
+    // Made by Init; owned.
+    cMiniMap* GetMiniMap() const { return m_MiniMap; }
     cVitrelScreen* GetMainScreen() const { return m_MainScreen; }
     cVitrelScreen* GetChatScreen() const { return m_ChatScreen; }
     // How Deactivate switches the cut-scene mode off: the interface root hands the screen registry's.
@@ -85,4 +93,5 @@ private:
     int32_t m_PanelRefreshes = 0;
     std::function<void(bool, bool)> m_CutSceneSwitch;
     cSelectionManager* m_SelectionManager = nullptr;
+    cMiniMap* m_MiniMap = nullptr;
 };
