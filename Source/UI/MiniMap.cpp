@@ -262,6 +262,11 @@ cMiniMap::cMiniMap(const cString& backgroundWidget, const cString& imageWidget, 
         this, cMessageListener::kFilterType, nullptr, worldClass, kQVWorldMsgLevelLoaded));
     GetMessageManager()->AddListener(cMessageListener::Make<&cMiniMap::OnLevelResized>(
         this, cMessageListener::kFilterType, nullptr, worldClass, kQVWorldMsgMapsRebuilt));
+    const int32_t entityClass = int32_t(cQVEntity::GetClassDescriptor()->GetClassId());
+    GetMessageManager()->AddListener(cMessageListener::Make<&cMiniMap::OnEntityActivated>(
+        this, cMessageListener::kFilterType, nullptr, entityClass, kQVEntityMsgActivate));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cMiniMap::OnEntityDeactivated>(
+        this, cMessageListener::kFilterType, nullptr, entityClass, kQVEntityMsgDeActive));
 }
 
 cMiniMap::~cMiniMap()
@@ -272,6 +277,8 @@ cMiniMap::~cMiniMap()
     {
         GetMessageManager()->RemoveListeners(this, MessageCallback<&cMiniMap::OnLevelLoaded>());
         GetMessageManager()->RemoveListeners(this, MessageCallback<&cMiniMap::OnLevelResized>());
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cMiniMap::OnEntityActivated>());
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cMiniMap::OnEntityDeactivated>());
     }
     GetTimeManager()->RemoveTimers(this);
 }
@@ -392,6 +399,32 @@ void cMiniMap::OnLevelResized(cRoutedMessage*)
 {
     if (cQVWorld* world = MapWorld())
         ReadLevelSize(*world);
+}
+
+namespace
+{
+bool IsHeroEntity(const cQVEntity* entity)
+{
+    const auto* base = entity != nullptr ? dynamic_cast<const cQVEntityBase*>(entity->GetEntityBase()) : nullptr;
+    return base != nullptr && base->GetCategory() == kCategoryHero;
+}
+} // namespace
+
+void cMiniMap::OnEntityActivated(cRoutedMessage* message)
+{
+    auto* entity = dynamic_cast<cQVEntity*>(message != nullptr ? message->GetSender() : nullptr);
+    const cQVWorld* world = MapWorld();
+    if (world == nullptr || !IsHeroEntity(entity) || entity->GetTeam() != world->GetPlayerTeam())
+        return;
+    const auto* soldier = dynamic_cast<const cSoldierBase*>(entity->GetEntityBase());
+    AddOwnerTick(entity, soldier != nullptr ? soldier->GetHeroMiniMapIcon() : cString(), kMiniMapWhite);
+}
+
+void cMiniMap::OnEntityDeactivated(cRoutedMessage* message)
+{
+    auto* entity = dynamic_cast<cQVEntity*>(message != nullptr ? message->GetSender() : nullptr);
+    if (IsHeroEntity(entity))
+        RemoveTickByOwner(entity);
 }
 
 void cMiniMap::Refresh()
@@ -680,8 +713,12 @@ int32_t cMiniMap::AddTick(float x, float y, float, float duration)
 int32_t cMiniMap::AddOwnerTick(cEntity* owner, const cString& spriteName, uint32_t colour)
 {
     cQVWorld* world = MapWorld();
-    if (world == nullptr)
+    if (world == nullptr || owner == nullptr)
         return 0;
+    // A hero activated again, or one whose tick a save brought back, keeps its one tick.
+    for (int32_t i = 0; i < world->GetTickCount(); ++i)
+        if (auto* held = dynamic_cast<cTick*>(world->GetTickAt(i)); held != nullptr && held->GetOwnerEntity() == owner)
+            return held->GetId();
     auto* tick = new cTick();
     if (tick->GetId() == 0)
     {

@@ -135,6 +135,7 @@ public:
 
     // Ticks: the level's "TickArray" holds them, the map ages and draws them.
     int32_t AddTick(float x, float y, float z, float duration);
+    // One tick an owner: a second call for the same owner answers the Id of the tick it has.
     int32_t AddOwnerTick(cEntity* owner, const cString& spriteName, uint32_t colour);
     void RemoveTick(int32_t id);
     void RemoveTickByOwner(const cEntity* owner);
@@ -167,6 +168,9 @@ public:
 private:
     void OnLevelLoaded(cRoutedMessage* message);
     void OnLevelResized(cRoutedMessage* message);
+    // A hero of the player's side carries a tick while it is active.
+    void OnEntityActivated(cRoutedMessage* message);
+    void OnEntityDeactivated(cRoutedMessage* message);
     void OnButtonPressed();
     void OnButtonReleased();
     void OnClipDrawn();

@@ -36,6 +36,8 @@ cTick::cTick()
 
 cTick::~cTick() = default;
 
+void cTick::SetSprite(const tRefPtr<cTSprite>& sprite) { m_Sprite = sprite; }
+
 cEntity* cTick::GetOwnerEntity() const
 {
     return dynamic_cast<cEntity*>(m_Owner.Get());

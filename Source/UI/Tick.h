@@ -49,7 +49,7 @@ public:
     int32_t GetId() const { return m_Id; }
 
     const tRefPtr<cTSprite>& GetSprite() const { return m_Sprite; }
-    void SetSprite(const tRefPtr<cTSprite>& sprite) { m_Sprite = sprite; }
+    void SetSprite(const tRefPtr<cTSprite>& sprite);
 
     // The counter: the Id the next tick takes.
     static int32_t GetNextId();

@@ -582,6 +582,40 @@ TEST_F(SampleMiniMap, AHeroTickFollowsItsOwnerAndAnEmptyIconIsTheDefaultSprite)
     ASSERT_TRUE(TickAt(0)->GetSprite());
 }
 
+TEST_F(SampleMiniMap, AHeroOfThePlayersSideCarriesATickWhileItIsActive)
+{
+    cSoldier* own = PlayerRifleman();
+    ASSERT_NE(own, nullptr);
+    cSoldier* enemy = nullptr;
+    for (const tObjectRef<cEntity>& entity : World()->GetRegistry()->GetEntities())
+        if (auto* soldier = dynamic_cast<cSoldier*>(entity.Get());
+            soldier != nullptr && soldier->GetEntityBaseName() == "Rifleman" && soldier->GetTeam() != World()->GetPlayerTeam())
+            enemy = soldier;
+    ASSERT_NE(enemy, nullptr);
+    auto* base = dynamic_cast<cSoldierBase*>(own->GetEntityBase());
+    ASSERT_NE(base, nullptr);
+    const int32_t category = base->GetCategory();
+    // Riflemen made heroes for the test: their template's "Category" 90.
+    base->SetCategory(kCategoryHero);
+    base->SetHeroMiniMapIcon(cString("gfx/gui/hero_tick.tga"));
+    for (cSoldier* soldier : {own, enemy})
+    {
+        soldier->Deactivate();
+        soldier->Activate();
+    }
+    ASSERT_EQ(World()->GetTickCount(), 1); // the enemy's hero carries none
+    EXPECT_EQ(TickAt(0)->GetOwnerEntity(), own);
+    EXPECT_EQ(TickAt(0)->GetSpriteName(), cString("gfx/gui/hero_tick."));
+    // Activated again, it keeps its one tick.
+    own->Activate();
+    EXPECT_EQ(World()->GetTickCount(), 1);
+    own->Deactivate();
+    EXPECT_EQ(World()->GetTickCount(), 0);
+    own->Activate();
+    base->SetCategory(category);
+    base->SetHeroMiniMapIcon(cString());
+}
+
 TEST_F(SampleMiniMap, ALoadedIdRaisesTheCounterAndAnIdNearTwoToTheThirtyFirstIsDropped)
 {
     const struct
