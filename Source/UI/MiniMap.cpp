@@ -688,26 +688,43 @@ void cMiniMap::OnClipDrawn()
 
 // ---- ticks ----
 
+namespace
+{
+// A new tick at (0, 0, 0) of the level, or null once the counter has run out.
+cTick* MakeMapTick()
+{
+    auto* tick = new cTick();
+    if (tick->GetId() != 0)
+    {
+        tick->SetWPos(tVec3(0.0f, 0.0f, 0.0f));
+        return tick;
+    }
+    tick->Destroy();
+    return nullptr;
+}
+} // namespace
+
+int32_t cMiniMap::PlaceTick(cQVWorld& world, cTick* tick)
+{
+    const int32_t id = tick->GetId();
+    world.InsertTick(tick, -1);
+    CreateTickSprites();
+    return id;
+}
+
 int32_t cMiniMap::AddTick(float x, float y, float, float duration)
 {
     cQVWorld* world = MapWorld();
     if (world == nullptr)
         return 0;
-    auto* tick = new cTick();
-    if (tick->GetId() == 0)
-    {
-        tick->Destroy();
+    cTick* tick = MakeMapTick();
+    if (tick == nullptr)
         return 0;
-    }
-    tick->SetWPos(tVec3(0.0f, 0.0f, 0.0f));
     tick->SetSpriteColor(kMiniMapWhite);
     tick->SetPos(TickScreenPos(tVec2(x, y)));
     tick->SetRemainingTime(duration);
     tick->SetSpriteName(cString(kDefaultTickSprite));
-    const int32_t id = tick->GetId();
-    world->InsertTick(tick, -1);
-    CreateTickSprites();
-    return id;
+    return PlaceTick(*world, tick);
 }
 
 int32_t cMiniMap::AddOwnerTick(cEntity* owner, const cString& spriteName, uint32_t colour)
@@ -719,22 +736,15 @@ int32_t cMiniMap::AddOwnerTick(cEntity* owner, const cString& spriteName, uint32
     for (int32_t i = 0; i < world->GetTickCount(); ++i)
         if (auto* held = dynamic_cast<cTick*>(world->GetTickAt(i)); held != nullptr && held->GetOwnerEntity() == owner)
             return held->GetId();
-    auto* tick = new cTick();
-    if (tick->GetId() == 0)
-    {
-        tick->Destroy();
+    cTick* tick = MakeMapTick();
+    if (tick == nullptr)
         return 0;
-    }
-    tick->SetWPos(tVec3(0.0f, 0.0f, 0.0f));
     tick->SetOwner(owner);
     tick->SetPos(tVec2::Zero);
     tick->SetRemainingTime(kOwnedTickSeconds);
     tick->SetSpriteColor(colour);
     tick->SetSpriteName(TextureNameOf(spriteName));
-    const int32_t id = tick->GetId();
-    world->InsertTick(tick, -1);
-    CreateTickSprites();
-    return id;
+    return PlaceTick(*world, tick);
 }
 
 void cMiniMap::RemoveTick(int32_t id)

@@ -175,6 +175,8 @@ private:
     void OnButtonReleased();
     void OnClipDrawn();
     void UploadImage();
+    // Appends the tick to the level's list and answers its Id.
+    int32_t PlaceTick(cQVWorld& world, cTick* tick);
     void FillImage(uint32_t argb);
     tVec2 CursorScreenPos() const;
     tVec2 ImageOrigin() const;

@@ -453,13 +453,7 @@ TEST_F(SampleMiniMap, HoldingTheButtonMovesTheCameraToThePointUnderTheCursorButN
 TEST_F(SampleMiniMap, TheViewFrameIsFourWhiteLinesThroughTheGroundCornersOfTheView)
 {
     Run(2);
-    // As the game's camera controller places it: over the middle of the map, looking north and down.
-    cCameraState state;
-    state.SetTarget(tVec3(64.0f, 64.0f, 0.0f));
-    state.SetPitch(-0.9f);
-    state.SetDistance(60.0f);
-    tRefPtr<cTCamera> camera = new cTCamera();
-    camera->SetLocalMatrix(cCameraController::BuildCameraMatrix(state));
+    tRefPtr<cTCamera> camera = SamplePlay::MakeCameraOverTheMiddle(60.0f);
     cTViewport viewport;
     viewport.SetCamera(camera);
     Map().SetViewport(&viewport);
