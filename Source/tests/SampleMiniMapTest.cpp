@@ -262,6 +262,22 @@ TEST_F(SampleMiniMap, FiveTimerFramesBuildTheFogTheMarksAndTheUploadEachInItsOwn
     EXPECT_EQ(Map().GetTextureUploads() - uploads, 3);
 }
 
+TEST_F(SampleMiniMap, PausingTheGameRedrawsTheMapAtOnce)
+{
+    m_UI->Activate();
+    Run(5);
+    // Units moved since the last marks: those drawn now stand where the pause holds them.
+    Fill(0x12345678u);
+    const int32_t uploads = Map().GetTextureUploads();
+    Game()->TogglePause();
+    EXPECT_EQ(Map().GetTextureUploads(), uploads + 1);
+    EXPECT_NE(Map().GetPixel(64, 64), 0x12345678u); // the fog was drawn over the image
+    Game()->TogglePause();
+    // Resuming redraws nothing at once.
+    EXPECT_EQ(Map().GetTextureUploads(), uploads + 1);
+    m_UI->Deactivate();
+}
+
 TEST_F(SampleMiniMap, TheFogIsBlackOfAlphaTwoHundredFiftyFiveLessTheLargerOfSeenAndExplored)
 {
     Run(5);
