@@ -207,6 +207,8 @@ cMiniMap::cMiniMap() = default;
 
 cMiniMap::cMiniMap(const cString& backgroundWidget, const cString& imageWidget, const cString& buttonWidget)
 {
+    m_ImageName = imageWidget;
+    m_ButtonName = buttonWidget;
     m_Background = dynamic_cast<cVitrelImage*>(FindInterfaceWidget(kMapScreen, backgroundWidget));
     m_Image = dynamic_cast<cVitrelImage*>(FindInterfaceWidget(kMapScreen, imageWidget));
     m_Button = FindInterfaceWidget(kMapButtonScreen, buttonWidget);
@@ -289,12 +291,12 @@ void cMiniMap::RemoveHandlers()
     cVitrel* root = FindInterfaceRoot();
     if (root == nullptr || !m_Bound)
         return;
-    if (m_Image != nullptr && root->FindWidget(cString(kMapScreen), m_Image->GetName()) == m_Image)
+    if (m_Image != nullptr && root->FindWidget(cString(kMapScreen), m_ImageName) == m_Image)
     {
         m_Image->SetImageSprite(tRefPtr<cTSprite>());
         RemoveInterfaceHandlers<&cMiniMap::DrawTicks>(m_Image->GetEvents(), kVitrelEventAfterDraw, this);
     }
-    if (m_Button != nullptr && root->FindWidget(cString(kMapButtonScreen), m_Button->GetName()) == m_Button)
+    if (m_Button != nullptr && root->FindWidget(cString(kMapButtonScreen), m_ButtonName) == m_Button)
     {
         RemoveInterfaceHandlers<&cMiniMap::OnButtonPressed>(m_Button->GetEvents(), kMapEventPressed, this);
         RemoveInterfaceHandlers<&cMiniMap::OnButtonReleased>(m_Button->GetEvents(), kMapEventReleased, this);

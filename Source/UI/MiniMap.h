@@ -198,6 +198,9 @@ private:
     cVitrelImage* m_Background = nullptr;
     cVitrelWidget* m_Button = nullptr;
     cVitrelWidget* m_ClipArea = nullptr;
+    // Found again by name before a handler is withdrawn: a root made anew has other widgets.
+    cString m_ImageName;
+    cString m_ButtonName;
     cUIMode* m_PointerSource = nullptr;
     cTViewport* m_Viewport = nullptr;
     cLineList2D m_Lines;

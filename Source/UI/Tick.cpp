@@ -36,7 +36,10 @@ cTick::cTick()
 
 cTick::~cTick() = default;
 
-void cTick::SetSprite(const tRefPtr<cTSprite>& sprite) { m_Sprite = sprite; }
+void cTick::SetSprite(const tRefPtr<cTSprite>& sprite)
+{
+    m_Sprite = sprite;
+}
 
 cEntity* cTick::GetOwnerEntity() const
 {

@@ -598,8 +598,9 @@ TEST_F(SampleMiniMap, AHeroOfThePlayersSideCarriesATickWhileItIsActive)
     ASSERT_NE(own, nullptr);
     cSoldier* enemy = nullptr;
     for (const tObjectRef<cEntity>& entity : World()->GetRegistry()->GetEntities())
-        if (auto* soldier = dynamic_cast<cSoldier*>(entity.Get());
-            soldier != nullptr && soldier->GetEntityBaseName() == "Rifleman" && soldier->GetTeam() != World()->GetPlayerTeam())
+        if (auto* soldier = dynamic_cast<cSoldier*>(entity.Get()); soldier != nullptr &&
+                                                                   soldier->GetEntityBaseName() == "Rifleman" &&
+                                                                   soldier->GetTeam() != World()->GetPlayerTeam())
             enemy = soldier;
     ASSERT_NE(enemy, nullptr);
     auto* base = dynamic_cast<cSoldierBase*>(own->GetEntityBase());
