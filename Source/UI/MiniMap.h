@@ -5,7 +5,8 @@
 // 8-pixel flag per headquarters, rebuilt over five "AnimLogic" frames. Holding the button moves the level
 // camera; the pointers ask it for the level point under the cursor. It also keeps the level's ticks
 // (Tick.h): blinking marks placed by scripts and carried by heroes. The map stays off while the level's
-// size or the button's size is not positive, so nothing divides by zero. Main thread only.
+// size or the button's size is not positive, so nothing divides by zero; a widget the layout lacks is
+// reported once and its part left out (without the button the map stays off). Main thread only.
 #pragma once
 
 #include <cstdint>
