@@ -2,8 +2,9 @@
 """Writes the sample's interface art: the pointer's cursors (data/gfx/cursors/*.cur, docs/formats/Cursor.md),
 the texture of the bars and state icons over units (data/gfx/interface/unit-icons.tga, the cells that
 inf/StateIcons.inf names), the textures of the rings on the ground (data/gfx/interface/ring_*.tga, u
-around the ring, v across the band) and the command buttons' pictures (data/gfx/interface/commands/, a
-picture up, down and disabled for each of the command menu's buttons on the screen "InGameUI").
+around the ring, v across the band), the command buttons' pictures (data/gfx/interface/commands/, a
+picture up, down and disabled for each of the command menu's buttons on the screen "InGameUI") and the
+minimap's tick (data/gfx/gui/map_tick.tga).
 
 A cursor's file is named after its entry in a pointer's list: a one-letter prefix ("E" or "T" marks the
 animation, "N" marks nothing), "_", the animation's name and its frame's digit. Every picture is
@@ -360,6 +361,23 @@ def button_picture(sign, plate, rim, glyph):
     return rows
 
 
+# The minimap's tick (gfx/gui/map_tick.tga): 8 x 8, drawn with its top-left corner 4 pixels up and left of
+# its point, so the ring's centre marks the point. White: the tick's colour tints it.
+TICK_SIDE = 8
+
+
+def tick_picture():
+    rows = []
+    for y in range(TICK_SIDE):
+        row = []
+        for x in range(TICK_SIDE):
+            d = math.hypot(x + 0.5 - TICK_SIDE / 2, y + 0.5 - TICK_SIDE / 2)
+            alpha = 255 if 2.0 <= d <= 3.6 else 160 if d < 1.2 else 0
+            row.append((255, 255, 255, alpha))
+        rows.append(row)
+    return rows
+
+
 def write_command_buttons(data):
     folder = os.path.join(data, "gfx", "interface", "commands")
     os.makedirs(folder, exist_ok=True)
@@ -367,6 +385,13 @@ def write_command_buttons(data):
         for suffix, plate, rim, glyph in BUTTON_LOOKS:
             with open(os.path.join(folder, name + suffix + ".tga"), "wb") as out:
                 out.write(tga_file(button_picture(sign, plate, rim, glyph)))
+
+
+def write_map_tick(data):
+    folder = os.path.join(data, "gfx", "gui")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "map_tick.tga"), "wb") as out:
+        out.write(tga_file(tick_picture()))
 
 
 def main():
@@ -379,6 +404,7 @@ def main():
     write_unit_icons(data)
     write_ring_textures(data)
     write_command_buttons(data)
+    write_map_tick(data)
 
 
 if __name__ == "__main__":

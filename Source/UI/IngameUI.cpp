@@ -10,6 +10,7 @@
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/UI/CommandButtons.h"
 #include "Source/UI/InterfaceLookup.h"
+#include "Source/UI/MiniMap.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/SelectionManager.h"
@@ -54,6 +55,9 @@ cIngameUI::~cIngameUI()
 {
     if (GetIngameInterface() == this)
         SetIngameInterface(nullptr);
+    if (m_MiniMap != nullptr)
+        m_MiniMap->Delete();
+    m_MiniMap = nullptr;
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
     m_HotKeys = nullptr;
@@ -103,6 +107,10 @@ void cIngameUI::Init()
         m_HotKeys->Delete();
     m_HotKeys = new cQVHotKeys();
     MakeCommandMenu();
+    if (m_MiniMap != nullptr)
+        m_MiniMap->Delete();
+    m_MiniMap = new cMiniMap(cString("MapBGImage"), cString("MapImage"), cString("MapButton"));
+    m_MiniMap->SetPointerSource(this);
     SetIngameInterface(this);
 }
 
@@ -117,6 +125,8 @@ void cIngameUI::Activate()
     root->ActivateScreen(m_ChatScreen);
     SetInterfaceScreenActive("ShortCuts", true);
     SetInterfaceScreenActive("MainViewport", true);
+    if (m_MiniMap != nullptr)
+        m_MiniMap->Show();
     if (m_CountDown != nullptr)
         m_CountDown->Start();
     SetInterfaceScreenActive("SoundMessage", true);
@@ -141,6 +151,8 @@ void cIngameUI::Deactivate()
     root->DeactivateScreen(m_ChatScreen);
     for (const char* screen : {"ShortCuts", "MainViewport", "SoundMessage"})
         SetInterfaceScreenActive(screen, false);
+    if (m_MiniMap != nullptr)
+        m_MiniMap->Hide();
     if (m_CountDown != nullptr)
         m_CountDown->Stop();
     if (m_CutSceneSwitch)
@@ -159,7 +171,38 @@ void cIngameUI::RemoveFrameHandler()
     RemoveInterfaceHandlers<&cIngameUI::Update>(scene->GetEvents(), kEventSceneDrawn, this);
 }
 
-void cIngameUI::Update() { cUIMode::Update(); }
+void cIngameUI::Update()
+{
+    cUIMode::Update();
+    if (m_MiniMap != nullptr && m_InterfaceVisible)
+        m_MiniMap->DrawViewFrame();
+}
+
+void cIngameUI::RedrawMinimap()
+{
+    cIngameInterfaceSeam::RedrawMinimap();
+    if (m_MiniMap != nullptr)
+        m_MiniMap->Refresh();
+}
+
+void cIngameUI::SetMinimapAxes(bool flip, bool negX, bool negY)
+{
+    cIngameInterfaceSeam::SetMinimapAxes(flip, negX, negY);
+    if (m_MiniMap != nullptr)
+        m_MiniMap->SetAxes(tMiniMapAxes{flip, negX, negY});
+}
+
+int32_t cIngameUI::AddMapTick(float x, float y, float z, float seconds)
+{
+    return m_MiniMap != nullptr ? m_MiniMap->AddTick(x, y, z, seconds) : 0;
+}
+
+void cIngameUI::RemoveMapTick(int32_t id)
+{
+    cIngameInterfaceSeam::RemoveMapTick(id);
+    if (m_MiniMap != nullptr)
+        m_MiniMap->RemoveTick(id);
+}
 
 void cIngameUI::SetDisplayRanges(bool display)
 {

@@ -14,6 +14,7 @@
 #include "Source/UI/UIMode.h"
 
 class cCommandPanel;
+class cMiniMap;
 class cQVHotKeys;
 class cRoutedMessage;
 class cSelectionManager;
@@ -51,6 +52,11 @@ public:
     void ShowScreens(bool visible, bool withShortCuts, bool withPointer) override;
     cCountDown* GetCountDown() override { return m_CountDown; }
     void ScheduleGameLogicTick() override;
+    // The minimap's: the fog and marks at once, the level's orientation, its ticks.
+    void RedrawMinimap() override;
+    void SetMinimapAxes(bool flip, bool negX, bool negY) override;
+    int32_t AddMapTick(float x, float y, float z, float seconds) override;
+    void RemoveMapTick(int32_t id) override;
 
     cCountDown* GetCountDown() const { return m_CountDown; }
     bool GetDisplayRanges() const { return m_DisplayRanges; }
@@ -60,6 +66,8 @@ public:
     // The command panels' refreshes so far (the panels come with the command menu).
     int32_t GetPanelRefreshCount() const { return m_PanelRefreshes; }
     cQVHotKeys* GetHotKeys() const { return m_HotKeys; }
+    // Made by Init; owned.
+    cMiniMap* GetMiniMap() const { return m_MiniMap; }
     cVitrelScreen* GetMainScreen() const { return m_MainScreen; }
     cVitrelScreen* GetChatScreen() const { return m_ChatScreen; }
     // How Deactivate switches the cut-scene mode off: the interface root hands the screen registry's.
@@ -119,4 +127,5 @@ private:
     std::function<void(bool, bool)> m_CutSceneSwitch;
     cSelectionManager* m_SelectionManager = nullptr;
     std::unique_ptr<sCommandMenu> m_CommandMenu;
+    cMiniMap* m_MiniMap = nullptr;
 };

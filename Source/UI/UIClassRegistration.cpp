@@ -14,6 +14,7 @@
 #include "Source/UI/SmartPointerManager.h"
 #include "Source/UI/TargetPointer.h"
 #include "Source/UI/UIMessageRouter.h"
+#include "Source/UI/Tick.h"
 #include "Source/UI/UIMode.h"
 #include "Source/UI/UnitStateIcons.h"
 
@@ -44,6 +45,7 @@ void RegisterInterfaceModeClasses()
     cSimpleCommandButton::GetClassDescriptor();
     cSubMenuButton::GetClassDescriptor();
     cTargetedCommandButton::GetClassDescriptor();
+    cTick::GetClassDescriptor();
 }
 
 void RegisterIngameInterfaceClasses()

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Cameras/CameraState.h"
 #include "Libs/Engine/Shell/Game.h"
+#include "Libs/Scene/TCamera.h"
 #include "Source/Game/AI/ComputerPlayer.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/DestructionManager.h"
@@ -24,6 +27,18 @@
 namespace SamplePlay
 {
 inline constexpr int32_t kFramesPerSecond = 25;
+
+// As the game's camera controller places it: over the middle of the map, looking north and down.
+inline tRefPtr<cTCamera> MakeCameraOverTheMiddle(float distance)
+{
+    cCameraState state;
+    state.SetTarget(tVec3(64.0f, 64.0f, 0.0f));
+    state.SetPitch(-0.9f);
+    state.SetDistance(distance);
+    tRefPtr<cTCamera> camera = new cTCamera();
+    camera->SetLocalMatrix(cCameraController::BuildCameraMatrix(state));
+    return camera;
+}
 
 class cSamplePlayTest : public WorldTest::cSampleLevelTest
 {

@@ -141,13 +141,7 @@ TEST_F(SampleSelectionSave, ThreeRiflemenSelectedAsGroupThreeAreSoAgainAfterTheS
 TEST_F(SampleSelectionSave, ABoxTakesThePlayersVisibleUnitsOfItsKindInsideTheView)
 {
     Run(5);
-    // As the game's camera controller places it: over the middle of the map, looking north and down.
-    cCameraState state;
-    state.SetTarget(tVec3(64.0f, 64.0f, 0.0f));
-    state.SetPitch(-0.9f);
-    state.SetDistance(160.0f);
-    tRefPtr<cTCamera> camera = new cTCamera();
-    camera->SetLocalMatrix(cCameraController::BuildCameraMatrix(state));
+    tRefPtr<cTCamera> camera = SamplePlay::MakeCameraOverTheMiddle(160.0f);
     cTViewport viewport;
     viewport.SetCamera(camera);
     Manager().SetViewport(&viewport);

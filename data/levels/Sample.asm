@@ -1,5 +1,6 @@
 ; The sample level's script, assembled into levels/Sample.amx when the program is built (tools/amxasm).
-; main gives the player the objective "Hold" and listens for user event 6, which the level's behaviours post
+; main gives the player the objective "Hold", marks its headquarters on the minimap for a minute (a tick) and
+; listens for user event 6, which the level's behaviours post
 ; when team 2 or team 3 is eliminated (their Id is the team). OnTeamEliminated keeps the Id in the public
 ; variable eliminatedTeam and decides the battle: blue (team 3) falling is the player's victory, red (team 2)
 ; falling a defeat; the objective "Hold" is closed with it (completed or failed) before the mission ends. It also sends the four squads on their marches: each becomes a move task of its team's
@@ -20,6 +21,7 @@
 .native Recon
 .native AirStrikePos
 .native Artillery
+.native AddMapTick
 .public main
 .public OnTeamEliminated
 .public OnRelief
@@ -42,6 +44,12 @@ main:
     push.c onTeamEliminated
     push.c 8
     sysreq.c AddUserEvent
+    stack 12
+    ; AddMapTick(holdTick, 60.0): the minimap marks the headquarters the player holds for a minute
+    push.c 0x42700000
+    push.c holdTick
+    push.c 8
+    sysreq.c AddMapTick
     stack 12
     ; AddTimerEvent("OnRelief", 60.0, "", not exact): the relief's call
     push.c 0
@@ -189,6 +197,7 @@ seekDone:
 eliminatedTeam: .cell 0
 onTeamEliminated: .packed "OnTeamEliminated"
 holdName: .packed "Hold"
+holdTick: .cell 0x41E00000, 0x42A00000, 0 ; 28, 80, 0
 conquerText: .packed "#iOBJECTIVE_CONQUER#"
 reliefCalled: .cell 0
 onRelief: .packed "OnRelief"

@@ -18,6 +18,8 @@ namespace
 constexpr char kMapsFile[] = "levels/Sample.maps";
 constexpr char kDescriptionFile[] = "inf/TerrainMaps.inf";
 constexpr char kTileDataFile[] = "gfx/terrain/tiledata.inf";
+// The level's picture from above, which the minimap shows: the level file's name with "tga".
+constexpr char kPictureFile[] = "levels/Sample.tga";
 
 // Heights in world units; cells below these become water, sand, grass, else rock.
 constexpr float kWaterLevel = 3.5f;
@@ -111,6 +113,25 @@ std::vector<uint8_t> TileImage(const tTileLook& tile, int seed)
     return EncodeTgaImage(image, 24);
 }
 
+// One pixel a height-map point, north (the largest y) at the top: the tile's colour, darker low down.
+std::vector<uint8_t> LevelPicture()
+{
+    tImageRecord image;
+    image.Allocate(kPoints, kPoints);
+    for (int y = 0; y < kPoints; ++y)
+        for (int x = 0; x < kPoints; ++x)
+        {
+            const float h = HeightAt(x, y);
+            const uint32_t colour = kTiles[TileAt(h)].colour;
+            const float shade = 0.7f + 0.03f * h;
+            uint32_t pixel = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8)
+                pixel |= uint32_t(std::clamp(int(float((colour >> shift) & 0xFF) * shade), 0, 255)) << shift;
+            image.Pixels[(kPoints - 1 - y) * kPoints + x] = pixel;
+        }
+    return EncodeTgaImage(image, 32);
+}
+
 void WriteMaps(const std::string& folder)
 {
     cInfFile description{cString(kDescriptionFile), cString(kDescription)};
@@ -163,6 +184,7 @@ std::vector<std::string> GetFileNames()
     for (const std::string& tile : GetTileFiles())
         names.push_back(kTileFolder + tile);
     names.push_back(kMapsFile);
+    names.push_back(kPictureFile);
     return names;
 }
 
@@ -175,5 +197,6 @@ void Write(const std::string& folder)
     for (int i = 0; i < int(std::size(kTiles)); ++i)
         WriteBytesToFile((folder + "/" + kTileFolder + kTiles[i].file).c_str(), TileImage(kTiles[i], 101 + i));
     WriteMaps(folder);
+    WriteBytesToFile((folder + "/" + kPictureFile).c_str(), LevelPicture());
 }
 } // namespace SampleLevel

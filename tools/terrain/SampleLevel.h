@@ -1,8 +1,9 @@
 // The sample level of our own: a 129 x 129-point terrain made from the value noise, with its tile,
 // blend, vertex-colour, passability and fog-of-war maps, the map file with the alliance table, the
-// map description "inf/TerrainMaps.inf", the tile data "gfx/terrain/tiledata.inf" and four tile
-// images. Everything is computed, nothing is random: the same files come out on every machine, so
-// the copies under data/ can be checked against what this code makes.
+// map description "inf/TerrainMaps.inf", the tile data "gfx/terrain/tiledata.inf", four tile
+// images and the level's picture from above for the minimap. Everything is computed, nothing is
+// random: the same files come out on every machine, so the copies under data/ can be checked against
+// what this code makes.
 #pragma once
 
 #include <string>

@@ -43,16 +43,21 @@ TEST_F(SampleTextsTest, TheEnglishTextsAnswerTheGamesTags)
 TEST_F(SampleTextsTest, TheSampleFontsDrawThroughTheSystemsFaces)
 {
     cTextRenderer renderer;
-    ASSERT_EQ(renderer.GetFontCount(), 2);
+    ASSERT_EQ(renderer.GetFontCount(), 3);
     EXPECT_EQ(renderer.FindFont("simple"), 0);
     EXPECT_EQ(renderer.FindFont("menu_8_white"), 1);
+    EXPECT_EQ(renderer.FindFont("menu_10_white"), 2);
     EXPECT_EQ(renderer.GetFontSize("simple"), 14.0f);
     renderer.SetExpandTags(false);
     const tTextSize simple = renderer.MeasureTextSize(cWString(u"Sight range increased"));
     renderer.SetExpandTags(false);
     const tTextSize menu = renderer.MeasureTextSize(cWString(u"#fmenu_8_white#Sight range increased"));
+    renderer.SetExpandTags(false);
+    const tTextSize larger = renderer.MeasureTextSize(cWString(u"#fmenu_10_white#Sight range increased"));
     EXPECT_GT(simple.Width, 100.0f);
     EXPECT_GT(simple.Width, menu.Width);
+    EXPECT_GT(larger.Width, menu.Width);
     EXPECT_FLOAT_EQ(simple.Height, 15.0f);
     EXPECT_FLOAT_EQ(menu.Height, 12.0f);
+    EXPECT_GT(larger.Height, menu.Height);
 }

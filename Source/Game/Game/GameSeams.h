@@ -66,6 +66,11 @@ public:
     // The widget "PauseText" of the screen "InGameUI2".
     virtual void ShowPauseText(bool visible) { pauseTextVisible = visible; }
     virtual void RedrawMinimap() { ++minimapRedraws; }
+    // The level's minimap orientation: exchange the axes, then negate x, negate y.
+    virtual void SetMinimapAxes(bool flip, bool negX, bool negY) { minimapAxes = (flip ? 1 : 0) | (negX ? 2 : 0) | (negY ? 4 : 0); }
+    // A fixed minimap tick at the level point for that many seconds; its Id (0: none made).
+    virtual int32_t AddMapTick(float, float, float, float) { return ++lastMapTick; }
+    virtual void RemoveMapTick(int32_t id) { removedMapTicks.Add(id); }
     virtual void ShowScreens(bool visible, bool withShortCuts, bool withPointer)
     {
         minimapScreensVisible = visible;
@@ -101,6 +106,9 @@ public:
     cString speedText{"unset"};
     int32_t speedTextWrites = 0;
     int32_t minimapRedraws = 0;
+    int32_t minimapAxes = 0;
+    int32_t lastMapTick = 0;
+    tArray<int32_t> removedMapTicks{1};
     bool minimapScreensVisible = true;
     bool shortCutsVisible = true;
     bool pointersVisible = true;

@@ -169,12 +169,13 @@ Cell IsDororizire(Machine&, const Cell*)
 
 Cell AddMapTick(Machine& machine, const Cell* params)
 {
-    return GetScriptStage()->AddMapTick(VectorArg(machine, params, 1), FloatArg(params, 2));
+    const tVec3 at = VectorArg(machine, params, 1);
+    return GetIngameInterface()->AddMapTick(at.x, at.y, at.z, FloatArg(params, 2));
 }
 
 Cell RemoveMapTick(Machine&, const Cell* params)
 {
-    GetScriptStage()->RemoveMapTick(Arg(params, 1));
+    GetIngameInterface()->RemoveMapTick(Arg(params, 1));
     return 1;
 }
 

@@ -1,6 +1,6 @@
 // What the level scripts' natives reach beyond the scripting library: a team's support calls
 // (reconnaissance, air strikes, artillery), the "CutScene" screen with its transition and its progress bar
-// (widget "Kolbasz"), the minimap's tick marks, and the scripted reinforcements with the used-supply recount
+// (widget "Kolbasz") and the scripted reinforcements with the used-supply recount
 // of the reinforcement rules. The default keeps what it was asked, for tests to inspect, and acts on
 // nothing; the missions' stage acts on the supports and the reinforcements. Main thread only.
 #pragma once
@@ -35,15 +35,6 @@ public:
     virtual void SetProgressValue(float value) { progressValue = value; }
     virtual void SetProgressMaximum(float maximum) { progressMaximum = maximum; }
 
-    // A white tick of the sprite "Gfx/GUI/map_tick." at the minimap place of the position for the time
-    // given; its number comes from one program-wide counter.
-    virtual int32_t AddMapTick(const tVec3&, float remainingTime)
-    {
-        tickTimes.Add(remainingTime);
-        return ++lastTick;
-    }
-    virtual void RemoveMapTick(int32_t number) { removedTicks.Add(number); }
-
     // The reinforcement rules' used supply counted for the team (and its allies).
     virtual void RecountUsedSupply(int32_t team) { recountedTeams.Add(team); }
     // The arrival of every scripted reinforcement of the ID, for no team, with an empty nationality.
@@ -54,9 +45,6 @@ public:
     tArray<float> transitionAdvances{1};
     float progressValue = 0.0f;
     float progressMaximum = 0.0f;
-    tArray<float> tickTimes{1};
-    int32_t lastTick = 0;
-    tArray<int32_t> removedTicks{1};
     tArray<int32_t> recountedTeams{1};
     tStringArray triggeredIds{1};
 

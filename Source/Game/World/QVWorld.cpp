@@ -149,6 +149,8 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&W::GetCountDownSecondsF, &W::SetCountDownSecondsF>("CountDownSecondsF"));
     descriptor.AddProperty(MakeReinforcementRulesProperty());
     descriptor.AddProperty(MakeScriptReinforcementsProperty());
+    descriptor.AddProperty(
+        cProperty::InitObjectPtrList<&W::GetTickCount, &W::GetTickAt, &W::InsertTick, &W::RemoveTickAt, &W::SwapTicks>("TickArray"));
 }
 
 QV_DEFINE_DESCRIPTOR(cQVWorld, cWorld, NotCreatable, &cQVWorld::DescribeClass)
@@ -178,11 +180,42 @@ cQVWorld::cQVWorld()
     m_Recycler = new cRecycler();
 }
 
+void cQVWorld::SetMiniMapAxisFlip(bool on)
+{
+    m_MiniMapAxisFlip = on;
+    GetIngameInterface()->SetMinimapAxes(m_MiniMapAxisFlip, m_MiniMapAxisNegX, m_MiniMapAxisNegY);
+}
+
+void cQVWorld::SetMiniMapAxisNegX(bool on)
+{
+    m_MiniMapAxisNegX = on;
+    GetIngameInterface()->SetMinimapAxes(m_MiniMapAxisFlip, m_MiniMapAxisNegX, m_MiniMapAxisNegY);
+}
+
+void cQVWorld::SetMiniMapAxisNegY(bool on)
+{
+    m_MiniMapAxisNegY = on;
+    GetIngameInterface()->SetMinimapAxes(m_MiniMapAxisFlip, m_MiniMapAxisNegX, m_MiniMapAxisNegY);
+}
+
+void cQVWorld::RemoveTickAt(int32_t index)
+{
+    if (!m_Ticks.IsValidIndex(index))
+        return;
+    cObject* tick = m_Ticks[index];
+    // The last tick takes the freed place.
+    m_Ticks[index] = m_Ticks[m_Ticks.GetCount() - 1];
+    m_Ticks.RemoveAt(m_Ticks.GetCount() - 1);
+    if (tick != nullptr)
+        tick->Destroy();
+}
+
 cQVWorld::~cQVWorld()
 {
     // A running level stops first, while every part of the world is there for its stop.
     if (IsActive())
         Deactivate();
+    OwnedList::DestroyAll(m_Ticks);
     // The process-wide services let go of this level's effects before the objects they play on go; a world
     // that dies beside the game's running one (a level that failed to load) leaves that level's effects be.
     const cWorld* running = cWorld::GetCurrent();
@@ -387,8 +420,9 @@ bool IsPropertySection(const cInfSection& section, const char* property)
            (name.GetLength() == length || name[length] == ' ' || name[length] == ':');
 }
 
-// The world's written text less its camera: where a player looks is no part of the game, and two views of
-// one battle must sum alike.
+// The world's written text less its camera and the minimap's ticks: where a player looks and what his map
+// marks (a hero's tick is the own player's alone) are no part of the game, and two views of one battle must
+// sum alike.
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
@@ -404,7 +438,8 @@ uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
             world.GetEntry(i)->Name != "Sounds" && world.GetEntry(i)->Name != "SaveCounter")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
-        if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
+        if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl") &&
+                                                        !IsPropertySection(*section, "TickArray"))
             section->Write(text, 1);
     // Nor the count of saves and the file the script's machine image was last saved to: a save leaves the
     // battle as it was.

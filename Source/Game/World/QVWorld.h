@@ -12,6 +12,7 @@
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ObjectRefArray.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
@@ -364,9 +365,16 @@ public:
     virtual void SetSoundsText(const cString& text) { m_ReadSounds = text; }
     virtual void SetShortInfo(cString text);
     virtual void SetMessagePanel(cString text) { m_MessagePanel = text; }
-    virtual void SetMiniMapAxisFlip(bool on) { m_MiniMapAxisFlip = on; }
-    virtual void SetMiniMapAxisNegX(bool on) { m_MiniMapAxisNegX = on; }
-    virtual void SetMiniMapAxisNegY(bool on) { m_MiniMapAxisNegY = on; }
+    // Each also hands all three to the in-game interface's minimap.
+    virtual void SetMiniMapAxisFlip(bool on);
+    virtual void SetMiniMapAxisNegX(bool on);
+    virtual void SetMiniMapAxisNegY(bool on);
+    // "TickArray": the minimap's ticks, owned; removal destroys, the last one moving into the freed place.
+    virtual void InsertTick(cObject* tick, int32_t index) { OwnedList::Insert(m_Ticks, tick, index); }
+    virtual void RemoveTickAt(int32_t index);
+    int32_t GetTickCount() const { return m_Ticks.GetCount(); }
+    cObject* GetTickAt(int32_t index) const { return m_Ticks.IsValidIndex(index) ? m_Ticks[index] : nullptr; }
+    void SwapTicks(int32_t i, int32_t j) { OwnedList::Swap(m_Ticks, i, j); }
     // Also refreshes the in-game interface's countdown.
     virtual void SetCountDownSecondsF(float seconds);
     // Refreshes the countdown only when asked.
@@ -491,6 +499,7 @@ private:
     bool m_MiniMapAxisFlip = false;
     bool m_MiniMapAxisNegX = false;
     bool m_MiniMapAxisNegY = false;
+    tArray<cObject*> m_Ticks{1};
     float m_CountDownSecondsF = -1.0f;
     bool m_VisualsEnabled = false;
     int32_t m_DetectionDuration = 20;

@@ -117,29 +117,27 @@ TEST(ReflectedInterfaceClasses, TheMinimapIsAPanelWithTheInheritedVisibleAndAske
 
     auto* map = dynamic_cast<cMiniMap*>(Create("cMiniMap"));
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->GetObjects().GetCount(), 0);
+    EXPECT_FALSE(map->IsOn()); // made by name: no widgets, no level
     visible->SetBool(map, false);
     EXPECT_FALSE(map->GetVisible());
-    EXPECT_FALSE(map->GetMouseListener().IsCtrlHeld()); // no input query
+    EXPECT_FALSE(map->IsControlHeld()); // no input query
+    EXPECT_EQ(map->GetTargetEntity(), nullptr);
 
     cInputState input;
     SetInputFeed(&input);
     SetInputQuery(&input);
     input.KeyDown(17);
-    EXPECT_TRUE(map->GetMouseListener().IsCtrlHeld());
-    EXPECT_FALSE(map->GetMouseListener().IsShiftHeld());
+    EXPECT_TRUE(map->IsControlHeld());
+    EXPECT_FALSE(map->IsShiftHeld());
     input.KeyUp(17);
     input.KeyDown(16);
-    EXPECT_FALSE(map->GetMouseListener().IsCtrlHeld());
-    EXPECT_TRUE(map->GetMouseListener().IsShiftHeld());
+    EXPECT_FALSE(map->IsControlHeld());
+    EXPECT_TRUE(map->IsShiftHeld());
     SetInputFeed(nullptr);
     SetInputQuery(nullptr);
 
-    map->Redraw();
-    EXPECT_EQ(map->GetRedrawCount(), 0); // not set up yet
-    map->SetSetUp(true);
-    map->Redraw();
-    EXPECT_EQ(map->GetRedrawCount(), 1);
+    map->Refresh();
+    EXPECT_EQ(map->GetTextureUploads(), 0); // not set up
     map->Delete();
 }
 

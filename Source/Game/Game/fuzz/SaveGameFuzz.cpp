@@ -18,6 +18,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SaveGames.h"
 #include "Source/Game/Game/SavedSelection.h"
+#include "Source/UI/Tick.h"
 #include "TestSupport/FuzzSupport.h"
 
 // A campaign's state with a value, a nested object and a list.
@@ -84,6 +85,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The interface registers the saved selection's records in the program.
     cSavedSelections::GetClassDescriptor();
     cSavedSelection::GetClassDescriptor();
+    // The level's minimap ticks, of the interface's list in the program.
+    cTick::GetClassDescriptor();
     std::filesystem::current_path(QvFuzz::Folder());
     std::filesystem::create_directories("Save");
     SetSaveGameModes(&g_Modes);
