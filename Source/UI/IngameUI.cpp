@@ -9,9 +9,11 @@
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/UI/InterfaceLookup.h"
+#include "Source/UI/LedSelector.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/SelectionManager.h"
+#include "Source/UI/SelectionPanel.h"
 
 namespace
 {
@@ -53,6 +55,7 @@ cIngameUI::~cIngameUI()
 {
     if (GetIngameInterface() == this)
         SetIngameInterface(nullptr);
+    DeletePanels();
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
     m_HotKeys = nullptr;
@@ -63,10 +66,23 @@ cIngameUI::~cIngameUI()
     RemoveFrameHandler();
 }
 
+void cIngameUI::DeletePanels()
+{
+    if (m_SelectionPanel != nullptr)
+        m_SelectionPanel->Delete();
+    m_SelectionPanel = nullptr;
+    delete m_MovementBehaviourGadget;
+    m_MovementBehaviourGadget = nullptr;
+    delete m_FiringBehaviourGadget;
+    m_FiringBehaviourGadget = nullptr;
+}
+
 void cIngameUI::InitSelectionManager()
 {
     delete m_SelectionManager;
     m_SelectionManager = new cSelectionManager(cString("Selection"));
+    if (m_SelectionPanel != nullptr)
+        m_SelectionPanel->SetSelectionManager(m_SelectionManager);
 }
 
 cSelectionManager* cIngameUI::GetSelectionManager()
@@ -93,6 +109,13 @@ void cIngameUI::Init()
     m_MainScreen = FindInterfaceScreen(kMainScreenName);
     m_ChatScreen = FindInterfaceScreen(kChatScreenName);
     InitSelectionManager();
+    DeletePanels();
+    m_SelectionPanel = new cSelectionPanel();
+    m_SelectionPanel->SetSelectionManager(m_SelectionManager);
+    m_SelectionPanel->Init(cSelectionPanel::kSlotCount, cString("SelectionSlot"));
+    // What a choice does to the selected units comes with the interface's frame.
+    m_MovementBehaviourGadget = new cLedSelector(cString("MovementBehaviour"), 3);
+    m_FiringBehaviourGadget = new cLedSelector(cString("FiringBehaviour"), 3);
     // Until the in-game pointers come, a plain manager holds the default pointer, as the menus' does.
     auto* manager = new cPointerManager();
     SetPointerManager(manager);
@@ -159,7 +182,12 @@ void cIngameUI::RemoveFrameHandler()
     RemoveInterfaceHandlers<&cIngameUI::Update>(scene->GetEvents(), kEventSceneDrawn, this);
 }
 
-void cIngameUI::Update() { cUIMode::Update(); }
+void cIngameUI::Update()
+{
+    cUIMode::Update();
+    if (m_SelectionPanel != nullptr && m_InterfaceVisible)
+        m_SelectionPanel->Update();
+}
 
 void cIngameUI::SetDisplayRanges(bool display)
 {

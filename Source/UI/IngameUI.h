@@ -12,8 +12,10 @@
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/UI/UIMode.h"
 
+class cLedSelector;
 class cQVHotKeys;
 class cSelectionManager;
+class cSelectionPanel;
 class cVitrelScreen;
 
 class cIngameUI : public cUIMode, public cIngameInterfaceSeam
@@ -67,12 +69,16 @@ public:
     void InitSelectionManager();
     // The interface's reset for a level: nothing stays selected.
     void ResetSelection();
+    cSelectionPanel* GetSelectionPanel() const { return m_SelectionPanel; }
+    cLedSelector* GetMovementBehaviourGadget() const { return m_MovementBehaviourGadget; }
+    cLedSelector* GetFiringBehaviourGadget() const { return m_FiringBehaviourGadget; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     cCountDown* GetOwnedCountDown() const { return m_CountDown; }
     void OnGameLogicTick(float elapsed);
     void RemoveFrameHandler();
+    void DeletePanels();
 
     cVitrelScreen* m_MainScreen = nullptr;
     cVitrelScreen* m_ChatScreen = nullptr;
@@ -85,4 +91,7 @@ private:
     int32_t m_PanelRefreshes = 0;
     std::function<void(bool, bool)> m_CutSceneSwitch;
     cSelectionManager* m_SelectionManager = nullptr;
+    cSelectionPanel* m_SelectionPanel = nullptr;
+    cLedSelector* m_MovementBehaviourGadget = nullptr;
+    cLedSelector* m_FiringBehaviourGadget = nullptr;
 };

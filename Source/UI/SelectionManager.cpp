@@ -29,6 +29,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/UI/InterfaceLookup.h"
 
 namespace
 {
@@ -232,11 +233,8 @@ cTViewport* cSelectionManager::FindViewport() const
 {
     if (m_Viewport != nullptr)
         return m_Viewport;
-    cVitrel* root = GetInterfaceRoot();
-    auto* scene = root != nullptr ? dynamic_cast<cVitrelScene*>(root->FindWidget(cString("MainViewport"),
-                                                                                 cString("MainScene")))
-                                  : nullptr;
-    return scene != nullptr ? scene->GetViewport() : nullptr;
+    GetInterfaceRoot();
+    return FindMainSceneViewport();
 }
 
 void cSelectionManager::SelectInRectangle(const tVec2& cornerA, const tVec2& cornerB, const cString& typeName)

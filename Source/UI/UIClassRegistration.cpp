@@ -9,6 +9,7 @@
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/Range.h"
 #include "Source/UI/SelectionManager.h"
+#include "Source/UI/SelectionPanel.h"
 #include "Source/UI/UIMode.h"
 #include "Source/UI/UnitStateIcons.h"
 
@@ -31,6 +32,7 @@ void RegisterInterfaceModeClasses()
     cPointerManager::GetClassDescriptor();
     cQVHotKeys::GetClassDescriptor();
     cGadgetManager::GetClassDescriptor();
+    cSelectionPanel::GetClassDescriptor();
 }
 
 void RegisterIngameInterfaceClasses()
