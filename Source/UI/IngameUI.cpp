@@ -81,6 +81,10 @@ void cIngameUI::InitSelectionManager()
 {
     delete m_SelectionManager;
     m_SelectionManager = new cSelectionManager(cString("Selection"));
+    m_SelectionManager->SetPanelSwitch([this](bool enabled) {
+        if (m_SelectionPanel != nullptr)
+            m_SelectionPanel->SetEnabled(enabled);
+    });
     if (m_SelectionPanel != nullptr)
         m_SelectionPanel->SetSelectionManager(m_SelectionManager);
 }

@@ -239,7 +239,9 @@ cTViewport* cSelectionManager::FindViewport() const
 
 void cSelectionManager::SelectInRectangle(const tVec2& cornerA, const tVec2& cornerB, const cString& typeName)
 {
-    // The selection panel comes with the in-game screens; it has nothing to switch off yet.
+    // The panel would rebuild for every unit the box takes: it hears of the box once, at its end.
+    if (m_PanelSwitch)
+        m_PanelSwitch(false);
     const bool shift = IsShiftHeld();
     if (!shift)
         RemoveAllMembers();
@@ -283,6 +285,8 @@ void cSelectionManager::SelectInRectangle(const tVec2& cornerA, const tVec2& cor
     }
     if (typeName.IsEmpty())
         GetGameSound()->SpeakSelection(kSelectionReplyKind);
+    if (m_PanelSwitch)
+        m_PanelSwitch(true);
     PostSelectionChanged();
 }
 

@@ -14,6 +14,7 @@
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Scene/TTexture.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Game/HudPanels.h"
 
@@ -86,6 +87,8 @@ public:
     // Sheet bars: the two weapons' damage, the maximum health and the health.
     cHPBar2d* GetSheetBar(int32_t i) const { return m_SheetBars[i]; }
     int32_t GetSheetBarY() const { return m_SheetBarY; }
+    // The driver (0) and crew (1) frames the slots share, made by the first slot.
+    tRefPtr<cTTexture>& GetCrewFrameTexture(int32_t role) { return m_CrewFrames[role == 0 ? 0 : 1]; }
     // Comparisons of the last rebuild's sorting.
     int64_t GetComparisons() const { return m_Comparisons; }
 
@@ -132,4 +135,5 @@ private:
     cSelectionManager* m_SelectionManager = nullptr;
     int64_t m_Comparisons = 0;
     bool m_Suspended = false;
+    tRefPtr<cTTexture> m_CrewFrames[2];
 };

@@ -33,19 +33,6 @@ constexpr int32_t kSlotEventLeftPressed = 11;
 constexpr int32_t kSlotEventRightPressed = 15;
 constexpr float kSlotNoValue = 666.666f;
 
-// The two frames every slot shares, made by the first slot.
-struct sCrewFrameTextures
-{
-    tRefPtr<cTTexture> Driver;
-    tRefPtr<cTTexture> Crew;
-};
-
-sCrewFrameTextures& CrewFrameTextures()
-{
-    static sCrewFrameTextures textures;
-    return textures;
-}
-
 cString SlotWidgetName(const char* part, int32_t index)
 {
     cString name;
@@ -96,11 +83,15 @@ void PostUnmountOrder(cQVEntity& entity)
 
 cSelectionSlot::cSelectionSlot(cSelectionPanel* panel, int32_t index) : m_Panel(panel), m_Index(index)
 {
-    sCrewFrameTextures& frames = CrewFrameTextures();
-    if (frames.Driver.Get() == nullptr)
-        frames.Driver = cTTexture::FindOrLoad(cString("Gfx\\Gui\\crew_alap_01."));
-    if (frames.Crew.Get() == nullptr)
-        frames.Crew = cTTexture::FindOrLoad(cString("Gfx\\Gui\\crew_alap_02."));
+    if (panel != nullptr)
+    {
+        tRefPtr<cTTexture>& driver = panel->GetCrewFrameTexture(kRoleDriver);
+        if (driver.Get() == nullptr)
+            driver = cTTexture::FindOrLoad(cString("Gfx\\Gui\\crew_alap_01."));
+        tRefPtr<cTTexture>& crew = panel->GetCrewFrameTexture(kRoleCrew);
+        if (crew.Get() == nullptr)
+            crew = cTTexture::FindOrLoad(cString("Gfx\\Gui\\crew_alap_02."));
+    }
     m_Picture = FindSlotWidget("Image", index);
     ShowSlotWidget(m_Picture, false);
     // Only the slots of a carrier's units keep their frame.
@@ -218,8 +209,7 @@ void cSelectionSlot::SetCrewRole(int32_t role)
         return;
     if (role == kRoleDriver || role == kRoleCrew)
     {
-        sCrewFrameTextures& frames = CrewFrameTextures();
-        SetSlotTexture(m_CrewFrame, role == kRoleDriver ? frames.Driver.Get() : frames.Crew.Get());
+        SetSlotTexture(m_CrewFrame, m_Panel != nullptr ? m_Panel->GetCrewFrameTexture(role).Get() : nullptr);
         m_CrewFrame->Show(true);
     }
     else if (role == kRoleNone)

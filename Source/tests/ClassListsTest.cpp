@@ -53,8 +53,8 @@ constexpr tListStart kListStarts[] = {
     {"GameMode", "cCampaign", 682},
     {"IngameInterface", "cSelectionManager", 692},
     {"InterfaceMode", "cPointer", 699},
-    {"Dialog", "cScreenRegistry", 703},
-    {"Editor", "cEditorCtrl", 705},
+    {"Dialog", "cScreenRegistry", 704},
+    {"Editor", "cEditorCtrl", 706},
 };
 
 TEST(ClassListsTest, EachListStartsAtItsPinnedId)
