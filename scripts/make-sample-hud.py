@@ -316,7 +316,8 @@ def sheet_widgets():
 
 
 def selector_widgets(name, left):
-    values = [HUD_PICTURES + "value%d.tga, Value%d" % (v, v) for v in (-1, 0, 1, 2, 3)]
+    # Value0 first: a name the widget lacks shows its first picture.
+    values = [HUD_PICTURES + "value%d.tga, Value%d" % (v, v) for v in (0, 1, 2, 3, -1)]
     out = [widget(name, "Image", (left, 664, 66, 60), Filename=values)]
     for i in range(3):
         out.append(widget("%s_Led%d" % (name, i), "Image", (left + 4 + 22 * i, 728, 16, 16), Transparent=1,

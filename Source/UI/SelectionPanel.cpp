@@ -225,9 +225,7 @@ void cSelectionPanel::InsertSorted(cQVEntity* entity, bool soldiersOnly)
 
 void cSelectionPanel::CollectSelection()
 {
-    m_List.clear();
-    m_Keys.clear();
-    m_RankedCount = 0;
+    ClearList();
     const cSelectorItem* selection = cObjectGroups::GetInstance()->FindGroup(cString(kSelectionGroupName));
     if (selection == nullptr)
         return;
@@ -365,8 +363,7 @@ void cSelectionPanel::OnSelectionChanged(cRoutedMessage*)
     else
         ShowUnitSheet(false);
     SetCrewFrames(single, mountSlots);
-    m_List.clear();
-    m_Keys.clear();
+    ClearList();
 }
 
 void cSelectionPanel::SetCrewFrames(cQVEntity* carrier, bool mountSlots)

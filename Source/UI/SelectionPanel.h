@@ -75,6 +75,14 @@ public:
     void SetSelectionManager(cSelectionManager* manager) { m_SelectionManager = manager; }
     cSelectionManager* GetSelectionManager() const { return m_SelectionManager; }
 
+    // The list a rebuild works on (empty between rebuilds), and a fresh start of it.
+    const std::vector<cQVEntity*>& GetList() const { return m_List; }
+    void ClearList()
+    {
+        m_List.clear();
+        m_Keys.clear();
+        m_RankedCount = 0;
+    }
     bool IsEnabled() const { return m_Enabled; }
     bool IsSheetShown() const { return m_SheetShown; }
     bool ShowsMounted() const { return m_ShowsMounted; }

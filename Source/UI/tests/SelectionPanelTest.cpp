@@ -1,0 +1,423 @@
+// The selection panel: its order, its groups, the units of a single carrier and its crew frames, the slots
+// and what a click on them does, and its refresh switched off for a while; on the sample's layout.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Runtime/InputState.h"
+#include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/UI/HPBar.h"
+#include "Source/UI/SelectionPanel.h"
+#include "Source/UI/SelectionSlot.h"
+#include "Source/UI/tests/HudPanelsFixture.h"
+
+namespace
+{
+class cChangeEar : public cReferencedObject
+{
+public:
+    cChangeEar()
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cChangeEar::Heard>(
+            this, cMessageListener::kFilterType, nullptr, int32_t(cSelectionManager::GetClassDescriptor()->GetClassId()),
+            cSelectionManager::kMsgSelectionChanged));
+    }
+    ~cChangeEar() override { GetMessageManager()->RemoveListeners(this, MessageCallback<&cChangeEar::Heard>()); }
+    void Heard(cRoutedMessage*) { ++count; }
+    int count = 0;
+};
+
+class SelectionPanelTest : public HudPanelsFixture
+{
+protected:
+    void SetUp() override
+    {
+        HudPanelsFixture::SetUp();
+        SetInputQuery(&m_Input);
+        m_Manager = std::make_unique<cSelectionManager>();
+        m_Panel = new cSelectionPanel();
+        m_Panel->SetSelectionManager(m_Manager.get());
+        m_Panel->Init(cSelectionPanel::kSlotCount, cString("SelectionSlot"));
+    }
+    void TearDown() override
+    {
+        m_Panel->Delete();
+        m_Manager.reset();
+        SetInputQuery(nullptr);
+        HudPanelsFixture::TearDown();
+    }
+    void Refresh() { m_Panel->OnSelectionChanged(nullptr); }
+    // A soldier template with a damage receiver of that many hit points.
+    cSoldierBase* SoldierTemplate(const char* name, int32_t category, float hp = 100.0f)
+    {
+        auto* base = Template<cSoldierBase>(name, category);
+        auto* receiver = new cDRSimpleBase;
+        receiver->GetBody()->SetHP(hp);
+        base->AddComponentBase(receiver);
+        return base;
+    }
+    std::vector<cQVEntity*> Soldiers(cSoldierBase* base, int count, int32_t team = 1)
+    {
+        std::vector<cQVEntity*> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(Make<cSoldier>(base, team));
+        return made;
+    }
+    // The names of the listed entities' templates, in display order.
+    std::vector<std::string> ListedNames() const
+    {
+        std::vector<std::string> names;
+        for (cQVEntity* entity : m_Panel->GetListed())
+            names.push_back(entity->GetEntityBase()->GetName().GetText());
+        return names;
+    }
+    std::vector<std::string> WorkingNames() const
+    {
+        std::vector<std::string> names;
+        for (cQVEntity* entity : m_Panel->GetList())
+            names.push_back(entity->GetEntityBase()->GetName().GetText());
+        return names;
+    }
+    // A vehicle template whose seats are one driver's, one crew member's and passengers'.
+    cVehicleBase* CarrierTemplate(const char* name)
+    {
+        auto* base = Template<cVehicleBase>(name, 50);
+        auto* seats = new cMountPointBase;
+        seats->SetNDrivers(1);
+        seats->SetNCrewMembers(1);
+        base->AddComponentBase(seats);
+        return base;
+    }
+    // Seats the soldiers at the seats given (records in that order) of a carrier with that many seats.
+    static void Seat(cVehicle* carrier, int32_t seats, const std::vector<std::pair<cSoldier*, int32_t>>& riders)
+    {
+        cMountPoint* mountPoint = carrier->GetMountPoint<cMountPoint>();
+        ASSERT_NE(mountPoint, nullptr);
+        for (int32_t i = 0; i < seats; ++i)
+            mountPoint->InsertMountPosition(new cMountPosition, -1);
+        for (const auto& [soldier, seat] : riders)
+        {
+            auto* record = new cMountPoint::cMounted;
+            record->SetSoldier(soldier);
+            record->SetIndex(seat);
+            mountPoint->InsertMounted(record, -1);
+            mountPoint->GetMountPosition(seat)->SetMounted(true);
+            soldier->SetMount(tObjectRef<>(carrier));
+            soldier->SetMountPosIndex(seat);
+        }
+    }
+    std::vector<int32_t> CrewFrames() const
+    {
+        std::vector<int32_t> roles;
+        for (int32_t i = cSelectionPanel::kFirstCrewSlot; i <= cSelectionPanel::kLastCrewSlot; ++i)
+        {
+            cVitrelWidget* frame = m_Panel->GetSlot(i)->GetCrewFrame();
+            roles.push_back(frame == nullptr || !frame->IsVisible() ? 2 : 0);
+        }
+        return roles;
+    }
+
+    cInputState m_Input;
+    std::unique_ptr<cSelectionManager> m_Manager;
+    cSelectionPanel* m_Panel = nullptr;
+};
+
+// Runs of one kind are packed, from the end of the list, until at most 18 groups are left.
+TEST_F(SelectionPanelTest, RunsOfOneKindArePackedFromTheEndUntilEighteenGroupsAreLeft)
+{
+    struct sCase
+    {
+        const char* what;
+        int tanks, riflemen;
+        std::vector<int32_t> groups;
+    };
+    auto ones = [](int n) { return std::vector<int32_t>(size_t(n), 1); };
+    auto join = [](std::vector<int32_t> a, const std::vector<int32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const sCase cases[] = {
+        {"15 riflemen: no packing", 0, 15, ones(15)},
+        {"18 riflemen: still none", 0, 18, ones(18)},
+        {"19 riflemen: one group of five is enough", 0, 19, join({5}, ones(14))},
+        {"25 riflemen: two of five, then fifteen", 0, 25, join({5, 5}, ones(15))},
+        {"3 tanks and 20 riflemen: the riflemen are packed", 3, 20, join({1, 1, 1, 5, 5}, ones(10))},
+        {"60 riflemen: eleven groups of five", 0, 60, join(std::vector<int32_t>(11, 5), ones(5))},
+        {"100 riflemen: twenty of five are too many, so one", 0, 100, {100}},
+        {"3 tanks and 100 riflemen: the tanks too are packed", 3, 100, {3, 100}},
+    };
+    cVehicleBase* tank = Template<cVehicleBase>("Tank", 70);
+    cSoldierBase* rifleman = SoldierTemplate("Rifleman", 40);
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ClearGroups();
+        for (int i = 0; i < c.riflemen; ++i)
+            Select({Make<cSoldier>(rifleman)});
+        for (int i = 0; i < c.tanks; ++i)
+            Select({Make<cVehicle>(tank)});
+        Refresh();
+        EXPECT_EQ(m_Panel->GetGroups(), c.groups);
+        ASSERT_EQ(m_Panel->GetListed().size(), size_t(c.tanks + c.riflemen));
+        EXPECT_EQ(ListedNames().front(), c.tanks > 0 ? "Tank" : "Rifleman") << "the tanks come first";
+        // One group a slot, as long as the slots last.
+        for (size_t g = 0; g < c.groups.size() && g < size_t(cSelectionPanel::kSlotCount); ++g)
+            EXPECT_EQ(m_Panel->GetSlot(int32_t(g))->GetAddedCount(), c.groups[g]) << g;
+    }
+}
+
+TEST_F(SelectionPanelTest, HeroesComeBeforeTanksBeforeInfantryAndOneCategoryByTemplateName)
+{
+    cSoldierBase* hero = SoldierTemplate("Sergeant", kCategoryHero);
+    cVehicleBase* tank = Template<cVehicleBase>("Tank", 70);
+    cVehicleBase* crusher = Template<cVehicleBase>("Crusher", 70);
+    cSoldierBase* rifleman = SoldierTemplate("Rifleman", 40);
+    cSoldierBase* flamer = SoldierTemplate("Flamer", 40);
+    cSoldierBase* lower = SoldierTemplate("flamer", 40);
+    Select({Make<cSoldier>(rifleman), Make<cVehicle>(tank), Make<cSoldier>(lower), Make<cSoldier>(hero),
+            Make<cSoldier>(flamer), Make<cVehicle>(crusher)});
+    Refresh();
+    // Byte order: upper case before lower case.
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Sergeant", "Crusher", "Tank", "Flamer", "Rifleman", "flamer"}));
+}
+
+// A driver goes before the first soldier who is not one, whatever the Categories; a crew member before the
+// first soldier who is neither; anyone else is placed by Category and name alone, drivers included.
+TEST_F(SelectionPanelTest, DriversAndCrewGoBeforeOtherSoldiersWhateverTheirCategory)
+{
+    cVehicle* carrier = Make<cVehicle>(CarrierTemplate("Transport"));
+    cSoldierBase* crewman = SoldierTemplate("Crewman", 40);
+    auto* driver = Make<cSoldier>(crewman);
+    auto* crew = Make<cSoldier>(crewman);
+    Seat(carrier, 4, {{driver, 0}, {crew, 1}});
+    ASSERT_TRUE(driver->IsDriver());
+    ASSERT_TRUE(crew->IsCrewMember());
+    auto* hero = Make<cSoldier>(SoldierTemplate("Sergeant", kCategoryHero));
+    auto* tank = Make<cVehicle>(Template<cVehicleBase>("Tank", 70));
+    auto* rifleman = Make<cSoldier>(SoldierTemplate("Rifleman", 40));
+    struct sStep
+    {
+        cQVEntity* entity;
+        std::vector<std::string> after;
+    };
+    const sStep steps[] = {
+        {hero, {"Sergeant"}},
+        {tank, {"Sergeant", "Tank"}},
+        {driver, {"Crewman", "Sergeant", "Tank"}},
+        // "Rifleman" sorts after "Crewman" and is no driver: by Category and name it goes last.
+        {rifleman, {"Crewman", "Sergeant", "Tank", "Rifleman"}},
+        {crew, {"Crewman", "Crewman", "Sergeant", "Tank", "Rifleman"}},
+    };
+    m_Panel->ClearList();
+    for (const sStep& step : steps)
+    {
+        m_Panel->InsertSorted(step.entity, false);
+        EXPECT_EQ(WorkingNames(), step.after);
+    }
+    EXPECT_EQ(m_Panel->GetList()[0], driver);
+    EXPECT_EQ(m_Panel->GetList()[1], crew);
+    m_Panel->ClearList();
+}
+
+TEST_F(SelectionPanelTest, ASingleOwnCarrierShowsItsPassengersFromSlotTwelveWithTheCrewFrames)
+{
+    cVehicle* carrier = Make<cVehicle>(CarrierTemplate("Transport"));
+    auto* a = Make<cSoldier>(SoldierTemplate("Anna", 40));
+    auto* b = Make<cSoldier>(SoldierTemplate("Bert", 40));
+    auto* c = Make<cSoldier>(SoldierTemplate("Carl", 40));
+    Seat(carrier, 6, {{c, 2}, {a, 3}, {b, 4}});
+    Select({carrier});
+    Refresh();
+    EXPECT_TRUE(m_Panel->ShowsMounted());
+    EXPECT_EQ(m_Panel->GetSlot(0)->GetEntities()[0], carrier);
+    EXPECT_FALSE(m_Panel->GetSlot(0)->IsVisible()) << "the sheet shows the single entity: no bars in slot 0";
+    EXPECT_TRUE(m_Panel->IsSheetShown());
+    const cQVEntity* expected[] = {a, b, c};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        cSelectionSlot* slot = m_Panel->GetSlot(cSelectionPanel::kFirstCrewSlot + i);
+        ASSERT_EQ(slot->GetEntities().GetCount(), 1) << i;
+        EXPECT_EQ(slot->GetEntities()[0], expected[i]);
+        EXPECT_EQ(slot->GetKind(), cSelectionSlot::kKindMounted);
+    }
+    for (int32_t i = 1; i < cSelectionPanel::kFirstCrewSlot; ++i)
+        EXPECT_EQ(m_Panel->GetSlot(i)->GetAddedCount(), 0) << i;
+    // Six active seats: one driver's frame, one crew member's, then none.
+    EXPECT_EQ(CrewFrames(), (std::vector<int32_t>{0, 0, 2, 2, 2, 2}));
+    EXPECT_EQ(m_Panel->GetSlot(12)->GetCrewFrame()->IsVisible(), true);
+    EXPECT_EQ(m_Panel->GetSlot(13)->GetCrewFrame()->IsVisible(), true);
+    EXPECT_EQ(m_Panel->GetSlot(12)->GetCrewFrame() != m_Panel->GetSlot(13)->GetCrewFrame(), true);
+
+    // Someone else's carrier: no units inside listed, no frames.
+    carrier->SetTeam(2);
+    Refresh();
+    EXPECT_FALSE(m_Panel->ShowsMounted());
+    EXPECT_EQ(m_Panel->GetListed().size(), 1u);
+    EXPECT_EQ(CrewFrames(), (std::vector<int32_t>{2, 2, 2, 2, 2, 2}));
+    for (int32_t i = cSelectionPanel::kFirstCrewSlot; i <= cSelectionPanel::kLastCrewSlot; ++i)
+        EXPECT_EQ(m_Panel->GetSlot(i)->GetAddedCount(), 0) << i;
+}
+
+// What the slots and the panel show is held by tracked references: a unit that dies before the next
+// rebuild is skipped, and a click on its slot reaches nothing gone.
+TEST_F(SelectionPanelTest, AUnitGoneBeforeTheNextRebuildIsSkippedBySlotsAndPanel)
+{
+    cVehicle* carrier = Make<cVehicle>(CarrierTemplate("Transport"));
+    auto* rider = Make<cSoldier>(SoldierTemplate("Anna", 40));
+    auto* other = Make<cSoldier>(SoldierTemplate("Bert", 40));
+    Seat(carrier, 4, {{rider, 2}, {other, 3}});
+    Select({carrier});
+    Refresh();
+    cSelectionSlot* riderSlot = m_Panel->GetSlot(cSelectionPanel::kFirstCrewSlot);
+    ASSERT_EQ(riderSlot->GetEntities().GetCount(), 1);
+    ASSERT_EQ(riderSlot->GetEntities()[0], rider);
+    ASSERT_EQ(m_Panel->GetListed().size(), 3u);
+    // The rider dies in his seat and his body goes, before anything rebuilds.
+    for (auto& entity : m_Entities)
+        if (entity.get() == rider)
+            entity.reset();
+    EXPECT_EQ(riderSlot->GetEntities().GetCount(), 0);
+    EXPECT_EQ(riderSlot->GetAddedCount(), 1);
+    EXPECT_EQ(m_Panel->GetListed().size(), 2u);
+    cChangeEar changes;
+    riderSlot->OnLeftPressed();
+    EXPECT_EQ(changes.count, 0) << "nothing left to order out";
+    m_Panel->GetSlot(cSelectionPanel::kFirstCrewSlot + 1)->OnLeftPressed();
+    EXPECT_EQ(changes.count, 1) << "the living one is ordered out and the panel refreshed";
+    // The sheet's entity gone: the sheet keeps what it showed.
+    Select({});
+    for (auto& entity : m_Entities)
+        if (entity.get() == carrier)
+            entity.reset();
+    m_Panel->FillUnitSheet(false);
+    m_Panel->Update();
+}
+
+TEST_F(SelectionPanelTest, WhileSwitchedOffOrSuspendedNoSelectionMessageChangesWhatItShows)
+{
+    cSoldierBase* rifleman = SoldierTemplate("Rifleman", 40);
+    Select(Soldiers(rifleman, 2));
+    Refresh();
+    ASSERT_EQ(m_Panel->GetListed().size(), 2u);
+    m_Panel->SetEnabled(false);
+    Select(Soldiers(rifleman, 1));
+    GetMessageManager()->Dispatch(nullptr, int32_t(cSelectionManager::GetClassDescriptor()->GetClassId()),
+                                  cSelectionManager::kMsgSelectionChanged);
+    EXPECT_EQ(m_Panel->GetListed().size(), 2u);
+    m_Panel->SetEnabled(true);
+    GetMessageManager()->Dispatch(nullptr, int32_t(cSelectionManager::GetClassDescriptor()->GetClassId()),
+                                  cSelectionManager::kMsgSelectionChanged);
+    EXPECT_EQ(m_Panel->GetListed().size(), 3u) << "its listener hears the selection manager";
+
+    struct sCase
+    {
+        float seconds;
+        bool enabledAtOnce;
+    };
+    // No time, or no number, never switches it off (a frequency of 1 / 0 would have been asked of the
+    // scheduler); a time switches it off until its timer fires, within that time of "AnimLogic".
+    const sCase cases[] = {{0.0f, true},
+                           {-1.0f, true},
+                           {std::numeric_limits<float>::quiet_NaN(), true},
+                           {1e-45f, true},
+                           {0.5f, false},
+                           {0.2f, false}};
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        m_Panel->SuspendRefresh(c.seconds);
+        EXPECT_EQ(m_Panel->IsEnabled(), c.enabledAtOnce);
+        const size_t shown = m_Panel->GetListed().size();
+        Select(Soldiers(rifleman, 1));
+        EXPECT_EQ(m_Panel->GetListed().size(), c.enabledAtOnce ? shown + 1 : shown);
+        Advance(kAnimLogicDomain, 0.1f, 6);
+        EXPECT_TRUE(m_Panel->IsEnabled());
+    }
+}
+
+TEST_F(SelectionPanelTest, ASlotShowsOneWideBarFiveNarrowOnesOrOneOfTheAverage)
+{
+    struct sCase
+    {
+        int count;
+        float firstWidth;
+        int barsDrawn;
+        bool groupLabel;
+    };
+    const sCase cases[] = {{1, 4.0f, 1, true}, {3, 2.0f, 3, false}, {5, 2.0f, 5, false}, {7, 2.0f, 1, false}};
+    cSoldierBase* rifleman = SoldierTemplate("Rifleman", 40, 100.0f);
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        ClearGroups();
+        std::vector<cQVEntity*> group = Soldiers(rifleman, c.count);
+        float sum = 0.0f;
+        for (int i = 0; i < c.count; ++i)
+        {
+            auto* soldier = dynamic_cast<cSoldier*>(group[size_t(i)]);
+            soldier->GetDamageReceiver()->GetBody()->SetHP(10.0f * float(i + 1));
+            sum += 10.0f * float(i + 1);
+        }
+        cObjectGroups::GetInstance()->Add(cString("SelectionGroup7"), group[0]);
+        cObjectGroups::GetInstance()->Add(cString("SelectionGroup3"), group[0]);
+        cSelectionSlot* slot = m_Panel->GetSlot(4);
+        slot->Clear();
+        for (cQVEntity* entity : group)
+            slot->AddEntity(entity);
+        EXPECT_EQ(slot->GetBar(0)->GetWidth(), c.firstWidth);
+        EXPECT_EQ(slot->GetBar(0)->GetHeight(), 27.0f);
+        slot->DrawBars();
+        EXPECT_EQ(slot->GetBarsDrawn(), c.barsDrawn);
+        EXPECT_TRUE(slot->GetButton()->IsVisible());
+        EXPECT_TRUE(slot->GetPicture()->IsVisible());
+        EXPECT_EQ(slot->GetGroupLabel()->IsVisible(), c.groupLabel);
+        if (c.groupLabel)
+            EXPECT_EQ(Text("SelectionSlot_Group_5"), "3") << "the first group that holds it";
+        if (c.count > 5)
+            EXPECT_FLOAT_EQ(slot->GetBar(0)->GetValue(), sum / float(c.count));
+        else
+            for (int i = 0; i < c.count; ++i)
+            {
+                EXPECT_FLOAT_EQ(slot->GetBar(i)->GetValue(), 10.0f * float(i + 1));
+                // Their left edges 3 pixels apart, from the button's x + 55.
+                const float left = Widget("SelectionSlot_Button_5")->GetLeft();
+                EXPECT_EQ(dynamic_cast<cHPBar2d*>(slot->GetBar(i))->GetPosition().x, left + 55.0f + 3.0f * float(i));
+            }
+        slot->Clear();
+        EXPECT_FALSE(slot->GetButton()->IsVisible());
+    }
+}
+
+TEST_F(SelectionPanelTest, ALeftClickSelectsTheSlotsUnitsAndWithShiftTakesThemOut)
+{
+    cSoldierBase* rifleman = SoldierTemplate("Rifleman", 40);
+    auto* tank = Make<cVehicle>(Template<cVehicleBase>("Tank", 70));
+    std::vector<cQVEntity*> riflemen = Soldiers(rifleman, 3);
+    for (cQVEntity* entity : riflemen)
+        m_Manager->Select(entity, true);
+    m_Manager->Select(tank, true);
+    ASSERT_EQ(m_Panel->GetListed().size(), 4u);
+    ASSERT_EQ(m_Panel->GetSlot(0)->GetEntities()[0], tank);
+    cQVEntity* second = m_Panel->GetSlot(1)->GetEntities()[0];
+    m_Input.KeyDown(cSelectionSlot::kShiftKey);
+    m_Panel->GetSlot(1)->OnLeftPressed();
+    EXPECT_FALSE(m_Manager->IsSelected(second));
+    EXPECT_TRUE(m_Manager->IsSelected(tank));
+    EXPECT_EQ(m_Panel->GetListed().size(), 3u);
+    m_Input.KeyUp(cSelectionSlot::kShiftKey);
+    m_Panel->GetSlot(0)->OnLeftPressed();
+    EXPECT_TRUE(m_Manager->IsSelected(tank));
+    for (cQVEntity* entity : riflemen)
+        EXPECT_FALSE(m_Manager->IsSelected(entity)) << "the slot's units become the whole selection";
+    EXPECT_EQ(m_Panel->GetListed().size(), 1u);
+}
+
+} // namespace
