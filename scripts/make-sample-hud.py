@@ -445,6 +445,7 @@ def write_tga(path, pixels):
 
 
 def write_hud_panels(data):
+    os.makedirs(os.path.join(data, "inf", "vitrel"), exist_ok=True)
     with open(os.path.join(data, "inf", "vitrel", "hud-panels.inf"), "wb") as out:
         out.write(hud_layout())
     hud = os.path.join(data, "gfx", "interface", "hud")

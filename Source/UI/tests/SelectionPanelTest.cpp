@@ -9,7 +9,17 @@
 
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/InputState.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/Building.h"
+#include "Source/Game/Missions/LevelNames.h"
+#include "Source/Game/Missions/MaxValues.h"
+#include "Source/Game/Missions/Reinforcements.h"
+#include "Source/Game/Weapons/Damage.h"
+#include "Source/Game/Weapons/Shot.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponKinds.h"
+#include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/GameSeams.h"
@@ -420,4 +430,251 @@ TEST_F(SelectionPanelTest, ALeftClickSelectsTheSlotsUnitsAndWithShiftTakesThemOu
     EXPECT_EQ(m_Panel->GetListed().size(), 1u);
 }
 
+
+// The sheet of a single selected actor, read from the sample's level names and bar scales.
+class UnitSheetTest : public SelectionPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_Work.GetPath());
+        std::filesystem::create_directories("Inf");
+        for (const char* file : {"levels.inf", "maxvalues.inf"})
+            std::filesystem::copy_file(std::string(QV_SAMPLE_DATA "/inf/") + file, std::string("Inf/") + file);
+        cLevelNames::Forget();
+        ForgetMaxValues();
+        InstallReinforcementRules();
+        SelectionPanelTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SelectionPanelTest::TearDown();
+        UninstallReinforcementRules();
+        cLevelNames::Forget();
+        ForgetMaxValues();
+        std::filesystem::current_path(m_Previous);
+    }
+    // A vehicle template with armour sides, a turret and tracks, and a weapon manager of the weapons named
+    // (an "AA" one fires at aircraft only).
+    cVehicleBase* VehicleTemplate(const char* name, std::initializer_list<int32_t> sides,
+                                  std::initializer_list<const char*> weapons = {})
+    {
+        auto* base = Template<cVehicleBase>(name, 70);
+        auto* receiver = new cDRVehicleBase;
+        receiver->GetBody()->SetHP(300.0f);
+        int32_t side = 0;
+        for (int32_t level : sides)
+            receiver->GetSideAt(side++)->SetLevel(level);
+        base->AddComponentBase(receiver);
+        auto* manager = new cWeaponManagerBase;
+        int32_t at = 0;
+        for (const char* weaponName : weapons)
+        {
+            auto* weapon = new cTankGunBase;
+            weapon->SetName(cString(weaponName));
+            weapon->SetAttackPlanes(std::string(weaponName) == "AA");
+            auto* shot = new cDirectShotBase;
+            auto* damage = new cPointDamage;
+            damage->SetPointLevel(3);
+            damage->SetPointMaxRangeHP(42.4f);
+            shot->SetDamage(damage);
+            weapon->SetShotBase(shot);
+            manager->AddWeaponBase(weapon, at++);
+        }
+        base->AddComponentBase(manager);
+        return base;
+    }
+    void ShowOnly(cQVEntity* entity)
+    {
+        ClearGroups();
+        Select({entity});
+        Refresh();
+    }
+
+    Platform::TemporaryDirectory m_Work;
+    std::filesystem::path m_Previous;
+};
+
+TEST_F(UnitSheetTest, HealthShowsAtLeastOneAndArmour48OrInvulnerableHidesHealthAndArmour)
+{
+    struct sCase
+    {
+        const char* what;
+        float hp;
+        bool invulnerable;
+        bool shown;
+        const char* text;
+    };
+    const sCase cases[] = {
+        {"0.4 of 60", 0.4f, false, true, "1/60"},
+        {"59.9 of 60", 59.9f, false, true, "59/60"},
+        {"invulnerable", 30.0f, true, false, nullptr},
+    };
+    cSoldierBase* rifleman = SoldierTemplate("Rifleman", 40, 60.0f);
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* soldier = Make<cSoldier>(rifleman);
+        soldier->GetDamageReceiver()->GetBody()->SetHP(c.hp);
+        soldier->GetDamageReceiver()->SetInvulnerable(c.invulnerable);
+        ShowOnly(soldier);
+        ASSERT_TRUE(m_Panel->IsSheetShown());
+        EXPECT_EQ(Text("SU_Name"), "Rifleman");
+        EXPECT_EQ(Shown("SU_HP"), c.shown);
+        EXPECT_EQ(Shown("SU_HPLabel"), c.shown);
+        EXPECT_EQ(Shown("SU_Armor"), c.shown);
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(Text("SU_HP"), c.text);
+            EXPECT_EQ(Text("SU_Armor"), "Light") << "a soldier's one armour level";
+        }
+        EXPECT_EQ(Text("SU_Name_1"), "#iNOWEAPON#");
+        EXPECT_FALSE(Shown("SU_Name_1")) << "no weapon row for a soldier without weapons";
+    }
+    // A vehicle whose front armour is 48 is not hurt: neither health nor armour.
+    auto* bunker = Make<cVehicle>(VehicleTemplate("Bunker", {48, 1, 1}));
+    ShowOnly(bunker);
+    EXPECT_FALSE(Shown("SU_HP"));
+    EXPECT_FALSE(Shown("SU_Armor"));
+    EXPECT_FALSE(Shown("SU_ArmorLabel"));
+    EXPECT_TRUE(Shown("SU_Name_1")) << "a vehicle without weapons says so";
+}
+
+TEST_F(UnitSheetTest, ArmourNamesTheThreeSidesAndALevelBeyondTheLastNameGivesTheLast)
+{
+    struct sCase
+    {
+        std::initializer_list<int32_t> sides;
+        const char* text;
+    };
+    const sCase cases[] = {
+        {{2, 1, 1}, "Medium/Light/Light"},
+        {{0, 5, 9}, "None/Very heavy/Very heavy"},
+        {{-3, 4, 3}, "None/Heavy/Strong"},
+    };
+    for (const sCase& c : cases)
+    {
+        auto* tank = Make<cVehicle>(VehicleTemplate("Tank", c.sides));
+        ShowOnly(tank);
+        EXPECT_EQ(Text("SU_Armor"), c.text);
+        ASSERT_NE(Widget("SU_Armor")->GetToolTip(), nullptr);
+        EXPECT_EQ(std::string(Widget("SU_Armor")->GetToolTip()->GetText().GetText()), "#iARMOR_TOOLTIP#");
+        EXPECT_TRUE(Shown("SU_Armor"));
+        EXPECT_TRUE(Shown("SU_HP"));
+    }
+}
+
+TEST_F(UnitSheetTest, AVehiclesLevelShowsItsSidesInsigniaOnceOrTwice)
+{
+    struct sCase
+    {
+        int32_t team, level;
+        bool first, second;
+        const char* picture;
+    };
+    // The default records: team 1 plays side 1 (axis), team 2 side 2.
+    const sCase cases[] = {
+        {1, 2, true, true, "Axis"}, {1, 0, false, false, nullptr}, {2, 1, true, false, "Allied"},
+        {2, 2, true, true, "Allied"}, {1, 3, false, false, nullptr},
+    };
+    cVehicleBase* tank = VehicleTemplate("Tank", {2, 1, 1});
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.team) + "/" + std::to_string(c.level));
+        auto* vehicle = Make<cVehicle>(tank, c.team);
+        vehicle->SetLevel(c.level);
+        ShowOnly(vehicle);
+        EXPECT_EQ(Shown("SU_Level1"), c.first);
+        EXPECT_EQ(Shown("SU_Level2"), c.second);
+        if (c.first)
+            EXPECT_EQ(Picture("SU_Level1"), c.picture);
+        if (c.second)
+            EXPECT_EQ(Picture("SU_Level2"), c.picture);
+    }
+}
+
+TEST_F(UnitSheetTest, WeaponsAgainstAircraftAreSkippedAndEachRowShowsItsLevelAndDamage)
+{
+    auto* tank = Make<cVehicle>(VehicleTemplate("Tank", {2, 1, 1}, {"AA", "Main gun"}));
+    ShowOnly(tank);
+    EXPECT_TRUE(Shown("SU_Name_1"));
+    EXPECT_EQ(Text("SU_Name_1"), "Main gun");
+    EXPECT_EQ(Text("SU_Level_1"), "Heavy");
+    EXPECT_EQ(Text("SU_Damage_1"), "42");
+    EXPECT_TRUE(Shown("SU_Damage_1"));
+    for (const char* row : {"SU_Name_2", "SU_Level_2", "SU_LevelLabel_2", "SU_Damage_2", "SU_DamageLabel_2"})
+        EXPECT_FALSE(Shown(row)) << row;
+    EXPECT_FLOAT_EQ(m_Panel->GetSheetBar(0)->GetValue(), 42.4f);
+    EXPECT_FLOAT_EQ(m_Panel->GetSheetBar(0)->GetMax(), GetMaxValues().Damage);
+    // A second single selection with two rows: the rows follow the new unit.
+    auto* twin = Make<cVehicle>(VehicleTemplate("Twin", {2, 1, 1}, {"Left gun", "AA", "Right gun"}));
+    ShowOnly(twin);
+    EXPECT_TRUE(Shown("SU_Damage_2"));
+    EXPECT_EQ(Text("SU_Name_2"), "Right gun");
+}
+
+TEST_F(UnitSheetTest, ABuildingOfNobodysShowsEveryActiveSeatFreeAndItsFiringPositions)
+{
+    auto* base = Template<cBuildingBase>("House", kCategoryBuilding);
+    auto* seats = new cMountPointBase;
+    base->AddComponentBase(seats);
+    auto* receiver = new cDRSimpleBase;
+    receiver->GetBody()->SetHP(400.0f);
+    base->AddComponentBase(receiver);
+    auto* house = Make<cBuilding>(base, 0);
+    cMountPoint* mountPoint = house->GetMountPoint<cMountPoint>();
+    ASSERT_NE(mountPoint, nullptr);
+    for (int32_t i = 0; i < 7; ++i)
+        mountPoint->InsertMountPosition(new cMountPosition, -1);
+    mountPoint->GetMountPosition(6)->SetActive(false);
+    mountPoint->GetMountPosition(1)->SetMounted(true);
+    mountPoint->GetMountPosition(4)->SetMounted(true);
+    struct sCase
+    {
+        int32_t team;
+        const char* free;
+        bool firing;
+    };
+    // Nobody's: every active seat; the player's: the free ones; another's: no firing positions.
+    const sCase cases[] = {{0, "6", true}, {1, "4", true}, {2, "4", false}};
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.team);
+        house->SetTeam(c.team);
+        ShowOnly(house);
+        EXPECT_EQ(Text("SU_FreeRoom"), c.free);
+        EXPECT_TRUE(Shown("SU_FreeRoom"));
+        EXPECT_EQ(Shown("SU_FiringPosition"), c.firing);
+        if (c.firing)
+            EXPECT_EQ(Text("SU_FiringPosition"), "2");
+    }
+    // A building's bars are 11 high and scaled by the buildings' full health.
+    EXPECT_EQ(m_Panel->GetSheetBar(3)->GetHeight(), 11.0f);
+    EXPECT_FLOAT_EQ(m_Panel->GetSheetBar(3)->GetMax(), GetMaxValues().BuildingHP);
+}
+
+TEST_F(UnitSheetTest, TheSheetOpensForOneActorFollowsItsMessagesAndClosesForMore)
+{
+    cSoldierBase* rifleman = SoldierTemplate("Rifleman", 40, 60.0f);
+    auto* soldier = Make<cSoldier>(rifleman);
+    auto* other = Make<cSoldier>(rifleman);
+    soldier->GetDamageReceiver()->GetBody()->SetHP(60.0f);
+    EXPECT_FALSE(m_Panel->IsSheetShown());
+    EXPECT_FALSE(Shown("SU_Name")) << "it starts hidden";
+    ShowOnly(soldier);
+    EXPECT_TRUE(Shown("SU_Name"));
+    EXPECT_EQ(Text("SU_HP"), "60/60");
+    EXPECT_EQ(m_Panel->GetSheetBar(3)->GetHeight(), 3.0f) << "infantry's bars";
+    soldier->GetDamageReceiver()->GetBody()->SetHP(12.0f);
+    GetMessageManager()->Dispatch(other, int32_t(cDRSimple::GetClassDescriptor()->GetClassId()), 4);
+    EXPECT_EQ(Text("SU_HP"), "60/60") << "another unit's change";
+    GetMessageManager()->Dispatch(soldier, int32_t(cDRSimple::GetClassDescriptor()->GetClassId()), 4);
+    EXPECT_EQ(Text("SU_HP"), "12/60");
+    Select({other});
+    Refresh();
+    EXPECT_FALSE(m_Panel->IsSheetShown());
+    EXPECT_FALSE(Shown("SU_Name"));
+    EXPECT_FALSE(Shown("SU_HP"));
+}
 } // namespace
