@@ -160,7 +160,7 @@ cSelectionPanel::sSortKey cSelectionPanel::KeyOf(cQVEntity* entity)
     if (auto* base = dynamic_cast<cQVEntityBase*>(entity->GetEntityBase()))
     {
         key.Category = base->GetCategory();
-        key.Name = base->GetName();
+        key.Name = base->GetName().GetText();
     }
     return key;
 }
@@ -185,42 +185,61 @@ cSelectionPanel::ePlacement cSelectionPanel::Place(const sSortKey& n, const sSor
         return kSkip;
     if (n.Category != l.Category)
         return n.Category > l.Category ? kPlaceBefore : kPlaceAfter;
-    return std::strcmp(n.Name.GetText(), l.Name.GetText()) < 0 ? kPlaceBefore : kPlaceAfter;
+    return std::strcmp(n.Name, l.Name) < 0 ? kPlaceBefore : kPlaceAfter;
 }
 
 void cSelectionPanel::InsertSorted(cQVEntity* entity, bool soldiersOnly)
 {
-    sSortKey key = KeyOf(entity);
+    const sSortKey key = KeyOf(entity);
     const bool ranked = key.Driver || key.Crew;
-    size_t at = m_List.size();
     if (!soldiersOnly && !ranked && m_RankedCount == 0)
     {
-        // Without drivers and crew the rule is Category, then name: the list is ordered by it, so the first
-        // place it puts the entity before is found by halving.
-        at = size_t(std::upper_bound(m_Keys.begin(), m_Keys.end(), key,
-                                     [this](const sSortKey& n, const sSortKey& l) {
-                                         ++m_Comparisons;
-                                         return Place(n, l, false) == kPlaceBefore;
-                                     }) -
-                    m_Keys.begin());
+        // Without drivers and crew the rule is Category, then name, and each entity goes after its equals:
+        // the list inserted so is the list sorted stably at once, which waits until it is read.
+        m_List.push_back(entity);
+        m_Keys.push_back(key);
+        m_Unsorted = true;
+        return;
     }
-    else
+    SortPending();
+    size_t at = m_List.size();
+    for (size_t i = 0; i < m_List.size(); ++i)
     {
-        for (size_t i = 0; i < m_List.size(); ++i)
+        ++m_Comparisons;
+        if (Place(key, m_Keys[i], soldiersOnly) == kPlaceBefore)
         {
-            ++m_Comparisons;
-            if (Place(key, m_Keys[i], soldiersOnly) == kPlaceBefore)
-            {
-                at = i;
-                break;
-            }
+            at = i;
+            break;
         }
     }
     // A list holding drivers or crew, or one whose order a soldiers-only pass bent, is walked from now on.
-    if (ranked || soldiersOnly)
-        ++m_RankedCount;
+    ++m_RankedCount;
     m_List.insert(m_List.begin() + std::ptrdiff_t(at), entity);
-    m_Keys.insert(m_Keys.begin() + std::ptrdiff_t(at), std::move(key));
+    m_Keys.insert(m_Keys.begin() + std::ptrdiff_t(at), key);
+}
+
+void cSelectionPanel::SortPending()
+{
+    if (!m_Unsorted)
+        return;
+    m_Unsorted = false;
+    const size_t n = m_List.size();
+    m_SortOrder.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        m_SortOrder[i] = uint32_t(i);
+    std::stable_sort(m_SortOrder.begin(), m_SortOrder.end(), [this](uint32_t a, uint32_t b) {
+        ++m_Comparisons;
+        return Place(m_Keys[a], m_Keys[b], false) == kPlaceBefore;
+    });
+    m_SortedList.resize(n);
+    m_SortedKeys.resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        m_SortedList[i] = m_List[m_SortOrder[i]];
+        m_SortedKeys[i] = m_Keys[m_SortOrder[i]];
+    }
+    m_List.swap(m_SortedList);
+    m_Keys.swap(m_SortedKeys);
 }
 
 void cSelectionPanel::CollectSelection()
@@ -237,6 +256,7 @@ void cSelectionPanel::CollectSelection()
     m_Keys.reserve(members.size());
     for (cQVEntity* entity : members)
         InsertSorted(entity, false);
+    SortPending();
 }
 
 bool cSelectionPanel::AddMountedUnits()
@@ -263,7 +283,9 @@ bool cSelectionPanel::MergeGroups(int32_t mode)
     int32_t last = int32_t(m_Groups.size()) - 1;
     if (last <= 0)
         return false;
-    std::vector<int32_t> starts(m_Groups.size());
+    // Kept between calls: a rebuild merges many times and should not allocate each time.
+    std::vector<int32_t>& starts = m_GroupStarts;
+    starts.assign(m_Groups.size(), 0);
     for (size_t g = 1; g < m_Groups.size(); ++g)
         starts[g] = starts[g - 1] + m_Groups[g - 1];
     const int32_t listSize = int32_t(m_List.size());
@@ -298,6 +320,19 @@ bool cSelectionPanel::MergeGroups(int32_t mode)
     }
 }
 
+void cSelectionPanel::GroupList()
+{
+    SortPending();
+    m_Groups.assign(m_List.size(), 1);
+    const size_t maxGroups = m_ShowsMounted ? size_t(kMountedGroupLimit) : m_Slots.size();
+    while (m_Groups.size() > maxGroups && MergeGroups(kMergeRunsOfFive))
+    {
+    }
+    while (m_Groups.size() > maxGroups && MergeGroups(kMergeWhole))
+    {
+    }
+}
+
 void cSelectionPanel::FillSlots()
 {
     for (cSelectionSlot* slot : m_Slots)
@@ -325,7 +360,6 @@ void cSelectionPanel::OnSelectionChanged(cRoutedMessage*)
     m_ShowsMounted = false;
     bool mountSlots = false;
     bool singleActor = false;
-    m_Comparisons = 0;
     CollectSelection();
     cQVEntity* single = m_List.size() == 1 ? m_List.front() : nullptr;
     if (single != nullptr)
@@ -341,14 +375,7 @@ void cSelectionPanel::OnSelectionChanged(cRoutedMessage*)
     }
     if (!m_Slots.empty())
         m_Slots.front()->SetVisible(single == nullptr);
-    m_Groups.assign(m_List.size(), 1);
-    const size_t maxGroups = m_ShowsMounted ? size_t(kMountedGroupLimit) : m_Slots.size();
-    while (m_Groups.size() > maxGroups && MergeGroups(kMergeRunsOfFive))
-    {
-    }
-    while (m_Groups.size() > maxGroups && MergeGroups(kMergeWhole))
-    {
-    }
+    GroupList();
     FillSlots();
     // What was shown stays known only while it lives.
     m_Listed.assign(m_List.begin(), m_List.end());

@@ -38,7 +38,8 @@ public:
     static constexpr int32_t kMergeWhole = 2;
     static constexpr int32_t kRunLimit = 5;
 
-    // The sort key of one listed entity, worked out once as it is inserted.
+    // The sort key of one listed entity, worked out once as it is inserted; the name is its template's, which
+    // outlives the rebuild.
     struct sSortKey
     {
         bool Soldier = false;
@@ -46,7 +47,7 @@ public:
         bool Crew = false;
         int32_t Category = 0;
         const void* Template = nullptr;
-        cString Name;
+        const char* Name = "";
     };
 
     cSelectionPanel();
@@ -68,6 +69,15 @@ public:
     void InsertSorted(cQVEntity* entity, bool soldiersOnly);
     bool AddMountedUnits();
     bool MergeGroups(int32_t mode);
+    // One group an entry, then runs of one kind packed until the slots can show them.
+    void GroupList();
+    // A list sorted elsewhere, with its keys, taken over as the working list (the order's benchmark).
+    void AdoptList(std::vector<cQVEntity*> list, std::vector<sSortKey> keys)
+    {
+        m_List = std::move(list);
+        m_Keys = std::move(keys);
+        m_Unsorted = false;
+    }
     void FillSlots();
     void FillUnitSheet(bool firstFill);
 
@@ -76,12 +86,18 @@ public:
     cSelectionManager* GetSelectionManager() const { return m_SelectionManager; }
 
     // The list a rebuild works on (empty between rebuilds), and a fresh start of it.
-    const std::vector<cQVEntity*>& GetList() const { return m_List; }
+    const std::vector<cQVEntity*>& GetList()
+    {
+        SortPending();
+        return m_List;
+    }
     void ClearList()
     {
         m_List.clear();
         m_Keys.clear();
         m_RankedCount = 0;
+        m_Comparisons = 0;
+        m_Unsorted = false;
     }
     bool IsEnabled() const { return m_Enabled; }
     bool IsSheetShown() const { return m_SheetShown; }
@@ -97,7 +113,7 @@ public:
     int32_t GetSheetBarY() const { return m_SheetBarY; }
     // The driver (0) and crew (1) frames the slots share, made by the first slot.
     tRefPtr<cTTexture>& GetCrewFrameTexture(int32_t role) { return m_CrewFrames[role == 0 ? 0 : 1]; }
-    // Comparisons of the last rebuild's sorting.
+    // Comparisons of the sorting since the list was last cleared.
     int64_t GetComparisons() const { return m_Comparisons; }
 
     // Whether n goes before l in the display order (the rule's steps; soldiersOnly skips non-soldiers).
@@ -119,6 +135,8 @@ private:
     // The weapon rows and the refresh listeners for the first listed entity.
     void ShowSheetRows(bool show);
     void PlaceSheetBars();
+    // The entries inserted without a walk, sorted into their places.
+    void SortPending();
     void SetCrewFrames(cQVEntity* carrier, bool mountSlots);
     bool SameKindAt(int32_t a, int32_t b) const { return SameKind(m_Keys[size_t(a)], m_Keys[size_t(b)]); }
     // The first listed entity while it lives.
@@ -132,8 +150,14 @@ private:
     std::vector<sSortKey> m_Keys;
     // How many listed entries rank as drivers or crew: while none do, the order is a plain one.
     int32_t m_RankedCount = 0;
+    bool m_Unsorted = false;
+    // Kept between rebuilds, so that a steady selection allocates nothing.
+    std::vector<uint32_t> m_SortOrder;
+    std::vector<cQVEntity*> m_SortedList;
+    std::vector<sSortKey> m_SortedKeys;
     std::vector<tObjectRef<cQVEntity>> m_Listed;
     std::vector<int32_t> m_Groups;
+    std::vector<int32_t> m_GroupStarts;
     bool m_ShowsMounted = false;
     cCompassGadget* m_Compass = nullptr;
     cHPBar2d* m_SheetBars[4] = {};

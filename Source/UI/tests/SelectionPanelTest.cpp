@@ -237,6 +237,37 @@ TEST_F(SelectionPanelTest, DriversAndCrewGoBeforeOtherSoldiersWhateverTheirCateg
     m_Panel->ClearList();
 }
 
+// Equals stay in the order they came in, before and after drivers join the list.
+TEST_F(SelectionPanelTest, EntitiesOfOneKindKeepTheOrderTheyWereInsertedIn)
+{
+    cSoldierBase* rifleman = SoldierTemplate("Rifleman", 40);
+    cVehicleBase* tank = Template<cVehicleBase>("Tank", 70);
+    std::vector<cQVEntity*> riflemen;
+    std::vector<cQVEntity*> tanks;
+    m_Panel->ClearList();
+    for (int i = 0; i < 60; ++i)
+    {
+        cQVEntity* entity = i % 4 == 3 ? static_cast<cQVEntity*>(Make<cVehicle>(tank)) : Make<cSoldier>(rifleman);
+        (i % 4 == 3 ? tanks : riflemen).push_back(entity);
+        m_Panel->InsertSorted(entity, false);
+    }
+    std::vector<cQVEntity*> expected = tanks;
+    expected.insert(expected.end(), riflemen.begin(), riflemen.end());
+    EXPECT_EQ(m_Panel->GetList(), expected);
+    // A driver joins: after the tanks (no soldiers, of a higher Category), before the first soldier; the rest
+    // keep their order.
+    cVehicle* carrier = Make<cVehicle>(CarrierTemplate("Transport"));
+    auto* driver = Make<cSoldier>(SoldierTemplate("Crewman", 40));
+    Seat(carrier, 2, {{driver, 0}});
+    m_Panel->InsertSorted(driver, false);
+    auto* late = Make<cSoldier>(rifleman);
+    m_Panel->InsertSorted(late, false);
+    expected.insert(expected.begin() + std::ptrdiff_t(tanks.size()), driver);
+    expected.push_back(late);
+    EXPECT_EQ(m_Panel->GetList(), expected);
+    m_Panel->ClearList();
+}
+
 TEST_F(SelectionPanelTest, ASingleOwnCarrierShowsItsPassengersFromSlotTwelveWithTheCrewFrames)
 {
     cVehicle* carrier = Make<cVehicle>(CarrierTemplate("Transport"));
