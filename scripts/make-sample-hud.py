@@ -257,7 +257,7 @@ def write_ring_textures(data):
 
 
 # The selection panel, the unit sheet, the behaviour selectors and the compass of "InGameUI": the layout
-# inf/vitrel/hud-panels.inf (vitrel.inf includes it into the screen) and its pictures under
+# inf/vitrel/hud-panels.inf (for the screen's section to include) and its pictures under
 # gfx/interface/hud/, the crew frames of gfx/gui/ and the units' pictures of gfx/interface/units/.
 SLOT_LEFT, SLOT_TOP, SLOT_W, SLOT_H, SLOT_STEP_X, SLOT_STEP_Y = 330, 664, 74, 32, 78, 34
 HUD_PICTURES = "gfx\\interface\\hud\\"
@@ -349,7 +349,7 @@ def disc(cx, cy, r, colour):
 def value_picture(value):
     # Value n shows n + 1 chevrons; -1 a dash; 3 (no behaviour) an empty frame.
     def draw(x, y):
-        if x < 2 or y < 2 or x > 63 or y > 57:
+        if x < 2 or y < 2 or x > 61 or y > 61:
             return (30, 30, 30, 255) if value == 3 else None
         if value == -1:
             return (160, 160, 160, 255) if 26 <= y <= 33 and 14 <= x <= 52 else None
@@ -375,7 +375,7 @@ def compass_picture(x, y):
 
 def frame_picture(colour):
     def draw(x, y):
-        return colour if x < 2 or y < 2 or x >= SLOT_W - 2 or y >= SLOT_H - 2 else None
+        return colour if x < 4 or y < 4 or x >= 124 or y >= 60 else None
     return draw
 
 
@@ -450,25 +450,25 @@ def write_hud_panels(data):
         out.write(hud_layout())
     hud = os.path.join(data, "gfx", "interface", "hud")
     for value in (-1, 0, 1, 2, 3):
-        write_tga(os.path.join(hud, "value%d.tga" % value), drawn(64, 60, value_picture(value)))
+        write_tga(os.path.join(hud, "value%d.tga" % value), drawn(64, 64, value_picture(value)))
     write_tga(os.path.join(hud, "led_off.tga"), drawn(16, 16, disc(8, 8, 6, (30, 70, 30, 255))))
     write_tga(os.path.join(hud, "led_on.tga"), drawn(16, 16, disc(8, 8, 6, (90, 250, 90, 255))))
-    write_tga(os.path.join(hud, "compass.tga"), drawn(48, 48, compass_picture))
-    write_tga(os.path.join(hud, "slot.tga"), drawn(SLOT_W, SLOT_H, lambda x, y: (20, 30, 20, 170)))
+    write_tga(os.path.join(hud, "compass.tga"), drawn(64, 64, lambda x, y: compass_picture(x * 0.75, y * 0.75)))
+    write_tga(os.path.join(hud, "slot.tga"), drawn(16, 16, lambda x, y: (20, 30, 20, 170)))
     # The insignia: a black cross on white, a white disc on green.
-    write_tga(os.path.join(hud, "axis.tga"), drawn(24, 16, lambda x, y: (20, 20, 20, 255)
-                                                   if abs(x - 12) < 2 or abs(y - 8) < 2 else (240, 240, 240, 255)))
-    write_tga(os.path.join(hud, "allied.tga"), drawn(24, 16, lambda x, y: (240, 240, 240, 255)
-                                                     if math.hypot(x - 12, y - 8) < 4 else (60, 110, 60, 255)))
+    write_tga(os.path.join(hud, "axis.tga"), drawn(32, 16, lambda x, y: (20, 20, 20, 255)
+                                                   if abs(x - 16) < 2 or abs(y - 8) < 2 else (240, 240, 240, 255)))
+    write_tga(os.path.join(hud, "allied.tga"), drawn(32, 16, lambda x, y: (240, 240, 240, 255)
+                                                     if math.hypot(x - 16, y - 8) < 4 else (60, 110, 60, 255)))
     scale = lambda draw: (lambda x, y: draw(x * 2, y * 2))
     write_tga(os.path.join(hud, "turret.tga"), drawn(32, 32, scale(icon_turret)))
     write_tga(os.path.join(hud, "caterpillar.tga"), drawn(32, 32, scale(icon_caterpillar)))
     gui = os.path.join(data, "gfx", "gui")
-    write_tga(os.path.join(gui, "crew_alap_01.tga"), drawn(SLOT_W, SLOT_H, frame_picture((230, 200, 40, 255))))
-    write_tga(os.path.join(gui, "crew_alap_02.tga"), drawn(SLOT_W, SLOT_H, frame_picture((60, 140, 230, 255))))
+    write_tga(os.path.join(gui, "crew_alap_01.tga"), drawn(128, 64, frame_picture((230, 200, 40, 255))))
+    write_tga(os.path.join(gui, "crew_alap_02.tga"), drawn(128, 64, frame_picture((60, 140, 230, 255))))
     units = os.path.join(data, "gfx", "interface", "units")
     for name, draw in UNIT_PICTURES.items():
-        write_tga(os.path.join(units, name.lower() + ".tga"), drawn(50, 28, draw))
+        write_tga(os.path.join(units, name.lower() + ".tga"), drawn(64, 32, lambda x, y, draw=draw: draw(x * 50 / 64, y * 28 / 32)))
 
 
 def main():

@@ -25,6 +25,8 @@
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/UI/HPBar.h"
+#include "Source/UI/IngameUI.h"
+#include "Source/UI/LedSelector.h"
 #include "Source/UI/SelectionPanel.h"
 #include "Source/UI/SelectionSlot.h"
 #include "Source/UI/tests/HudPanelsFixture.h"
@@ -461,6 +463,34 @@ TEST_F(SelectionPanelTest, ALeftClickSelectsTheSlotsUnitsAndWithShiftTakesThemOu
     EXPECT_EQ(m_Panel->GetListed().size(), 1u);
 }
 
+
+// The in-game interface makes the panel with its 18 slots and the two selectors over "InGameUI"; a selection
+// through its manager shows in the slots, whose bars its frame draws.
+TEST_F(HudPanelsFixture, TheInGameInterfaceShowsItsSelectionInThePanelAndDrawsItsBarsEachFrame)
+{
+    auto* base = Template<cSoldierBase>("Rifleman", 40);
+    base->AddComponentBase(new cDRSimpleBase);
+    auto* ui = new cIngameUI();
+    ui->Init();
+    cSelectionPanel* panel = ui->GetSelectionPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetSlotCount(), 18);
+    EXPECT_EQ(panel->GetSelectionManager(), ui->GetSelectionManager());
+    ASSERT_NE(ui->GetFiringBehaviourGadget(), nullptr);
+    EXPECT_EQ(ui->GetFiringBehaviourGadget()->GetName(), "FiringBehaviour");
+    EXPECT_EQ(ui->GetMovementBehaviourGadget()->GetLed(2)->GetWidget(), Widget("MovementBehaviour_Led2"));
+    auto* first = Make<cSoldier>(base);
+    auto* second = Make<cSoldier>(base);
+    ui->GetSelectionManager()->Select(first, true);
+    ui->GetSelectionManager()->Select(second, true);
+    EXPECT_EQ(panel->GetListed().size(), 2u);
+    EXPECT_TRUE(Shown("SelectionSlot_Button_2"));
+    EXPECT_FALSE(Shown("SelectionSlot_Button_3"));
+    ui->Update();
+    EXPECT_EQ(panel->GetSlot(0)->GetBarsDrawn(), 1);
+    ui->Delete();
+    EXPECT_EQ(Widget("FiringBehaviour_ClickArea1")->GetEvents().GetCount(), 0) << "the selectors went with it";
+}
 
 // The sheet of a single selected actor, read from the sample's level names and bar scales.
 class UnitSheetTest : public SelectionPanelTest
