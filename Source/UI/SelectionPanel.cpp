@@ -22,11 +22,11 @@
 
 namespace
 {
-constexpr const char* kSelectionGroupName = "Selection";
+constexpr const char* kPanelSelectionGroup = "Selection";
 constexpr int32_t kSoldierMountedMessage = 0;
 constexpr int32_t kPanelResumeMode = 2;
 
-int32_t ClassIdOf(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
+int32_t PanelClassId(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
 
 bool PanelEmperorMode()
 {
@@ -82,9 +82,9 @@ void cSelectionPanel::Init(int32_t slotCount, const cString&)
         m_Slots.push_back(new cSelectionSlot(this, i));
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cSelectionPanel::OnSelectionChanged>());
     const int32_t types[][2] = {
-        {ClassIdOf(cSelectionManager::GetClassDescriptor()), cSelectionManager::kMsgSelectionChanged},
-        {ClassIdOf(cSoldier::GetClassDescriptor()), kSoldierMountedMessage},
-        {ClassIdOf(cMountPoint::GetClassDescriptor()), kMountMsgUnmount},
+        {PanelClassId(cSelectionManager::GetClassDescriptor()), cSelectionManager::kMsgSelectionChanged},
+        {PanelClassId(cSoldier::GetClassDescriptor()), kSoldierMountedMessage},
+        {PanelClassId(cMountPoint::GetClassDescriptor()), kMountMsgUnmount},
     };
     for (const auto& type : types)
         GetMessageManager()->AddListener(cMessageListener::Make<&cSelectionPanel::OnSelectionChanged>(
@@ -245,7 +245,7 @@ void cSelectionPanel::SortPending()
 void cSelectionPanel::CollectSelection()
 {
     ClearList();
-    const cSelectorItem* selection = cObjectGroups::GetInstance()->FindGroup(cString(kSelectionGroupName));
+    const cSelectorItem* selection = cObjectGroups::GetInstance()->FindGroup(cString(kPanelSelectionGroup));
     if (selection == nullptr)
         return;
     // Taken first: nothing below changes the group, but the walk must not depend on that.

@@ -52,7 +52,7 @@ void ShowSheetWidget(const char* name, bool shown)
         widget->Show(shown);
 }
 
-cString RowName(const char* prefix, int32_t n)
+cString SheetRowName(const char* prefix, int32_t n)
 {
     cString name;
     name.Format("%s%d", prefix, int(n));
@@ -61,7 +61,7 @@ cString RowName(const char* prefix, int32_t n)
 
 void ShowRowWidget(const char* prefix, int32_t n, bool shown)
 {
-    if (cVitrelWidget* widget = SheetWidget(RowName(prefix, n)))
+    if (cVitrelWidget* widget = SheetWidget(SheetRowName(prefix, n)))
         widget->Show(shown);
 }
 
@@ -108,7 +108,7 @@ int32_t SheetSideOf(cQVEntity& entity)
     return record != nullptr ? record->GetSide() : 0;
 }
 
-int32_t OccupiedPositions(const cMountPoint& seats)
+int32_t SheetOccupiedSeats(const cMountPoint& seats)
 {
     int32_t occupied = 0;
     for (int32_t i = 0; i < seats.GetMountPositionCount(); ++i)
@@ -117,7 +117,7 @@ int32_t OccupiedPositions(const cMountPoint& seats)
     return occupied;
 }
 
-cString FormatInt(int32_t value)
+cString SheetNumberText(int32_t value)
 {
     cString text;
     text.Format("%d", int(value));
@@ -125,7 +125,7 @@ cString FormatInt(int32_t value)
 }
 
 // A level index from an armour or level value: truncated, and what no int holds is no level.
-int32_t LevelIndex(float value)
+int32_t SheetLevelIndex(float value)
 {
     if (!std::isfinite(value) || value < -2147483648.0f || value >= 2147483648.0f)
         return 0;
@@ -143,7 +143,7 @@ void cSelectionPanel::PlaceSheetBars()
             m_SheetBars[bar]->SetPosition(health->GetLeft() + health->GetWidth() + 6.0f, float(m_SheetBarY));
     }
     for (int32_t n = 1; n <= kSheetWeaponRows; ++n)
-        if (cVitrelWidget* damage = SheetWidget(RowName("SU_Damage_", n)))
+        if (cVitrelWidget* damage = SheetWidget(SheetRowName("SU_Damage_", n)))
             m_SheetBars[n - 1]->SetPosition(damage->GetLeft() + damage->GetWidth() + 6.0f, damage->GetTop() + 4.0f);
     m_SheetBars[kSheetMaxHealthBar]->SetColour(0xFF404040u, true);
     m_SheetBars[kSheetHealthBar]->SetColour(0xFF00C000u, true);
@@ -276,15 +276,15 @@ void cSelectionPanel::FillUnitSheet(bool firstFill)
     {
         const int32_t n = ++m_SheetWeaponsShown;
         const cWeaponBase* weapon = weapons[i]->GetTemplate();
-        SetSheetText(RowName("SU_Name_", n), weapon->GetName());
+        SetSheetText(SheetRowName("SU_Name_", n), weapon->GetName());
         const cPointDamage* damage = weapon->GetShotBase() != nullptr ? weapon->GetShotBase()->GetDamage() : nullptr;
-        SetSheetText(RowName("SU_Level_", n), levels.GetWeaponLevelName(damage != nullptr ? damage->GetPointLevel() : 0));
+        SetSheetText(SheetRowName("SU_Level_", n), levels.GetWeaponLevelName(damage != nullptr ? damage->GetPointLevel() : 0));
         const float value = (damage != nullptr ? damage->GetPointMaxRangeHP() : 0.0f) *
                             (modifier != nullptr ? modifier->GetPointDamageHP() : 1.0f);
         m_SheetBars[n - 1]->SetValue(value);
         cString text;
         text.Format("%.0f", double(value));
-        SetSheetText(RowName("SU_Damage_", n), text);
+        SetSheetText(SheetRowName("SU_Damage_", n), text);
     }
 
     auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
@@ -309,7 +309,7 @@ void cSelectionPanel::FillUnitSheet(bool firstFill)
         const float maximum = damageable->GetMaxHitPoints();
         m_SheetBars[kSheetMaxHealthBar]->SetValue(maximum);
         m_SheetBars[kSheetHealthBar]->SetValue(current);
-        const int32_t whole = LevelIndex(current);
+        const int32_t whole = SheetLevelIndex(current);
         cString text;
         text.Format("%d/%.0f", int(whole < 1 ? 1 : whole), double(maximum));
         SetSheetText(cString("SU_HP"), text);
@@ -324,9 +324,9 @@ void cSelectionPanel::FillUnitSheet(bool firstFill)
     if (!hidden && vehicleBase != nullptr)
     {
         cString text;
-        text.Format("%s/%s/%s", levels.GetArmorLevelName(LevelIndex(vehicleBase->GetSideLevel(0))).GetText(),
-                    levels.GetArmorLevelName(LevelIndex(vehicleBase->GetSideLevel(1))).GetText(),
-                    levels.GetArmorLevelName(LevelIndex(vehicleBase->GetSideLevel(2))).GetText());
+        text.Format("%s/%s/%s", levels.GetArmorLevelName(SheetLevelIndex(vehicleBase->GetSideLevel(0))).GetText(),
+                    levels.GetArmorLevelName(SheetLevelIndex(vehicleBase->GetSideLevel(1))).GetText(),
+                    levels.GetArmorLevelName(SheetLevelIndex(vehicleBase->GetSideLevel(2))).GetText());
         SetSheetText(cString("SU_Armor"), text);
         SetSheetTip("SU_Armor", "#iARMOR_TOOLTIP#");
         armourShown = true;
@@ -341,7 +341,7 @@ void cSelectionPanel::FillUnitSheet(bool firstFill)
     }
     else if (!hidden && receiverBase != nullptr)
     {
-        SetSheetText(cString("SU_Armor"), levels.GetArmorLevelName(LevelIndex(receiverBase->GetArmourLevel())));
+        SetSheetText(cString("SU_Armor"), levels.GetArmorLevelName(SheetLevelIndex(receiverBase->GetArmourLevel())));
         SetSheetTip("SU_Armor", "");
         armourShown = true;
     }
@@ -350,7 +350,7 @@ void cSelectionPanel::FillUnitSheet(bool firstFill)
 
     cMountPoint* seats = actor != nullptr ? actor->GetMountPoint<cMountPoint>() : nullptr;
     if (seats != nullptr)
-        SetSheetText(cString("SU_FreeRoom"), FormatInt(entity->GetTeam() != 0 ? seats->CountFreePositions()
+        SetSheetText(cString("SU_FreeRoom"), SheetNumberText(entity->GetTeam() != 0 ? seats->CountFreePositions()
                                                                                : seats->CountActivePositions()));
     ShowSheetWidget("SU_FreeRoomLabel", seats != nullptr);
     ShowSheetWidget("SU_FreeRoom", seats != nullptr);
@@ -360,7 +360,7 @@ void cSelectionPanel::FillUnitSheet(bool firstFill)
     const bool holdsFirers = dynamic_cast<cBuilding*>(entity) != nullptr || (vehicle != nullptr && vehicle->IsStatic());
     const bool firing = seats != nullptr && ownOrNobodys && holdsFirers;
     if (firing)
-        SetSheetText(cString("SU_FiringPosition"), FormatInt(OccupiedPositions(*seats)));
+        SetSheetText(cString("SU_FiringPosition"), SheetNumberText(SheetOccupiedSeats(*seats)));
     ShowSheetWidget("SU_FiringPositionLabel", firing);
     ShowSheetWidget("SU_FiringPosition", firing);
 }
