@@ -47,6 +47,24 @@ public:
     int count = 0;
 };
 
+// Whether the panel was on at each selection change (heard after the panel, which listened first).
+class cPanelStateEar : public cReferencedObject
+{
+public:
+    explicit cPanelStateEar(cSelectionPanel* panel) : m_Panel(panel)
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cPanelStateEar::Heard>(
+            this, cMessageListener::kFilterType, nullptr, int32_t(cSelectionManager::GetClassDescriptor()->GetClassId()),
+            cSelectionManager::kMsgSelectionChanged));
+    }
+    ~cPanelStateEar() override { GetMessageManager()->RemoveListeners(this, MessageCallback<&cPanelStateEar::Heard>()); }
+    void Heard(cRoutedMessage*) { enabled.push_back(m_Panel->IsEnabled()); }
+    std::vector<bool> enabled;
+
+private:
+    cSelectionPanel* m_Panel;
+};
+
 class SelectionPanelTest : public HudPanelsFixture
 {
 protected:
@@ -488,6 +506,14 @@ TEST_F(HudPanelsFixture, TheInGameInterfaceShowsItsSelectionInThePanelAndDrawsIt
     EXPECT_FALSE(Shown("SelectionSlot_Button_3"));
     ui->Update();
     EXPECT_EQ(panel->GetSlot(0)->GetBarsDrawn(), 1);
+    // A box switches the panel off while it takes the old selection away, and on for its one change at
+    // the end.
+    cPanelStateEar ear(panel);
+    ui->GetSelectionManager()->SelectInRectangle(tVec2(0.0f, 0.0f), tVec2(1.0f, 1.0f), cString());
+    ASSERT_GE(ear.enabled.size(), 2u);
+    EXPECT_FALSE(ear.enabled.front()) << "the removals are not shown one by one";
+    EXPECT_TRUE(ear.enabled.back());
+    EXPECT_TRUE(panel->GetListed().empty());
     ui->Delete();
     EXPECT_EQ(Widget("FiringBehaviour_ClickArea1")->GetEvents().GetCount(), 0) << "the selectors went with it";
 }
