@@ -29,7 +29,10 @@ void ShowValuePicture(cVitrelWidget* widget, int32_t value)
         image->SetImageName(ValuePictureName(value));
 }
 
-cVitrelWidget* FindLedWidget(const cString& name) { return FindInterfaceWidget(cString(kLedScreen), name); }
+cVitrelWidget* FindLedWidget(const cString& name)
+{
+    return FindInterfaceWidget(cString(kLedScreen), name);
+}
 } // namespace
 
 cString ValuePictureName(int32_t value)
@@ -39,7 +42,9 @@ cString ValuePictureName(int32_t value)
     return name;
 }
 
-cLedIndicator::cLedIndicator(const cString& name) : m_Widget(FindLedWidget(name)) {}
+cLedIndicator::cLedIndicator(const cString& name) : m_Widget(FindLedWidget(name))
+{
+}
 
 void cLedIndicator::SetVisible(bool visible)
 {
@@ -119,7 +124,10 @@ void cLedSelector::SetLed(int32_t index, int32_t value)
         m_Leds[size_t(index)]->SetValue(value);
 }
 
-void cLedSelector::OnAreaPressed(int32_t index) { SetValue(index, true, true); }
+void cLedSelector::OnAreaPressed(int32_t index)
+{
+    SetValue(index, true, true);
+}
 
 void cLedSelector::SetEnabled(bool enabled)
 {
@@ -140,7 +148,9 @@ void cLedSelector::SetEnabled(bool enabled)
     m_Value = 0;
 }
 
-cCompassGadget::cCompassGadget(const cString& name) : m_Widget(FindLedWidget(name)) {}
+cCompassGadget::cCompassGadget(const cString& name) : m_Widget(FindLedWidget(name))
+{
+}
 
 void cCompassGadget::Update()
 {

@@ -26,7 +26,10 @@ constexpr const char* kPanelSelectionGroup = "Selection";
 constexpr int32_t kSoldierMountedMessage = 0;
 constexpr int32_t kPanelResumeMode = 2;
 
-int32_t PanelClassId(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
+int32_t PanelClassId(const cClassDescriptor* descriptor)
+{
+    return int32_t(descriptor->GetClassId());
+}
 
 bool PanelEmperorMode()
 {
@@ -143,7 +146,10 @@ std::vector<cQVEntity*> cSelectionPanel::GetListed() const
     return alive;
 }
 
-cQVEntity* cSelectionPanel::SheetEntity() const { return m_Listed.empty() ? nullptr : m_Listed.front().Get(); }
+cQVEntity* cSelectionPanel::SheetEntity() const
+{
+    return m_Listed.empty() ? nullptr : m_Listed.front().Get();
+}
 
 // ---- the order of the list ----
 
@@ -250,7 +256,8 @@ void cSelectionPanel::CollectSelection()
         return;
     // Taken first: nothing below changes the group, but the walk must not depend on that.
     std::vector<cQVEntity*> members;
-    for (tClassSetIterator<cQVEntity> it(selection->GetMembers(), cQVEntity::GetClassDescriptor()); cQVEntity* e = it.Next();)
+    for (tClassSetIterator<cQVEntity> it(selection->GetMembers(), cQVEntity::GetClassDescriptor());
+         cQVEntity* e = it.Next();)
         members.push_back(e);
     m_List.reserve(members.size());
     m_Keys.reserve(members.size());

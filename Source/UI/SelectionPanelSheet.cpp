@@ -44,7 +44,10 @@ enum eSheetBar : int32_t
     kSheetHealthBar = 3,
 };
 
-cVitrelWidget* SheetWidget(const cString& name) { return FindInterfaceWidget(cString(kSheetScreen), name); }
+cVitrelWidget* SheetWidget(const cString& name)
+{
+    return FindInterfaceWidget(cString(kSheetScreen), name);
+}
 
 void ShowSheetWidget(const char* name, bool shown)
 {
@@ -201,7 +204,10 @@ void cSelectionPanel::BindSheetListeners(cQVEntity* entity)
             this, cMessageListener::kFilterSenderAndType, entity, type[0], type[1]));
 }
 
-void cSelectionPanel::OnSheetRefresh(cRoutedMessage*) { FillUnitSheet(false); }
+void cSelectionPanel::OnSheetRefresh(cRoutedMessage*)
+{
+    FillUnitSheet(false);
+}
 
 void cSelectionPanel::FillUnitSheet(bool firstFill)
 {
@@ -278,7 +284,8 @@ void cSelectionPanel::FillUnitSheet(bool firstFill)
         const cWeaponBase* weapon = weapons[i]->GetTemplate();
         SetSheetText(SheetRowName("SU_Name_", n), weapon->GetName());
         const cPointDamage* damage = weapon->GetShotBase() != nullptr ? weapon->GetShotBase()->GetDamage() : nullptr;
-        SetSheetText(SheetRowName("SU_Level_", n), levels.GetWeaponLevelName(damage != nullptr ? damage->GetPointLevel() : 0));
+        SetSheetText(SheetRowName("SU_Level_", n),
+                     levels.GetWeaponLevelName(damage != nullptr ? damage->GetPointLevel() : 0));
         const float value = (damage != nullptr ? damage->GetPointMaxRangeHP() : 0.0f) *
                             (modifier != nullptr ? modifier->GetPointDamageHP() : 1.0f);
         m_SheetBars[n - 1]->SetValue(value);
@@ -351,7 +358,7 @@ void cSelectionPanel::FillUnitSheet(bool firstFill)
     cMountPoint* seats = actor != nullptr ? actor->GetMountPoint<cMountPoint>() : nullptr;
     if (seats != nullptr)
         SetSheetText(cString("SU_FreeRoom"), SheetNumberText(entity->GetTeam() != 0 ? seats->CountFreePositions()
-                                                                               : seats->CountActivePositions()));
+                                                                                    : seats->CountActivePositions()));
     ShowSheetWidget("SU_FreeRoomLabel", seats != nullptr);
     ShowSheetWidget("SU_FreeRoom", seats != nullptr);
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();

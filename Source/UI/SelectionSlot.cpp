@@ -113,10 +113,12 @@ cSelectionSlot::cSelectionSlot(cSelectionPanel* panel, int32_t index) : m_Panel(
     }
     if (m_Button != nullptr)
     {
-        m_Button->GetEvents().AddListener(kSlotEventLeftPressed, cEventListener::kAnySubId,
-                                          new cEvent::cCallBackVoid(this, cEvent::Function<&cSelectionSlot::OnLeftPressed>()));
-        m_Button->GetEvents().AddListener(kSlotEventRightPressed, cEventListener::kAnySubId,
-                                          new cEvent::cCallBackVoid(this, cEvent::Function<&cSelectionSlot::OnRightPressed>()));
+        m_Button->GetEvents().AddListener(
+            kSlotEventLeftPressed, cEventListener::kAnySubId,
+            new cEvent::cCallBackVoid(this, cEvent::Function<&cSelectionSlot::OnLeftPressed>()));
+        m_Button->GetEvents().AddListener(
+            kSlotEventRightPressed, cEventListener::kAnySubId,
+            new cEvent::cCallBackVoid(this, cEvent::Function<&cSelectionSlot::OnRightPressed>()));
     }
 }
 

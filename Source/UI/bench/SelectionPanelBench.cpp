@@ -4,11 +4,10 @@
 // The goal: the panel's rebuild at most twice the baseline's. Counters: comparisons and heap objects a
 // rebuild makes.
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "Source/ClassLists.h"
 #include "Source/Game/Entities/Soldier.h"
@@ -46,7 +45,8 @@ public:
         for (int32_t i = 0; i < kSelected; ++i)
         {
             const size_t kind = i % 3 == 0 ? size_t(i / 3 % 7) : 0;
-            cQVEntity* entity = kind >= 4 ? static_cast<cQVEntity*>(new cVehicle) : static_cast<cQVEntity*>(new cSoldier);
+            cQVEntity* entity =
+                kind >= 4 ? static_cast<cQVEntity*>(new cVehicle) : static_cast<cQVEntity*>(new cSoldier);
             entity->SetEntityBase(m_Bases[kind].get());
             m_Entities.emplace_back(entity);
         }
@@ -143,13 +143,25 @@ void BaselineRebuild(benchmark::State& state, bool merge)
     Report(state, comparisons, heapBefore, panel);
 }
 
-void BM_PanelInsertSortedAndMerge(benchmark::State& state) { PanelRebuild(state, true); }
+void BM_PanelInsertSortedAndMerge(benchmark::State& state)
+{
+    PanelRebuild(state, true);
+}
 BENCHMARK(BM_PanelInsertSortedAndMerge)->Unit(benchmark::kMicrosecond);
-void BM_StableSortAndMerge(benchmark::State& state) { BaselineRebuild(state, true); }
+void BM_StableSortAndMerge(benchmark::State& state)
+{
+    BaselineRebuild(state, true);
+}
 BENCHMARK(BM_StableSortAndMerge)->Unit(benchmark::kMicrosecond);
 // The order alone, without the packing both share.
-void BM_PanelInsertSorted(benchmark::State& state) { PanelRebuild(state, false); }
+void BM_PanelInsertSorted(benchmark::State& state)
+{
+    PanelRebuild(state, false);
+}
 BENCHMARK(BM_PanelInsertSorted)->Unit(benchmark::kMicrosecond);
-void BM_StableSort(benchmark::State& state) { BaselineRebuild(state, false); }
+void BM_StableSort(benchmark::State& state)
+{
+    BaselineRebuild(state, false);
+}
 BENCHMARK(BM_StableSort)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,7 +1,8 @@
 // The behaviour selector with its lights and click areas, and the compass, on the sample's layout.
-#include <gtest/gtest.h>
+#include "Source/UI/LedSelector.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "Libs/Scene/TCamera.h"
 #include "Libs/Scene/TSprite.h"
 #include "Libs/Scene/Viewport.h"
-#include "Source/UI/LedSelector.h"
 #include "Source/UI/tests/HudPanelsFixture.h"
 
 namespace
@@ -91,10 +91,8 @@ TEST_F(LedSelectorTest, SetValueShowsThePictureAndLightsOnlyWhenAskedAndTellsOnl
     };
     // Each row starts from value 1 with its light on.
     const sCase cases[] = {
-        {-1, true, false, "Value-1", "000", 0},
-        {2, false, false, "Value2", "010", 0},
-        {3, true, false, "Value3", "000", 0},
-        {0, true, true, "Value0", "100", 1},
+        {-1, true, false, "Value-1", "000", 0}, {2, false, false, "Value2", "010", 0},
+        {3, true, false, "Value3", "000", 0},   {0, true, true, "Value0", "100", 1},
         {2, false, true, "Value2", "010", 1},
     };
     cLedSelector selector(cString("MovementBehaviour"), 3);

@@ -1,33 +1,33 @@
 // The selection panel: its order, its groups, the units of a single carrier and its crew frames, the slots
 // and what a click on them does, and its refresh switched off for a while; on the sample's layout.
-#include <gtest/gtest.h>
+#include "Source/UI/SelectionPanel.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "Libs/Objects/MessageRouter.h"
-#include "Libs/Runtime/InputState.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Libs/Runtime/InputState.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Building.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Missions/LevelNames.h"
 #include "Source/Game/Missions/MaxValues.h"
 #include "Source/Game/Missions/Reinforcements.h"
 #include "Source/Game/Weapons/Damage.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Shot.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponKinds.h"
 #include "Source/Game/Weapons/WeaponManager.h"
-#include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Entities/Vehicle.h"
-#include "Source/Game/Game/GameSeams.h"
-#include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/UI/HPBar.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/LedSelector.h"
-#include "Source/UI/SelectionPanel.h"
 #include "Source/UI/SelectionSlot.h"
 #include "Source/UI/tests/HudPanelsFixture.h"
 
@@ -39,8 +39,8 @@ public:
     cChangeEar()
     {
         GetMessageManager()->AddListener(cMessageListener::Make<&cChangeEar::Heard>(
-            this, cMessageListener::kFilterType, nullptr, int32_t(cSelectionManager::GetClassDescriptor()->GetClassId()),
-            cSelectionManager::kMsgSelectionChanged));
+            this, cMessageListener::kFilterType, nullptr,
+            int32_t(cSelectionManager::GetClassDescriptor()->GetClassId()), cSelectionManager::kMsgSelectionChanged));
     }
     ~cChangeEar() override { GetMessageManager()->RemoveListeners(this, MessageCallback<&cChangeEar::Heard>()); }
     void Heard(cRoutedMessage*) { ++count; }
@@ -54,10 +54,13 @@ public:
     explicit cPanelStateEar(cSelectionPanel* panel) : m_Panel(panel)
     {
         GetMessageManager()->AddListener(cMessageListener::Make<&cPanelStateEar::Heard>(
-            this, cMessageListener::kFilterType, nullptr, int32_t(cSelectionManager::GetClassDescriptor()->GetClassId()),
-            cSelectionManager::kMsgSelectionChanged));
+            this, cMessageListener::kFilterType, nullptr,
+            int32_t(cSelectionManager::GetClassDescriptor()->GetClassId()), cSelectionManager::kMsgSelectionChanged));
     }
-    ~cPanelStateEar() override { GetMessageManager()->RemoveListeners(this, MessageCallback<&cPanelStateEar::Heard>()); }
+    ~cPanelStateEar() override
+    {
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cPanelStateEar::Heard>());
+    }
     void Heard(cRoutedMessage*) { enabled.push_back(m_Panel->IsEnabled()); }
     std::vector<bool> enabled;
 
@@ -385,12 +388,8 @@ TEST_F(SelectionPanelTest, WhileSwitchedOffOrSuspendedNoSelectionMessageChangesW
     };
     // No time, or no number, never switches it off (a frequency of 1 / 0 would have been asked of the
     // scheduler); a time switches it off until its timer fires, within that time of "AnimLogic".
-    const sCase cases[] = {{0.0f, true},
-                           {-1.0f, true},
-                           {std::numeric_limits<float>::quiet_NaN(), true},
-                           {1e-45f, true},
-                           {0.5f, false},
-                           {0.2f, false}};
+    const sCase cases[] = {{0.0f, true},   {-1.0f, true}, {std::numeric_limits<float>::quiet_NaN(), true},
+                           {1e-45f, true}, {0.5f, false}, {0.2f, false}};
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.seconds);
@@ -480,7 +479,6 @@ TEST_F(SelectionPanelTest, ALeftClickSelectsTheSlotsUnitsAndWithShiftTakesThemOu
         EXPECT_FALSE(m_Manager->IsSelected(entity)) << "the slot's units become the whole selection";
     EXPECT_EQ(m_Panel->GetListed().size(), 1u);
 }
-
 
 // The in-game interface makes the panel with its 18 slots and the two selectors over "InGameUI"; a selection
 // through its manager shows in the slots, whose bars its frame draws.
@@ -662,7 +660,7 @@ TEST_F(UnitSheetTest, AVehiclesLevelShowsItsSidesInsigniaOnceOrTwice)
     };
     // The default records: team 1 plays side 1 (axis), team 2 side 2.
     const sCase cases[] = {
-        {1, 2, true, true, "Axis"}, {1, 0, false, false, nullptr}, {2, 1, true, false, "Allied"},
+        {1, 2, true, true, "Axis"},   {1, 0, false, false, nullptr}, {2, 1, true, false, "Allied"},
         {2, 2, true, true, "Allied"}, {1, 3, false, false, nullptr},
     };
     cVehicleBase* tank = VehicleTemplate("Tank", {2, 1, 1});

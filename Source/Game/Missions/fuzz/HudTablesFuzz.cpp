@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const cMaxValues& scales = GetMaxValues();
     for (float scale : {scales.SoldierHP, scales.VehicleHP, scales.BuildingHP, scales.Speed, scales.Detection,
                         scales.Damage, scales.Range})
-        if (!std::isfinite(scale) || scale != std::trunc(scale) ||
-            !std::isfinite(cMaxValues::BarFraction(1.0f, scale)))
+        if (!std::isfinite(scale) || scale != std::trunc(scale) || !std::isfinite(cMaxValues::BarFraction(1.0f, scale)))
             std::abort();
     // The exit list destroys both tables.
     RunAtExitFunctions();
