@@ -3,8 +3,9 @@
 the texture of the bars and state icons over units (data/gfx/interface/unit-icons.tga, the cells that
 inf/StateIcons.inf names), the textures of the rings on the ground (data/gfx/interface/ring_*.tga, u
 around the ring, v across the band), the command buttons' pictures (data/gfx/interface/commands/, a
-picture up, down and disabled for each of the command menu's buttons on the screen "InGameUI") and the
-minimap's tick (data/gfx/gui/map_tick.tga).
+picture up, down and disabled for each of the command menu's buttons on the screen "InGameUI"), the
+minimap's tick (data/gfx/gui/map_tick.tga) and the selection panel's, unit sheet's, behaviour selectors'
+and compass's layout (data/inf/vitrel/hud-panels.inf) with their pictures.
 
 A cursor's file is named after its entry in a pointer's list: a one-letter prefix ("E" or "T" marks the
 animation, "N" marks nothing), "_", the animation's name and its frame's digit. Every picture is
@@ -361,6 +362,188 @@ def button_picture(sign, plate, rim, glyph):
     return rows
 
 
+# The selection panel, the unit sheet, the behaviour selectors and the compass of "InGameUI": the layout
+# inf/vitrel/hud-panels.inf (for the screen's section to include) and its pictures under
+# gfx/interface/hud/, the crew frames of gfx/gui/ and the units' pictures of gfx/interface/units/.
+SLOT_LEFT, SLOT_TOP, SLOT_W, SLOT_H, SLOT_STEP_X, SLOT_STEP_Y = 330, 664, 74, 32, 78, 34
+HUD_PICTURES = "gfx\\interface\\hud\\"
+
+
+def widget(name, kind, area, **keys):
+    lines = ["[%s]" % name, "{", "type = %s" % kind]
+    for key, value in keys.items():
+        if isinstance(value, list):
+            lines += ["%s = %s" % (key, v) for v in value]
+        else:
+            lines.append("%s = %s" % (key, value))
+    lines.append("TwoDArea = %d, %d, %d, %d" % area)
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def slot_widgets():
+    out = []
+    for index in range(18):
+        n = index + 1
+        x = SLOT_LEFT + (index % 6) * SLOT_STEP_X
+        y = SLOT_TOP + (index // 6) * SLOT_STEP_Y
+        out.append(widget("SelectionSlot_Button_%d" % n, "Button", (x, y, SLOT_W, SLOT_H), ToolTip="*",
+                          BackgroundImage=HUD_PICTURES + "slot.tga"))
+        out.append(widget("SelectionSlot_Image_%d" % n, "Image", (x + 2, y + 2, 50, 28), Transparent=1))
+        if index >= 12:
+            out.append(widget("SelectionSlot_Frame_%d" % n, "Image", (x, y, SLOT_W, SLOT_H), Transparent=1))
+        out.append(widget("SelectionSlot_Group_%d" % n, "Text", (x + 4, y + 16, 12, 14), Transparent=1))
+    return out
+
+
+def sheet_widgets():
+    text = lambda name, area, shown=None: widget(name, "Text", area, **({"Text": '"%s"' % shown} if shown else {}))
+    out = [text("SU_Name", (16, 606, 200, 16)),
+           widget("SU_Level1", "Image", (232, 604, 24, 16),
+                  Filename=[HUD_PICTURES + "axis.tga, Axis", HUD_PICTURES + "allied.tga, Allied"]),
+           widget("SU_Level2", "Image", (260, 604, 24, 16),
+                  Filename=[HUD_PICTURES + "axis.tga, Axis", HUD_PICTURES + "allied.tga, Allied"])]
+    for n in (1, 2):
+        y = 628 + (n - 1) * 40
+        out += [text("SU_Name_%d" % n, (16, y, 200, 14)),
+                text("SU_LevelLabel_%d" % n, (16, y + 16, 48, 14), "Level:"),
+                text("SU_Level_%d" % n, (66, y + 16, 80, 14)),
+                text("SU_DamageLabel_%d" % n, (150, y + 16, 60, 14), "Damage:"),
+                text("SU_Damage_%d" % n, (212, y + 16, 40, 14))]
+    out += [text("SU_HPLabel", (16, 712, 48, 14), "Health:"), text("SU_HP", (66, 712, 70, 14)),
+            text("SU_ArmorLabel", (16, 728, 48, 14), "Armour:"),
+            widget("SU_Armor", "Text", (66, 728, 140, 14), ToolTip='"#iARMOR_TOOLTIP#"'),
+            widget("SU_Turret", "Image", (220, 708, 32, 32), Filename=HUD_PICTURES + "turret.tga"),
+            widget("SU_Caterpillar", "Image", (256, 708, 32, 32), Filename=HUD_PICTURES + "caterpillar.tga"),
+            text("SU_FreeRoomLabel", (16, 744, 48, 14), "Room:"), text("SU_FreeRoom", (66, 744, 24, 14)),
+            text("SU_FiringPositionLabel", (100, 744, 96, 14), "Firing posts:"),
+            text("SU_FiringPosition", (200, 744, 24, 14))]
+    return out
+
+
+def selector_widgets(name, left):
+    # Value0 first: a name the widget lacks shows its first picture.
+    values = [HUD_PICTURES + "value%d.tga, Value%d" % (v, v) for v in (0, 1, 2, 3, -1)]
+    out = [widget(name, "Image", (left, 664, 66, 60), Filename=values)]
+    for i in range(3):
+        out.append(widget("%s_Led%d" % (name, i), "Image", (left + 4 + 22 * i, 728, 16, 16), Transparent=1,
+                          Filename=[HUD_PICTURES + "led_off.tga, Value0", HUD_PICTURES + "led_on.tga, Value1"]))
+    # Every value answers on its third of the picture, its light and below it (one area fewer for 1).
+    for i in range(3):
+        areas = [(left + 22 * i, 664, 22, 60), (left + 4 + 22 * i, 728, 16, 16), (left + 22 * i, 746, 22, 8),
+                 (left + 22 * i, 754, 22, 8)]
+        for r in range(3 if i == 1 else 4):
+            out.append(widget("%s_ClickArea%s" % (name, str(i) * (r + 1)), "Button", areas[r]))
+    return out
+
+
+def hud_layout():
+    parts = ["; The selection panel, the unit sheet, the behaviour selectors and the compass of the screen\n"
+             "; \"InGameUI\", written by scripts/make-sample-hud.py.\n"]
+    parts += slot_widgets() + sheet_widgets()
+    parts += selector_widgets("MovementBehaviour", 800) + selector_widgets("FiringBehaviour", 900)
+    parts.append(widget("Compass", "Image", (962, 600, 48, 48), Transparent=1, Filename=HUD_PICTURES + "compass.tga"))
+    return "\n".join(parts).replace("\n", "\r\n").encode("ascii")
+
+
+def disc(cx, cy, r, colour):
+    def draw(x, y):
+        return colour if (x - cx) ** 2 + (y - cy) ** 2 < r * r else None
+    return draw
+
+
+def value_picture(value):
+    # Value n shows n + 1 chevrons; -1 a dash; 3 (no behaviour) an empty frame.
+    def draw(x, y):
+        if x < 2 or y < 2 or x > 61 or y > 61:
+            return (30, 30, 30, 255) if value == 3 else None
+        if value == -1:
+            return (160, 160, 160, 255) if 26 <= y <= 33 and 14 <= x <= 52 else None
+        for k in range(value + 1):
+            left = 10 + 16 * k
+            if 0 <= x - left - abs(y - 30) * 0.4 <= 6 and 12 <= y <= 48:
+                return (230, 200, 60, 255)
+        return None
+    return draw
+
+
+def compass_picture(x, y):
+    # The needle points up the picture: red to the north, white to the south.
+    dx = abs(x - 24)
+    if y < 24 and dx <= (y - 4) * 0.25 and y >= 4:
+        return (220, 40, 30, 255)
+    if y >= 24 and dx <= (44 - y) * 0.25 and y <= 44:
+        return (240, 240, 240, 255)
+    if 19 < math.hypot(x - 24, y - 24) < 22:
+        return (20, 20, 20, 200)
+    return None
+
+
+def frame_picture(colour):
+    def draw(x, y):
+        return colour if x < 4 or y < 4 or x >= 124 or y >= 60 else None
+    return draw
+
+
+def soldier_picture(colour):
+    def draw(x, y):
+        if (x - 25) ** 2 + (y - 7) ** 2 < 16 or (20 <= x <= 30 and 11 <= y <= 22) or \
+                (21 <= x <= 24 and 22 <= y <= 28) or (26 <= x <= 29 and 22 <= y <= 28):
+            return colour
+        return None
+    return draw
+
+
+def vehicle_picture(colour, turret):
+    def draw(x, y):
+        if 6 <= x <= 44 and 14 <= y <= 23:
+            return colour
+        if 8 <= x <= 42 and 23 < y <= 26:
+            return (40, 40, 40, 255)
+        if turret and ((18 <= x <= 30 and 8 <= y < 14) or (30 < x <= 46 and 10 <= y <= 11)):
+            return colour
+        return None
+    return draw
+
+
+def house_picture(x, y):
+    if 10 <= x <= 40 and 12 <= y <= 26:
+        return (170, 140, 100, 255)
+    if 10 <= x <= 40 and 2 <= y < 12 and abs(x - 25) <= (y - 2) * 1.5:
+        return (140, 50, 40, 255)
+    return None
+
+
+# Template file: its picture's drawing. Each template gets a management component naming the picture.
+UNIT_PICTURES = {
+    "Rifleman": soldier_picture((80, 110, 60, 255)), "Crewman": soldier_picture((90, 90, 120, 255)),
+    "Flamer": soldier_picture((170, 90, 40, 255)), "Medic": soldier_picture((230, 230, 230, 255)),
+    "Rider": soldier_picture((110, 80, 60, 255)), "ReliefCrewman": soldier_picture((90, 120, 120, 255)),
+    "Tank": vehicle_picture((90, 110, 70, 255), True), "Crusher": vehicle_picture((70, 80, 60, 255), True),
+    "Truck": vehicle_picture((120, 110, 80, 255), False), "ReliefTruck": vehicle_picture((120, 120, 90, 255), False),
+    "TowTruck": vehicle_picture((100, 100, 80, 255), False), "Transport": vehicle_picture((80, 90, 70, 255), False),
+    "FieldGun": vehicle_picture((60, 60, 60, 255), True), "Gun": vehicle_picture((70, 70, 70, 255), True),
+    "House": house_picture, "Tower": house_picture,
+}
+
+
+def drawn(width, height, draw, samples=2):
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            total = [0, 0, 0, 0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    colour = draw(px + (sx + 0.5) / samples, py + (sy + 0.5) / samples)
+                    if colour is not None:
+                        for c in range(4):
+                            total[c] += colour[c]
+            row.append(tuple(c // (samples * samples) for c in total))
+        rows.append(row)
+    return rows
+
+
 # The minimap's tick (gfx/gui/map_tick.tga): 8 x 8, drawn with its top-left corner 4 pixels up and left of
 # its point, so the ring's centre marks the point. White: the tick's colour tints it.
 TICK_SIDE = 8
@@ -394,6 +577,39 @@ def write_map_tick(data):
         out.write(tga_file(tick_picture()))
 
 
+def write_tga(path, pixels):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(tga_file(pixels))
+
+
+def write_hud_panels(data):
+    os.makedirs(os.path.join(data, "inf", "vitrel"), exist_ok=True)
+    with open(os.path.join(data, "inf", "vitrel", "hud-panels.inf"), "wb") as out:
+        out.write(hud_layout())
+    hud = os.path.join(data, "gfx", "interface", "hud")
+    for value in (-1, 0, 1, 2, 3):
+        write_tga(os.path.join(hud, "value%d.tga" % value), drawn(64, 64, value_picture(value)))
+    write_tga(os.path.join(hud, "led_off.tga"), drawn(16, 16, disc(8, 8, 6, (30, 70, 30, 255))))
+    write_tga(os.path.join(hud, "led_on.tga"), drawn(16, 16, disc(8, 8, 6, (90, 250, 90, 255))))
+    write_tga(os.path.join(hud, "compass.tga"), drawn(64, 64, lambda x, y: compass_picture(x * 0.75, y * 0.75)))
+    write_tga(os.path.join(hud, "slot.tga"), drawn(16, 16, lambda x, y: (20, 30, 20, 170)))
+    # The insignia: a black cross on white, a white disc on green.
+    write_tga(os.path.join(hud, "axis.tga"), drawn(32, 16, lambda x, y: (20, 20, 20, 255)
+                                                   if abs(x - 16) < 2 or abs(y - 8) < 2 else (240, 240, 240, 255)))
+    write_tga(os.path.join(hud, "allied.tga"), drawn(32, 16, lambda x, y: (240, 240, 240, 255)
+                                                     if math.hypot(x - 16, y - 8) < 4 else (60, 110, 60, 255)))
+    scale = lambda draw: (lambda x, y: draw(x * 2, y * 2))
+    write_tga(os.path.join(hud, "turret.tga"), drawn(32, 32, scale(icon_turret)))
+    write_tga(os.path.join(hud, "caterpillar.tga"), drawn(32, 32, scale(icon_caterpillar)))
+    gui = os.path.join(data, "gfx", "gui")
+    write_tga(os.path.join(gui, "crew_alap_01.tga"), drawn(128, 64, frame_picture((230, 200, 40, 255))))
+    write_tga(os.path.join(gui, "crew_alap_02.tga"), drawn(128, 64, frame_picture((60, 140, 230, 255))))
+    units = os.path.join(data, "gfx", "interface", "units")
+    for name, draw in UNIT_PICTURES.items():
+        write_tga(os.path.join(units, name.lower() + ".tga"), drawn(64, 32, lambda x, y, draw=draw: draw(x * 50 / 64, y * 28 / 32)))
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     folder = os.path.join(data, "gfx", "cursors")
@@ -405,6 +621,7 @@ def main():
     write_ring_textures(data)
     write_command_buttons(data)
     write_map_tick(data)
+    write_hud_panels(data)
 
 
 if __name__ == "__main__":

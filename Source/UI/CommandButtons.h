@@ -18,6 +18,7 @@
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/String.h"
 #include "Source/Game/Game/HudPanels.h"
+#include "Source/UI/HUDControl.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/TargetPointer.h"
 
@@ -49,24 +50,6 @@ struct sCommandButtonServices
     cPointerManager* (*pointers)() = nullptr;
 };
 void SetCommandButtonServices(const sCommandButtonServices& services);
-
-class cHUDControl : public cReferencedObject
-{
-public:
-    cHUDControl() = default;
-    cHUDControl(const cHUDControl&) = delete;
-    cHUDControl& operator=(const cHUDControl&) = delete;
-
-    virtual void SetVisible(bool visible) { m_Visible = visible; }
-    virtual void SetEnabled(bool enabled) { m_Enabled = enabled; }
-    virtual bool IsVisible() const { return m_Visible; }
-    virtual bool IsEnabled() const { return m_Enabled; }
-    virtual void Update() {}
-
-protected:
-    bool m_Visible = true;
-    bool m_Enabled = false;
-};
 
 class cCommandButton : public cHUDControl
 {

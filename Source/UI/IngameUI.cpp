@@ -10,10 +10,12 @@
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/UI/CommandButtons.h"
 #include "Source/UI/InterfaceLookup.h"
+#include "Source/UI/LedSelector.h"
 #include "Source/UI/MiniMap.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/SelectionManager.h"
+#include "Source/UI/SelectionPanel.h"
 #include "Source/UI/SmartPointerManager.h"
 
 namespace
@@ -58,6 +60,7 @@ cIngameUI::~cIngameUI()
     if (m_MiniMap != nullptr)
         m_MiniMap->Delete();
     m_MiniMap = nullptr;
+    DeletePanels();
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
     m_HotKeys = nullptr;
@@ -69,10 +72,27 @@ cIngameUI::~cIngameUI()
     RemoveFrameHandler();
 }
 
+void cIngameUI::DeletePanels()
+{
+    if (m_SelectionPanel != nullptr)
+        m_SelectionPanel->Delete();
+    m_SelectionPanel = nullptr;
+    delete m_MovementBehaviourGadget;
+    m_MovementBehaviourGadget = nullptr;
+    delete m_FiringBehaviourGadget;
+    m_FiringBehaviourGadget = nullptr;
+}
+
 void cIngameUI::InitSelectionManager()
 {
     delete m_SelectionManager;
     m_SelectionManager = new cSelectionManager(cString("Selection"));
+    m_SelectionManager->SetPanelSwitch([this](bool enabled) {
+        if (m_SelectionPanel != nullptr)
+            m_SelectionPanel->SetEnabled(enabled);
+    });
+    if (m_SelectionPanel != nullptr)
+        m_SelectionPanel->SetSelectionManager(m_SelectionManager);
 }
 
 cSelectionManager* cIngameUI::GetSelectionManager()
@@ -99,6 +119,13 @@ void cIngameUI::Init()
     m_MainScreen = FindInterfaceScreen(kMainScreenName);
     m_ChatScreen = FindInterfaceScreen(kChatScreenName);
     InitSelectionManager();
+    DeletePanels();
+    m_SelectionPanel = new cSelectionPanel();
+    m_SelectionPanel->SetSelectionManager(m_SelectionManager);
+    m_SelectionPanel->Init(cSelectionPanel::kSlotCount, cString("SelectionSlot"));
+    // What a choice does to the selected units comes with the interface's frame.
+    m_MovementBehaviourGadget = new cLedSelector(cString("MovementBehaviour"), 3);
+    m_FiringBehaviourGadget = new cLedSelector(cString("FiringBehaviour"), 3);
     auto* manager = new cSmartPointerManager();
     SetPointerManager(manager);
     manager->Init();
@@ -176,6 +203,8 @@ void cIngameUI::Update()
     cUIMode::Update();
     if (m_MiniMap != nullptr && m_InterfaceVisible)
         m_MiniMap->DrawViewFrame();
+    if (m_SelectionPanel != nullptr && m_InterfaceVisible)
+        m_SelectionPanel->Update();
 }
 
 void cIngameUI::RedrawMinimap()

@@ -14,10 +14,12 @@
 #include "Source/UI/UIMode.h"
 
 class cCommandPanel;
+class cLedSelector;
 class cMiniMap;
 class cQVHotKeys;
 class cRoutedMessage;
 class cSelectionManager;
+class cSelectionPanel;
 class cUIMessageRouter;
 struct sCommandMenu;
 class cVitrelScreen;
@@ -80,6 +82,9 @@ public:
     void InitSelectionManager();
     // The interface's reset for a level: nothing stays selected.
     void ResetSelection();
+    cSelectionPanel* GetSelectionPanel() const { return m_SelectionPanel; }
+    cLedSelector* GetMovementBehaviourGadget() const { return m_MovementBehaviourGadget; }
+    cLedSelector* GetFiringBehaviourGadget() const { return m_FiringBehaviourGadget; }
 
     // The command menu (CommandMenu.cpp): the router of "QvUICommand" and the four panels, made anew by
     // MakeCommandMenu (one of Init's steps: the targeted buttons take the pointer manager's pointers then),
@@ -114,6 +119,7 @@ private:
     cCountDown* GetOwnedCountDown() const { return m_CountDown; }
     void OnGameLogicTick(float elapsed);
     void RemoveFrameHandler();
+    void DeletePanels();
 
     cVitrelScreen* m_MainScreen = nullptr;
     cVitrelScreen* m_ChatScreen = nullptr;
@@ -128,4 +134,7 @@ private:
     cSelectionManager* m_SelectionManager = nullptr;
     std::unique_ptr<sCommandMenu> m_CommandMenu;
     cMiniMap* m_MiniMap = nullptr;
+    cSelectionPanel* m_SelectionPanel = nullptr;
+    cLedSelector* m_MovementBehaviourGadget = nullptr;
+    cLedSelector* m_FiringBehaviourGadget = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <set>
 #include <string>
 
+#include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelScene.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Game/GameInterface.h"
 
@@ -54,3 +56,29 @@ void SetInterfaceScreenActive(const cString& screen, bool active)
 }
 
 void ForgetInterfaceReports() { ReportedLookups().clear(); }
+
+cVitrelWidget* FindExistingInterfaceWidget(const cString& screen, const cString& widget)
+{
+    cVitrel* root = FindInterfaceRoot();
+    return root != nullptr ? root->FindWidget(screen, widget) : nullptr;
+}
+
+cTViewport* FindMainSceneViewport()
+{
+    cVitrel* root = FindInterfaceRoot();
+    auto* scene = root != nullptr ? dynamic_cast<cVitrelScene*>(root->FindWidget(cString("MainViewport"),
+                                                                                 cString("MainScene")))
+                                  : nullptr;
+    return scene != nullptr ? scene->GetViewport() : nullptr;
+}
+
+void RemoveInterfaceHandlersOf(cEventListenerList& list, const cObject* target)
+{
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+    {
+        cEventListener* entry = list.GetAt(i);
+        if (!entry->IsRemoved() && entry->GetCallback() != nullptr && entry->GetCallback()->GetTarget() == target)
+            entry->Remove();
+    }
+    list.PurgeRemovedEntries();
+}

@@ -8,6 +8,7 @@
 #include "Libs/Objects/Event.h"
 #include "Libs/Runtime/String.h"
 
+class cTViewport;
 class cVitrelScreen;
 class cVitrelWidget;
 
@@ -17,6 +18,12 @@ cVitrelWidget* FindInterfaceWidget(const cString& screen, const cString& widget)
 void SetInterfaceScreenActive(const cString& screen, bool active);
 // Forgets what was reported, so a new layout is reported afresh.
 void ForgetInterfaceReports();
+// The widget when the root and it exist, nothing reported: for taking handlers away at the end.
+cVitrelWidget* FindExistingInterfaceWidget(const cString& screen, const cString& widget);
+// The viewport of "MainViewport"'s "MainScene", whose rays the selection box and the compass use.
+cTViewport* FindMainSceneViewport();
+// Withdraws every handler of the event list that calls into the target, whatever its kind.
+void RemoveInterfaceHandlersOf(cEventListenerList& list, const cObject* target);
 
 // Withdraws the handlers of the event that call Member on the target (a widget's or the root's list).
 template <auto Member>

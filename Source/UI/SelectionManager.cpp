@@ -29,6 +29,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/UI/InterfaceLookup.h"
 
 namespace
 {
@@ -232,16 +233,15 @@ cTViewport* cSelectionManager::FindViewport() const
 {
     if (m_Viewport != nullptr)
         return m_Viewport;
-    cVitrel* root = GetInterfaceRoot();
-    auto* scene = root != nullptr ? dynamic_cast<cVitrelScene*>(root->FindWidget(cString("MainViewport"),
-                                                                                 cString("MainScene")))
-                                  : nullptr;
-    return scene != nullptr ? scene->GetViewport() : nullptr;
+    GetInterfaceRoot();
+    return FindMainSceneViewport();
 }
 
 void cSelectionManager::SelectInRectangle(const tVec2& cornerA, const tVec2& cornerB, const cString& typeName)
 {
-    // The selection panel comes with the in-game screens; it has nothing to switch off yet.
+    // The panel would rebuild for every unit the box takes: it hears of the box once, at its end.
+    if (m_PanelSwitch)
+        m_PanelSwitch(false);
     const bool shift = IsShiftHeld();
     if (!shift)
         RemoveAllMembers();
@@ -285,6 +285,8 @@ void cSelectionManager::SelectInRectangle(const tVec2& cornerA, const tVec2& cor
     }
     if (typeName.IsEmpty())
         GetGameSound()->SpeakSelection(kSelectionReplyKind);
+    if (m_PanelSwitch)
+        m_PanelSwitch(true);
     PostSelectionChanged();
 }
 

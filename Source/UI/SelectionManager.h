@@ -70,6 +70,8 @@ public:
     // The records PrepareSave made, or a load put there.
     cSelectonsForSave& GetSaveRecords() { return m_SaveRecords; }
 
+    // How the rectangle switches the selection panel off while it selects, and on again.
+    void SetPanelSwitch(std::function<void(bool enabled)> panelSwitch) { m_PanelSwitch = std::move(panelSwitch); }
     // The view whose pick rays the rectangle uses: the given one, else the interface's main viewport.
     void SetViewport(cTViewport* viewport) { m_Viewport = viewport; }
 
@@ -91,4 +93,5 @@ private:
     int32_t m_LastRecalledGroup = -1;
     float m_LastRecallTime = 0.0f;
     cTViewport* m_Viewport = nullptr;
+    std::function<void(bool)> m_PanelSwitch;
 };

@@ -11,10 +11,11 @@
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/Range.h"
 #include "Source/UI/SelectionManager.h"
+#include "Source/UI/SelectionPanel.h"
 #include "Source/UI/SmartPointerManager.h"
 #include "Source/UI/TargetPointer.h"
-#include "Source/UI/UIMessageRouter.h"
 #include "Source/UI/Tick.h"
+#include "Source/UI/UIMessageRouter.h"
 #include "Source/UI/UIMode.h"
 #include "Source/UI/UnitStateIcons.h"
 
@@ -46,6 +47,7 @@ void RegisterInterfaceModeClasses()
     cSubMenuButton::GetClassDescriptor();
     cTargetedCommandButton::GetClassDescriptor();
     cTick::GetClassDescriptor();
+    cSelectionPanel::GetClassDescriptor();
 }
 
 void RegisterIngameInterfaceClasses()
