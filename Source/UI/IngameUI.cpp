@@ -9,6 +9,7 @@
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/UI/InterfaceLookup.h"
+#include "Source/UI/MessagePanels.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 #include "Source/UI/SelectionManager.h"
@@ -58,6 +59,7 @@ cIngameUI::~cIngameUI()
     m_HotKeys = nullptr;
     delete m_SelectionManager;
     m_SelectionManager = nullptr;
+    DropTextPanels();
     SetCountDown(nullptr);
     GetTimeManager()->RemoveTimer(this, &cIngameUI::OnGameLogicTick);
     RemoveFrameHandler();
@@ -100,10 +102,50 @@ void cIngameUI::Init()
     manager->AddPointer(new cPointer(kDefaultPointerName));
     manager->SetPointerByIndex(0);
     SetCountDown(new cCountDown(cString("CountDown"), -1));
+    MakeTextPanels();
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
     m_HotKeys = new cQVHotKeys();
     SetIngameInterface(this);
+}
+
+void cIngameUI::MakeTextPanels()
+{
+    DropTextPanels();
+    m_ShortMessages = new cShortMessagePanel(cString("ShortMsgPanel"));
+    // Made without its widgets too: a script waiting for the end of its reading time still hears it.
+    m_MessagePanel = new cMessagePanel(cString("MsgPanel_BackGround"), cString("MsgPanel_Image"),
+                                       cString("MsgPanel_Text"), cString("MsgPanel_Button"));
+}
+
+void cIngameUI::DropTextPanels()
+{
+    if (m_MessagePanel != nullptr)
+        m_MessagePanel->Delete();
+    m_MessagePanel = nullptr;
+    if (m_ShortMessages != nullptr)
+        m_ShortMessages->Delete();
+    m_ShortMessages = nullptr;
+}
+
+void cIngameUI::AddMessageLine(const cWString& line)
+{
+    if (m_ShortMessages != nullptr)
+        m_ShortMessages->AddMessageLine(line);
+}
+
+void cIngameUI::ShowObjectiveText(const cString& text)
+{
+    if (m_MessagePanel != nullptr)
+        m_MessagePanel->ShowMessage(text);
+}
+
+tArray<cWString> cIngameUI::GetShownMessageLines()
+{
+    tArray<cWString> lines{1};
+    for (int32_t i = 0; m_ShortMessages != nullptr && i < m_ShortMessages->GetCount(); ++i)
+        lines.Add(m_ShortMessages->GetLine(i).Text);
+    return lines;
 }
 
 void cIngameUI::Activate()
@@ -195,6 +237,10 @@ void cIngameUI::Reset()
     ResetSelection();
     if (m_CountDown != nullptr)
         m_CountDown->SetCountDown(-1);
+    if (m_MessagePanel != nullptr)
+        m_MessagePanel->Reset();
+    if (m_ShortMessages != nullptr)
+        m_ShortMessages->Clear();
 }
 
 void cIngameUI::ScheduleGameLogicTick()

@@ -12,8 +12,10 @@
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/UI/UIMode.h"
 
+class cMessagePanel;
 class cQVHotKeys;
 class cSelectionManager;
+class cShortMessagePanel;
 class cVitrelScreen;
 
 class cIngameUI : public cUIMode, public cIngameInterfaceSeam
@@ -46,6 +48,10 @@ public:
     void ShowScreens(bool visible, bool withShortCuts, bool withPointer) override;
     cCountDown* GetCountDown() override { return m_CountDown; }
     void ScheduleGameLogicTick() override;
+    // The short-message list and the message window ("ShowMessage", objectives' long texts).
+    void AddMessageLine(const cWString& line) override;
+    void ShowObjectiveText(const cString& text) override;
+    tArray<cWString> GetShownMessageLines() override;
 
     cCountDown* GetCountDown() const { return m_CountDown; }
     bool GetDisplayRanges() const { return m_DisplayRanges; }
@@ -55,6 +61,9 @@ public:
     // The command panels' refreshes so far (the panels come with the command menu).
     int32_t GetPanelRefreshCount() const { return m_PanelRefreshes; }
     cQVHotKeys* GetHotKeys() const { return m_HotKeys; }
+    // Made by Init (null before).
+    cMessagePanel* GetMessagePanel() const { return m_MessagePanel; }
+    cShortMessagePanel* GetShortMessagePanel() const { return m_ShortMessages; }
     cVitrelScreen* GetMainScreen() const { return m_MainScreen; }
     cVitrelScreen* GetChatScreen() const { return m_ChatScreen; }
     // How Deactivate switches the cut-scene mode off: the interface root hands the screen registry's.
@@ -73,6 +82,8 @@ private:
     cCountDown* GetOwnedCountDown() const { return m_CountDown; }
     void OnGameLogicTick(float elapsed);
     void RemoveFrameHandler();
+    void MakeTextPanels();
+    void DropTextPanels();
 
     cVitrelScreen* m_MainScreen = nullptr;
     cVitrelScreen* m_ChatScreen = nullptr;
@@ -85,4 +96,6 @@ private:
     int32_t m_PanelRefreshes = 0;
     std::function<void(bool, bool)> m_CutSceneSwitch;
     cSelectionManager* m_SelectionManager = nullptr;
+    cMessagePanel* m_MessagePanel = nullptr;
+    cShortMessagePanel* m_ShortMessages = nullptr;
 };
