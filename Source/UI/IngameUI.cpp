@@ -4,10 +4,13 @@
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
+#include "Source/Game/Game/SupportParameters.h"
+#include "Source/UI/ChatInput.h"
 #include "Source/UI/InterfaceLookup.h"
 #include "Source/UI/MessagePanels.h"
 #include "Source/UI/Pointer.h"
@@ -60,6 +63,9 @@ cIngameUI::~cIngameUI()
     delete m_SelectionManager;
     m_SelectionManager = nullptr;
     DropTextPanels();
+    DetachChatInput();
+    if (m_ListensToSupport)
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cIngameUI::OnSupportChanged>());
     SetCountDown(nullptr);
     GetTimeManager()->RemoveTimer(this, &cIngameUI::OnGameLogicTick);
     RemoveFrameHandler();
@@ -103,6 +109,12 @@ void cIngameUI::Init()
     manager->SetPointerByIndex(0);
     SetCountDown(new cCountDown(cString("CountDown"), -1));
     MakeTextPanels();
+    AttachChatInput();
+    if (!m_ListensToSupport)
+        GetMessageManager()->AddListener(cMessageListener::Make<&cIngameUI::OnSupportChanged>(
+            this, cMessageListener::kFilterType, nullptr, int32_t(cSupport::GetClassDescriptor()->GetClassId()),
+            kSupportMsgChanged));
+    m_ListensToSupport = true;
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
     m_HotKeys = new cQVHotKeys();
@@ -163,7 +175,9 @@ void cIngameUI::Activate()
         m_CountDown->Start();
     SetInterfaceScreenActive("SoundMessage", true);
     SetInterfaceScreenActive("InGameMenuBackground", false);
-    m_ChatMode = 0;
+    CloseChat();
+    PlaceSoundMessage(-1);
+    UpdateSupportAmounts(nullptr);
     GetGameSound()->SetEnabled(true);
     if (m_ChatScreen != nullptr)
         if (cVitrelWidget* scene = FindInterfaceWidget(kChatScreenName, "MainScene2d"))
@@ -201,7 +215,11 @@ void cIngameUI::RemoveFrameHandler()
     RemoveInterfaceHandlers<&cIngameUI::Update>(scene->GetEvents(), kEventSceneDrawn, this);
 }
 
-void cIngameUI::Update() { cUIMode::Update(); }
+void cIngameUI::Update()
+{
+    cUIMode::Update();
+    CloseChatWithoutFocus();
+}
 
 void cIngameUI::SetDisplayRanges(bool display)
 {

@@ -13,6 +13,7 @@
 #include "Source/UI/UIMode.h"
 
 class cMessagePanel;
+class cRoutedMessage;
 class cQVHotKeys;
 class cSelectionManager;
 class cShortMessagePanel;
@@ -61,6 +62,20 @@ public:
     // The command panels' refreshes so far (the panels come with the command menu).
     int32_t GetPanelRefreshCount() const { return m_PanelRefreshes; }
     cQVHotKeys* GetHotKeys() const { return m_HotKeys; }
+    // The chat line (ChatInput.cpp): opened for everybody or the own side when the multiplayer manager allows,
+    // sent and closed on Enter of "ChatInput", closed when the field lost the focus (each frame).
+    void OpenChat();
+    void OpenTeamChat();
+    void OnChatInput();
+    void CloseChatWithoutFocus();
+    // Moves the sound-message text so its bottom lies above the minimap (negative: the minimap's own height).
+    void PlaceSoundMessage(int32_t offset);
+    // The support counters (SupportCounters.cpp): the player's support record, or the one a message carries.
+    void UpdateSupportAmounts(cRoutedMessage* message);
+    // The support buttons' shortcut slots 0 to 2 (air strike, reconnaissance, artillery); the command menu
+    // shows and hides its buttons by them.
+    virtual void SetSupportButtonShown(int32_t slot, bool shown);
+    bool IsSupportButtonShown(int32_t slot) const { return slot >= 0 && slot < 3 && m_SupportButtonsShown[slot]; }
     // Made by Init (null before).
     cMessagePanel* GetMessagePanel() const { return m_MessagePanel; }
     cShortMessagePanel* GetShortMessagePanel() const { return m_ShortMessages; }
@@ -84,6 +99,11 @@ private:
     void RemoveFrameHandler();
     void MakeTextPanels();
     void DropTextPanels();
+    void OpenChatLine(const cString& prefix, int32_t mode);
+    void CloseChat();
+    void AttachChatInput();
+    void DetachChatInput();
+    void OnSupportChanged(cRoutedMessage* message);
 
     cVitrelScreen* m_MainScreen = nullptr;
     cVitrelScreen* m_ChatScreen = nullptr;
@@ -98,4 +118,6 @@ private:
     cSelectionManager* m_SelectionManager = nullptr;
     cMessagePanel* m_MessagePanel = nullptr;
     cShortMessagePanel* m_ShortMessages = nullptr;
+    bool m_SupportButtonsShown[3] = {false, false, false};
+    bool m_ListensToSupport = false;
 };

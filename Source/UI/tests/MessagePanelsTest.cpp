@@ -28,121 +28,27 @@
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/InterfaceLookup.h"
 #include "Source/UI/MessagePanels.h"
+#include "Source/UI/tests/HudLayoutFixture.h"
 
 namespace
 {
-// The panel messages heard, with the text each carried.
-struct cPanelMessages : cReferencedObject
-{
-    void OnMessage(cRoutedMessage* message)
-    {
-        const cString* text = GetParameterValue<cString>(message->GetParameter());
-        heard.push_back({message->GetMessageNumber(), text != nullptr ? std::string(text->GetText()) : "(none)"});
-    }
-    int32_t Count(int32_t number) const
-    {
-        int32_t n = 0;
-        for (const auto& message : heard)
-            n += message.first == number ? 1 : 0;
-        return n;
-    }
-    std::vector<std::pair<int32_t, std::string>> heard;
-};
-
-std::string Narrow(const cWString& text)
-{
-    std::string out;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-        out += char(text[i] & 0xFF);
-    return out;
-}
-
-// A running engine drawing nothing, fonts of fixed glyphs, and "InGameUI2" with the panels' widgets: the
-// picture laid out at (100, 50) 40 x 20, a long text of four lines.
-class MessagePanelsTest : public WorkFolderTest::cWorkFolderTest
+using HudTest::HudLayoutFixture;
+using HudTest::Narrow;
+// "InGameUI2" with the panels' widgets: the picture laid out at (100, 50) 40 x 20, a long text of four lines
+// (15 is the line of a 14-pixel font; the text shows four lines and half of a fifth).
+class MessagePanelsTest : public HudLayoutFixture
 {
 protected:
-    void SetUp() override
+    std::string Layout() override
     {
-        cWorkFolderTest::SetUp();
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetRenderer(cTRender::kTypeName);
-        SetFontRasterizer(std::make_unique<cFixedGlyphRasterizer>(8, 14));
-        SetFontScreenSize(1024, 768);
-        std::filesystem::create_directories("inf/fonts");
-        WorkFolderTest::WriteCrLfFile("inf/fonts/simple.inf", "[Resolution]\n{\nXres = 1024\nTTFSize = 14\n}\n");
-        WorkFolderTest::WriteCrLfFile("inf/fonts/fonts.inf", "simple = \"inf/fonts/simple.inf\"\n");
-        // 15 is the line of a 14-pixel font; the text shows four lines and half of a fifth.
-        WorkFolderTest::WriteCrLfFile(
-            "layout.inf", "[InGameUI2]\n{\n"
-                          "[MsgPanel_BackGround]\n{\ntype = Text\n}\n"
-                          "[MsgPanel_Image]\n{\ntype = Image\nTwoDArea = 100, 50, 40, 20\n}\n"
-                          "[MsgPanel_Text]\n{\ntype = LongText\nTwoDArea = 200, 0, 400, 67\n}\n"
-                          "[MsgPanel_Button]\n{\ntype = Button\nTwoDArea = 10, 10, 20, 20\n}\n"
-                          "[ShortMsgPanel]\n{\ntype = Text\nTwoDArea = 0, 500, 600, 200\n}\n"
-                          "}\n[InGameUI]\n{\n}\n[Pointer]\n{\n}\n");
-        cVitrel::DestroyInstance();
-        ForgetInterfaceReports();
-        SetInterfaceLayoutFile(cString("layout.inf"));
-        ASSERT_NE(GetInterfaceRoot()->FindScreen("InGameUI2"), nullptr);
-        for (const char* domain : {kGameLogicDomain, kGameLogicConstDomain, kAnimLogicDomain})
-            GetTimeManager()->ResetDomain(cString(domain));
-        const int32_t panelClass = int32_t(cHUDPanel::GetClassDescriptor()->GetClassId());
-        for (int32_t number : {kHUDPanelMsgOkPressed, kHUDPanelMsgSpeechFinished})
-            GetMessageManager()->AddListener(cMessageListener::Make<&cPanelMessages::OnMessage>(
-                &m_Heard, cMessageListener::kFilterType, nullptr, panelClass, number));
+        return "[InGameUI2]\n{\n"
+               "[MsgPanel_BackGround]\n{\ntype = Text\n}\n"
+               "[MsgPanel_Image]\n{\ntype = Image\nTwoDArea = 100, 50, 40, 20\n}\n"
+               "[MsgPanel_Text]\n{\ntype = LongText\nTwoDArea = 200, 0, 400, 67\n}\n"
+               "[MsgPanel_Button]\n{\ntype = Button\nTwoDArea = 10, 10, 20, 20\n}\n"
+               "[ShortMsgPanel]\n{\ntype = Text\nTwoDArea = 0, 500, 600, 200\n}\n"
+               "}\n[InGameUI]\n{\n}\n[Pointer]\n{\n}\n";
     }
-    void TearDown() override
-    {
-        GetMessageManager()->RemoveListeners(&m_Heard, MessageCallback<&cPanelMessages::OnMessage>());
-        cVitrel::DestroyInstance();
-        ForgetInterfaceReports();
-        RunAtExitFunctions();
-        SetFontScreenSize(0, 0);
-        StopEngine();
-        cWorkFolderTest::TearDown();
-    }
-
-    static cVitrelWidget* Hud(const char* name) { return GetInterfaceRoot()->FindWidget("InGameUI2", name); }
-    static cVitrelScreen* HudScreen() { return GetInterfaceRoot()->FindScreen("InGameUI2"); }
-    static void Advance(const char* domain, float seconds, int32_t steps)
-    {
-        for (int32_t i = 0; i < steps; ++i)
-            GetTimeManager()->FindOrCreateDomain(cString(domain))->Update(seconds);
-    }
-    // Game time in frames of 1/25 second, as the program steps it.
-    static void AdvanceFrames(float seconds)
-    {
-        for (int32_t frame = 0; frame < int32_t(seconds * 25.0f + 0.5f); ++frame)
-            GetTimeManager()->FindOrCreateDomain(cString(kGameLogicDomain))->Update(0.04f);
-    }
-    // The game time until the condition held (stepped frame by frame), or the limit.
-    template <typename TCondition>
-    static float AdvanceFramesUntil(TCondition condition, float limit)
-    {
-        int32_t frames = 0;
-        while (!condition() && float(frames) * 0.04f < limit)
-        {
-            GetTimeManager()->FindOrCreateDomain(cString(kGameLogicDomain))->Update(0.04f);
-            ++frames;
-        }
-        return float(frames) * 0.04f;
-    }
-    // A picture the renderer has read: registered under its texture name with its size.
-    static void Picture(const char* textureName, int32_t w, int32_t h)
-    {
-        tRefPtr<cTTexture> texture(new cTTexture());
-        texture->Register();
-        texture->SetName(textureName);
-        texture->SetSize(w, h);
-        m_Textures.push_back(texture);
-    }
-
-    cPanelMessages m_Heard;
-    static inline std::vector<tRefPtr<cTTexture>> m_Textures;
 };
 
 std::vector<std::string> ShownLines(const cShortMessagePanel& panel)
