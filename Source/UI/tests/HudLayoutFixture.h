@@ -14,6 +14,7 @@
 #include "Libs/Interface/Font.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Interface/tests/InterfaceTestSupport.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -68,16 +69,7 @@ protected:
     void SetUp() override
     {
         cWorkFolderTest::SetUp();
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetRenderer(cTRender::kTypeName);
-        SetFontRasterizer(std::make_unique<cFixedGlyphRasterizer>(8, 14));
-        SetFontScreenSize(1024, 768);
-        std::filesystem::create_directories("inf/fonts");
-        WorkFolderTest::WriteCrLfFile("inf/fonts/simple.inf", "[Resolution]\n{\nXres = 1024\nTTFSize = 14\n}\n");
-        WorkFolderTest::WriteCrLfFile("inf/fonts/fonts.inf", "simple = \"inf/fonts/simple.inf\"\n");
+        InterfaceTest::StartFontEngine(8, 14);
         WorkFolderTest::WriteCrLfFile("layout.inf", Layout());
         cVitrel::DestroyInstance();
         ForgetInterfaceReports();
@@ -96,9 +88,7 @@ protected:
         cVitrel::DestroyInstance();
         ForgetInterfaceReports();
         m_Textures.clear();
-        RunAtExitFunctions();
-        SetFontScreenSize(0, 0);
-        StopEngine();
+        InterfaceTest::StopFontEngine();
         cWorkFolderTest::TearDown();
     }
 
