@@ -13,6 +13,17 @@
 namespace
 {
 constexpr const char* kSupportAmountWidgets[3] = {"AirStrikeAmount", "ReconAmount", "ArtilleryAmount"};
+
+// The team's support without the team lookup, which fills in the record's default soldier: a look at the
+// counters must not change the world (each peer of a game looks at its own team's).
+cSupport* PlayersSupport(int32_t team)
+{
+    cTeamRecords& records = GetReinforcementSystem();
+    for (int32_t i = 0; i < records.GetTeamDescriptorCount(); ++i)
+        if (cSupport* support = records.GetSupportAt(i); support != nullptr && support->GetOwnerTeam() == team)
+            return support;
+    return nullptr;
+}
 } // namespace
 
 tSupportCounters ComputeSupportCounters(const cSupport& support)
@@ -39,7 +50,7 @@ void cIngameUI::UpdateSupportAmounts(cRoutedMessage* message)
     cSupport* const* given = message != nullptr ? GetParameterValue<cSupport*>(message->GetParameter()) : nullptr;
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     const int32_t playerTeam = world != nullptr ? world->GetPlayerTeam() : 0;
-    cSupport* support = given != nullptr && *given != nullptr ? *given : GetReinforcementSystem().GetSupportOfTeam(playerTeam);
+    cSupport* support = given != nullptr && *given != nullptr ? *given : PlayersSupport(playerTeam);
     // Another side's support changes nothing here.
     if (support == nullptr || support->GetOwnerTeam() != playerTeam)
         return;
