@@ -44,6 +44,7 @@ cVitrelLongText::cVitrelLongText(cInfSection& section, cVitrelScreen* screen, in
     if (!GetLayout().Scales)
         h *= VitrelScales().InterfaceY;
     const tVitrelRect* rect = GetLayout().GetMainRect();
+    m_LineHeight = h >= 1.0f && h < 1.0e6f ? int32_t(h) : 0;
     if (h > 0.0f)
     {
         // Held to what a layout can count (a rectangle of 1e38 or NaN would not fit 32 bits).
@@ -137,6 +138,32 @@ void cVitrelLongText::SetFirstLine(int32_t line)
     m_FirstLine = line;
     if (m_ScrollBarWidget != nullptr)
         m_ScrollBarWidget->SetValue(float(line));
+}
+
+int32_t cVitrelLongText::GetTextHeight()
+{
+    cTextRenderer* renderer = PrepareRenderer();
+    if (renderer == nullptr || GetText().IsEmpty())
+        return 0;
+    renderer->MeasureMarkedUpText(GetText());
+    const float height = renderer->GetHeight();
+    return height > 0.0f && height < 2.0e9f ? int32_t(height) : 0;
+}
+
+int32_t cVitrelLongText::GetLayoutTextHeight()
+{
+    const int64_t shown = int64_t(m_VisibleLines) * m_LineHeight;
+    return int32_t(std::min<int64_t>(GetTextHeight(), shown));
+}
+
+void cVitrelLongText::SetTextScroll(int32_t pixels)
+{
+    SetFirstLine(m_LineHeight > 0 && pixels > 0 ? pixels / m_LineHeight : 0);
+}
+
+int32_t cVitrelLongText::GetTextScroll() const
+{
+    return int32_t(std::min<int64_t>(int64_t(m_FirstLine) * m_LineHeight, INT32_MAX));
 }
 
 void cVitrelLongText::OnScrollBarChanged()

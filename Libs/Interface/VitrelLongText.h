@@ -22,6 +22,14 @@ public:
 
     void SetFirstLine(int32_t line);
     void UpdateScrollRange();
+    // Heights in pixels: the whole text laid out at the widget's width, and the part of it the rectangle
+    // shows (at most its visible lines).
+    int32_t GetTextHeight();
+    int32_t GetLayoutTextHeight();
+    // The scroll offset in pixels: whole lines from the top (an offset inside a line shows that line first).
+    void SetTextScroll(int32_t pixels);
+    int32_t GetTextScroll() const;
+    int32_t GetLineHeight() const { return m_LineHeight; }
     void OnScrollBarChanged();
 
     int32_t GetFirstLine() const { return m_FirstLine; }
@@ -38,4 +46,5 @@ private:
     cVitrelScrollBar* m_ScrollBarWidget = nullptr;
     int32_t m_FirstLine = 0;
     int32_t m_VisibleLines = 0;
+    int32_t m_LineHeight = 0;
 };

@@ -4,13 +4,17 @@
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
+#include "Source/Game/Game/SupportParameters.h"
+#include "Source/UI/ChatInput.h"
 #include "Source/UI/CommandButtons.h"
 #include "Source/UI/InterfaceLookup.h"
 #include "Source/UI/LedSelector.h"
+#include "Source/UI/MessagePanels.h"
 #include "Source/UI/MiniMap.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
@@ -67,6 +71,10 @@ cIngameUI::~cIngameUI()
     m_CommandMenu.reset();
     delete m_SelectionManager;
     m_SelectionManager = nullptr;
+    DropTextPanels();
+    DetachChatInput();
+    if (m_ListensToSupport)
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cIngameUI::OnSupportChanged>());
     SetCountDown(nullptr);
     GetTimeManager()->RemoveTimer(this, &cIngameUI::OnGameLogicTick);
     RemoveFrameHandler();
@@ -130,6 +138,13 @@ void cIngameUI::Init()
     SetPointerManager(manager);
     manager->Init();
     SetCountDown(new cCountDown(cString("CountDown"), -1));
+    MakeTextPanels();
+    AttachChatInput();
+    if (!m_ListensToSupport)
+        GetMessageManager()->AddListener(cMessageListener::Make<&cIngameUI::OnSupportChanged>(
+            this, cMessageListener::kFilterType, nullptr, int32_t(cSupport::GetClassDescriptor()->GetClassId()),
+            kSupportMsgChanged));
+    m_ListensToSupport = true;
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
     m_HotKeys = new cQVHotKeys();
@@ -139,6 +154,45 @@ void cIngameUI::Init()
     m_MiniMap = new cMiniMap(cString("MapBGImage"), cString("MapImage"), cString("MapButton"));
     m_MiniMap->SetPointerSource(this);
     SetIngameInterface(this);
+}
+
+void cIngameUI::MakeTextPanels()
+{
+    DropTextPanels();
+    m_ShortMessages = new cShortMessagePanel(cString("ShortMsgPanel"));
+    // Made without its widgets too: a script waiting for the end of its reading time still hears it.
+    m_MessagePanel = new cMessagePanel(cString("MsgPanel_BackGround"), cString("MsgPanel_Image"),
+                                       cString("MsgPanel_Text"), cString("MsgPanel_Button"));
+}
+
+void cIngameUI::DropTextPanels()
+{
+    if (m_MessagePanel != nullptr)
+        m_MessagePanel->Delete();
+    m_MessagePanel = nullptr;
+    if (m_ShortMessages != nullptr)
+        m_ShortMessages->Delete();
+    m_ShortMessages = nullptr;
+}
+
+void cIngameUI::AddMessageLine(const cWString& line)
+{
+    if (m_ShortMessages != nullptr)
+        m_ShortMessages->AddMessageLine(line);
+}
+
+void cIngameUI::ShowObjectiveText(const cString& text)
+{
+    if (m_MessagePanel != nullptr)
+        m_MessagePanel->ShowMessage(text);
+}
+
+tArray<cWString> cIngameUI::GetShownMessageLines()
+{
+    tArray<cWString> lines{1};
+    for (int32_t i = 0; m_ShortMessages != nullptr && i < m_ShortMessages->GetCount(); ++i)
+        lines.Add(m_ShortMessages->GetLine(i).Text);
+    return lines;
 }
 
 void cIngameUI::Activate()
@@ -158,7 +212,9 @@ void cIngameUI::Activate()
         m_CountDown->Start();
     SetInterfaceScreenActive("SoundMessage", true);
     SetInterfaceScreenActive("InGameMenuBackground", false);
-    m_ChatMode = 0;
+    CloseChat();
+    PlaceSoundMessage(-1);
+    UpdateSupportAmounts(nullptr);
     GetGameSound()->SetEnabled(true);
     if (m_ChatScreen != nullptr)
         if (cVitrelWidget* scene = FindInterfaceWidget(kChatScreenName, "MainScene2d"))
@@ -205,6 +261,7 @@ void cIngameUI::Update()
         m_MiniMap->DrawViewFrame();
     if (m_SelectionPanel != nullptr && m_InterfaceVisible)
         m_SelectionPanel->Update();
+    CloseChatWithoutFocus();
 }
 
 void cIngameUI::RedrawMinimap()
@@ -267,6 +324,10 @@ void cIngameUI::Reset()
     ResetSelection();
     if (m_CountDown != nullptr)
         m_CountDown->SetCountDown(-1);
+    if (m_MessagePanel != nullptr)
+        m_MessagePanel->Reset();
+    if (m_ShortMessages != nullptr)
+        m_ShortMessages->Clear();
 }
 
 void cIngameUI::ScheduleGameLogicTick()

@@ -15,11 +15,13 @@
 
 class cCommandPanel;
 class cLedSelector;
+class cMessagePanel;
 class cMiniMap;
 class cQVHotKeys;
 class cRoutedMessage;
 class cSelectionManager;
 class cSelectionPanel;
+class cShortMessagePanel;
 class cUIMessageRouter;
 struct sCommandMenu;
 class cVitrelScreen;
@@ -59,6 +61,10 @@ public:
     void SetMinimapAxes(bool flip, bool negX, bool negY) override;
     int32_t AddMapTick(float x, float y, float z, float seconds) override;
     void RemoveMapTick(int32_t id) override;
+    // The short-message list and the message window ("ShowMessage", objectives' long texts).
+    void AddMessageLine(const cWString& line) override;
+    void ShowObjectiveText(const cString& text) override;
+    tArray<cWString> GetShownMessageLines() override;
 
     cCountDown* GetCountDown() const { return m_CountDown; }
     bool GetDisplayRanges() const { return m_DisplayRanges; }
@@ -70,6 +76,23 @@ public:
     cQVHotKeys* GetHotKeys() const { return m_HotKeys; }
     // Made by Init; owned.
     cMiniMap* GetMiniMap() const { return m_MiniMap; }
+    // The chat line (ChatInput.cpp): opened for everybody or the own side when the multiplayer manager allows,
+    // sent and closed on Enter of "ChatInput", closed when the field lost the focus (each frame).
+    void OpenChat();
+    void OpenTeamChat();
+    void OnChatInput();
+    void CloseChatWithoutFocus();
+    // Moves the sound-message text so its bottom lies above the minimap (negative: the minimap's own height).
+    void PlaceSoundMessage(int32_t offset);
+    // The support counters (SupportCounters.cpp): the player's support record, or the one a message carries.
+    void UpdateSupportAmounts(cRoutedMessage* message);
+    // The support buttons' shortcut slots 0 to 2 (air strike, reconnaissance, artillery); the command menu
+    // shows and hides its buttons by them.
+    virtual void SetSupportButtonShown(int32_t slot, bool shown);
+    bool IsSupportButtonShown(int32_t slot) const { return slot >= 0 && slot < 3 && m_SupportButtonsShown[slot]; }
+    // Made by Init (null before).
+    cMessagePanel* GetMessagePanel() const { return m_MessagePanel; }
+    cShortMessagePanel* GetShortMessagePanel() const { return m_ShortMessages; }
     cVitrelScreen* GetMainScreen() const { return m_MainScreen; }
     cVitrelScreen* GetChatScreen() const { return m_ChatScreen; }
     // How Deactivate switches the cut-scene mode off: the interface root hands the screen registry's.
@@ -120,6 +143,13 @@ private:
     void OnGameLogicTick(float elapsed);
     void RemoveFrameHandler();
     void DeletePanels();
+    void MakeTextPanels();
+    void DropTextPanels();
+    void OpenChatLine(const cString& prefix, int32_t mode);
+    void CloseChat();
+    void AttachChatInput();
+    void DetachChatInput();
+    void OnSupportChanged(cRoutedMessage* message);
 
     cVitrelScreen* m_MainScreen = nullptr;
     cVitrelScreen* m_ChatScreen = nullptr;
@@ -137,4 +167,8 @@ private:
     cSelectionPanel* m_SelectionPanel = nullptr;
     cLedSelector* m_MovementBehaviourGadget = nullptr;
     cLedSelector* m_FiringBehaviourGadget = nullptr;
+    cMessagePanel* m_MessagePanel = nullptr;
+    cShortMessagePanel* m_ShortMessages = nullptr;
+    bool m_SupportButtonsShown[3] = {false, false, false};
+    bool m_ListensToSupport = false;
 };

@@ -2,7 +2,9 @@
 // the fixed-size rasteriser installed for the fonts.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,29 @@
 
 namespace InterfaceTest
 {
+// A running engine that draws nothing, glyphs of w x h from the fixed rasteriser, and "inf/fonts/fonts.inf" in
+// the working folder naming "simple" (character size 14); for the tests that measure texts in a folder of
+// their own. StopFontEngine takes it all down again (fonts hold engine objects: the exit list runs first).
+inline void StartFontEngine(int32_t w, int32_t h)
+{
+    RegisterSceneDrivers();
+    StartEngine("");
+    g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+    g_Engine->SetRenderer(cTRender::kTypeName);
+    SetFontRasterizer(std::make_unique<cFixedGlyphRasterizer>(w, h));
+    SetFontScreenSize(1024, 768);
+    std::filesystem::create_directories("inf/fonts");
+    std::ofstream("inf/fonts/simple.inf", std::ios::binary) << "[Resolution]\r\n{\r\nXres = 1024\r\nTTFSize = 14\r\n}\r\n";
+    std::ofstream("inf/fonts/fonts.inf", std::ios::binary) << "simple = \"inf/fonts/simple.inf\"\r\n";
+}
+
+inline void StopFontEngine()
+{
+    RunAtExitFunctions();
+    SetFontScreenSize(0, 0);
+    StopEngine();
+}
+
 class EngineFixture : public ::testing::Test
 {
 protected:

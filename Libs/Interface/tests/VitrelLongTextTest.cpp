@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,35 @@ TEST_F(VitrelLongTextTest, AHundredLinesShowFromTheFirstShownLine)
             shown += char(laid[i].Character);
         EXPECT_EQ(shown, "Line " + std::to_string(first) + ": " + std::string(25, 'x')) << first;
         EXPECT_EQ(count > 0 ? laid[0].Y : -1.0f, 0.0f) << first;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(VitrelLongTextTest, HeightsAndTheScrollOffsetCountInPixelsOfWholeLines)
+{
+    cVitrelLongText* text = Make();
+    const int32_t line = LineHeight();
+    EXPECT_EQ(text->GetLineHeight(), line);
+    struct tCase
+    {
+        int32_t lines;
+        int32_t scroll;
+        int32_t firstLine;
+    };
+    // The rectangle shows four lines; an offset inside a line scrolls to that line's top.
+    for (const tCase& c : {tCase{0, 0, 0}, tCase{1, 0, 0}, tCase{3, 0, 0}, tCase{10, 2 * line, 2},
+                           tCase{10, 2 * line + line / 2, 2}, tCase{10, -5, 0}})
+    {
+        SCOPED_TRACE(c.lines);
+        text->SetText(c.lines == 0 ? cWString() : Lines(c.lines));
+        EXPECT_EQ(text->GetTextHeight(), c.lines * line);
+        EXPECT_EQ(text->GetLayoutTextHeight(), std::min(c.lines, 4) * line);
+        text->SetTextScroll(c.scroll);
+        EXPECT_EQ(text->GetFirstLine(), c.firstLine);
+        EXPECT_EQ(text->GetTextScroll(), c.firstLine * line);
+        EXPECT_FLOAT_EQ(text->GetScrollBar()->GetValue(), float(c.firstLine));
     }
 }
 } // namespace

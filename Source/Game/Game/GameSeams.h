@@ -90,6 +90,8 @@ public:
 
     // A line of the interface's message list.
     virtual void AddMessageLine(const cWString& line) { messageLines.Add(line); }
+    // The lines the message list shows now, oldest first (the default: every line it was given).
+    virtual tArray<cWString> GetShownMessageLines() { return messageLines; }
     // The objective text panel (image tags allowed); it hides the text again after its display time.
     virtual void ShowObjectiveText(const cString& text) { objectiveTexts.Add(text); }
     // Stops and frees the movie of a movie widget and releases its texture.

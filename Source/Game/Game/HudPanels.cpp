@@ -189,6 +189,29 @@ cHUDMessagePanel::cHUDMessagePanel(const cString& background, const cString& ima
                                    const cString& button)
     : m_ButtonName(button), m_TextName(text)
 {
+    FindWidgets(background, image, text, button);
+    try
+    {
+        ReadMessages(kMessagesFile);
+    }
+    catch (...)
+    {
+        // The widgets outlive a panel that was never made.
+        DetachHandlers();
+        throw;
+    }
+}
+
+cHUDMessagePanel::cHUDMessagePanel(const cString& background, const cString& image, const cString& text,
+                                   const cString& button, tWithoutTable)
+    : m_ButtonName(button), m_TextName(text)
+{
+    FindWidgets(background, image, text, button);
+}
+
+void cHUDMessagePanel::FindWidgets(const cString& background, const cString& image, const cString& text,
+                                   const cString& button)
+{
     m_Background = FindHudWidget(background);
     m_Image = FindHudWidget(image);
     m_Text = dynamic_cast<cVitrelText*>(FindHudWidget(text));
@@ -206,17 +229,8 @@ cHUDMessagePanel::cHUDMessagePanel(const cString& background, const cString& ima
     if (m_Text != nullptr)
         m_Text->GetEvents().AddListener(
             kWidgetEventRepeat, -1, new cEvent::cCallBackVoid(this, cEvent::Function<&cHUDMessagePanel::OnTextRepeat>()));
-    SetVisible(false);
-    try
-    {
-        ReadMessages(kMessagesFile);
-    }
-    catch (...)
-    {
-        // The widgets outlive a panel that was never made.
-        DetachHandlers();
-        throw;
-    }
+    // Not the virtual one: a derived panel is not made yet.
+    cHUDMessagePanel::SetVisible(false);
 }
 
 cHUDMessagePanel::~cHUDMessagePanel()

@@ -167,7 +167,16 @@ public:
     cVitrelWidget* GetButton() const { return m_Button; }
     const tVec2& GetImageCentre() const { return m_ImageCentre; }
 
+protected:
+    // The same widgets without the table: for a panel that is given its texts.
+    struct tWithoutTable
+    {
+    };
+    cHUDMessagePanel(const cString& background, const cString& image, const cString& text, const cString& button,
+                     tWithoutTable);
+
 private:
+    void FindWidgets(const cString& background, const cString& image, const cString& text, const cString& button);
     void ReadMessages(const cString& fileName);
     void DetachHandlers();
     void PostPanelMessage(int32_t number);

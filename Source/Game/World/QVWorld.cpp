@@ -428,9 +428,11 @@ uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
     std::string text;
     // Nor the id counters, clocks, random states, timer calls, entity grid, movement, computer players, sight,
     // fog pass and sounds, the bookkeeping a save keeps to come back as it was (the game time counts below), nor
-    // the team of the machine's own player: the peers of one game each play another.
+    // the team of the machine's own player and the text its message window showed last: the peers of one game
+    // each play another and are each told their own.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
         if (world.GetEntry(i)->Name != "IdCounters" && world.GetEntry(i)->Name != "PlayerTeam" &&
+            world.GetEntry(i)->Name != "MessagePanel" &&
             world.GetEntry(i)->Name != "Clocks" && world.GetEntry(i)->Name != "RandomStates" &&
             world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement" &&
             world.GetEntry(i)->Name != "Sectors" && world.GetEntry(i)->Name != "ComputerPlayers" &&

@@ -166,6 +166,19 @@ bool StartSavedGame(const cString& descPath)
     ShowProblems(problems);
     return true;
 }
+
+// What the short-message list shows at the end of a run, each line's code units narrowed to their low byte.
+void PrintMessageLines()
+{
+    const tArray<cWString> lines = GetIngameInterface()->GetShownMessageLines();
+    for (const cWString& line : lines)
+    {
+        std::string narrow;
+        for (int32_t i = 0; i < line.GetLength(); ++i)
+            narrow += char(uint8_t(line[i] & 0xFF));
+        std::printf("Qv: message line: %s\n", narrow.c_str());
+    }
+}
 } // namespace
 
 // Hears every mission's end message and prints its result, with the frame of the run it came in.
@@ -460,5 +473,6 @@ void cQVApplication::OnFrame()
         if (!tally.empty())
             std::printf("Qv: units alive:%s\n", tally.c_str());
     }
+    PrintMessageLines();
     std::fflush(stdout);
 }

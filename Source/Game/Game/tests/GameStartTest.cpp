@@ -217,7 +217,14 @@ TEST_F(GameStart, TheSelectionSlotLayoutIsAddedEighteenTimesAndTheEndPanelOnce)
     game->Start();
     cVitrelScreen* screen = GetInterfaceRoot()->FindScreen("InGameUI");
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->GetWidgetCount(), 37);
+    // Beside the sample layout's own widgets of the screen: the slot's two widgets 18 times and the end panel.
+    int32_t added = 0;
+    for (int32_t i = 0; i < screen->GetWidgetCount(); ++i)
+    {
+        const std::string name = screen->GetWidget(i)->GetName().GetText();
+        added += name.rfind("SelectionSlot_", 0) == 0 || name == "EndText" ? 1 : 0;
+    }
+    EXPECT_EQ(added, 37);
     EXPECT_NE(screen->FindWidget("SelectionSlot_Image_1"), nullptr);
     EXPECT_NE(screen->FindWidget("SelectionSlot_Button_18"), nullptr);
     EXPECT_EQ(screen->FindWidget("SelectionSlot_Image_19"), nullptr);

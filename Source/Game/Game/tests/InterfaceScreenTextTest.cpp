@@ -6,6 +6,7 @@
 #include "Libs/Interface/Font.h"
 #include "Libs/Interface/InterfaceViewport.h"
 #include "Libs/Interface/VitrelText.h"
+#include "Libs/Interface/tests/InterfaceTestSupport.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Scene/Engine.h"
@@ -26,22 +27,11 @@ protected:
     void SetUp() override
     {
         cWorkFolderTest::SetUp();
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetRenderer(cTRender::kTypeName);
-        SetFontRasterizer(std::make_unique<cFixedGlyphRasterizer>(20, 30));
-        SetFontScreenSize(1024, 768);
-        std::filesystem::create_directories("inf/fonts");
-        WorkFolderTest::WriteCrLfFile("inf/fonts/simple.inf", "[Resolution]\n{\nXres = 1024\nTTFSize = 14\n}\n");
-        WorkFolderTest::WriteCrLfFile("inf/fonts/fonts.inf", "simple = \"inf/fonts/simple.inf\"\n");
+        InterfaceTest::StartFontEngine(20, 30);
     }
     void TearDown() override
     {
-        RunAtExitFunctions();
-        SetFontScreenSize(0, 0);
-        StopEngine();
+        InterfaceTest::StopFontEngine();
         cWorkFolderTest::TearDown();
     }
 

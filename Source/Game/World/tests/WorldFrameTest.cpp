@@ -328,7 +328,7 @@ TEST_F(WorldFrame, TheChecksumLeavesTheCameraOutButNotTheWorldsOwnValues)
 }
 
 // Two runs whose worlds differ only in their clock have parted; two that differ only in how often the game
-// was saved play the same battle.
+// was saved, or in what their message windows showed, play the same battle.
 TEST_F(WorldFrame, TheChecksumCountsTheGameClockButNotTheSavesBookkeeping)
 {
     cQVGame* game = cQVGame::GetInstance();
@@ -348,6 +348,8 @@ TEST_F(WorldFrame, TheChecksumCountsTheGameClockButNotTheSavesBookkeeping)
     const Case cases[] = {
         {"the game clock a frame on", [&] { clock->Update(0.02f); }, true},
         {"one save more", [&] { world->SetSaveCounter(world->GetSaveCounter() + 1); }, false},
+        // Each peer's message window shows its own texts.
+        {"the message window's last text", [&] { world->SetMessagePanel(cString("#image=bridge#Take the bridge")); }, false},
     };
     for (const Case& c : cases)
     {
