@@ -47,6 +47,7 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
+#include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/GadgetManager.h"
 #include "Source/UI/InterfaceWorldHooks.h"
@@ -318,6 +319,16 @@ int main(int argc, char** argv)
                 desktopReported = true;
                 std::printf("Qv: desktop at frame %d:\n%s", frame, Platform::UiDriver().Dump().c_str());
             }
+        });
+    // -report-screens: the registry's screens shown and left, by frame.
+    cRegistryScreenWatch screenWatch;
+    if (options.reportScreens)
+        g_MFCApplication.SetFrameObserver([&, observer = g_MFCApplication.TakeFrameObserver()](int32_t frame) {
+            if (observer)
+                observer(frame);
+            for (const std::string& line : screenWatch.Poll(frame))
+                std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
         });
     const int32_t exitCode = Platform::RunCurrentApplication();
     g_MFCApplication.SetFrameObserver(nullptr);

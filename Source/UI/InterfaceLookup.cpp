@@ -54,3 +54,5 @@ void SetInterfaceScreenActive(const cString& screen, bool active)
 }
 
 void ForgetInterfaceReports() { ReportedLookups().clear(); }
+
+void ReportMissingInterfaceName(const cString& what) { ReportMissingOnce(what.GetText()); }

@@ -17,6 +17,8 @@ cVitrelWidget* FindInterfaceWidget(const cString& screen, const cString& widget)
 void SetInterfaceScreenActive(const cString& screen, bool active);
 // Forgets what was reported, so a new layout is reported afresh.
 void ForgetInterfaceReports();
+// Reports once that the layout has no such thing ("shortcut \"Enter\" on the screen \"MessageWindow\"").
+void ReportMissingInterfaceName(const cString& what);
 
 // Withdraws the handlers of the event that call Member on the target (a widget's or the root's list).
 template <auto Member>

@@ -50,6 +50,8 @@ struct cRunOptions
     bool reportInput = false;
     // The desktop model's window tree printed as the last frame of -frames leaves it (at the end without).
     bool reportDesktop = false;
+    // -report-screens: every showing and leaving of a registry screen, with its frame.
+    bool reportScreens = false;
     std::string sound; // "", "sdl", "headless" or "off"
     std::string soundCapture;
     bool effects = true;
