@@ -129,6 +129,10 @@ TEST_F(SampleResultsScreen, TheVictoryLeadsToTheWindowAndEnterToTheResults)
     EXPECT_EQ(losses.enemyLosses[kLossTableTotalRow], blueLost) << "the enemy's losses are blue's";
     EXPECT_GT(losses.ownRemaining[kLossTableTotalRow], 0);
     EXPECT_EQ(Text("MissionEndDialog2", "UnitEnemyLosses11"), std::to_string(losses.enemyLosses[kLossTableTotalRow]));
+    // The description's medal of the lowest limit: the points of a scenario are none.
+    cVitrelWidget* medal = cVitrel::Instance()->FindWidget(cString("MissionEndDialog2"), cString("Medal"));
+    ASSERT_NE(medal, nullptr);
+    EXPECT_TRUE(medal->IsVisible());
     // The same key again is the results screen's "Next" only once it was pressed there: released now, it
     // does nothing more.
     Frame();

@@ -21,6 +21,7 @@
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/LevelDescription.h"
@@ -90,12 +91,6 @@ cScreenRegistry* MissionEndRegistry()
     return root != nullptr ? root->GetScreenRegistry() : nullptr;
 }
 
-cString DescriptionFileOf(const cGameMode& mode)
-{
-    cString file = mode.GetLevelFileName();
-    const int32_t dot = file.ReverseFind('.');
-    return (dot >= 0 ? file.Left(dot) : file) + ".desc";
-}
 } // namespace
 
 int32_t UnitCategoryRow(int32_t category)
@@ -463,7 +458,7 @@ void cMissionEndDialog2::CountUnits(cGameMode& mode, bool won)
 void cMissionEndDialog2::ReadDescription(cGameMode& mode, bool won)
 {
     ShowWidget("Medal", false);
-    const cString file = DescriptionFileOf(mode);
+    const cString file = LevelDescriptionFileName(mode.GetLevelFileName());
     if (!FileExists(file))
         return;
     try

@@ -4,6 +4,7 @@
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Runtime/WString.h"
+#include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/LevelDescription.h"
@@ -17,12 +18,6 @@ namespace
 {
 constexpr int32_t kObjectivesIconCount = 10;
 
-cString ObjectivesDescriptionFile(const cGameMode& mode)
-{
-    cString file = mode.GetLevelFileName();
-    const int32_t dot = file.ReverseFind('.');
-    return (dot >= 0 ? file.Left(dot) : file) + ".desc";
-}
 } // namespace
 
 cObjectivesDialog::cObjectivesDialog(const cString& name) : cDialog(name)
@@ -51,7 +46,7 @@ void cObjectivesDialog::OnShow()
     if (mode != nullptr)
     {
         if (auto* name = dynamic_cast<cVitrelText*>(FindWidget("MissionName")))
-            name->SetText(cWString(ReadDescValue(ObjectivesDescriptionFile(*mode), cString("Name")).GetText()));
+            name->SetText(cWString(ReadDescValue(LevelDescriptionFileName(mode->GetLevelFileName()), cString("Name")).GetText()));
         if (const cMission* mission = mode->GetMission())
             BuildObjectives(*mission);
     }
