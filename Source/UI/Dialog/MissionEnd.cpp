@@ -31,6 +31,7 @@
 #include "Source/Game/Missions/Objectives.h"
 #include "Source/Game/Missions/SpecialUnits.h"
 #include "Source/Game/Missions/SurvivorUnit.h"
+#include "Source/Game/Terrain/Alliance.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/UI/Dialog/MessageWindow.h"
@@ -130,6 +131,13 @@ bool tMissionLosses::Count(int32_t relation, bool alive, int32_t category)
         ++ownLosses[kLossTableTotalRow];
     }
     return false;
+}
+
+bool tMissionLosses::CountUnit(const cAlliance& alliances, int32_t playerTeam, int32_t team, int32_t lastTeam,
+                               bool bodyAlive, int32_t category)
+{
+    const int32_t counted = team != 0 ? team : lastTeam;
+    return Count(alliances.Get(playerTeam, counted), bodyAlive && team != 0, category);
 }
 
 cInfSection* ChooseMissionMedal(cInfSection& info, int32_t points)
@@ -392,12 +400,10 @@ void cMissionEndDialog2::CountUnits(cGameMode& mode, bool won)
         cDRSimple* receiver = unit->GetDamageReceiver();
         if (receiver == nullptr)
             continue;
-        const bool alive = receiver->IsAlive() && unit->GetTeam() != 0;
-        const int32_t team = unit->GetTeam() != 0 ? unit->GetTeam() : unit->GetLastTeam();
-        const int32_t relation = alliances.Get(playerTeam, team);
         auto* qvBase = dynamic_cast<cQVEntityBase*>(base);
         const int32_t category = qvBase != nullptr ? qvBase->GetCategory() : 0;
-        if (m_Losses.Count(relation, alive, category) && category == kHeroCategory)
+        if (m_Losses.CountUnit(alliances, playerTeam, unit->GetTeam(), unit->GetLastTeam(), receiver->IsAlive(), category) &&
+            category == kHeroCategory)
             m_Heroes.push_back(unit->GetEntityBaseName());
     }
     for (int32_t row = 1; row <= kLossTableTotalRow; ++row)

@@ -14,6 +14,7 @@
 #include "Libs/Runtime/String.h"
 #include "Source/UI/Dialog/Dialog.h"
 
+class cAlliance;
 class cGameMode;
 class cInfSection;
 class cMission;
@@ -35,6 +36,10 @@ struct tMissionLosses
 
     // One unit: relation -1 hostile, 1 friendly (anything else not counted). True for a friendly unit alive.
     bool Count(int32_t relation, bool alive, int32_t category);
+    // A unit of the world: alive while its body is and it has a team; a unit whose team was taken (0) counts
+    // by its last team, as the player's team regards that team.
+    bool CountUnit(const cAlliance& alliances, int32_t playerTeam, int32_t team, int32_t lastTeam, bool bodyAlive,
+                   int32_t category);
 };
 
 // The "Medal" section of the description's "Info" with the greatest "Limit" not above the points (the first

@@ -8,6 +8,7 @@
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Terrain/Alliance.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/Objectives.h"
 #include "Source/UI/Dialog/MissionEnd.h"
@@ -114,6 +115,34 @@ TEST(MissionResults, TheLossTableCountsHostileDeadFriendlyAliveAndFriendlyDeadWi
         EXPECT_EQ(losses.enemyLosses[kLossTableTotalRow] + losses.ownLosses[kLossTableTotalRow] +
                       losses.ownRemaining[kLossTableTotalRow],
                   c.enemyLost + c.ownLost + c.ownLeft);
+    }
+}
+
+TEST(MissionResults, AUnitWhoseTeamWasTakenCountsByItsLastTeamAndAsFallen)
+{
+    cAlliance alliances;
+    // The player is team 1; team 3 its enemy, team 2 its ally.
+    alliances.Set(1, 3, -1);
+    alliances.Set(1, 2, 1);
+    alliances.Set(1, 1, 1);
+    struct tCase
+    {
+        int32_t team, lastTeam;
+        bool bodyAlive;
+        int32_t enemyLost, ownLost, ownLeft;
+    };
+    const tCase cases[] = {
+        {0, 3, true, 1, 0, 0}, {0, 3, false, 1, 0, 0}, {3, 0, false, 1, 0, 0}, {3, 3, true, 0, 0, 0},
+        {0, 1, true, 0, 1, 0}, {1, 1, true, 0, 0, 1},  {2, 0, false, 0, 1, 0}, {0, 0, false, 0, 0, 0},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.team) + " last " + std::to_string(c.lastTeam) + (c.bodyAlive ? " alive" : " dead"));
+        tMissionLosses losses;
+        losses.CountUnit(alliances, 1, c.team, c.lastTeam, c.bodyAlive, 40);
+        EXPECT_EQ(losses.enemyLosses[kLossTableTotalRow], c.enemyLost);
+        EXPECT_EQ(losses.ownLosses[kLossTableTotalRow], c.ownLost);
+        EXPECT_EQ(losses.ownRemaining[kLossTableTotalRow], c.ownLeft);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Objects/ObjectRef.h"
+#include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/MultiplayerMode.h"
@@ -174,6 +175,9 @@ TEST_F(ScreenRegistryTest, TheMissionOverStateShowsTheResultsOfItsKindOfPlay)
         {"no game mode", [] { return static_cast<cGameModeSeam*>(nullptr); }, "MissionEndDialog2", "MPEvaluationDialog"},
         {"a scenario", [] { return static_cast<cGameModeSeam*>(new cScenario(cString("levels/x.level"))); },
          "MissionEndDialog2", "MPEvaluationDialog"},
+        // The class decides, exactly: a mode of another class that calls itself multiplayer ends as one player's.
+        {"a stand-in mode that answers multiplayer", [] { return new cGameModeSeam(true); }, "MissionEndDialog2",
+         "MPEvaluationDialog"},
         {"a multiplayer game", [] { return static_cast<cGameModeSeam*>(new cMultiplayer(cString("levels/x.level"), 0)); },
          "MPEvaluationDialog", "MissionEndDialog2"},
     };
