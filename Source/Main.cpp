@@ -47,6 +47,7 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
+#include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/GadgetManager.h"
@@ -261,6 +262,9 @@ int main(int argc, char** argv)
     g_MFCApplication.SetScreenshotFile(options.screenshot);
     if (!options.level.empty() || !options.load.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
+    // A world the results screen unloads is reported then, as the last frame would have.
+    if ((!options.level.empty() || !options.load.empty()) && options.frames > 0)
+        SetResultsWorldUnloadReport([] { g_QVApplication.ReportWorldChecksum(); });
     g_QVApplication.SetRunSave(cString(options.load.c_str()), options.saveAt);
     if (!options.effect.empty())
         g_QVApplication.SetRunEffect(cString(options.effect.c_str()));

@@ -26,6 +26,14 @@ namespace
 {
 constexpr int32_t kEnterKey = 13;
 
+// The worlds the results screen reported before it unloaded them.
+int32_t g_WorldsReported = 0;
+void CountReportedWorld()
+{
+    if (cGame::FindInstance() != nullptr && cGame::FindInstance()->GetWorld() != nullptr)
+        ++g_WorldsReported;
+}
+
 class SampleResultsScreen : public SamplePlay::cSamplePlayTest
 {
 protected:
@@ -112,6 +120,8 @@ TEST_F(SampleResultsScreen, TheVictoryLeadsToTheWindowAndEnterToTheResults)
             blueLost += team == 3 && !alive ? 1 : 0;
         }
 
+    g_WorldsReported = 0;
+    SetResultsWorldUnloadReport(&CountReportedWorld);
     m_Input.KeyDown(kEnterKey);
     Frame();
     m_Input.KeyUp(kEnterKey);
@@ -120,6 +130,8 @@ TEST_F(SampleResultsScreen, TheVictoryLeadsToTheWindowAndEnterToTheResults)
     EXPECT_TRUE(Shown("MainMenuBackground"));
     EXPECT_EQ(Game()->GetGameState(), 3);
     EXPECT_EQ(Game()->GetWorld(), nullptr) << "the results screen unloads the world";
+    EXPECT_EQ(g_WorldsReported, 1) << "told once, while the world was still there";
+    SetResultsWorldUnloadReport(nullptr);
     EXPECT_EQ(Text("MissionEndDialog2", "Title"), "#iMISSION_SUCCESSFUL#");
     EXPECT_EQ(Text("MissionEndDialog2", "Time"), time);
     auto* ui = dynamic_cast<cUserInterface*>(Game()->GetUserInterface());

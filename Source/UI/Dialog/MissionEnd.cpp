@@ -52,6 +52,7 @@ constexpr int32_t kMissionWon = 1;
 constexpr int32_t kMissionLost = 2;
 constexpr int32_t kHeroCategory = 90;
 constexpr int32_t kNoLimitSide = 999999;
+void (*g_ResultsWorldUnloadReport)() = nullptr;
 
 cString NumberedWidgetName(const char* prefix, int32_t number)
 {
@@ -93,6 +94,8 @@ cScreenRegistry* MissionEndRegistry()
 }
 
 } // namespace
+
+void SetResultsWorldUnloadReport(void (*report)()) { g_ResultsWorldUnloadReport = report; }
 
 int32_t UnitCategoryRow(int32_t category)
 {
@@ -544,6 +547,8 @@ bool cMissionEndDialog2::ShowResults()
     }
     if (GameModeClassName(mode) == "cTutorial")
     {
+        if (g_ResultsWorldUnloadReport != nullptr && game->GetWorld() != nullptr)
+            g_ResultsWorldUnloadReport();
         game->DestroyWorld();
         OnNext();
         return false;
@@ -573,6 +578,8 @@ bool cMissionEndDialog2::ShowResults()
     ShowWidget("Next", won && mode->IsCampaignOrStory());
     ShowWidget("Replay", true);
     ShowWidget("Menu", true);
+    if (g_ResultsWorldUnloadReport != nullptr && game->GetWorld() != nullptr)
+        g_ResultsWorldUnloadReport();
     game->DestroyWorld();
     return true;
 }

@@ -121,6 +121,10 @@ private:
     tMissionLosses m_Losses;
 };
 
+// Told just before the results screen unloads the world it read (the program prints the world's checksum line
+// then, as a run's last frame does); null: nobody.
+void SetResultsWorldUnloadReport(void (*report)());
+
 // The icons beside the visible lines of a long text: icon prefix + k (k from 1) for each result line in the visible
 // window, placed line height x (line - first visible) below the origin; the rest up to ten hidden.
 void PlaceResultIcons(cDialog& dialog, const char* scrollBar, const char* text, const char* iconPrefix,

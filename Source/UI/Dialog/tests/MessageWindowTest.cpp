@@ -14,7 +14,7 @@ namespace
 class cAnswers : public cReferencedObject
 {
 public:
-    explicit cAnswers(cMessageWindow& window)
+    explicit cAnswers(cMessageWindow& window) : m_Window(window)
     {
         GetMessageManager()->AddListener(
             cMessageListener::Make<&cAnswers::OnAnswer>(this, cMessageListener::kFilterSender, &window, -1, -1));
@@ -23,9 +23,13 @@ public:
     void OnAnswer(cRoutedMessage* message)
     {
         EXPECT_EQ(message->GetClassId(), GetMessageWindowClassId());
+        EXPECT_FALSE(m_Window.IsShown()) << "the answer comes once the window is closed";
         answers.push_back(message->GetMessageNumber());
     }
     std::vector<int32_t> answers;
+
+private:
+    cMessageWindow& m_Window;
 };
 
 class MessageWindowTest : public DialogLayoutFixture

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
@@ -237,5 +238,25 @@ TEST_F(ScreenRegistryTest, TheRootLeavesTheOldModeAndEntersTheNewOnEveryStateCha
     EXPECT_EQ(ui.GetCurrentMode(), ui.GetScreenRegistry());
     EXPECT_FALSE(ui.GetScreenRegistry()->IsActive());
     EXPECT_FALSE(ScreenNamed("MainMenu")->IsActive());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScreenRegistryTest, AppliedOptionsAreToldByTheMessageWindowWithItsOkAlone)
+{
+    cUserInterface ui;
+    ui.Init();
+    cScreenRegistry& registry = *ui.GetScreenRegistry();
+    registry.OpenOptions();
+    EXPECT_TRUE(ScreenNamed("GraphicsOptionsMenu")->IsActive());
+    registry.ApplyOptions();
+    EXPECT_TRUE(ScreenNamed("MessageWindow")->IsActive());
+    auto* text = dynamic_cast<cVitrelText*>(ScreenNamed("MessageWindow")->FindWidget(cString("Text")));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(cString(text->GetText()).GetText()), "#iOPTIONS_APPLYFEEDBACK#");
+    EXPECT_TRUE(ScreenNamed("MessageWindow")->FindWidget(cString("Ok"))->IsVisible());
+    EXPECT_FALSE(ScreenNamed("MessageWindow")->FindWidget(cString("Yes"))->IsVisible());
+    registry.RevertOptions();
 }
 } // namespace
