@@ -54,7 +54,7 @@ constexpr tListStart kListStarts[] = {
     {"IngameInterface", "cSelectionManager", 692},
     {"InterfaceMode", "cPointer", 699},
     {"Dialog", "cScreenRegistry", 703},
-    {"Editor", "cEditorCtrl", 705},
+    {"Editor", "cEditorCtrl", 710},
 };
 
 TEST(ClassListsTest, EachListStartsAtItsPinnedId)
