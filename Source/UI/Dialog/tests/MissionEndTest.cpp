@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "Libs/Objects/InfFile.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/Alliance.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/Objectives.h"
 #include "Source/UI/Dialog/MissionEnd.h"
@@ -56,7 +59,12 @@ protected:
     void SetUp() override
     {
         DialogLayoutFixture::SetUp();
-        std::string results = Widget("Objective", "LongText", "TwoDArea = 40, 100, 400, 300\n") +
+        std::string results = Widget("Title", "Text") + Widget("Time", "Text") + Widget("MissionName", "Text") +
+                              Widget("Saves", "Text") + Widget("GainedPP", "Text") + Widget("TotalPP", "Text") +
+                              Widget("Medal", "Image", "Visible = 0\n") + Widget("Background", "Image") +
+                              Widget("Replay", "Button") + Widget("Load", "Button") + Widget("Next", "Button") +
+                              Widget("Menu", "Button") +
+                              Widget("Objective", "LongText", "TwoDArea = 40, 100, 400, 300\n") +
                               Widget("ObjectivesScrollBar", "ScrollBar", "TwoDArea = 444, 100, 16, 300\n");
         std::string objectives = Widget("Objectives", "LongText", "TwoDArea = 40, 100, 400, 300\n") +
                                  Widget("ObjectivesScrollBar", "ScrollBar", "TwoDArea = 444, 100, 16, 300\n") +
@@ -73,7 +81,7 @@ protected:
         MakeLayout(Screen("MissionEndDialog2", results) + Screen("ObjectivesDialog", "shortcut = Back, 27\n" + objectives) +
                    Screen("MissionEndDialog", ends + Widget("OK", "Button")) + Screen("InGameMenu") +
                    Screen("InGameMenu_Multiplayer") + Screen("InGameMenuBackground") + Screen("MainMenuBackground") +
-                   Screen("MainMenu"));
+                   Screen("MainMenu") + Screen("Diary") + Screen("LoadGameMenu"));
     }
 };
 
@@ -243,6 +251,75 @@ TEST_F(MissionEndTest, TheResultsShowTenObjectivesAtMost)
     EXPECT_NE(text.find("#c192,192,192#J"), std::string::npos);
     EXPECT_EQ(text.find("#c192,192,192#K"), std::string::npos);
     mission->Delete();
+}
+
+TEST_F(MissionEndTest, TheOutcomeDecidesTheMedalTheButtonsAndThePointsShown)
+{
+    // The mission's description as the format writes it, beside its level.
+    Platform::TemporaryDirectory levels;
+    const std::string level = levels.GetPath() + "/Mission.level";
+    std::ofstream(levels.GetPath() + "/Mission.desc", std::ios::binary)
+        << "[Info]\r\n{\r\nName = \"Hill 112\"\r\n[Medal]\r\n{\r\nLimit = 100\r\nLarge = \"medal.tga\"\r\n}\r\n}\r\n";
+    struct tCase
+    {
+        int32_t state;
+        int32_t points;
+        bool medal;
+        bool load;
+        const char* total;
+    };
+    const tCase cases[] = {{1, 150, true, false, "500"}, {1, 50, false, false, "500"}, {2, 150, false, true, "350"}};
+    cQVGame* game = cQVGame::GetInstance();
+    cMissionEndDialog2 dialog(cString("MissionEndDialog2"));
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.state) + " with " + std::to_string(c.points));
+        auto* mode = new cScenario(cString(level.c_str()));
+        mode->SetMission(MakeMission(c.state, {}));
+        mode->SetPP(500);
+        mode->SetActLevelPP(c.points);
+        mode->SetActLevelMaxPP(300);
+        game->SetGameMode(mode);
+        EXPECT_TRUE(dialog.ShowResults());
+        auto text = [&](const char* widget) {
+            return std::string(cString(dynamic_cast<cVitrelText*>(dialog.FindWidget(widget))->GetText()).GetText());
+        };
+        EXPECT_EQ(text("MissionName"), "Hill 112");
+        EXPECT_EQ(text("Title"), c.state == 1 ? "#iMISSION_SUCCESSFUL#" : "#iMISSION_FAILED_CAPS#");
+        EXPECT_EQ(text("GainedPP"), std::to_string(c.points) + "/300");
+        EXPECT_EQ(text("TotalPP"), c.total);
+        EXPECT_EQ(dialog.FindWidget("Medal")->IsVisible(), c.medal);
+        EXPECT_EQ(dialog.FindWidget("Load")->IsVisible(), c.load);
+        EXPECT_FALSE(dialog.FindWidget("Next")->IsVisible()) << "a scenario has no next mission";
+        EXPECT_TRUE(dialog.FindWidget("Replay")->IsVisible() && dialog.FindWidget("Menu")->IsVisible());
+        game->SetGameMode(nullptr);
+    }
+}
+
+TEST_F(MissionEndTest, ReplayTakesBackExactlyTheMissionsPointsAndOpensTheDiary)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    auto* mode = new cScenario(cString("levels/none.level"));
+    mode->SetMission(MakeMission(1, {}));
+    mode->SetPP(700);
+    mode->SetActLevelPP(250);
+    game->SetGameMode(mode);
+    game->SetGameState(3);
+    cMissionEndDialog2 dialog(cString("MissionEndDialog2"));
+    dialog.GetScreen()->ActivateScreen();
+    dialog.FindWidget("Replay")->GetEvents().FireEventToListeners(11);
+    EXPECT_EQ(mode->GetPP(), 450);
+    EXPECT_EQ(mode->GetActLevelPP(), 0);
+    EXPECT_EQ(game->GetGameState(), 0);
+    EXPECT_FALSE(dialog.IsShown());
+    EXPECT_TRUE(ScreenNamed("Diary")->IsActive());
+    EXPECT_FALSE(ScreenNamed("MainMenu")->IsActive());
+    // "Menu" of a scenario leaves at once: the front end, and the game mode released.
+    dialog.GetScreen()->ActivateScreen();
+    dialog.FindWidget("Menu")->GetEvents().FireEventToListeners(11);
+    EXPECT_EQ(game->GetGameMode(), nullptr);
+    ScreenNamed("Diary")->DeactivateScreen();
+    game->SetGameState(kGameStateEditing);
 }
 
 TEST_F(MissionEndTest, WithoutAGameModeNothingIsReadAndTheFrontEndFollows)
