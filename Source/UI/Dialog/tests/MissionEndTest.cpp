@@ -6,6 +6,7 @@
 
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelImage.h"
+#include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Source/Game/Game/QVGame.h"
@@ -398,6 +399,44 @@ TEST_F(MissionEndTest, TheObjectivesScreenListsWhatWasGivenInWhiteAndGrey)
     EXPECT_TRUE(dialog.GetObjectiveText().IsEmpty());
     EXPECT_TRUE(dialog.GetResultLines().empty());
     hiddenOnly->Delete();
+}
+
+TEST_F(MissionEndTest, ScrollingHandsTheIconsToTheLinesInViewFromTheFirstIconOn)
+{
+    cObjectivesDialog dialog(cString("ObjectivesDialog"));
+    auto* bar = dynamic_cast<cVitrelScrollBar*>(dialog.FindWidget("ObjectivesScrollBar"));
+    ASSERT_NE(bar, nullptr);
+    bar->SetSteps(40);
+    // (line, picture) of four objectives; ten lines in view (no long text to say otherwise).
+    const std::vector<std::pair<int32_t, int32_t>> lines = {{0, 2}, {3, 1}, {6, 3}, {14, 2}};
+    struct tCase
+    {
+        float scroll;
+        std::vector<std::pair<int32_t, int32_t>> icons; // (picture, line in view) of icons 1, 2, ...
+    };
+    const tCase cases[] = {
+        {0.0f, {{2, 0}, {1, 3}, {3, 6}}},
+        {2.6f, {{1, 0}, {3, 3}}},
+        {6.0f, {{3, 0}, {2, 8}}},
+        {15.0f, {}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.scroll);
+        bar->SetValue(c.scroll);
+        PlaceResultIcons(dialog, "ObjectivesScrollBar", "NoLongText", "ObjectiveResult", lines, 20.0f, 81.0f, 20);
+        for (int32_t k = 1; k <= 10; ++k)
+        {
+            auto* icon = dynamic_cast<cVitrelImage*>(dialog.FindWidget(("ObjectiveResult" + std::to_string(k)).c_str()));
+            ASSERT_NE(icon, nullptr);
+            const bool used = size_t(k) <= c.icons.size();
+            EXPECT_EQ(icon->IsVisible(), used) << k;
+            if (!used)
+                continue;
+            EXPECT_EQ(icon->GetPictureIndex(), c.icons[size_t(k - 1)].first) << k;
+            EXPECT_FLOAT_EQ(icon->GetImagePos().y, 81.0f + 20.0f * float(c.icons[size_t(k - 1)].second)) << k;
+        }
+    }
 }
 
 TEST_F(MissionEndTest, TheObjectivesScreensBackReturnsWhereItWasOpenedFrom)
