@@ -1,7 +1,8 @@
 // A frame of the interface while the registry holds every screen of the game: the root of the sample's
 // screens with the 47 made and bound, two of them shown (the front end's background and menu), against the
 // baseline, a root that holds only those two screens. Each frame moves the hover, draws the shown screens
-// (their per-frame handlers run) and lets the registry do its frame's work, as the game's message 4 does.
+// (their per-frame handlers run) and lets the registry do its frame's work, as the game's message 4 does (the
+// baseline's mode does the same).
 // The goal: at most 1.05 of the baseline. Counters: screens walked and shown a frame, handlers called a frame
 // (2) and heap objects a steady frame makes (0).
 #include <fstream>
@@ -92,8 +93,8 @@ void RunFrames(benchmark::State& state, bool full)
     auto frame = [&] {
         root.UpdateHover();
         root.DrawScreens();
-        if (full)
-            setup.Registry().OnGameRefresh(nullptr);
+        // The mode's frame (its pointer) is the same work beside either root.
+        setup.Registry().OnGameRefresh(nullptr);
     };
     for (int32_t i = 0; i < 4; ++i)
         frame();

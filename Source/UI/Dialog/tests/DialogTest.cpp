@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Libs/Interface/Vitrel.h"
@@ -55,6 +56,7 @@ protected:
         MakeLayout(Screen("Menu", "shortcut = Enter, 13\nshortcut = Enter, 32\n" + Widget("Button", "Button", "TwoDArea = 0, 0, 10, 10\n")) +
                    Screen("Other"));
     }
+    std::vector<std::pair<cLoggingDialog*, std::string>> m_Listeners;
     static cVitrelShortcut* Shortcut(const char* screen, int32_t index)
     {
         return ScreenNamed(screen)->GetShortcuts().GetAt(index);
@@ -200,6 +202,27 @@ TEST_F(DialogTest, ADialogGoneBeforeItsScreenLeavesNoHandlerThatCallsIt)
     EXPECT_EQ(screen->FindWidget(cString("Button"))->GetEvents().GetCount(), 0);
     EXPECT_EQ(Shortcut("Menu", 0)->GetHandlers().GetCount(), 0);
     screen->ActivateScreen();
+}
+
+TEST_F(DialogTest, LeavingTellsEveryVisibleWidgetAndNoHiddenOne)
+{
+    MakeLayout(Screen("Menu", Widget("Shown", "Button") + Widget("Hidden", "Button", "Visible = 0\n") + Widget("Also", "Text")));
+    cLoggingDialog dialog("Menu");
+    std::vector<std::string> heard;
+    for (const char* name : {"Shown", "Hidden", "Also"})
+    {
+        cLoggingDialog* listener = new cLoggingDialog("Menu");
+        listener->AddWidgetHandler<&cLoggingDialog::OnLeft>(name, 27);
+        m_Listeners.emplace_back(listener, name);
+    }
+    dialog.NotifyWidgetsOfLeave();
+    for (const auto& [listener, name] : m_Listeners)
+        if (!listener->log.empty())
+            heard.push_back(name);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Shown", "Also"}));
+    for (auto& [listener, name] : m_Listeners)
+        listener->Delete();
+    m_Listeners.clear();
 }
 
 TEST_F(DialogTest, AScreenWithoutAClassOfItsOwnAnswersWithTheDescriptorOfTheBase)
