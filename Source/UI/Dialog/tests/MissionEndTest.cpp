@@ -9,6 +9,7 @@
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/Alliance.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -53,6 +54,30 @@ std::vector<int32_t> Pictures(const std::vector<std::pair<int32_t, int32_t>>& li
         pictures.push_back(line.second);
     return pictures;
 }
+
+// What the end's objectives dialog announced, and whether its screen was shown then.
+class cEndAnnouncements : public cReferencedObject
+{
+public:
+    explicit cEndAnnouncements(cDialog& dialog) : m_Dialog(dialog)
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cEndAnnouncements::OnAnnounced>(
+            this, cMessageListener::kFilterSender, &dialog, -1, -1));
+    }
+    ~cEndAnnouncements() override
+    {
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cEndAnnouncements::OnAnnounced>());
+    }
+    void OnAnnounced(cRoutedMessage* message)
+    {
+        EXPECT_EQ(message->GetClassId(), int32_t(cMissionEndDialog::GetClassDescriptor()->GetClassId()));
+        heard.push_back(std::to_string(message->GetMessageNumber()) + (m_Dialog.IsShown() ? " shown" : " hidden"));
+    }
+    std::vector<std::string> heard;
+
+private:
+    cDialog& m_Dialog;
+};
 
 class MissionEndTest : public DialogLayoutFixture
 {
@@ -375,6 +400,16 @@ TEST_F(MissionEndTest, TheEndsObjectivesDialogListsEightRowsAtMostInThreeWalks)
         EXPECT_EQ(pictures, c.pictures);
         mission->Delete();
     }
+}
+
+TEST_F(MissionEndTest, TheEndsObjectivesDialogAnnouncesItsShowingAndItsClosingOnceLeft)
+{
+    cQVGame::GetInstance()->SetGameMode(nullptr);
+    cMissionEndDialog dialog(cString("MissionEndDialog"));
+    cEndAnnouncements announcements(dialog);
+    dialog.GetScreen()->ActivateScreen();
+    dialog.FindWidget("OK")->GetEvents().FireEventToListeners(11);
+    EXPECT_EQ(announcements.heard, (std::vector<std::string>{"0 shown", "1 hidden"}));
 }
 
 TEST_F(MissionEndTest, TheObjectivesScreenListsWhatWasGivenInWhiteAndGrey)
