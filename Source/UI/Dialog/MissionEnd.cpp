@@ -313,7 +313,7 @@ void cMissionEndDialog2::ClearArmy()
     m_LostSpecialUnits.clear();
 }
 
-void cMissionEndDialog2::AddObjectiveLine(const cObjective& objective, int32_t row, bool)
+void cMissionEndDialog2::AddObjectiveLine(const cObjective& objective, int32_t row)
 {
     if (row > kObjectiveRows)
         return;
@@ -369,7 +369,7 @@ void cMissionEndDialog2::BuildObjectives(const cMission& mission)
                 m_ObjectiveText += headers[pass];
                 passHeader = headerWritten = true;
             }
-            AddObjectiveLine(*objective, row, won);
+            AddObjectiveLine(*objective, row);
             ++row;
         }
     }

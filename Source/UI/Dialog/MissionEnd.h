@@ -104,7 +104,7 @@ public:
 
 private:
     void ClearArmy();
-    void AddObjectiveLine(const cObjective& objective, int32_t row, bool won);
+    void AddObjectiveLine(const cObjective& objective, int32_t row);
     void CountUnits(cGameMode& mode, bool won);
     void ReadDescription(cGameMode& mode, bool won);
     void AnnounceSpecialUnit(cGameMode& mode, bool won);

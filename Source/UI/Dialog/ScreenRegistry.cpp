@@ -42,7 +42,8 @@ constexpr const char* kRegistryReferences[cScreenRegistry::kReferenceCount] = {
     "MPEvaluationDialog", "Management", "MultiTransferWindow", "MultiMountWindow", "DifficultyMenu",
     "MessageWindow", "StartServerDialog", "HintsDialog", "ObjectivesDialog", "SoundMessage", "CutScene"};
 
-constexpr const char* kOptionPages[] = {"GraphicsOptionsMenu", "SoundOptionsMenu", "GameOptionsMenu", "ControlsMenu"};
+// The first of the four option pages (graphics, sound, game, controls).
+constexpr const char* kFirstOptionPage = "GraphicsOptionsMenu";
 constexpr const char* kApplyFeedbackText = "#iOPTIONS_APPLYFEEDBACK#";
 
 int32_t RegistryGameClassId() { return int32_t(cQVGame::GetClassDescriptor()->GetClassId()); }
@@ -262,8 +263,8 @@ void cScreenRegistry::OnGameRefresh(cRoutedMessage*)
 
 void cScreenRegistry::OpenOptions()
 {
-    // The pages' own loads come with their screens.
-    cDialog::ShowScreen(kOptionPages[0]);
+    // The pages' own loads, reverts and applies come with their screens.
+    cDialog::ShowScreen(kFirstOptionPage);
 }
 
 void cScreenRegistry::RevertOptions() {}
