@@ -52,6 +52,8 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
+#include "Source/UI/Dialog/MissionEnd.h"
+#include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/GadgetManager.h"
 #include "Source/UI/InterfaceWorldHooks.h"
@@ -344,6 +346,9 @@ int main(int argc, char** argv)
     g_MFCApplication.SetScreenshotFile(options.screenshot);
     if (!options.level.empty() || !options.load.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
+    // A world the results screen unloads is reported then, as the last frame would have.
+    if ((!options.level.empty() || !options.load.empty()) && options.frames > 0)
+        SetResultsWorldUnloadReport([] { g_QVApplication.ReportWorldChecksum(); });
     g_QVApplication.SetRunSave(cString(options.load.c_str()), options.saveAt);
     if (!options.reportEntity.empty())
         g_QVApplication.SetRunReportEntity(cString(options.reportEntity.c_str()));
@@ -404,6 +409,16 @@ int main(int argc, char** argv)
                 desktopReported = true;
                 std::printf("Qv: desktop at frame %d:\n%s", frame, Platform::UiDriver().Dump().c_str());
             }
+        });
+    // -report-screens: the registry's screens shown and left, by frame.
+    cRegistryScreenWatch screenWatch;
+    if (options.reportScreens)
+        g_MFCApplication.SetFrameObserver([&, observer = g_MFCApplication.TakeFrameObserver()](int32_t frame) {
+            if (observer)
+                observer(frame);
+            for (const std::string& line : screenWatch.Poll(frame))
+                std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
         });
     const int32_t exitCode = Platform::RunCurrentApplication();
     g_MFCApplication.SetFrameObserver(nullptr);

@@ -82,3 +82,5 @@ void RemoveInterfaceHandlersOf(cEventListenerList& list, const cObject* target)
     }
     list.PurgeRemovedEntries();
 }
+
+void ReportMissingInterfaceName(const cString& what) { ReportMissingOnce(what.GetText()); }

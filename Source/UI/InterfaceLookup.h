@@ -24,6 +24,8 @@ cVitrelWidget* FindExistingInterfaceWidget(const cString& screen, const cString&
 cTViewport* FindMainSceneViewport();
 // Withdraws every handler of the event list that calls into the target, whatever its kind.
 void RemoveInterfaceHandlersOf(cEventListenerList& list, const cObject* target);
+// Reports once that the layout has no such thing ("shortcut \"Enter\" on the screen \"MessageWindow\"").
+void ReportMissingInterfaceName(const cString& what);
 
 // Withdraws the handlers of the event that call Member on the target (a widget's or the root's list).
 template <auto Member>

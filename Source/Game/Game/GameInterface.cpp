@@ -14,7 +14,10 @@ cString& LayoutFile()
 }
 
 constexpr const char* kWaitingScreens[] = {"StartServerDialog", "JoinGameDialog"};
+bool (*g_ScreenStartsHidden)(const cString&) = nullptr;
 } // namespace
+
+void SetScreenStartsHidden(bool (*startsHidden)(const cString& name)) { g_ScreenStartsHidden = startsHidden; }
 
 void SetInterfaceLayoutFile(const cString& fileName) { LayoutFile() = fileName; }
 
@@ -26,7 +29,7 @@ cVitrel* GetInterfaceRoot()
     for (int32_t i = 0; i < root->GetScreenCount(); ++i)
     {
         cVitrelScreen* screen = root->GetScreen(i);
-        bool waits = false;
+        bool waits = g_ScreenStartsHidden != nullptr && g_ScreenStartsHidden(screen->GetName());
         for (const char* name : kWaitingScreens)
             waits = waits || screen->GetName() == name;
         if (!waits)

@@ -25,6 +25,9 @@ inline constexpr int32_t kSceneEventSceneDrawn = kVitrelSceneEventSceneDrawn;
 void SetInterfaceLayoutFile(const cString& fileName);
 // The root, made on first use (its deletion in the exit list).
 cVitrel* GetInterfaceRoot();
+// The screens the root leaves hidden when it is made besides the two waiting dialogs (the screens' library
+// names its own; null: only the two).
+void SetScreenStartsHidden(bool (*startsHidden)(const cString& name));
 // The root when it exists; makes nothing (for code that may run after the exit list took it).
 cVitrel* FindInterfaceRoot();
 // The text widget of the screen, null when there is none (or the widget is of another kind).

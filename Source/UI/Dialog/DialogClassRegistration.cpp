@@ -1,5 +1,9 @@
 #include "Source/UI/Dialog/DialogClassRegistration.h"
 
+#include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/MessageWindow.h"
+#include "Source/UI/Dialog/MissionEnd.h"
+#include "Source/UI/Dialog/ObjectivesDialog.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 
@@ -7,4 +11,9 @@ void RegisterDialogClasses()
 {
     cScreenRegistry::GetClassDescriptor();
     cUserInterface::GetClassDescriptor();
+    cDialog::GetClassDescriptor();
+    cMessageWindow::GetClassDescriptor();
+    cMissionEndDialog::GetClassDescriptor();
+    cMissionEndDialog2::GetClassDescriptor();
+    cObjectivesDialog::GetClassDescriptor();
 }

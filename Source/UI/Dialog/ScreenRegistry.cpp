@@ -1,18 +1,281 @@
 #include "Source/UI/Dialog/ScreenRegistry.h"
 
+#include <cstring>
+#include <functional>
+
+#include "Libs/Interface/InterfaceSettings.h"
+#include "Libs/Interface/Vitrel.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Runtime/File.h"
+#include "Libs/Runtime/LanguageFolder.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Missions/GameMode.h"
+#include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/MessageWindow.h"
+#include "Source/UI/Dialog/MissionEnd.h"
+#include "Source/UI/Dialog/ObjectivesDialog.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 
 QV_DEFINE_DESCRIPTOR(cScreenRegistry, cUIMode, Creatable)
 
+namespace
+{
+// The screens in the order they are made; a screen whose class is not built yet is a plain cDialog.
+constexpr const char* kRegistryScreens[cScreenRegistry::kScreenCount] = {
+    "InGameMenu", "InGameMenu_Multiplayer", "InGameRestartMenu", "InGameQuitMenu", "MissionEndDialog",
+    "MissionEndDialog2", "MPEvaluationDialog", "DummyMovie", "InGameMenuBackground", "MainMenuBackground",
+    "MainMenu", "NewGameMenu", "StoryModeMenu", "CampaignModeMenu", "SkirmishMenu", "ScenarioMenu",
+    "LoadGameMenu", "SaveGameMenu", "LoadingScreen", "CreditsScreen", "OptionsMenu", "GraphicsOptionsMenu",
+    "SoundOptionsMenu", "GameOptionsMenu", "ControlsMenu", "OptionsMenu2", "MultiplayerMenu",
+    "StartServerDialog", "JoinGameDialog", "PasswordDialog", "ConnectionStatusScreen", "GameSetupDialog",
+    "ConquerMode", "Diary", "Briefing", "Management", "MultiTransferWindow", "MultiMountWindow",
+    "DifficultyMenu", "LoadingScreen", "MessageWindow", "BlankScreen", "ObjectivesDialog", "EpilogueDialog",
+    "SoundMessage", "HintsDialog", "CutScene"};
+
+// The screens other code reaches through the registry.
+constexpr const char* kRegistryReferences[cScreenRegistry::kReferenceCount] = {
+    "DummyMovie", "StoryModeMenu", "CampaignModeMenu", "SkirmishMenu", "ScenarioMenu", "GraphicsOptionsMenu",
+    "SoundOptionsMenu", "GameOptionsMenu", "ControlsMenu", "Diary", "LoadGameMenu", "CreditsScreen",
+    "JoinGameDialog", "ConnectionStatusScreen", "GameSetupDialog", "ConquerMode", "MissionEndDialog2",
+    "MPEvaluationDialog", "Management", "MultiTransferWindow", "MultiMountWindow", "DifficultyMenu",
+    "MessageWindow", "StartServerDialog", "HintsDialog", "ObjectivesDialog", "SoundMessage", "CutScene"};
+
+// The first of the four option pages (graphics, sound, game, controls).
+constexpr const char* kFirstOptionPage = "GraphicsOptionsMenu";
+constexpr const char* kApplyFeedbackText = "#iOPTIONS_APPLYFEEDBACK#";
+
+int32_t RegistryGameClassId() { return int32_t(cQVGame::GetClassDescriptor()->GetClassId()); }
+
+int32_t RegistryGameState()
+{
+    cQVGame* game = cQVGame::FindInstance();
+    return game != nullptr ? game->GetGameState() : kRegistryStateFrontEnd;
+}
+
+// The viewport's interaction: without it the game view takes no input under a full screen.
+void SetMainViewportInteraction(bool on)
+{
+    if (cVitrelScreen* viewport = cDialog::FindScreen("MainViewport"))
+    {
+        viewport->SetInputDisabled(!on);
+        viewport->MarkDirty();
+    }
+}
+} // namespace
+
+const char* GetRegistryScreenName(int32_t index) { return kRegistryScreens[index]; }
+
+bool IsRegistryScreenName(const cString& name)
+{
+    for (const char* screen : kRegistryScreens)
+        if (name == screen)
+            return true;
+    return false;
+}
+
+std::vector<std::string> cRegistryScreenWatch::Poll(int32_t frame)
+{
+    std::vector<std::string> lines;
+    cVitrel* root = cVitrel::Instance();
+    if (m_Shown.empty())
+        for (const char* name : kRegistryScreens)
+        {
+            bool known = false;
+            for (const auto& [seen, shown] : m_Shown)
+                known = known || seen == name;
+            if (!known)
+                m_Shown.emplace_back(name, false);
+        }
+    for (auto& [name, shown] : m_Shown)
+    {
+        cVitrelScreen* screen = root != nullptr ? root->FindScreen(cString(name.c_str())) : nullptr;
+        const bool now = screen != nullptr && screen->IsActive();
+        if (now == shown)
+            continue;
+        shown = now;
+        lines.push_back("Qv: screen " + name + (now ? " shown" : " left") + " at frame " + std::to_string(frame));
+    }
+    return lines;
+}
+
+const char* cScreenRegistry::GetReferenceName(int32_t index) { return kRegistryReferences[index]; }
+
+cScreenRegistry::cScreenRegistry()
+{
+    m_Screens.reserve(kScreenCount);
+    // A root made before the game named its screens may have shown them: they start hidden.
+    if (cVitrel* root = cVitrel::Instance())
+        for (const char* name : kRegistryScreens)
+            if (cVitrelScreen* screen = root->FindScreen(cString(name)))
+                screen->DeactivateScreen();
+    for (const char* name : kRegistryScreens)
+    {
+        const cString screen(name);
+        cDialog* dialog = nullptr;
+        if (std::strcmp(name, "MessageWindow") == 0)
+            dialog = m_MessageWindow = new cMessageWindow(screen);
+        else if (std::strcmp(name, "MissionEndDialog") == 0)
+            dialog = m_MissionEndDialog = new cMissionEndDialog(screen);
+        else if (std::strcmp(name, "MissionEndDialog2") == 0)
+            dialog = m_MissionEndDialog2 = new cMissionEndDialog2(screen);
+        else if (std::strcmp(name, "ObjectivesDialog") == 0)
+            dialog = m_ObjectivesDialog = new cObjectivesDialog(screen);
+        else
+            dialog = new cDialog(screen);
+        m_Screens.push_back(dialog);
+        for (int32_t i = 0; i < kReferenceCount; ++i)
+            if (std::strcmp(kRegistryReferences[i], name) == 0)
+                m_References[i] = dialog;
+    }
+}
+
+cScreenRegistry::~cScreenRegistry()
+{
+    StopListening();
+    for (cDialog* dialog : m_Screens)
+        dialog->Delete();
+    m_Screens.clear();
+}
+
+cDialog* cScreenRegistry::GetReference(const char* name) const
+{
+    for (int32_t i = 0; i < kReferenceCount; ++i)
+        if (std::strcmp(kRegistryReferences[i], name) == 0)
+            return m_References[i];
+    return nullptr;
+}
+
 void cScreenRegistry::Init()
 {
+    cUIMode::Init();
+    // The credits screen would load its credits here; it is not built yet.
     auto* manager = new cPointerManager();
     SetPointerManager(manager);
     manager->Init();
     manager->AddPointer(new cPointer(cString("DefaultPointer")));
     manager->SetPointerByIndex(0);
+}
+
+void cScreenRegistry::Activate()
+{
+    cUIMode::Activate();
+    if (cPointerManager* manager = GetPointerManager())
+        manager->SetPointerByIndex(0);
+    EnterState(RegistryGameState());
+    GetGameSound()->SetEnabled(false);
+    StartListening();
+}
+
+void cScreenRegistry::Deactivate()
+{
+    LeaveState(RegistryGameState());
+    cUIMode::Deactivate();
+    StopListening();
+}
+
+void cScreenRegistry::EnterState(int32_t state)
+{
+    switch (state)
+    {
+    case kRegistryStateFrontEnd:
+        cDialog::ShowScreen("MainMenuBackground");
+        cDialog::ShowScreen("MainMenu");
+        break;
+    case kRegistryStateFilms:
+        QueueStartFilms();
+        break;
+    case kRegistryStateMissionOver:
+    {
+        cDialog::ShowScreen("MainMenuBackground");
+        cQVGame* game = cQVGame::FindInstance();
+        cGameModeSeam* mode = game != nullptr ? game->GetGameMode() : nullptr;
+        const bool multiplayer = mode != nullptr && mode->GetDescriptor()->GetName() == "cMultiplayer";
+        cDialog::ShowScreen(multiplayer ? "MPEvaluationDialog" : "MissionEndDialog2");
+        break;
+    }
+    case kRegistryStateFullScreen:
+        SetMainViewportInteraction(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void cScreenRegistry::LeaveState(int32_t state)
+{
+    switch (state)
+    {
+    case kRegistryStateFrontEnd:
+        cDialog::HideScreen("MainMenuBackground");
+        cDialog::HideScreen("MainMenu");
+        break;
+    case kRegistryStateFilms:
+        cDialog::HideScreen("DummyMovie");
+        break;
+    case kRegistryStateMissionOver:
+        cDialog::HideScreen("MPEvaluationDialog");
+        cDialog::HideScreen("MissionEndDialog2");
+        break;
+    case kRegistryStateFullScreen:
+        SetMainViewportInteraction(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void cScreenRegistry::QueueStartFilms()
+{
+    m_StartFilms.clear();
+    for (const char* film : {"Movie/KV_Logo.bik", "Movie/ZM_Logo.bik", "Movie/story_intro.bik"})
+        m_StartFilms.emplace_back(film);
+    const cString localLogo = cString("Movie/") + LanguageFolderOf(kLanguageSetting.Get()) + "/GameLogo.bik";
+    m_StartFilms.push_back(FileExists(localLogo) ? localLogo : cString("Movie/GameLogo.bik"));
+    // Until the film screen plays the queue, the front end follows at once, as it does after the last film
+    // (the change is carried out once the one being announced is over).
+    if (cQVGame* game = cQVGame::FindInstance())
+        game->SetGameState(kRegistryStateFrontEnd);
+}
+
+void cScreenRegistry::StartListening()
+{
+    if (m_Listening)
+        return;
+    m_Listening = true;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cScreenRegistry::OnGameRefresh>(
+        this, cMessageListener::kFilterType, nullptr, RegistryGameClassId(), kQVGameMsgInterfaceDrawn));
+}
+
+void cScreenRegistry::StopListening()
+{
+    if (!m_Listening)
+        return;
+    m_Listening = false;
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cScreenRegistry::OnGameRefresh>());
+}
+
+void cScreenRegistry::OnGameRefresh(cRoutedMessage*)
+{
+    Update();
+}
+
+void cScreenRegistry::OpenOptions()
+{
+    // The pages' own loads, reverts and applies come with their screens.
+    cDialog::ShowScreen(kFirstOptionPage);
+}
+
+void cScreenRegistry::RevertOptions() {}
+
+void cScreenRegistry::ApplyOptions()
+{
+    if (m_MessageWindow == nullptr)
+        return;
+    m_MessageWindow->SetButtons(kMessageButtonsOk);
+    m_MessageWindow->SetText(cString(kApplyFeedbackText));
+    cDialog::ShowScreen("MessageWindow");
 }
 
 void cScreenRegistry::SetCutSceneMode(bool on, bool) { m_CutSceneMode = on; }

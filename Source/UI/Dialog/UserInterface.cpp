@@ -3,6 +3,12 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/GameInterface.h"
+#include "Source/Game/Game/GameModeEntry.h"
+#include "Source/Game/Missions/MissionSeams.h"
+#include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/MessageWindow.h"
+#include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/InterfaceWorldHooks.h"
@@ -17,7 +23,81 @@ cObject* MakeUserInterface()
     ui->Init();
     return ui;
 }
+
+cScreenRegistry* InstalledScreenRegistry()
+{
+    cUserInterface* root = FindUserInterface();
+    return root != nullptr ? root->GetScreenRegistry() : nullptr;
+}
+
+// The mission's end through the registry's screens; without a root, what the default keeps.
+class cRegistryMissionScreens final : public cMissionScreensSeam
+{
+public:
+    int32_t GetMessageWindowClassId() override { return ::GetMessageWindowClassId(); }
+    void SetMessageButtons(int32_t count) override
+    {
+        if (cMessageWindow* window = Window())
+            window->SetButtons(count);
+        else
+            cMissionScreensSeam::SetMessageButtons(count);
+    }
+    void SetMessageText(const cString& text) override
+    {
+        if (cMessageWindow* window = Window())
+            window->SetText(text);
+        else
+            cMissionScreensSeam::SetMessageText(text);
+    }
+    void ActivateMessageWindow() override
+    {
+        cMissionScreensSeam::ActivateMessageWindow();
+        cDialog::ShowScreen("MessageWindow");
+    }
+    void FlashBlankScreen() override
+    {
+        cMissionScreensSeam::FlashBlankScreen();
+        cDialog::ShowScreen("BlankScreen");
+        cDialog::HideScreen("BlankScreen");
+    }
+    bool PrepareResults(cMission& mission) override
+    {
+        cScreenRegistry* registry = InstalledScreenRegistry();
+        if (registry == nullptr || registry->GetMissionEndDialog2() == nullptr)
+            return cMissionScreensSeam::PrepareResults(mission);
+        ++resultPreparations;
+        return registry->GetMissionEndDialog2()->ShowResults();
+    }
+
+private:
+    static cMessageWindow* Window()
+    {
+        cScreenRegistry* registry = InstalledScreenRegistry();
+        return registry != nullptr ? registry->GetMessageWindow() : nullptr;
+    }
+};
+
+// The root's leave of its mode when the game's mode is left.
+class cRegistryMenuScreens final : public cMenuScreensSeam
+{
+public:
+    void LeaveInterfaceMode() override
+    {
+        cMenuScreensSeam::LeaveInterfaceMode();
+        if (cUserInterface* root = FindUserInterface())
+            root->LeaveMode();
+    }
+};
+
+cRegistryMissionScreens g_RegistryMissionScreens;
+cRegistryMenuScreens g_RegistryMenuScreens;
 } // namespace
+
+cUserInterface* FindUserInterface()
+{
+    cQVGame* game = cQVGame::FindInstance();
+    return game != nullptr ? dynamic_cast<cUserInterface*>(game->GetUserInterface()) : nullptr;
+}
 
 void cUserInterface::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -109,6 +189,25 @@ void cUserInterface::OnGameStateEntered(cRoutedMessage*)
 
 void cUserInterface::OnGameStateLeaving(cRoutedMessage*) { LeaveGameState(); }
 
+void cUserInterface::Shutdown()
+{
+    if (m_Listening)
+    {
+        m_Listening = false;
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cUserInterface::OnGameStateEntered>());
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cUserInterface::OnGameStateLeaving>());
+    }
+    for (cUIMode* mode : {static_cast<cUIMode*>(m_InGameUI), static_cast<cUIMode*>(m_ScreenRegistry)})
+        if (mode != nullptr)
+            mode->Shutdown();
+}
+
+void cUserInterface::LeaveMode()
+{
+    if (m_CurrentMode != nullptr)
+        m_CurrentMode->Deactivate();
+}
+
 void cUserInterface::LeaveGameState()
 {
     if (m_CurrentMode != nullptr)
@@ -119,6 +218,9 @@ void cUserInterface::LeaveGameState()
 void InstallUserInterface()
 {
     SetUserInterfaceMaker(&MakeUserInterface);
+    SetScreenStartsHidden(&IsRegistryScreenName);
+    SetMissionScreens(&g_RegistryMissionScreens);
+    SetMenuScreens(&g_RegistryMenuScreens);
     // The world's hooks save and restore the selection of the in-game interface this root holds.
     SetIngameUIOf([](cObject* userInterface) -> cIngameUI* {
         auto* root = dynamic_cast<cUserInterface*>(userInterface);

@@ -24,6 +24,11 @@ public:
 
     // Inits the in-game mode, then the registry, and listens to the game's messages 1 and 2.
     virtual void Init();
+    // Stops listening and shuts both modes down; they live until the root is deleted.
+    virtual void Shutdown();
+    // The game's mode is left (the editor takes over): the current mode leaves and stays current, so the
+    // next state change leaves it again (its own flag keeps that from doing anything twice).
+    void LeaveMode();
     // Owned: another mode than the one held destroys the one held.
     virtual void SetInGameUI(cIngameUI* ui);
     cIngameUI* GetInGameUI() const { return m_InGameUI; }
@@ -49,5 +54,9 @@ private:
     bool m_Listening = false;
 };
 
-// The game's maker of its interface root (made and initialised at the game's start).
+// The game's maker of its interface root (made and initialised at the game's start); the screens the game
+// and its missions reach (message window, blank screen, results screen, the root's mode) become the
+// registry's; the registry's screens start hidden.
 void InstallUserInterface();
+// The root the game holds, null without one.
+cUserInterface* FindUserInterface();

@@ -456,6 +456,14 @@ void cQVApplication::OnFrame()
     }
     if (m_RunFrames != m_RunFrameLimit)
         return;
+    if (cWorld::GetCurrent() == nullptr && m_WorldChecksumReported)
+        return;
+    ReportWorldChecksum();
+}
+
+void cQVApplication::ReportWorldChecksum()
+{
+    m_WorldChecksumReported = true;
     auto* world = dynamic_cast<cQVWorld*>(cWorld::GetCurrent());
     const int32_t entities = world != nullptr && world->GetRegistry() != nullptr ? world->GetRegistry()->GetCount() : 0;
     std::printf("Qv: world checksum %08X after %d frames, %d entities, game time %.2f s\n",

@@ -82,6 +82,10 @@ public:
     // A multiplayer run: the multiplayer manager starts the level when the session starts, and ends the run.
     void SetRunMultiplayer(bool multiplayer) { m_RunMultiplayer = multiplayer; }
     void OnFrame() override;
+    // The line "Qv: world checksum ..." (and the units alive) of the world as it stands; in a run of a
+    // frame limit also called when the results screen unloads the world, after which the last frame
+    // prints no second line for the world that is gone.
+    void ReportWorldChecksum();
     // Milliseconds of the clock when start-up ran.
     uint32_t GetStartTimeMs() const { return m_StartTimeMs; }
 
@@ -99,6 +103,7 @@ protected:
 
 private:
     uint32_t m_StartTimeMs = 0;
+    bool m_WorldChecksumReported = false;
     std::unique_ptr<cInputState> m_InputState;
     std::unique_ptr<cLogChannel> m_WeaponManagerLog;
     std::unique_ptr<cLogChannel> m_SelectedWeaponManagerLog;

@@ -33,8 +33,8 @@ constexpr int32_t kMaxTimeLimitS = 86400;
 constexpr int32_t kMaxPort = 65534;
 
 // Every switch of the program's own; the game's start with "/" and pass.
-constexpr std::array<std::string_view, 27> kRunSwitches = {
-    "-window", "-report-input", "-report-desktop", "-mp-autoplay", "-mp-search", "-mp-conquer", "-mp-time-limit", "-mp-players",
+constexpr std::array<std::string_view, 28> kRunSwitches = {
+    "-window", "-report-input", "-report-desktop", "-report-screens", "-mp-autoplay", "-mp-search", "-mp-conquer", "-mp-time-limit", "-mp-players",
     "-mp-port", "-mp-desync-at", "-mp-timeout", "-save-at", "-frames", "-screenshot", "-gfx", "-level", "-camera",
     "-sound", "-soundcapture", "-effects", "-effect", "-load", "/host", "/client", "-input-replay", "-record-input",
     "-report-entity"};
@@ -74,12 +74,18 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             }
             // A value that is a switch is one left out (the switch would be taken for a file name).
             if (i + 1 < arguments.size() && IsRunSwitch(arguments[i + 1]) && argument != "-window" &&
-                argument != "-report-input" && argument != "-report-desktop" && argument != "-mp-autoplay" &&
+                argument != "-report-input" && argument != "-report-desktop" && argument != "-report-screens" &&
+                argument != "-mp-autoplay" &&
                 argument != "-mp-search")
             {
                 error = argument + " needs a value, not the switch " + arguments[i + 1];
                 return false;
             }
+        }
+        if (argument == "-report-screens")
+        {
+            options.reportScreens = true;
+            continue;
         }
         if (argument == "-window" || argument == "-report-input" || argument == "-report-desktop")
         {

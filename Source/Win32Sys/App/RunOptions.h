@@ -57,6 +57,8 @@ struct cRunOptions
     std::string inputReplay;
     std::string recordInput;
     std::string reportEntity;
+    // -report-screens: every showing and leaving of a registry screen, with its frame.
+    bool reportScreens = false;
     std::string sound; // "", "sdl", "headless" or "off"
     std::string soundCapture;
     bool effects = true;

@@ -37,6 +37,12 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     EXPECT_EQ(replayed.recordInput, "out.txt");
     EXPECT_EQ(replayed.reportEntity, "tank1");
     EXPECT_TRUE(recording.inputReplay.empty() && recording.recordInput.empty() && recording.reportEntity.empty());
+    // The screens' report takes no value: the switch after it is read as a switch.
+    cRunOptions screens;
+    ASSERT_TRUE(ParseRunOptions({"-report-screens", "-frames", "470"}, screens, error)) << error;
+    EXPECT_TRUE(screens.reportScreens);
+    EXPECT_EQ(screens.frames, 470);
+    EXPECT_FALSE(recording.reportScreens);
     cRunOptions placed;
     ASSERT_TRUE(ParseRunOptions({"-camera", "Camera400"}, placed, error)) << error;
     EXPECT_EQ(placed.camera, "Camera400");
