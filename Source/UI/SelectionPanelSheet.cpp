@@ -107,7 +107,7 @@ int32_t SheetSideOf(cQVEntity& entity)
 {
     const int32_t team = entity.GetTeam() > 0 ? entity.GetTeam() : entity.GetLastTeam();
     cReinforcementSystem* rules = GetWorldReinforcements(cQVWorld::GetCurrentQVWorld());
-    const cTeamRace* record = rules != nullptr ? rules->GetDefaultSoldier(team) : nullptr;
+    const cTeamRace* record = rules != nullptr ? rules->FindTeamRecord(team) : nullptr;
     return record != nullptr ? record->GetSide() : 0;
 }
 

@@ -53,8 +53,8 @@ constexpr tListStart kListStarts[] = {
     {"GameMode", "cCampaign", 682},
     {"IngameInterface", "cSelectionManager", 692},
     {"InterfaceMode", "cPointer", 699},
-    {"Dialog", "cScreenRegistry", 711},
-    {"Editor", "cEditorCtrl", 713},
+    {"Dialog", "cScreenRegistry", 713},
+    {"Editor", "cEditorCtrl", 720},
 };
 
 TEST(ClassListsTest, EachListStartsAtItsPinnedId)

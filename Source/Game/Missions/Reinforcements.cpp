@@ -162,6 +162,14 @@ cTeamRace* cReinforcementSystem::GetDefaultSoldier(int32_t team)
     return nullptr;
 }
 
+const cTeamRace* cReinforcementSystem::FindTeamRecord(int32_t team) const
+{
+    for (int32_t i = 0; i < m_TeamDescriptors.Count(); ++i)
+        if (const cTeamRace* record = m_TeamDescriptors.At(i); record->GetTeam() == team)
+            return record;
+    return nullptr;
+}
+
 int32_t cReinforcementSystem::GetTeamSide(int32_t team)
 {
     const cTeamRace* record = GetDefaultSoldier(team);

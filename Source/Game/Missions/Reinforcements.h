@@ -144,6 +144,9 @@ public:
     // The first record of the team, its empty DefaultSoldier filled with the side's rifleman ("al_Rifleman"
     // for side 2, "ax_Rifleman" for any other); null without one.
     cTeamRace* GetDefaultSoldier(int32_t team);
+    // The team's record as it is, its default soldier not filled in: for a look that must not change the
+    // world (the interface of each peer looks at its own player's team).
+    const cTeamRace* FindTeamRecord(int32_t team) const;
 
     // Play begins: the used supply and the arrival messages start over, every support takes its defaults.
     // In a multiplayer game the waves' Update runs twice per "GameLogic" second from here until Stop.
