@@ -1,6 +1,7 @@
 #include "Source/UI/Dialog/Dialog.h"
 
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Source/Game/Game/GameInterface.h"
@@ -28,6 +29,20 @@ void WithdrawDialogHandlers(cEventListenerList& list, const cObject* dialog)
 } // namespace
 
 void ReportMissingDialogName(const cString& what) { ReportMissingInterfaceName(what); }
+
+int32_t StartTextRow(cVitrelWidget* widget, cString& text)
+{
+    if (text.IsEmpty())
+        return 0;
+    int32_t lines = 0;
+    if (auto* shown = dynamic_cast<cVitrelText*>(widget))
+    {
+        shown->SetText(cWString(text.GetText()));
+        lines = shown->MeasureLines();
+    }
+    text += "\r\n";
+    return lines;
+}
 
 cDialog::cDialog(const cString& name) : m_ScreenName(name), m_Root(GetInterfaceRoot())
 {

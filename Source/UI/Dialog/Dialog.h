@@ -106,3 +106,9 @@ private:
 
 // Reported once per name: a dialog's name that no loaded screen, widget or shortcut bears.
 void ReportMissingDialogName(const cString& what);
+
+class cVitrelWidget;
+// For a list of rows in one text widget whose pictures stand beside them: the lines the text fills so far
+// in the widget (shown in it to be measured; 0 for no text or no text widget), the text then given the
+// line break its next row starts after.
+int32_t StartTextRow(cVitrelWidget* widget, cString& text);

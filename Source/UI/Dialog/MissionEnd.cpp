@@ -317,16 +317,7 @@ void cMissionEndDialog2::AddObjectiveLine(const cObjective& objective, int32_t r
 {
     if (row > kObjectiveRows)
         return;
-    int32_t linesSoFar = 0;
-    if (!m_ObjectiveText.IsEmpty())
-    {
-        if (auto* text = dynamic_cast<cVitrelText*>(FindWidget("Objective")))
-        {
-            text->SetText(cWString(m_ObjectiveText.GetText()));
-            linesSoFar = text->MeasureLines();
-        }
-        m_ObjectiveText += "\r\n";
-    }
+    const int32_t linesSoFar = StartTextRow(FindWidget("Objective"), m_ObjectiveText);
     m_ObjectiveText += "#c192,192,192#";
     m_ObjectiveText += objective.GetShortDescription();
     const bool hiddenOpen = objective.GetType() == kObjectiveHidden && objective.GetState() != kObjectiveCompleted;

@@ -63,16 +63,7 @@ void cObjectivesDialog::OnShow()
 
 void cObjectivesDialog::AddObjective(const cObjective& objective)
 {
-    int32_t linesSoFar = 0;
-    if (!m_ObjectiveText.IsEmpty())
-    {
-        if (auto* text = dynamic_cast<cVitrelText*>(FindWidget("Objectives")))
-        {
-            text->SetText(cWString(m_ObjectiveText.GetText()));
-            linesSoFar = text->MeasureLines();
-        }
-        m_ObjectiveText += "\r\n";
-    }
+    const int32_t linesSoFar = StartTextRow(FindWidget("Objectives"), m_ObjectiveText);
     m_ObjectiveText += "#c255,255,255#";
     m_ObjectiveText += objective.GetShortDescription();
     m_ObjectiveText += "\r\n#c128,128,128#";
