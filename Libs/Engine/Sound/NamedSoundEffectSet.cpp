@@ -2,6 +2,7 @@
 
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/Editor/ListMessages.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
@@ -12,7 +13,6 @@
 namespace
 {
 constexpr const char* kNamedSourceGroup = "SoundSourceEntities";
-constexpr int32_t kListElementAdded = 3;
 const cSoundGroupNameList* g_EventLists = nullptr;
 const cSoundGroupNameList* g_StateLists = nullptr;
 bool g_SourcesSuspended = false;
@@ -140,7 +140,7 @@ cCpSoundEffectSetBase::cCpSoundEffectSetBase()
 {
     GetMessageManager()->AddListener(cMessageListener::Make<&cCpSoundEffectSetBase::OnListChanged>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cReferencedObject::GetClassDescriptor()->GetClassId()),
-        kListElementAdded));
+        kListElementAddedMessage));
 }
 
 cCpSoundEffectSetBase::~cCpSoundEffectSetBase()

@@ -1,5 +1,6 @@
 #include "Libs/Engine/Sound/SpeechActor.h"
 
+#include "Libs/Engine/Editor/ListMessages.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-// cReferencedObject's message: the editor added an element to a list of the object.
-constexpr int32_t kListElementAdded = 3;
 const cSoundGroupNameList* g_SpeechGroupNames = nullptr;
 
 class cSpeechNameEnum : public cEnumAttribute
@@ -82,7 +81,7 @@ cSpeechActor::cSpeechActor()
 {
     GetMessageManager()->AddListener(cMessageListener::Make<&cSpeechActor::OnListChanged>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cReferencedObject::GetClassDescriptor()->GetClassId()),
-        kListElementAdded));
+        kListElementAddedMessage));
 }
 
 cSpeechActor::~cSpeechActor()
