@@ -51,8 +51,10 @@ step_plain() {
 }
 # Without intercept_tls_get_addr=0 the leak scan of a short run of the program on two cores read a
 # stale thread-local block of the unloaded software GL driver and crashed (clang 14's sanitizers).
+# The leak scan passes over what the software GL driver keeps (scripts/lsan-suppressions.txt).
 step_tests() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0 \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
 }

@@ -45,22 +45,6 @@ constexpr const char* kSession = "0 motion 200 150 4 -3\n"
                                  "30 key 0x6a 0x37 down\n"
                                  "30 key 0x6a 0x37 up\n";
 
-struct EnvironmentVariable
-{
-    EnvironmentVariable(const char* name, const char* value) : m_Name(name)
-    {
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvironmentVariable() { ::unsetenv(m_Name); }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-  private:
-    const char* m_Name;
-};
 
 class QvInputReplayProcess : public SampleDataRun
 {

@@ -14,6 +14,24 @@
 #include "Platform/System/ChildProcess.h"
 #include "Platform/System/TemporaryDirectory.h"
 
+// An environment variable set (or, for null, unset) for the runs of one scope, unset after it.
+struct EnvironmentVariable
+{
+    EnvironmentVariable(const char* name, const char* value) : m_Name(name)
+    {
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvironmentVariable() { ::unsetenv(m_Name); }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+  private:
+    const char* m_Name;
+};
+
 class SampleDataRun : public ::testing::Test
 {
 protected:
