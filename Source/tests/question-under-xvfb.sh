@@ -44,22 +44,7 @@ while [ $SECONDS -lt $deadline ]; do
   kill -0 $qv 2>/dev/null || break
   sleep 0.2
 done
-# Sends an input again until the program's output holds what it should show, for up to a minute.
-send_until() {
-  local seen=$1; shift
-  local until=$((SECONDS + 60))
-  while [ $SECONDS -lt $until ]; do
-    "$@"
-    local next=$((SECONDS + 2))
-    while [ $SECONDS -lt $next ]; do
-      grep -q "$seen" program-output.txt 2>/dev/null && return 0
-      kill -0 $qv 2>/dev/null || return 1
-      sleep 0.1
-    done
-  done
-  echo "the program did not show \"$seen\""
-  return 1
-}
+source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   deadline=$((SECONDS + 60))
   while [ $SECONDS -lt $deadline ]; do

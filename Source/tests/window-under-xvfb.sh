@@ -66,23 +66,7 @@ for attempt in 1 2 3; do
   kill -KILL $qv 2>/dev/null
   wait $qv 2>/dev/null
 done
-# Sends an input until the program reports what it saw (a slow machine may still be starting up when
-# the window shows, and X drops what reaches a window before it takes input), for up to a minute.
-send_until() {
-  local seen=$1; shift
-  local until=$((SECONDS + 60))
-  while [ $SECONDS -lt $until ]; do
-    "$@"
-    local next=$((SECONDS + 2))
-    while [ $SECONDS -lt $next ]; do
-      grep -q "$seen" program-output.txt 2>/dev/null && return 0
-      kill -0 $qv 2>/dev/null || return 1
-      sleep 0.1
-    done
-  done
-  echo "the program did not report \"$seen\""
-  return 1
-}
+source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   deadline=$((SECONDS + 60))
   while [ $SECONDS -lt $deadline ]; do

@@ -1,0 +1,19 @@
+# Sourced by the window scripts run under Xvfb: sends an input again until the program's output
+# (program-output.txt, the program's process $qv) holds what it should show, for up to a minute. A slow
+# machine may still be starting up when the window shows, and X drops what reaches a window before it
+# takes input.
+send_until() {
+  local seen=$1; shift
+  local until=$((SECONDS + 60))
+  while [ $SECONDS -lt $until ]; do
+    "$@"
+    local next=$((SECONDS + 2))
+    while [ $SECONDS -lt $next ]; do
+      grep -q "$seen" program-output.txt 2>/dev/null && return 0
+      kill -0 $qv 2>/dev/null || return 1
+      sleep 0.1
+    done
+  done
+  echo "the program did not show \"$seen\""
+  return 1
+}
