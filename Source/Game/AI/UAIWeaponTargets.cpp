@@ -551,12 +551,14 @@ void cUAIWeapon::SelectTargets(const tPtrArray<cEntity*>* candidates)
 {
     for (cTargetChoice* choice : {&m_FireTarget, &m_TurnTarget, &m_BestTarget})
         StoreTargetState(choice->Enemy.Get(), 0);
-    // A cleared candidate names no entity either: the best one is copied whole into the best target, which a
-    // save holds, and the candidates are not saved.
+    // A cleared candidate names no entity or record either: the best one is copied whole into the best target,
+    // and a save names records only by their place in the unit's list, so one left over from an earlier pass
+    // would come back as none after a load.
     for (cTargetChoice* candidate : {&m_FireCandidate, &m_TurnCandidate, &m_BestCandidate}) {
         candidate->Target.SetType(0);
         candidate->Target.SetEntityRef(nullptr);
         candidate->Score = 0.0f;
+        candidate->Enemy = nullptr;
     }
     if (HasBits(m_Flags->GetFlags(), kUAIWeaponLocked))
         return;

@@ -218,7 +218,7 @@ TEST_F(cWeaponTargetsTest, APassCommitsItsBestCandidateToAllThreeChoicesAndNothi
     EXPECT_EQ(weapon->GetBestTarget().Target.GetType(), kAttackTargetNone);
 }
 
-// A pass that finds nothing leaves a best target that names no entity: the best candidate is copied whole into
+// A pass that finds nothing leaves a best target that names no entity or record: the best candidate is copied whole into
 // it, and a save holds the best target but not the candidates, so what the last pass found must not linger.
 TEST_F(cWeaponTargetsTest, APassThatFindsNothingLeavesNoEntityNamedInTheBestTarget)
 {
@@ -234,6 +234,10 @@ TEST_F(cWeaponTargetsTest, APassThatFindsNothingLeavesNoEntityNamedInTheBestTarg
     weapon->SelectTargets(&none);
     EXPECT_EQ(weapon->GetBestTarget().Target.GetType(), kAttackTargetNone);
     EXPECT_EQ(weapon->GetBestTarget().Target.GetEntity(), nullptr);
+    // Nor a record: a save names records only by their place in the unit's list, so a lingering one would
+    // come back as none after a load and the two worlds would part.
+    EXPECT_EQ(weapon->GetBestTarget().Enemy.Get(), nullptr);
+    EXPECT_EQ(weapon->GetFireTarget().Enemy.Get(), nullptr);
 }
 
 TEST_F(cWeaponTargetsTest, OfTwoCandidatesOfEqualScoreTheFirstEvaluatedIsKept)
