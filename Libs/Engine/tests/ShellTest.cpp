@@ -754,7 +754,14 @@ TEST_P(RenderWindowSizeTest, ResizesAWindowedRendererAndScalesBothInputPaths)
     InputSystem::Get()->SetMouse(new cMouseDevice);
     cMouseDevice& mouse = *InputSystem::Get()->GetMouse();
     m_Render.resizes.clear();
-    GetDesktop().SendMessage(View(), kMessageSize, kSizeRestored, MakeLParam(512, 384));
+    // The frame's client area, the back buffer the render window fills, becomes 512 x 384.
+    cMainFrame& frame = *m_Mfc.GetMainFrame();
+    UiRect outer;
+    UiRect client;
+    frame.GetWindowRect(outer);
+    frame.GetClientRect(client);
+    frame.SetWindowPosition(kPlaceTop, 0, 0, 512 + outer.Width() - client.Width(), 384 + outer.Height() - client.Height(),
+                            kPlaceNoMove | kPlaceNoZOrder);
     const std::vector<std::pair<int32_t, int32_t>> windowedResize{{0, 0}};
     EXPECT_EQ(m_Render.resizes, (fullScreen ? std::vector<std::pair<int32_t, int32_t>>() : windowedResize));
     ExpectMouseScales(mouse, 2.0f, 2.0f, 2.0f, 2.0f);
@@ -971,6 +978,42 @@ TEST_F(DockedBarsTest, TheViewportFollowsTheRenderWindowsRectangleInTheBackBuffe
     EXPECT_EQ(after.top, before.top);
     EXPECT_LT(after.Width(), before.Width());
     expectPlaced("resized");
+}
+
+// With bars docked left and above, the render window's mouse is fed where it is in the back buffer, the
+// screen the viewports' fractions are of: the cursor's poll, a press and its release, and a double click, with
+// the virtual screen spread over the whole client area.
+TEST_F(DockedBarsTest, TheMouseIsFedWhereItIsInTheBackBuffer)
+{
+    DockBar("Left", Platform::DockSite::Left, {32001, 32002});
+    DockBar("Top", Platform::DockSite::Top, {32003});
+    Frame().RecalcMainFrameLayout();
+    const UiRect view = ViewInFrame();
+    ASSERT_GT(view.left, 0);
+    ASSERT_GT(view.top, 0);
+    const auto expectAt = [&](int32_t x, int32_t y, const char* what) {
+        EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().x, float(view.left + x)) << what;
+        EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().y, float(view.top + y)) << what;
+    };
+    GetDesktop().SetCursorPosition(ViewToScreen(33, 44));
+    cMFCInputTranslator::GetInstance()->PollMouse(0.0f);
+    expectAt(33, 44, "the poll");
+    GetDesktop().SetCursorPosition(ViewToScreen(60, 50));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    Pump();
+    expectAt(60, 50, "the press");
+    GetDesktop().SetCursorPosition(ViewToScreen(70, 55));
+    GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton);
+    Pump();
+    expectAt(70, 55, "the release");
+    Send(kMessageLButtonDoubleClick, 0, MakeLParam(12, 21));
+    expectAt(12, 21, "the double click");
+
+    UiRect client;
+    ASSERT_TRUE(Frame().GetClientRect(client));
+    GetInputFeed()->MouseMove(100, 100);
+    EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().x, 100.0f * 1024.0f / float(client.Width()));
+    EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().y, 100.0f * 768.0f / float(client.Height()));
 }
 
 // A press over a docked bar is the bar's: its button checks, and neither the render window's translator nor
