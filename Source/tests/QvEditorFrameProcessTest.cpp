@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/System/ChildProcess.h"
 #include "Source/tests/SampleDataRun.h"
 #include "TestSupport/ImageReference.h"
 
@@ -133,21 +132,9 @@ TEST_F(QvEditorFrameProcess, TheEditorsFurnitureIsDrawnAroundTheThreeDViewOnOpen
 // "&View" menu in the window's nested frames; Escape closes it and an end request ends the run.
 TEST_F(QvEditorFrameProcess, InARealWindowAClickOnTheDrawnMenuBarOpensTheViewMenu)
 {
-    if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool"))
+    if (!HasXvfb())
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    // The session bus library keeps a buffer to the end; nothing of ours is in it.
-    std::ofstream(Folder() / "leaks.supp") << "leak:libdbus-1.so\n";
-    ::setenv("LSAN_OPTIONS", ("suppressions=" + (Folder() / "leaks.supp").string()).c_str(), 1);
-    Platform::ChildProcessRun run;
-    run.program = "/bin/bash";
-    run.arguments = {QV_SOURCE_TESTS "/editor-under-xvfb.sh", QV_PROGRAM};
-    run.folder = Folder().string();
-    run.outputFile = (Folder() / "xvfb-output.txt").string();
-    int32_t exitCode = -1;
-    std::string failure;
-    ASSERT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
-    ::unsetenv("LSAN_OPTIONS");
-    const std::string output = WorkFolderTest::ReadBytes(run.outputFile);
+    const std::string output = RunUnderXvfb("editor-under-xvfb.sh");
     ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
     for (const char* line : {"Qv: input: key 0x6a scan 0x37 down\n", "Qv: input: button 1 down at 93,9\n",
                              "Qv: opened: menu \"&View\"\n", "Qv: input: key 0x1b scan 0x01 down\n", "exit 0\n"})

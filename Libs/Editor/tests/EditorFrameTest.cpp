@@ -86,6 +86,20 @@ protected:
         Platform::GetDesktop().Reset();
     }
 
+    // The engine started with the game's empty level; null when it has no world.
+    static cWorld* StartEngineWithALevel()
+    {
+        RegisterSceneDrivers();
+        StartEngine("");
+        cGame::GetInstance()->NewLevel();
+        return cGame::GetInstance()->GetWorld();
+    }
+    static void StopEngineAndGame()
+    {
+        cGame::GetInstance()->Stop();
+        StopEngine();
+    }
+
     // One scheduler update at this many seconds of the fake clock.
     void UpdateAt(double seconds)
     {
@@ -307,11 +321,7 @@ TEST_F(EditorFrameTest, SelectingAToolDeactivatesTheCurrentOneFirst)
 // so the game goes on from where the editor looked.
 TEST_F(EditorFrameTest, TheWorldsCameraGoesToTheGameViewAndComesBackFromIt)
 {
-    RegisterSceneDrivers();
-    StartEngine("");
-    cGame* game = cGame::GetInstance();
-    game->NewLevel();
-    cWorld* world = game->GetWorld();
+    cWorld* world = StartEngineWithALevel();
     ASSERT_NE(world, nullptr);
     if (world->GetCameraCtrl() == nullptr)
         world->SetCameraCtrl(new cCameraController);
@@ -355,19 +365,14 @@ TEST_F(EditorFrameTest, TheWorldsCameraGoesToTheGameViewAndComesBackFromIt)
         EXPECT_EQ(frame.GetEditorCtrl().GetGameViewport(), nullptr);
         frame.Stop();
     }
-    game->Stop();
-    StopEngine();
+    StopEngineAndGame();
 }
 
 // Drawn in the editor, the world's view takes the main pane beside the docked bars as its share of the back
 // buffer (the main frame's client area); back in the game it takes the whole area again.
 TEST_F(EditorFrameTest, TheWorldsViewFillsTheMainPaneWhileTheEditorIsCurrent)
 {
-    RegisterSceneDrivers();
-    StartEngine("");
-    cGame* game = cGame::GetInstance();
-    game->NewLevel();
-    cWorld* world = game->GetWorld();
+    cWorld* world = StartEngineWithALevel();
     ASSERT_NE(world, nullptr);
     cTViewport& view = *world->GetMainView();
     {
@@ -391,8 +396,7 @@ TEST_F(EditorFrameTest, TheWorldsViewFillsTheMainPaneWhileTheEditorIsCurrent)
         frame.Stop();
         m_Main->SetMainFrameMenu(nullptr);
     }
-    game->Stop();
-    StopEngine();
+    StopEngineAndGame();
 }
 
 namespace
