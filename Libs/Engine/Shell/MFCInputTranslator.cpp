@@ -212,6 +212,6 @@ void cMFCInputTranslator::PollMouse(float)
     if (view == nullptr || !view->GetWindowRect(rect))
         return;
     const UiPoint cursor = GetDesktop().GetCursorPosition();
-    const UiPoint origin = view->ToBackBuffer({0, 0});
-    FeedMouse(cursor.x - rect.left + origin.x, cursor.y - rect.top + origin.y);
+    const UiPoint at = view->ToBackBuffer({cursor.x - rect.left, cursor.y - rect.top});
+    FeedMouse(at.x, at.y);
 }
