@@ -306,6 +306,9 @@ int main(int argc, char** argv)
         {
             g_FrontEnd->SetInteractive(true);
             g_ModalHost = new Platform::ImGuiModalHost(*g_FrontEnd);
+            if (options.reportInput)
+                g_ModalHost->SetOpenReport(
+                    [](const std::string& line) { std::fprintf(stderr, "Qv: opened: %s\n", line.c_str()); });
         }
     }
 

@@ -1,14 +1,19 @@
 // The level editor entered from a running level by the designers' key (the keypad's multiply, replayed as
 // a person would press it): the editor's menu, status bar, tool bars and dock sites dress the main window,
-// and the game's clock stands still until the key takes the game back.
+// and the game's clock stands still until the key takes the game back. On OpenGL the furniture is drawn
+// around the 3D view into the picture (against a committed PNG reference, within the level pictures'
+// tolerance; QV_LEVEL_WRITE_REFERENCE=<folder> writes it anew), and in a real window under a private X
+// server a click on the drawn menu bar opens the "&View" menu.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Source/tests/SampleDataRun.h"
+#include "TestSupport/ImageReference.h"
 
 namespace fs = std::filesystem;
 
@@ -16,6 +21,10 @@ namespace
 {
 constexpr const char* kDesignerSwitch = "[: cNumberSetting]\n{\n\tStringID = \"FoldenWicker\"\n"
                                         "\tEditorHierarchyPath = \"debug\"\n\tValue = 1\n}\n";
+// As the level pictures are compared.
+constexpr int kChannelTolerance = 16;
+constexpr double kShareAllowed = 0.002;
+constexpr int kExitCodeNoVideo = 3;
 
 class QvEditorFrameProcess : public SampleDataRun
 {
@@ -99,4 +108,37 @@ TEST_F(QvEditorFrameProcess, TheGamesClockStandsStillWhileTheEditorIsCurrent)
         ASSERT_EQ(Play(40, {}, output), 0) << output;
         EXPECT_NE(output.find(c.gameTime), std::string::npos) << output;
     }
+}
+
+// The sample level in the editor on OpenGL: the menu bar in its strip, the File, Tools and Direction bars
+// docked along the top, the status bar at the bottom, and the 3D view's picture in the pane between.
+TEST_F(QvEditorFrameProcess, TheEditorsFurnitureIsDrawnAroundTheThreeDViewOnOpenGl)
+{
+    WriteReplay({10});
+    std::string output;
+    const int32_t exitCode = Run({"-level", "levels/Sample.level", "-frames", "20", "-gfx", "gl", "-sound", "off",
+                                  "-input-replay", "keys.txt", "-screenshot", "editor.bmp"},
+                                 output);
+    if (exitCode == kExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(exitCode, 0) << output;
+    TestSupport::tPicture actual;
+    ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "editor.bmp").string(), actual)) << output;
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "editor-frame-sample",
+                                      "QV_LEVEL_WRITE_REFERENCE", {kChannelTolerance, kShareAllowed});
+}
+
+// A person at a real window: the keypad's multiply enters the editor and a click on the drawn title opens the
+// "&View" menu in the window's nested frames; Escape closes it and an end request ends the run.
+TEST_F(QvEditorFrameProcess, InARealWindowAClickOnTheDrawnMenuBarOpensTheViewMenu)
+{
+    if (!HasXvfb())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string output = RunUnderXvfb("editor-under-xvfb.sh");
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
+    for (const char* line : {"Qv: input: key 0x6a scan 0x37 down\n", "Qv: input: button 1 down at 93,9\n",
+                             "Qv: opened: menu \"&View\"\n", "Qv: input: key 0x1b scan 0x01 down\n", "exit 0\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << output;
+    // The menu opened in the editor, after the key.
+    EXPECT_LT(output.find("Qv: input: key 0x6a"), output.find("Qv: opened: menu"));
 }

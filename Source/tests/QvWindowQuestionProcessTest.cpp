@@ -23,21 +23,9 @@ class QvWindowQuestion : public SampleDataRun
 
 TEST_F(QvWindowQuestion, TheQuitQuestionWaitsInTheWindowUntilAKeyAnswersIt)
 {
-    if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool"))
+    if (!HasXvfb())
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    // The session bus library keeps a buffer to the end; nothing of ours is in it.
-    std::ofstream(Folder() / "leaks.supp") << "leak:libdbus-1.so\n";
-    ::setenv("LSAN_OPTIONS", ("suppressions=" + (Folder() / "leaks.supp").string()).c_str(), 1);
-    Platform::ChildProcessRun run;
-    run.program = "/bin/bash";
-    run.arguments = {QV_SOURCE_TESTS "/question-under-xvfb.sh", QV_PROGRAM};
-    run.folder = Folder().string();
-    run.outputFile = (Folder() / "xvfb-output.txt").string();
-    int32_t exitCode = -1;
-    std::string failure;
-    ASSERT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
-    ::unsetenv("LSAN_OPTIONS");
-    const std::string output = WorkFolderTest::ReadBytes(run.outputFile);
+    const std::string output = RunUnderXvfb("question-under-xvfb.sh");
     ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
     EXPECT_NE(output.find("] Are you sure you want to quit?"), std::string::npos) << output;
     EXPECT_NE(output.find("asking\n"), std::string::npos) << "the question waited for its answer\n" << output;

@@ -89,6 +89,28 @@ protected:
         ASSERT_TRUE(level.good()) << name;
     }
 
+    // Whether the window scripts can run: they start a private X server and send it a person's input.
+    static bool HasXvfb() { return std::filesystem::exists("/usr/bin/Xvfb") && std::filesystem::exists("/usr/bin/xdotool"); }
+
+    // What a window script of Source/tests (ARGUMENTS after the program) printed, run in the run's folder.
+    std::string RunUnderXvfb(const std::string& script, const std::vector<std::string>& arguments = {})
+    {
+        // The session bus library keeps a buffer to the end; nothing of ours is in it.
+        std::ofstream(Folder() / "leaks.supp") << "leak:libdbus-1.so\n";
+        ::setenv("LSAN_OPTIONS", ("suppressions=" + (Folder() / "leaks.supp").string()).c_str(), 1);
+        Platform::ChildProcessRun run;
+        run.program = "/bin/bash";
+        run.arguments = {std::string(QV_SOURCE_TESTS) + "/" + script, QV_PROGRAM};
+        run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+        run.folder = Folder().string();
+        run.outputFile = (Folder() / "xvfb-output.txt").string();
+        int32_t exitCode = -1;
+        std::string failure;
+        EXPECT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
+        ::unsetenv("LSAN_OPTIONS");
+        return WorkFolderTest::ReadBytes(run.outputFile);
+    }
+
 private:
     Platform::TemporaryDirectory m_Folder;
     // Clear of the ids the level's own objects take.

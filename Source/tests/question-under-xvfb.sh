@@ -8,55 +8,16 @@
 set -u
 program=$1
 shift
-: >xvfb-display.txt
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>xvfb-display.txt >xvfb-log.txt 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
-number=""
-deadline=$((SECONDS + 30))
-while [ $SECONDS -lt $deadline ]; do
-  if [ -s xvfb-display.txt ] && [ -z "$(tail -c 1 xvfb-display.txt)" ]; then
-    number=$(tr -dc '0-9' <xvfb-display.txt)
-    break
-  fi
-  kill -0 $xvfb 2>/dev/null || break
-  sleep 0.1
-done
-export DISPLAY=":$number"
-reached=""
-deadline=$((SECONDS + 30))
-while [ -n "$number" ] && [ $SECONDS -lt $deadline ]; do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && { reached=1; break; }
-  sleep 0.2
-done
-if [ -z "$reached" ]; then
-  echo "Xvfb did not come up within 30 s"
-  echo "exit none"
-  exit 1
-fi
+source "$(dirname "$0")/xvfb-server.sh"
+start_xvfb
 SDL_VIDEODRIVER=x11 "$program" -window -report-input "$@" >program-output.txt 2>&1 &
 qv=$!
-window=""
-deadline=$((SECONDS + 60))
-while [ $SECONDS -lt $deadline ]; do
-  window=$(xdotool search --onlyvisible --pid $qv 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  kill -0 $qv 2>/dev/null || break
-  sleep 0.2
-done
+find_window
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
-  deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -q "Qv: input: window " program-output.txt 2>/dev/null && break
-    sleep 0.1
-  done
+  wait_for_line "Qv: input: window " program-output.txt
   # The editor is entered at the first frames after the device opened.
-  deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -q "Openwindow OK" logs/d3drender.log 2>/dev/null && break
-    sleep 0.2
-  done
+  wait_for_line "Openwindow OK" logs/d3drender.log
   sleep 3
   send_until "Are you sure you want to quit" xdotool key --window "$window" alt+F4
   # The question waits for its answer.

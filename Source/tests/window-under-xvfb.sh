@@ -8,40 +8,8 @@
 # Usage: window-under-xvfb.sh PROGRAM
 set -u
 program=$1
-# The server takes a display number no other server holds and writes it on descriptor 3 once it
-# accepts connections, so two runs never share a server.
-: >xvfb-display.txt
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>xvfb-display.txt >xvfb-log.txt 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
-number=""
-deadline=$((SECONDS + 30))
-while [ $SECONDS -lt $deadline ]; do
-  # Whole once its line has ended.
-  if [ -s xvfb-display.txt ] && [ -z "$(tail -c 1 xvfb-display.txt)" ]; then
-    number=$(tr -dc '0-9' <xvfb-display.txt)
-    break
-  fi
-  kill -0 $xvfb 2>/dev/null || break
-  sleep 0.1
-done
-export DISPLAY=":$number"
-# The server must also answer a client before the program may take it.
-if [ -n "$number" ]; then
-  reached=""
-  while [ $SECONDS -lt $deadline ]; do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && { reached=1; break; }
-    kill -0 $xvfb 2>/dev/null || break
-    sleep 0.2
-  done
-  [ -n "$reached" ] || number=""
-fi
-if [ -z "$number" ]; then
-  if kill -0 $xvfb 2>/dev/null; then echo "Xvfb did not come up within 30 s"; else echo "Xvfb did not start"; fi
-  cat xvfb-log.txt
-  echo "exit none"
-  exit 1
-fi
+source "$(dirname "$0")/xvfb-server.sh"
+start_xvfb
 # On X or not at all: SDL would otherwise fall back to a window nobody sees. A program that could not
 # reach the server though it answered here (seen now and then on a loaded machine) is started again,
 # at most three times in all, each attempt told in the output.
@@ -68,11 +36,7 @@ for attempt in 1 2 3; do
 done
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
-  deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -q "Qv: input: window " program-output.txt 2>/dev/null && break
-    sleep 0.1
-  done
+  wait_for_line "Qv: input: window " program-output.txt
   send_until "button 1 down at 30,40" xdotool mousemove --window "$window" 30 40 click 1
   send_until "key 0x42 scan 0x30 down" xdotool key --window "$window" b
   # Typed text with an accent, and Backspace, arrive as characters.
@@ -81,11 +45,4 @@ if [ -n "$window" ]; then
   # A person resizes the window: its client area becomes 500 x 300.
   send_until "size 500x300" xdotool windowsize "$window" 500 300
 fi
-kill -TERM $qv 2>/dev/null
-deadline=$((SECONDS + 60))
-while [ $SECONDS -lt $deadline ]; do kill -0 $qv 2>/dev/null || break; sleep 0.1; done
-kill -KILL $qv 2>/dev/null
-wait $qv
-code=$?
-cat program-output.txt
-echo "exit $code"
+stop_program

@@ -17,3 +17,13 @@ send_until() {
   echo "the program did not show \"$seen\""
   return 1
 }
+
+# Waits up to a minute for a line holding what is given in the file (the program's output or its log).
+wait_for_line() {
+  local until=$((SECONDS + 60))
+  while [ $SECONDS -lt $until ]; do
+    grep -q "$1" "$2" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}

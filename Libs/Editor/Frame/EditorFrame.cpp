@@ -147,6 +147,10 @@ Platform::Profile* cEditorFrame::GetWorkspaceProfile() const
 
 void cEditorFrame::Render()
 {
+    // The 3D view fills the main pane of the back buffer, around which the bars are drawn.
+    cMainFrame* main = GetMainFrame();
+    if (cTViewport* viewport = m_Ctrl->GetGameViewport(); viewport != nullptr && main != nullptr)
+        main->PlaceViewportInMainPane(*viewport);
     m_Ctrl->Render();
 }
 
@@ -262,6 +266,9 @@ void cEditorFrame::Leave()
     {
         main->RemoveCommandTarget(&m_Commands);
         main->RecalcMainFrameLayout();
+        // The game's view takes the whole area again.
+        if (cTViewport* viewport = RunningViewport())
+            main->PlaceViewportInMainPane(*viewport);
     }
     // The tool stays current; Enter does not activate it again.
     if (m_CurrentTool != nullptr)

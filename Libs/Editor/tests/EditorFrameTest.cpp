@@ -86,6 +86,20 @@ protected:
         Platform::GetDesktop().Reset();
     }
 
+    // The engine started with the game's empty level; null when it has no world.
+    static cWorld* StartEngineWithALevel()
+    {
+        RegisterSceneDrivers();
+        StartEngine("");
+        cGame::GetInstance()->NewLevel();
+        return cGame::GetInstance()->GetWorld();
+    }
+    static void StopEngineAndGame()
+    {
+        cGame::GetInstance()->Stop();
+        StopEngine();
+    }
+
     // One scheduler update at this many seconds of the fake clock.
     void UpdateAt(double seconds)
     {
@@ -307,11 +321,7 @@ TEST_F(EditorFrameTest, SelectingAToolDeactivatesTheCurrentOneFirst)
 // so the game goes on from where the editor looked.
 TEST_F(EditorFrameTest, TheWorldsCameraGoesToTheGameViewAndComesBackFromIt)
 {
-    RegisterSceneDrivers();
-    StartEngine("");
-    cGame* game = cGame::GetInstance();
-    game->NewLevel();
-    cWorld* world = game->GetWorld();
+    cWorld* world = StartEngineWithALevel();
     ASSERT_NE(world, nullptr);
     if (world->GetCameraCtrl() == nullptr)
         world->SetCameraCtrl(new cCameraController);
@@ -355,8 +365,38 @@ TEST_F(EditorFrameTest, TheWorldsCameraGoesToTheGameViewAndComesBackFromIt)
         EXPECT_EQ(frame.GetEditorCtrl().GetGameViewport(), nullptr);
         frame.Stop();
     }
-    game->Stop();
-    StopEngine();
+    StopEngineAndGame();
+}
+
+// Drawn in the editor, the world's view takes the main pane beside the docked bars as its share of the back
+// buffer (the main frame's client area); back in the game it takes the whole area again.
+TEST_F(EditorFrameTest, TheWorldsViewFillsTheMainPaneWhileTheEditorIsCurrent)
+{
+    cWorld* world = StartEngineWithALevel();
+    ASSERT_NE(world, nullptr);
+    cTViewport& view = *world->GetMainView();
+    {
+        cLevelEditorFrameSeam frame;
+        frame.SetMenuResource(128);
+        frame.Start();
+        frame.Enter(cString());
+        frame.Render();
+        Platform::UiRect client;
+        ASSERT_TRUE(m_Main->GetClientRect(client));
+        const Platform::UiRect pane = m_Main->GetMainPaneRect();
+        ASSERT_GT(pane.top, Platform::kMenuBarHeight) << "the menu and the top bars above it";
+        ASSERT_LT(pane.bottom, client.bottom) << "the status bar below it";
+        EXPECT_FLOAT_EQ(view.m_Left, float(pane.left) / float(client.Width()));
+        EXPECT_FLOAT_EQ(view.m_Top, float(pane.top) / float(client.Height()));
+        EXPECT_FLOAT_EQ(view.m_WidthFraction, float(pane.Width()) / float(client.Width()));
+        EXPECT_FLOAT_EQ(view.m_HeightFraction, float(pane.Height()) / float(client.Height()));
+        frame.Leave();
+        EXPECT_EQ(view.m_Top, 0.0f);
+        EXPECT_EQ(view.m_HeightFraction, 1.0f);
+        frame.Stop();
+        m_Main->SetMainFrameMenu(nullptr);
+    }
+    StopEngineAndGame();
 }
 
 namespace

@@ -12,9 +12,12 @@ void cGameApplication::CreateEngineDrivers()
     {
         g_Engine->SetRenderer(kRendererDriverName);
         g_Engine->SetLoader(kLoaderDriverName);
+        // The back buffer is the main frame's client area: the editors' bars are drawn into it around the
+        // render window, whose rectangle the 3D view's viewport takes.
+        const uintptr_t device = GetMainWindow() != 0 ? GetMainWindow() : m_RenderWindow;
         // An unknown renderer name leaves the slot empty: that is a failed video start too.
         if (cTRender* render = g_Engine->GetRenderer())
-            opened = render->OpenWindow(m_RenderWindow, GetMainWindow());
+            opened = render->OpenWindow(device, GetMainWindow());
     }
     if (opened != 0)
         return;

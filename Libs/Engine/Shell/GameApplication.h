@@ -1,8 +1,9 @@
 // cGameApplication: the program's application object (the one cApplication of the process, a static object of
-// the program). It keeps the render window into which the renderer draws, the command line, and assembles the
-// engine from the renderer "D3D9RENDER" and the loader "PCLOADER". When the renderer cannot open its window the
-// program shows the video error box and ends with kExitCodeVideoError; the application's Shutdown does not run,
-// so neither the exit list nor the settings save happens. Main thread only.
+// the program). It keeps the render window (the main frame's pane the 3D view fills), the command line, and
+// assembles the engine from the renderer "D3D9RENDER" and the loader "PCLOADER", whose device window is the main
+// frame. When the renderer cannot open its window the program shows the video error box and ends with
+// kExitCodeVideoError; the application's Shutdown does not run, so neither the exit list nor the settings save
+// happens. Main thread only.
 #pragma once
 
 #include <cstdint>

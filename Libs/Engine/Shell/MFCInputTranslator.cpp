@@ -42,6 +42,14 @@ void FeedMouse(int32_t x, int32_t y)
         feed->MouseMove(x, y);
 }
 
+// A point of the render window's client area, fed as the back buffer's.
+void FeedViewPoint(int32_t x, int32_t y)
+{
+    const cRenderWindow* view = GetRenderView();
+    const UiPoint point = view != nullptr ? view->ToBackBuffer({x, y}) : UiPoint{x, y};
+    FeedMouse(point.x, point.y);
+}
+
 void FeedKeyDown(int32_t key)
 {
     if (IInputFeed* feed = GetInputFeed())
@@ -56,7 +64,7 @@ void FeedKeyUp(int32_t key)
 
 intptr_t DoubleClick(int32_t button, const MessageArgs& m)
 {
-    FeedMouse(m.X(), m.Y());
+    FeedViewPoint(m.X(), m.Y());
     if (IInputFeed* feed = GetInputFeed())
         feed->SetRecordByte(kDoubleClickRecords[button], 1);
     return 0;
@@ -128,7 +136,7 @@ void cMFCInputTranslator::OnButtonDown(int32_t button, int32_t x, int32_t y)
         return;
     m_Held[button] = true;
     GetDesktop().SetCapture(view->GetHandle());
-    FeedMouse(x, y);
+    FeedViewPoint(x, y);
     FeedKeyDown(kButtonKeys[button]);
 }
 
@@ -137,7 +145,7 @@ void cMFCInputTranslator::OnButtonUp(int32_t button, int32_t x, int32_t y)
     if (!m_Held[button])
         return;
     m_Held[button] = false;
-    FeedMouse(x, y);
+    FeedViewPoint(x, y);
     FeedKeyUp(kButtonKeys[button]);
     GetDesktop().ReleaseCapture();
 }
@@ -204,5 +212,6 @@ void cMFCInputTranslator::PollMouse(float)
     if (view == nullptr || !view->GetWindowRect(rect))
         return;
     const UiPoint cursor = GetDesktop().GetCursorPosition();
-    FeedMouse(cursor.x - rect.left, cursor.y - rect.top);
+    const UiPoint at = view->ToBackBuffer({cursor.x - rect.left, cursor.y - rect.top});
+    FeedMouse(at.x, at.y);
 }

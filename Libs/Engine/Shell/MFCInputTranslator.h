@@ -37,7 +37,8 @@ public:
     // Null before the first Install.
     static cMFCInputTranslator* GetInstance();
 
-    // The cursor relative to the render window's top-left corner, as mouse position.
+    // The cursor relative to the back buffer's top-left corner (the main frame's client area, of which the
+    // render window is the pane beside the bars), as mouse position.
     void PollMouse(float elapsed);
 
     bool IsLeftHeld() const { return m_Held[0]; }

@@ -5,6 +5,7 @@
 #include "Libs/Engine/Shell/MFCApplication.h"
 #include "Libs/Engine/Shell/RenderWindow.h"
 #include "Libs/Runtime/MFCInputTranslator.h"
+#include "Libs/Scene/Viewport.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/ModalHost.h"
 
@@ -153,6 +154,9 @@ void cMainFrame::HandToInputTranslators(const QueuedMessage& message)
             const Desktop& desktop = GetDesktop();
             const UiPoint screen = desktop.ClientToScreen(message.window, args.Point());
             const UiPoint point = desktop.ScreenToClient(GetHandle(), screen);
+            // The editing modes see presses in the 3D view only.
+            if (!GetMainPaneRect().Contains(point))
+                return;
             ForEachTranslator([&](MFCInputTranslator& t) { t.OnButtonDown(button.button, point.x, point.y); });
         }
         else if (message.message == button.up)
@@ -170,6 +174,26 @@ void cMainFrame::HandToInputTranslators(const QueuedMessage& message)
     case kMessageSysKeyUp: ForEachTranslator([](MFCInputTranslator& t) { t.OnKey(); }); break;
     default: break;
     }
+}
+
+void cMainFrame::PlaceViewportInMainPane(cTViewport& viewport) const
+{
+    UiRect client;
+    const UiRect pane = GetMainPaneRect();
+    if (!GetClientRect(client) || client.IsEmpty() || pane.IsEmpty())
+    {
+        viewport.m_Left = 0.0f;
+        viewport.m_Top = 0.0f;
+        viewport.m_WidthFraction = 1.0f;
+        viewport.m_HeightFraction = 1.0f;
+        return;
+    }
+    const float width = float(client.Width());
+    const float height = float(client.Height());
+    viewport.m_Left = float(pane.left - client.left) / width;
+    viewport.m_Top = float(pane.top - client.top) / height;
+    viewport.m_WidthFraction = float(pane.Width()) / width;
+    viewport.m_HeightFraction = float(pane.Height()) / height;
 }
 
 bool cMainFrame::OnCommandMessage(uint32_t id, int32_t code, CommandUpdate* update)

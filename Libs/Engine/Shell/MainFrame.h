@@ -14,6 +14,7 @@
 
 class cMFCApplication;
 class cRenderWindow;
+class cTViewport;
 
 class cMainFrame : public Platform::FrameWindow
 {
@@ -29,8 +30,13 @@ public:
 
     // Hands a queued message for the frame or one of its windows (the render window's too) to the input system's
     // translators of the main window; they only listen. The framework application calls it for every message
-    // before the windows' own pre-translation, so that a capture the render window takes after them holds.
+    // before the windows' own pre-translation, so that a capture the render window takes after them holds. A
+    // press outside the main pane (on a bar or the menu strip) is the bar's alone.
     void HandToInputTranslators(const Platform::QueuedMessage& message);
+
+    // The viewport's screen fractions made the main pane's rectangle in the client area, which is the back
+    // buffer: the whole area while no menu or bar takes a side.
+    void PlaceViewportInMainPane(cTViewport& viewport) const;
 
     // The further target first (its answer is not used), then the frame and the application, then each registered
     // target in order until one handles the command.

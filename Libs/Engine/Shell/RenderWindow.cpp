@@ -134,6 +134,15 @@ void cRenderWindow::RemoveListener(WindowId window)
     }
 }
 
+UiPoint cRenderWindow::ToBackBuffer(UiPoint client) const
+{
+    const Desktop& desktop = GetDesktop();
+    const WindowId parent = desktop.GetParent(GetHandle());
+    if (parent == kNoWindow)
+        return client;
+    return desktop.ScreenToClient(parent, desktop.ClientToScreen(GetHandle(), client));
+}
+
 void cRenderWindow::OnSize(uint32_t, int32_t width, int32_t height)
 {
     if (width != 0 && height != 0)
@@ -142,7 +151,13 @@ void cRenderWindow::OnSize(uint32_t, int32_t width, int32_t height)
         const bool fullScreen = application != nullptr && application->GetFullScreen() != 0;
         if (!fullScreen && g_Engine != nullptr && g_Engine->GetRenderer() != nullptr)
             g_Engine->GetRenderer()->ResizeWindow(0, 0);
-        SetMouseScale(width, height);
+        // The virtual screen spans the back buffer, bars and all, as the viewports' fractions do.
+        UiRect area;
+        const WindowId parent = GetDesktop().GetParent(GetHandle());
+        if (parent != kNoWindow && GetDesktop().GetClientRect(parent, area) && !area.IsEmpty())
+            SetMouseScale(area.Width(), area.Height());
+        else
+            SetMouseScale(width, height);
     }
     Default();
 }

@@ -1,7 +1,8 @@
 // cRenderWindow: the child of the main frame into which the renderer draws (window class "ZmRenderWindow",
 // name "RenderWindow", the frame's main pane). Every queued message for it is first sent to its listener windows
 // (the input translator is one), then dispatched as usual. A size change resizes the windowed renderer and the
-// mouse scale. Main thread only.
+// mouse scale, which is the back buffer's (the parent's client area, where the bars take their share). Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
     // The last entry takes the place of the removed one.
     void RemoveListener(Platform::WindowId window);
     const tArray<Platform::WindowId>& GetListeners() const { return m_Listeners; }
+
+    // A point of the window's client area in the back buffer, the parent's client area that the viewports'
+    // screen fractions and the mouse positions are of.
+    Platform::UiPoint ToBackBuffer(Platform::UiPoint client) const;
 
 private:
     void OnSize(uint32_t type, int32_t width, int32_t height);

@@ -26,10 +26,13 @@
 #include "Libs/Runtime/InputSystem.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
+#include "Libs/Scene/Viewport.h"
 #include "Platform/System/Clock.h"
 #include "Platform/Input/HeadlessInput.h"
+#include "Platform/Ui/ControlBars.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/DesktopInputHost.h"
+#include "Platform/Ui/Docking.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/Process.h"
 #include "Source/ClassLists.h"
@@ -251,14 +254,17 @@ TEST_F(ShellTest, F10KeyMessagesAreSwallowedOtherKeysPass)
     EXPECT_FALSE(m_Mfc.PreTranslateMessage(character));
 }
 
-TEST_F(ShellTest, StartUpGivesTheRendererBothWindowsAndRegistersTheModesLast)
+// The renderer's device window is the main frame: its back buffer is the frame's client area, which the
+// editors' bars share with the render window.
+TEST_F(ShellTest, StartUpOpensTheRendererOnTheMainFrameAndRegistersTheModesLast)
 {
     Start();
     ASSERT_NE(m_Mfc.GetMainFrame(), nullptr);
     EXPECT_EQ(GetDesktop().GetClassName(View()), kRenderWindowClass);
     EXPECT_EQ(GetDesktop().GetWindowText(View()), kRenderWindowName);
     EXPECT_EQ(GetDesktop().GetParent(View()), m_Mfc.GetMainFrame()->GetHandle());
-    EXPECT_EQ(m_Render.openedWith, (std::vector<uintptr_t>{View(), m_Mfc.GetMainFrame()->GetHandle()}));
+    const uintptr_t main = m_Mfc.GetMainFrame()->GetHandle();
+    EXPECT_EQ(m_Render.openedWith, (std::vector<uintptr_t>{main, main}));
     EXPECT_EQ(m_App.GetRenderWindow(), View());
     EXPECT_EQ(m_App.GetMainWindow(), m_Mfc.GetMainFrame()->GetHandle());
     EXPECT_EQ(m_Hooks.calls, (std::vector<std::string>{"OnStart", "OnModesRegister"}));
@@ -748,7 +754,14 @@ TEST_P(RenderWindowSizeTest, ResizesAWindowedRendererAndScalesBothInputPaths)
     InputSystem::Get()->SetMouse(new cMouseDevice);
     cMouseDevice& mouse = *InputSystem::Get()->GetMouse();
     m_Render.resizes.clear();
-    GetDesktop().SendMessage(View(), kMessageSize, kSizeRestored, MakeLParam(512, 384));
+    // The frame's client area, the back buffer the render window fills, becomes 512 x 384.
+    cMainFrame& frame = *m_Mfc.GetMainFrame();
+    UiRect outer;
+    UiRect client;
+    frame.GetWindowRect(outer);
+    frame.GetClientRect(client);
+    frame.SetWindowPosition(kPlaceTop, 0, 0, 512 + outer.Width() - client.Width(), 384 + outer.Height() - client.Height(),
+                            kPlaceNoMove | kPlaceNoZOrder);
     const std::vector<std::pair<int32_t, int32_t>> windowedResize{{0, 0}};
     EXPECT_EQ(m_Render.resizes, (fullScreen ? std::vector<std::pair<int32_t, int32_t>>() : windowedResize));
     ExpectMouseScales(mouse, 2.0f, 2.0f, 2.0f, 2.0f);
@@ -889,6 +902,162 @@ TEST_F(InputTranslatorTest, TheMainWindowsMessagesReachTheInputSystemsTranslator
     EXPECT_EQ(GetInputQuery()->Character(), 'q');
     InputSystem::Get()->RemoveListener(&log);
     InputSystem::Get()->RemoveKeyListeners(&log);
+    InputSystem::Get()->Shutdown();
+}
+// A frame with docked tool bars: the render window is the main pane, the rest of the client area (the back
+// buffer) is the bars'.
+class DockedBarsTest : public InputTranslatorTest
+{
+protected:
+    Platform::ToolBar& DockBar(const char* name, Platform::DockSite site, std::vector<uint32_t> commands)
+    {
+        auto bar = std::make_unique<Platform::ToolBar>();
+        EXPECT_TRUE(bar->CreateBar(Frame().GetHandle(), name, Platform::kBarTooltips, 0xE800 + int32_t(m_Bars.size())));
+        bar->SetButtons(commands);
+        bar->EnableDocking(Platform::kDockAny);
+        EXPECT_TRUE(Frame().GetDockManager()->DockControlBar(*bar, site));
+        m_Bars.push_back(std::move(bar));
+        return *m_Bars.back();
+    }
+    cMainFrame& Frame() { return *m_Mfc.GetMainFrame(); }
+    // The render window's rectangle in the frame's client coordinates.
+    UiRect ViewInFrame()
+    {
+        UiRect screen;
+        GetDesktop().GetWindowRect(View(), screen);
+        const UiPoint corner = GetDesktop().ScreenToClient(Frame().GetHandle(), {screen.left, screen.top});
+        return {corner.x, corner.y, corner.x + screen.Width(), corner.y + screen.Height()};
+    }
+    void TearDown() override
+    {
+        for (auto& bar : m_Bars)
+            bar->DestroyWindow();
+        InputTranslatorTest::TearDown();
+    }
+
+    std::vector<std::unique_ptr<Platform::ToolBar>> m_Bars;
+};
+
+// The viewport's screen fractions are the render window's rectangle in the back buffer: the whole area with no
+// bar, the pane beside and below the bars once they dock, and again after the frame is resized.
+TEST_F(DockedBarsTest, TheViewportFollowsTheRenderWindowsRectangleInTheBackBuffer)
+{
+    cTViewport viewport;
+    const auto expectPlaced = [&](const char* what) {
+        SCOPED_TRACE(what);
+        UiRect client;
+        ASSERT_TRUE(Frame().GetClientRect(client));
+        const UiRect view = ViewInFrame();
+        EXPECT_EQ(view, Frame().GetMainPaneRect());
+        Frame().PlaceViewportInMainPane(viewport);
+        EXPECT_FLOAT_EQ(viewport.m_Left, float(view.left) / float(client.Width()));
+        EXPECT_FLOAT_EQ(viewport.m_Top, float(view.top) / float(client.Height()));
+        EXPECT_FLOAT_EQ(viewport.m_WidthFraction, float(view.Width()) / float(client.Width()));
+        EXPECT_FLOAT_EQ(viewport.m_HeightFraction, float(view.Height()) / float(client.Height()));
+    };
+    Frame().PlaceViewportInMainPane(viewport);
+    EXPECT_EQ(viewport.m_Left, 0.0f);
+    EXPECT_EQ(viewport.m_Top, 0.0f);
+    EXPECT_EQ(viewport.m_WidthFraction, 1.0f);
+    EXPECT_EQ(viewport.m_HeightFraction, 1.0f);
+
+    m_Render.resizes.clear();
+    DockBar("Left", Platform::DockSite::Left, {32001, 32002});
+    DockBar("Top", Platform::DockSite::Top, {32003});
+    Frame().RecalcMainFrameLayout();
+    expectPlaced("docked");
+    EXPECT_GT(viewport.m_Left, 0.0f);
+    EXPECT_GT(viewport.m_Top, 0.0f);
+    // The pane's new size resets the device, so the projections follow its aspect.
+    EXPECT_FALSE(m_Render.resizes.empty());
+
+    const UiRect before = Frame().GetMainPaneRect();
+    Frame().SetWindowPosition(kPlaceTop, 0, 0, 640, 480, kPlaceNoMove | kPlaceNoZOrder);
+    const UiRect after = Frame().GetMainPaneRect();
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_LT(after.Width(), before.Width());
+    expectPlaced("resized");
+}
+
+// With bars docked left and above, the render window's mouse is fed where it is in the back buffer, the
+// screen the viewports' fractions are of: the cursor's poll, a press and its release, and a double click, with
+// the virtual screen spread over the whole client area.
+TEST_F(DockedBarsTest, TheMouseIsFedWhereItIsInTheBackBuffer)
+{
+    DockBar("Left", Platform::DockSite::Left, {32001, 32002});
+    DockBar("Top", Platform::DockSite::Top, {32003});
+    Frame().RecalcMainFrameLayout();
+    const UiRect view = ViewInFrame();
+    ASSERT_GT(view.left, 0);
+    ASSERT_GT(view.top, 0);
+    const auto expectAt = [&](int32_t x, int32_t y, const char* what) {
+        EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().x, float(view.left + x)) << what;
+        EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().y, float(view.top + y)) << what;
+    };
+    GetDesktop().SetCursorPosition(ViewToScreen(33, 44));
+    cMFCInputTranslator::GetInstance()->PollMouse(0.0f);
+    expectAt(33, 44, "the poll");
+    GetDesktop().SetCursorPosition(ViewToScreen(60, 50));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    Pump();
+    expectAt(60, 50, "the press");
+    GetDesktop().SetCursorPosition(ViewToScreen(70, 55));
+    GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton);
+    Pump();
+    expectAt(70, 55, "the release");
+    Send(kMessageLButtonDoubleClick, 0, MakeLParam(12, 21));
+    expectAt(12, 21, "the double click");
+
+    UiRect client;
+    ASSERT_TRUE(Frame().GetClientRect(client));
+    GetInputFeed()->MouseMove(100, 100);
+    EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().x, 100.0f * 1024.0f / float(client.Width()));
+    EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().y, 100.0f * 768.0f / float(client.Height()));
+}
+
+// A press over a docked bar is the bar's: its button checks, and neither the render window's translator nor
+// the input system's hears a press. A press in the 3D view still reaches both.
+TEST_F(DockedBarsTest, APressOverADockedBarIsTheBarsAndNeverTheGames)
+{
+    Platform::DesktopInputHost windows;
+    Platform::HeadlessInput devices;
+    ASSERT_TRUE(InputSystem::Get()->SetDriver(new cDirectInputDriver));
+    struct cPressLog
+    {
+        void OnMouse(cMouseEvent* event)
+        {
+            if (event->type != kMouseMove)
+                types.push_back(event->type);
+        }
+        std::vector<int32_t> types;
+    } log;
+    InputSystem::Get()->AddListener(&log, &cPressLog::OnMouse);
+    Platform::ToolBar& bar = DockBar("Top", Platform::DockSite::Top, {32003});
+    bar.SetButtonStyle(0, Platform::kButtonCheck);
+    Frame().RecalcMainFrameLayout();
+
+    const UiRect button = bar.GetButtonRect(0);
+    GetDesktop().SetCursorPosition(
+        GetDesktop().ClientToScreen(bar.GetHandle(), {(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    Pump();
+    EXPECT_FALSE(cMFCInputTranslator::GetInstance()->IsLeftHeld());
+    GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton);
+    Pump();
+    EXPECT_EQ(bar.GetButton(0).check, 1) << "the bar took the click";
+    EXPECT_TRUE(m_Keys.downs.empty());
+    EXPECT_TRUE(log.types.empty());
+    EXPECT_EQ(GetDesktop().GetCapture(), kNoWindow);
+
+    GetDesktop().SetCursorPosition(ViewToScreen(40, 30));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    Pump();
+    GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton);
+    Pump();
+    EXPECT_EQ(m_Keys.downs, std::vector<int32_t>{int32_t(kVirtualKeyLeftButton)});
+    EXPECT_EQ(log.types, (std::vector<int32_t>{kMouseLeftDown, kMouseLeftUp}));
+    InputSystem::Get()->RemoveListener(&log);
     InputSystem::Get()->Shutdown();
 }
 } // namespace

@@ -348,6 +348,20 @@ void ImGuiFrontEnd::DrawTopLevel(WindowId window)
 
 void ImGuiFrontEnd::DrawFrameFurniture(WindowId frame)
 {
+    // The dock sites' face behind their bars: a row shorter than its site leaves no hole to the picture.
+    auto* frameWindow = dynamic_cast<FrameWindow*>(WindowObject::FromHandle(frame));
+    if (const DockManager* dock = frameWindow ? frameWindow->GetDockManager() : nullptr)
+    {
+        const UiPoint origin = ScreenToPicture(m_Desktop->ClientToScreen(frame, {0, 0}));
+        ImDrawList& list = *ImGui::GetBackgroundDrawList();
+        for (int32_t site = 0; site < kDockSiteCount; ++site)
+        {
+            const UiRect rect = dock->GetSiteRect(DockSite(site));
+            if (!rect.IsEmpty())
+                list.AddRectFilled(ToVec({origin.x + rect.left, origin.y + rect.top}),
+                                   ToVec({origin.x + rect.right, origin.y + rect.bottom}), kColourFace);
+        }
+    }
     DrawMenuBar(frame);
     if (m_Children.size() <= m_ChildDepth)
         m_Children.resize(m_ChildDepth + 1);

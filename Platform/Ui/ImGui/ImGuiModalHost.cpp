@@ -362,7 +362,8 @@ class ImGuiColourView final : public ImGuiModalView
 class ImGuiMenuView final : public ImGuiModalView
 {
   public:
-    ImGuiMenuView(ImGuiFrontEnd& frontEnd, const ModalRequest& request) : m_Request(request)
+    ImGuiMenuView(ImGuiFrontEnd& frontEnd, const ModalRequest& request, const ImGuiModalHost::OpenReport& report)
+        : m_Request(request), m_Report(report)
     {
         // A window without a menu bar (the game's frame, Alt pressed alone) opens nothing.
         if (!request.menu)
@@ -395,6 +396,9 @@ class ImGuiMenuView final : public ImGuiModalView
                 m_Title = under;
             titleRect = frontEnd.MenuTitleRect(m_Request.owner, m_Title);
             shown = m_Request.menu->GetPopup(size_t(m_Title));
+            if (m_Report && m_Title != m_ReportedTitle)
+                m_Report("menu \"" + m_Request.menu->GetItem(size_t(m_Title)).text + "\"");
+            m_ReportedTitle = m_Title;
             std::string title;
             PlainLabelOf(m_Request.menu->GetItem(size_t(m_Title)).text, title);
             prefix += "/" + title;
@@ -498,8 +502,10 @@ class ImGuiMenuView final : public ImGuiModalView
     }
 
     const ModalRequest& m_Request;
+    const ImGuiModalHost::OpenReport& m_Report;
     bool m_Bar = false;
     int32_t m_Title = -1;
+    int32_t m_ReportedTitle = -1;
     std::string m_Prefix;
 };
 
@@ -550,7 +556,7 @@ ModalAnswer ImGuiModalHost::Answer(const ModalRequest& request)
     }
     case ModalKind::Menu:
     {
-        ImGuiMenuView view(m_FrontEnd, request);
+        ImGuiMenuView view(m_FrontEnd, request, m_Report);
         if (view.answered)
             return view.answer;
         return RunView(m_FrontEnd, view, request, m_Deepest);

@@ -5,6 +5,9 @@
 // answers. Installs itself while it lives.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "Platform/Ui/ModalHost.h"
 
 namespace Platform
@@ -22,10 +25,14 @@ class ImGuiModalHost final : public ModalHost
     ModalAnswer Answer(const ModalRequest& request) override;
     // The deepest nesting reached so far.
     int32_t GetDeepestNesting() const { return m_Deepest; }
+    // Told what a person is shown: "menu \"&View\"" each time the menu loop opens a title of the bar.
+    using OpenReport = std::function<void(const std::string&)>;
+    void SetOpenReport(OpenReport report) { m_Report = std::move(report); }
 
   private:
     ImGuiFrontEnd& m_FrontEnd;
     ModalHost* m_Previous;
     int32_t m_Deepest = 0;
+    OpenReport m_Report;
 };
 } // namespace Platform

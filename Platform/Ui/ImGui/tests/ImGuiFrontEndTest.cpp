@@ -204,6 +204,8 @@ TEST_F(ImGuiFrontEndTest, DraggingABarsDrawnGripperFloatsAndDocksItThroughTheDoc
 TEST_F(ImGuiFrontEndTest, AClickAtADrawnMenuItemGivesTheFrameThatCommandOnce)
 {
     ImGuiModalHost modal(frontEnd);
+    std::vector<std::string> opened;
+    modal.SetOpenReport([&opened](const std::string& line) { opened.push_back(line); });
     frontEnd.SetInteractive(true);
     DrawOne();
     const bool grid = frame->grid;
@@ -227,6 +229,8 @@ TEST_F(ImGuiFrontEndTest, AClickAtADrawnMenuItemGivesTheFrameThatCommandOnce)
     EXPECT_NE(frame->grid, grid);
     EXPECT_EQ(modal.GetDeepestNesting(), 1);
     EXPECT_EQ(frontEnd.GetNestedDepth(), 0);
+    // Each title is told once as it opens.
+    EXPECT_EQ(opened, (std::vector<std::string>{"menu \"&File\"", "menu \"&View\""}));
 }
 
 // F10 keeps opening the desktop's menu loop, drawn with the first title's popup open, and Escape closes it
