@@ -2,6 +2,7 @@
 
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelImage.h"
 #include "Libs/Interface/VitrelScene.h"
 #include "Libs/Interface/VitrelText.h"
@@ -92,6 +93,7 @@ void cLoadingScreen::OnShow()
     if (auto* text = dynamic_cast<cVitrelText*>(FindWidget("Text")))
         text->SetText(cWString(tip.GetText()));
     ShowLoadingPointer(false);
+    CoverScreensBelow();
     m_Bar.SetValue(1.0f);
     m_Bar.Update();
     m_LastDrawn = -1.0f;
@@ -118,6 +120,7 @@ void cLoadingScreen::OnHide()
     m_Bar.Update();
     ForceFrame();
     ShowLoadingPointer(true);
+    UncoverScreensBelow();
     if (cVitrelScreen* screen = GetScreen())
         screen->ReleaseWidgetResources();
 }
@@ -153,6 +156,31 @@ void cLoadingScreen::ForceFrame()
     application->Render();
     m_LastDrawn = m_Bar.GetValue();
     ++m_FramesForced;
+}
+
+void cLoadingScreen::CoverScreensBelow()
+{
+    cVitrel* root = cVitrel::Instance();
+    cVitrelScreen* own = GetScreen();
+    if (root == nullptr || own == nullptr || !m_Covered.empty())
+        return;
+    // Drawn in file order, the screens before this one lie under it: the world's view with the level half
+    // loaded, the menus. The forced frames skip them.
+    for (int32_t i = 0; i < root->GetScreenCount() && root->GetScreen(i) != own; ++i)
+        if (cVitrelScreen* below = root->GetScreen(i); below->IsActive() && below->Draws())
+        {
+            below->SetDraws(false);
+            m_Covered.push_back(below->GetName());
+        }
+}
+
+void cLoadingScreen::UncoverScreensBelow()
+{
+    if (cVitrel* root = cVitrel::Instance())
+        for (const cString& name : m_Covered)
+            if (cVitrelScreen* below = root->FindScreen(name))
+                below->SetDraws(true);
+    m_Covered.clear();
 }
 
 void cLoadingScreen::StopListening()

@@ -4,10 +4,13 @@
 // 9, 0, 1) add 1 to its bar, counted phases (cWorld and cQVWorld 5, 12, 13, 14; cDialog and
 // cReferencedObject 0, 1) add 1/n. It draws frames from inside the load: at each whole step, and in a counted
 // phase once the bar has moved more than 0.02 since the last one. Left, it fills the bar, draws once more
-// and shows the pointer again. Frames are drawn only while the application is active. Main thread only.
+// and shows the pointer again. Frames are drawn only while the application is active. While shown, the
+// screens it covers (those drawn before it: the world's view, the menus) do not draw; their display flags
+// are given back on leaving. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Runtime/String.h"
 #include "Source/UI/Dialog/Dialog.h"
@@ -45,9 +48,13 @@ public:
 private:
     void ForceFrame();
     void StopListening();
+    void CoverScreensBelow();
+    void UncoverScreensBelow();
 
     cHPBar2d m_Bar;
     float m_LastDrawn = -1.0f;
     int64_t m_ProgressMessages = 0;
     int64_t m_FramesForced = 0;
+    // The screens under this one that it keeps from drawing while shown, by name.
+    std::vector<cString> m_Covered;
 };

@@ -43,8 +43,7 @@ protected:
         Platform::SetCurrentDirectory(m_Work.GetPath());
         SetGameSound(&m_Sound);
         std::set<std::string> names;
-        std::string text = Screen("MainViewport") + Screen("Pointer", Widget("DefaultPointer", "Image", "Visible = 0\n")) +
-                           BriefingScreen() + LoadingScreen() +
+        std::string text = Screen("MainViewport") + BriefingScreen() + LoadingScreen() +
                            Screen("MessageWindow", "shortcut = Escape, 27\nshortcut = Enter, 13\n" +
                                                        Widget("Text", "Text", "TwoDArea = 100, 200, 300, 100\n") +
                                                        Widget("Ok", "Button") + Widget("Yes", "Button") + Widget("No", "Button"));
@@ -52,7 +51,8 @@ protected:
         for (int32_t i = 0; i < cScreenRegistry::kScreenCount; ++i)
             if (names.insert(GetRegistryScreenName(i)).second)
                 text += Screen(GetRegistryScreenName(i));
-        MakeLayout(text);
+        // The pointer's screen comes last, over every other, as in the sample's layout.
+        MakeLayout(text + Screen("Pointer", Widget("DefaultPointer", "Image", "Visible = 0\n")));
         cQVGame* game = cQVGame::GetInstance();
         game->SetGameMode(nullptr);
         game->SetGameState(kGameStateEditing);

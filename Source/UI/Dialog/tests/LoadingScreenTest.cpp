@@ -167,17 +167,25 @@ TEST_F(LoadingScreenTest, LeavingFillsTheBarShowsThePointerAgainAndStopsListenin
     m_Root->EnterGameState(0);
     cPointer* pointer = Registry().GetCurrentPointer();
     ASSERT_NE(pointer, nullptr);
+    // The world's view lies under the screen, the pointer's screen over it; the message window is not shown.
+    ScreenNamed("MainViewport")->ActivateScreen();
+    ScreenNamed("Pointer")->ActivateScreen();
     for (int32_t round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
         cDialog::ShowScreen("LoadingScreen");
         EXPECT_TRUE(pointer->IsHidden());
+        EXPECT_FALSE(ScreenNamed("MainViewport")->Draws()) << "covered while the level loads";
+        EXPECT_TRUE(ScreenNamed("MainViewport")->IsActive());
+        EXPECT_TRUE(ScreenNamed("Pointer")->Draws());
+        EXPECT_TRUE(ScreenNamed("MessageWindow")->Draws());
         m_Sender.Post(ClassIdOf(cQVWorld::GetClassDescriptor()), kQVWorldMsgLevelLoading, nullptr);
         m_Application.frames = 0;
         cDialog::HideScreen("LoadingScreen");
         EXPECT_EQ(Loading().GetBar().GetValue(), cLoadingScreen::kBarMaximum);
         EXPECT_EQ(m_Application.frames, 1) << "one last frame with the bar full";
         EXPECT_FALSE(pointer->IsHidden());
+        EXPECT_TRUE(ScreenNamed("MainViewport")->Draws());
         // Each showing starts the bar again at 1.
         cDialog::ShowScreen("LoadingScreen");
         EXPECT_EQ(Loading().GetBar().GetValue(), 1.0f);
