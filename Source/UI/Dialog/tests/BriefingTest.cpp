@@ -384,3 +384,34 @@ TEST_F(BriefingTest, ShownWithoutAGameModeItTakesBacksWayWithoutOne)
     EXPECT_EQ(cQVGame::GetInstance()->GetWorld(), nullptr);
     EXPECT_EQ(MusicStates(), std::vector<int32_t>{kMusicStateMenu});
 }
+
+TEST_F(BriefingTest, ALevelThatDoesNotLoadLeadsBackInsteadOfToAnEmptyArmyScreen)
+{
+    struct tCase
+    {
+        const char* name;
+        eKind kind;
+        bool texts;
+        std::set<std::string> shown;
+        bool modeKept;
+    };
+    const tCase cases[] = {
+        {"a scenario back to its list", eKind::Scenario, true, {"ScenarioMenu"}, false},
+        // Passed over, failed, asked: the briefing stays with its question instead of passing over again.
+        {"a campaign mission with nothing to tell", eKind::Campaign, false, {"Briefing", "MessageWindow"}, true},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteDescription(c.texts ? std::map<std::string, std::string>{{"Briefing", "Go."}} : std::map<std::string, std::string>{});
+        cGameMode* mode = Play(c.kind);
+        cQVGame::GetInstance()->SetGameState(0);
+        cDialog::ShowScreen("Briefing");
+        if (c.texts)
+            Press("Next");
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(cQVGame::GetInstance()->GetWorld(), nullptr) << "the empty world of the failed load is closed";
+        EXPECT_EQ(cQVGame::GetInstance()->GetGameMode() == mode, c.modeKept);
+        HideAll();
+    }
+}
