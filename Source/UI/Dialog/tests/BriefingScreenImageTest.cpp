@@ -4,7 +4,6 @@
 // differently), a share below what one line of the briefing's text covers. On a mismatch the actual picture
 // and a difference picture are written into the current folder; QV_DIALOG_WRITE_REFERENCES=<folder> writes
 // the reference instead (look at it before committing it).
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,17 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Libs/Interface/Font.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Render/D3D9/D3D9Render.h"
-#include "Libs/Render/D3D9/RenderDriverRegistration.h"
-#include "Libs/Runtime/ExitList.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
 #include "Platform/System/FileSystem.h"
@@ -36,6 +29,7 @@
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
+#include "TestSupport/GlScreenPicture.h"
 #include "TestSupport/ImageReference.h"
 
 namespace
@@ -47,23 +41,12 @@ constexpr uint32_t kScreenHeight = 768;
 constexpr int kChannelTolerance = 24;
 constexpr double kShareAllowed = 0.002;
 
-Platform::GlBackend* BriefingBackend()
-{
-    // One context for the process, kept to its end.
-    static Platform::GlBackend* backend = [] {
-        auto* instance = new Platform::GlBackend;
-        std::string error;
-        return instance->Open(error) ? instance : nullptr;
-    }();
-    return backend;
-}
-
 class BriefingScreenImageTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_Backend = BriefingBackend();
+        m_Backend = TestSupport::SharedGlBackend();
         if (m_Backend == nullptr)
             GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
         std::filesystem::copy(QV_SAMPLE_DATA, m_Folder.GetPath(), std::filesystem::copy_options::recursive);
@@ -74,20 +57,10 @@ protected:
         m_Previous = Platform::GetCurrentDirectory();
         ASSERT_TRUE(Platform::SetCurrentDirectory(m_Folder.GetPath()));
         m_Modal.onFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
-        m_Gfx.SetBackend(m_Backend);
-        m_Gfx.EnableCallLog(false);
-        m_Gfx.SetWindowClientSize(kBriefingRenderWindow, kScreenWidth, kScreenHeight);
         SetGameSound(&m_Sound);
-
-        RegisterSceneDrivers();
-        RegisterRenderDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        ASSERT_EQ(g_Engine->SetRenderer(cTD3D9Render::kTypeName), 1);
-        m_Render = static_cast<cTD3D9Render*>(g_Engine->GetRenderer());
-        ASSERT_EQ(m_Render->OpenWindow(kBriefingRenderWindow, kBriefingMainWindow), 1);
-        SetFontScreenSize(int32_t(kScreenWidth), int32_t(kScreenHeight));
+        m_Render = TestSupport::StartScreenRenderer(m_Gfx, m_Backend, kBriefingRenderWindow, kBriefingMainWindow,
+                                                    int(kScreenWidth), int(kScreenHeight));
+        ASSERT_NE(m_Render, nullptr);
 
         cVitrel::DestroyInstance();
         SetInterfaceLayoutFile(cString("inf/vitrel/vitrel.inf"));
@@ -108,15 +81,7 @@ protected:
         game->SetUserInterface(nullptr);
         game->SetGameState(kGameStateEditing);
         cVitrel::DestroyInstance();
-        if (m_Render != nullptr)
-        {
-            m_Render->CloseWindow();
-            m_Render->Shutdown();
-        }
-        RunAtExitFunctions();
-        SetFontScreenSize(0, 0);
-        StopEngine();
-        m_Gfx.SetBackend(nullptr);
+        TestSupport::StopScreenRenderer(m_Gfx, m_Render);
         SetGameSound(nullptr);
         if (!m_Previous.empty())
             Platform::SetCurrentDirectory(m_Previous);
@@ -139,24 +104,10 @@ protected:
         m_Root->DrawScreens();
         m_Render->EndFrame();
     }
-    TestSupport::tPicture Picture()
-    {
-        Platform::GfxDevice* device = m_Render->GetDevice();
-        Platform::GfxSurface* surface = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, Platform::GfxFormat::A8R8G8B8,
-                                                      Platform::GfxPool::SystemMemory, &surface),
-                  Platform::kGfxOk);
-        std::vector<uint32_t> shown(size_t(kScreenWidth) * kScreenHeight);
-        if (surface == nullptr)
-            return TestSupport::PictureFromXrgb(shown, kScreenWidth, kScreenHeight);
-        EXPECT_EQ(device->GetFrontBufferData(0, surface), Platform::kGfxOk);
-        std::memcpy(shown.data(), surface->Bytes(), shown.size() * 4);
-        surface->Release();
-        return TestSupport::PictureFromXrgb(shown, kScreenWidth, kScreenHeight);
-    }
     void MatchesReference(const char* name)
     {
-        TestSupport::CompareWithReference(Picture(), std::string(QV_DIALOG_REFERENCES), name,
+        TestSupport::CompareWithReference(
+            TestSupport::FrontBufferPicture(*m_Render, int(kScreenWidth), int(kScreenHeight), int(kScreenWidth), int(kScreenHeight)), std::string(QV_DIALOG_REFERENCES), name,
                                           "QV_DIALOG_WRITE_REFERENCES", {kChannelTolerance, kShareAllowed});
     }
 

@@ -100,6 +100,15 @@ protected:
         cQVGame::GetInstance()->SetGameMode(mode);
         return mode;
     }
+    // The briefing of a mission of that kind shown in the game state, its level loaded (an empty one).
+    cGameMode* ShowBriefing(eKind kind, int32_t state, int32_t act = 0)
+    {
+        cGameMode* mode = Play(kind, act);
+        LoadEmptyLevel();
+        cQVGame::GetInstance()->SetGameState(state);
+        cDialog::ShowScreen("Briefing");
+        return mode;
+    }
     std::string Text(const char* widget)
     {
         auto* text = dynamic_cast<cVitrelText*>(RegistryScreen("Briefing")->FindWidget(widget));
@@ -259,10 +268,7 @@ TEST_F(BriefingTest, NextGoesToTheArmyScreenAndInTheStorysNinthActThroughTheAlli
     {
         SCOPED_TRACE(c.name);
         g_FilmsAsked.clear();
-        Play(c.kind, c.act);
-        LoadEmptyLevel();
-        cQVGame::GetInstance()->SetGameState(0);
-        cDialog::ShowScreen("Briefing");
+        ShowBriefing(c.kind, 0, c.act);
         Press("Next");
         EXPECT_EQ(Shown(), c.shown) << "no loading screen while a level is loaded";
         ASSERT_EQ(g_FilmsAsked.size(), c.films);
@@ -311,10 +317,7 @@ TEST_F(BriefingTest, BackLeadsWhereTheModeCameFrom)
         if (c.diary)
             entries["Diary"] = "Dear diary.";
         WriteDescription(entries);
-        cGameMode* mode = Play(c.kind);
-        LoadEmptyLevel();
-        cQVGame::GetInstance()->SetGameState(c.state);
-        cDialog::ShowScreen("Briefing");
+        cGameMode* mode = ShowBriefing(c.kind, c.state);
         if (!c.hasMode)
             cQVGame::GetInstance()->SetGameMode(nullptr);
         m_Sound.musicStates.SetCount(0);
@@ -348,10 +351,7 @@ TEST_F(BriefingTest, WithoutADiaryMenuAsksAndOnlyYesLeavesForTheModesMenu)
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        cGameMode* mode = Play(c.kind);
-        LoadEmptyLevel();
-        cQVGame::GetInstance()->SetGameState(0);
-        cDialog::ShowScreen("Briefing");
+        cGameMode* mode = ShowBriefing(c.kind, 0);
         Press("Menu");
         EXPECT_EQ(Shown(), (std::set<std::string>{"Briefing", "MessageWindow"}));
         EXPECT_EQ(Text("MissionName"), "Mission");
