@@ -163,6 +163,9 @@ TEST_F(LoadingScreenTest, ProgressMovesTheBarAndForcesFramesOnlyAsItMoves)
 
 TEST_F(LoadingScreenTest, LeavingFillsTheBarShowsThePointerAgainAndStopsListening)
 {
+    // The registry's first "LoadingScreen" is this screen, the second a plain one attaching nothing.
+    ASSERT_EQ(Registry().GetScreenObject(18), static_cast<cDialog*>(Registry().GetLoadingScreen()));
+    EXPECT_EQ(dynamic_cast<cLoadingScreen*>(Registry().GetScreenObject(39)), nullptr);
     Registry().Init();
     m_Root->EnterGameState(0);
     cPointer* pointer = Registry().GetCurrentPointer();
