@@ -26,9 +26,11 @@ public:
     void Render() override { cQVGame::GetInstance()->Render(); }
 };
 
-struct tLoadingBenchSetup
+// The sample's layout and the game's interface root over it, made for one benchmark's run and gone after
+// it, so that the other benchmarks of the program find no root of this one's.
+struct tLoadingBenchScreens
 {
-    tLoadingBenchSetup()
+    tLoadingBenchScreens()
     {
         QvClassLists::RegisterThrough<QvClassLists::eCut::Everything>();
         static tHeadlessSampleGame headless(QV_BENCH_SAMPLE_DATA);
@@ -45,6 +47,17 @@ struct tLoadingBenchSetup
         game->SetGameMode(new cScenario(cString("levels/Sample.level")));
         application.SetActive(true);
     }
+    ~tLoadingBenchScreens()
+    {
+        cQVGame* game = cQVGame::GetInstance();
+        game->DestroyWorld();
+        game->SetGameMode(nullptr);
+        game->SetUserInterface(nullptr);
+        cVitrel::DestroyInstance();
+        SetScreenStartsHidden(nullptr);
+    }
+    tLoadingBenchScreens(const tLoadingBenchScreens&) = delete;
+    tLoadingBenchScreens& operator=(const tLoadingBenchScreens&) = delete;
     cGameMode* Mode() const { return GetCurrentGameMode(); }
     cLoadingScreen& Loading() const { return *root->GetScreenRegistry()->GetLoadingScreen(); }
 
@@ -52,15 +65,9 @@ struct tLoadingBenchSetup
     cLoadingBenchApplication application;
 };
 
-tLoadingBenchSetup& Setup()
-{
-    static tLoadingBenchSetup setup;
-    return setup;
-}
-
 void LoadSample(benchmark::State& state, bool behindTheScreen)
 {
-    tLoadingBenchSetup& setup = Setup();
+    tLoadingBenchScreens setup;
     const int64_t messagesBefore = setup.Loading().GetProgressMessages();
     const int64_t framesBefore = setup.Loading().GetFramesForced();
     int64_t loaded = 0;
