@@ -2,7 +2,11 @@
 """Writes the sample's art of the full screens (data/gfx/interface/screens/*.tga and the medals under
 data/gfx/interface/medals/): the message window's panel, the results screen's backgrounds of the three
 sides ("Axis", "Allied", "Undefined"), the five pictures of an objective's state (0 not given, 1 active,
-2 completed, 3 failed, 4 cancelled) and the sample description's medals, small and large.
+2 completed, 3 failed, 4 cancelled) and the sample description's medals, small and large; then the briefing's
+and the loading screen's share: the sample mission's map picture (levels/Sample_briefing.tga, from the
+level's terrain picture), the loading bar's frame, the tips (inf/vitrel/LoadingScreens.inf), the
+briefing's three texts in levels/Sample.desc and the sections "Briefing" and "LoadingScreen" of
+inf/vitrel/vitrel.inf (those three read from the repository's data and written back with their share).
 
 Every picture is drawn from plain shapes with fixed colours, so the files come out the same byte for byte on
 every run. Run from the repository: python3 scripts/make-sample-screens.py [data folder]
@@ -112,6 +116,157 @@ def pictures():
     return files
 
 
+# The briefing and the loading screen: the sample mission's map picture (its terrain picture enlarged, a grid
+# over it, framed), the loading screen's bar frame, its tips, the briefing's texts in the sample's description
+# and the two screens' sections of the layout.
+
+def read_tga(path):
+    # Uncompressed 32-bit pictures as tga_file writes them (rows bottom-up unless bit 5 of the descriptor).
+    with open(path, "rb") as f:
+        raw = f.read()
+    width, height = struct.unpack("<HH", raw[12:16])
+    body = raw[18 + raw[0]:]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            b, g, r, a = body[4 * (y * width + x):4 * (y * width + x) + 4]
+            row.append((r, g, b, a))
+        rows.append(row)
+    if not raw[17] & 0x20:
+        rows.reverse()
+    return rows
+
+
+def briefing_map(terrain):
+    # 256 x 192 of the level's terrain picture, a grid every 32 pixels and a two-pixel frame.
+    width, height = 256, 192
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            if x < 2 or y < 2 or x >= width - 2 or y >= height - 2:
+                row.append((30, 30, 24, 255))
+                continue
+            r, g, b, _ = terrain[y * len(terrain) // height][x * len(terrain[0]) // width]
+            if x % 32 == 0 or y % 32 == 0:
+                r, g, b = (r + 220) // 2, (g + 220) // 2, (b + 200) // 2
+            row.append((r, g, b, 255))
+        rows.append(row)
+    return rows
+
+
+LOADING_TIPS = [
+    ("Cover", "Infantry in a wood or behind a wall is hard to hit: move it from cover to cover."),
+    ("Crews", "A gun without its crew is silent. Keep a few men near the guns you mean to use."),
+    ("Tanks", "A tank is weakest at its rear and sides; let it face the enemy when it stops."),
+    ("Medics", "A medic heals the wounded beside him. Bring the wounded back to him rather than on."),
+]
+
+BRIEFING_TEXTS = [
+    ("Briefing", "Hold the crossing between the two towers until the enemy attack is broken. "
+                 "Keep the truck and its crew out of the line of fire."),
+    ("Info", "Your force: two riflemen and a truck with its crew. Enemy tanks have been seen north of the road."),
+    ("History", "A small crossing of no name, fought over for three days in the last summer of the war."),
+]
+
+
+def crlf(lines):
+    return "".join(line + "\r\n" for line in lines)
+
+
+def loading_tips_file():
+    lines = []
+    for name, text in LOADING_TIPS:
+        lines += ["[%s]" % name, "{", '\tText = "%s"' % text, "}"]
+    return crlf(lines)
+
+
+BRIEFING_SECTION = [
+    "shortcut = Next, 13",
+    "shortcut = Back, 27",
+    "[Background]", "{", "type = Image",
+    'Filename = "gfx/interface/screens/results_axis.tga", Axis',
+    'Filename = "gfx/interface/screens/results_allied.tga", Allied',
+    'Filename = "gfx/interface/screens/results_undefined.tga", Undefined',
+    "TwoDArea = 0, 0, 1024, 768", "Transparent = 1", "}",
+    "[MissionName]", "{", "type = Text", "TwoDArea = 40, 40, 600, 30", "}",
+    "[Map]", "{", "type = Image", "Pos = 640, 100", "TwoDArea = 640, 100, 344, 258", "Transparent = 1", "}",
+    "[Briefing]", "{", "type = LongText", "TwoDArea = 40, 100, 560, 200", "ScrollBar = BriefingScrollBar", "Align = 1",
+    "Transparent = 1", "}",
+    "[BriefingScrollBar]", "{", "type = ScrollBar", "TwoDArea = 604, 100, 16, 200", "}",
+    "[Info]", "{", "type = LongText", "TwoDArea = 40, 330, 560, 150", "ScrollBar = InfoScrollBar", "Align = 1", "Transparent = 1", "}",
+    "[InfoScrollBar]", "{", "type = ScrollBar", "TwoDArea = 604, 330, 16, 150", "}",
+    "[History]", "{", "type = LongText", "TwoDArea = 40, 510, 560, 150", "ScrollBar = HistoryScrollBar", "Align = 1",
+    "Transparent = 1", "}",
+    "[HistoryScrollBar]", "{", "type = ScrollBar", "TwoDArea = 604, 510, 16, 150", "}",
+    "[Back]", "{", "type = TextButton", "TwoDArea = 40, 700, 160, 32", 'Text = "Back"', "}",
+    "[Menu]", "{", "type = TextButton", "TwoDArea = 40, 700, 160, 32", 'Text = "Menu"', "}",
+    "[Next]", "{", "type = TextButton", "TwoDArea = 824, 700, 160, 32", 'Text = "Next"', "}",
+]
+
+LOADING_SECTION = [
+    "[Background]", "{", "type = Image", 'Filename = "gfx/interface/screens/results_undefined.tga"',
+    "TwoDArea = 0, 0, 1024, 768", "Transparent = 1", "}",
+    "[Text]", "{", "type = Text", "TwoDArea = 112, 600, 800, 40", "Align = 3", "}",
+    "[BarFrame]", "{", "type = Image", 'Filename = "gfx/interface/screens/loading_frame.tga"',
+    "Pos = 108, 696", "TwoDArea = 108, 696, 808, 20", "Transparent = 1", "}",
+    "[ByteKolbasz]", "{", "type = Text", "TwoDArea = 112, 700, 800, 12", "Color = 220, 190, 60, 230", "}",
+    "[MainScene2d]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}",
+]
+
+
+def fill_layout_section(layout, name, body):
+    # The top-level section "[name]" gets the body (its old one replaced), lines ending CR LF.
+    head = ("[%s]\r\n{\r\n" % name).encode()
+    start = layout.index(head) if layout.startswith(head) else layout.index(b"\r\n" + head) + 2
+    depth, at = 0, start + len(head) - 3
+    while True:
+        if layout[at:at + 1] == b"{" and (at == 0 or layout[at - 1:at] in b"\n"):
+            depth += 1
+        elif layout[at:at + 1] == b"}" and layout[at - 1:at] == b"\n":
+            depth -= 1
+            if depth == 0:
+                break
+        at += 1
+    return layout[:start] + head + crlf(body).encode() + layout[at:]
+
+
+def add_description_texts(description):
+    # The briefing's three texts after the name, once.
+    if "\tBriefing = " in description:
+        return description
+    name = '\tName = "Sample"\n'
+    texts = "".join('\t%s = "%s"\n' % (key, text) for key, text in BRIEFING_TEXTS)
+    return description.replace(name, name + texts, 1)
+
+
+def write_briefing_and_loading(data):
+    # The level's picture, its description and the layout are read from the repository's data, so that a run
+    # into another folder writes the same files there.
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+
+    def write(relative, content):
+        path = os.path.join(data, *relative.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(content)
+
+    def read(relative):
+        with open(os.path.join(source, *relative.split("/")), "rb") as f:
+            return f.read()
+
+    write("gfx/interface/screens/loading_frame.tga", tga_file(panel(64, 8, (0, 0, 0, 160), (200, 200, 200, 255))))
+    terrain = read_tga(os.path.join(source, "levels", "Sample.tga"))
+    write("levels/Sample_briefing.tga", tga_file(briefing_map(terrain)))
+    write("inf/vitrel/LoadingScreens.inf", loading_tips_file().encode())
+    write("levels/Sample.desc", add_description_texts(read("levels/Sample.desc").decode()).encode())
+    layout = read("inf/vitrel/vitrel.inf")
+    layout = fill_layout_section(layout, "Briefing", BRIEFING_SECTION)
+    layout = fill_layout_section(layout, "LoadingScreen", LOADING_SECTION)
+    write("inf/vitrel/vitrel.inf", layout)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(pictures().items()):
@@ -119,6 +274,7 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:
             out.write(tga_file(pixels))
+    write_briefing_and_loading(data)
 
 
 if __name__ == "__main__":

@@ -143,6 +143,8 @@ public:
     virtual void SetLevelMusic(const cString& level, int32_t side) { setUp.Add("level " + level + (side == 1 ? " Allied" : " Axis")); }
     // The side's default music lists ("Axis", "Allied" or "Undefined").
     virtual void SetSideMusic(const cString& side) { sideMusic = side; }
+    // The music track of a screen (1 menu, 3 credits, 4 briefing, 5 management; 0 none), cross-faded over a second.
+    virtual void SetMusicState(int32_t state) { musicStates.Add(state); }
     // One unit of the player's selection answers a selection (0), an order (1 move, 2 attack) or else (4).
     virtual void SpeakSelection(int32_t category) { spokenSelections.Add(category); }
     // What the sounds' upkeep has counted that decides their next looks (a running game's save keeps it); false,
@@ -157,6 +159,7 @@ public:
     int32_t stops = 0;
     tStringArray setUp{1};
     cString sideMusic;
+    tArray<int32_t> musicStates{1};
     tArray<int32_t> spokenSelections{1};
     cString savedSounds;
     bool soundOn = true;

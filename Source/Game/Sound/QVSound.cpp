@@ -594,6 +594,11 @@ void cQVSound::SetSideMusic(const cString& side)
         AddMusicSection(MusicList::FindMusicSection(list.get(), cString(sections[i]) + m_MusicSide), tracks[i]);
 }
 
+void cQVSound::SetMusicState(int32_t state)
+{
+    cSoundSystem::GetInstance()->GetTrackPlayer().SwitchTrack(state, cSoundTrackPlayer::kOverlap, kMusicStateFadeMs);
+}
+
 void cQVSound::SetLevelMusic(const cString& level, int32_t side)
 {
     if (level == m_MusicLevel)

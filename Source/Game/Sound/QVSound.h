@@ -41,6 +41,7 @@ inline constexpr int32_t kTrackBattle = 8;
 inline constexpr const char* kMusicListFile = "Inf/defaultmusics.inf";
 inline constexpr float kMoodSeconds = 15.0f;
 inline constexpr int64_t kMoodFadeMs = 4000;
+inline constexpr int64_t kMusicStateFadeMs = 1000;
 
 class cQVSound : public cObject, public cGameSoundSeam, public cUnitWarningSeam
 {
@@ -98,6 +99,7 @@ public:
     void SetMovieMode(bool on);
 
     void SetSideMusic(const cString& side) override;
+    void SetMusicState(int32_t state) override;
     void UpdateMusicMood();
     // The level's ambient sound, unpositioned, then every place of "LocalAmbientSounds": its ambient sound
     // component, or else its local ambient sound.

@@ -11,7 +11,9 @@
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
+#include "Source/UI/Dialog/Briefing.h"
 #include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
@@ -122,6 +124,11 @@ cScreenRegistry::cScreenRegistry()
             dialog = m_MissionEndDialog2 = new cMissionEndDialog2(screen);
         else if (std::strcmp(name, "ObjectivesDialog") == 0)
             dialog = m_ObjectivesDialog = new cObjectivesDialog(screen);
+        else if (std::strcmp(name, "Briefing") == 0)
+            dialog = new cBriefing(screen);
+        // The name comes twice: the first is the loading screen, the second a plain screen attaching nothing.
+        else if (std::strcmp(name, "LoadingScreen") == 0 && m_LoadingScreen == nullptr)
+            dialog = m_LoadingScreen = new cLoadingScreen(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);

@@ -16,6 +16,7 @@
 #include "Source/UI/UIMode.h"
 
 class cDialog;
+class cLoadingScreen;
 class cMessageWindow;
 class cMissionEndDialog;
 class cMissionEndDialog2;
@@ -70,6 +71,7 @@ public:
     cMissionEndDialog* GetMissionEndDialog() const { return m_MissionEndDialog; }
     cMissionEndDialog2* GetMissionEndDialog2() const { return m_MissionEndDialog2; }
     cObjectivesDialog* GetObjectivesDialog() const { return m_ObjectivesDialog; }
+    cLoadingScreen* GetLoadingScreen() const { return m_LoadingScreen; }
     // The films the last start-up queued, in order (the film screen plays them once it exists).
     const std::vector<cString>& GetStartFilms() const { return m_StartFilms; }
 
@@ -84,6 +86,7 @@ private:
     cMissionEndDialog* m_MissionEndDialog = nullptr;
     cMissionEndDialog2* m_MissionEndDialog2 = nullptr;
     cObjectivesDialog* m_ObjectivesDialog = nullptr;
+    cLoadingScreen* m_LoadingScreen = nullptr;
     std::vector<cString> m_StartFilms;
     bool m_CutSceneMode = false;
     bool m_Listening = false;

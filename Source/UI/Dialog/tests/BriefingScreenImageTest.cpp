@@ -1,0 +1,153 @@
+// The briefing and the loading screen of the sample mission as the registry's screens fill them, drawn by the
+// whole renderer on the OpenGL back end over the sample's layout, pictures and fonts, against committed PNG
+// references: within a tolerance per channel and a share of pixels that may differ (rasterisers round
+// differently), a share below what one line of the briefing's text covers. On a mismatch the actual picture
+// and a difference picture are written into the current folder; QV_DIALOG_WRITE_REFERENCES=<folder> writes
+// the reference instead (look at it before committing it).
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Libs/Interface/Vitrel.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Render/D3D9/D3D9Render.h"
+#include "Platform/Gfx/GfxHost.h"
+#include "Platform/Gfx/Gl/GlBackend.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/ModalHost.h"
+#include "Source/Game/Game/GameInterface.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Missions/GameModes.h"
+#include "Source/Game/World/QVWorld.h"
+#include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/ScreenRegistry.h"
+#include "Source/UI/Dialog/UserInterface.h"
+#include "TestSupport/GlScreenPicture.h"
+#include "TestSupport/ImageReference.h"
+
+namespace
+{
+constexpr Platform::WindowId kBriefingRenderWindow = 0x1000;
+constexpr Platform::WindowId kBriefingMainWindow = 0x2000;
+constexpr uint32_t kScreenWidth = 1024;
+constexpr uint32_t kScreenHeight = 768;
+constexpr int kChannelTolerance = 24;
+constexpr double kShareAllowed = 0.002;
+
+class BriefingScreenImageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Backend = TestSupport::SharedGlBackend();
+        if (m_Backend == nullptr)
+            GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+        std::filesystem::copy(QV_SAMPLE_DATA, m_Folder.GetPath(), std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(m_Folder.GetPath() + "/logs");
+        // One tip, so that the picture does not depend on the draw.
+        std::ofstream(m_Folder.GetPath() + "/inf/vitrel/LoadingScreens.inf", std::ios::binary)
+            << "[Cover]\r\n{\r\n\tText = \"Infantry in a wood or behind a wall is hard to hit: move it from cover to cover.\"\r\n}\r\n";
+        m_Previous = Platform::GetCurrentDirectory();
+        ASSERT_TRUE(Platform::SetCurrentDirectory(m_Folder.GetPath()));
+        m_Modal.onFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
+        SetGameSound(&m_Sound);
+        m_Render = TestSupport::StartScreenRenderer(m_Gfx, m_Backend, kBriefingRenderWindow, kBriefingMainWindow,
+                                                    int(kScreenWidth), int(kScreenHeight));
+        ASSERT_NE(m_Render, nullptr);
+
+        cVitrel::DestroyInstance();
+        SetInterfaceLayoutFile(cString("inf/vitrel/vitrel.inf"));
+        SetScreenStartsHidden(&IsRegistryScreenName);
+        m_Root = GetInterfaceRoot();
+        SetScreenStartsHidden(nullptr);
+        cQVGame* game = cQVGame::GetInstance();
+        game->SetUserInterface(new cUserInterface());
+        game->SetGameMode(new cScenario(cString("levels/Sample.level")));
+        game->SetGameState(0);
+    }
+    void TearDown() override
+    {
+        if (m_Backend == nullptr)
+            return;
+        cQVGame* game = cQVGame::GetInstance();
+        game->SetGameMode(nullptr);
+        game->SetUserInterface(nullptr);
+        game->SetGameState(kGameStateEditing);
+        cVitrel::DestroyInstance();
+        TestSupport::StopScreenRenderer(m_Gfx, m_Render);
+        SetGameSound(nullptr);
+        if (!m_Previous.empty())
+            Platform::SetCurrentDirectory(m_Previous);
+    }
+
+    // Only the screen shown draws: the layout's other screens (the game's view, its interface) are left.
+    void ShowAlone(const char* name)
+    {
+        for (int32_t i = 0; i < m_Root->GetScreenCount(); ++i)
+            if (m_Root->GetScreen(i)->GetName() != name)
+                m_Root->GetScreen(i)->DeactivateScreen();
+        cVitrelScreen* screen = m_Root->FindScreen(cString(name));
+        if (!screen->IsActive())
+            screen->ActivateScreen();
+    }
+    void Frame()
+    {
+        m_Render->BeginFrame();
+        m_Root->UpdateHover();
+        m_Root->DrawScreens();
+        m_Render->EndFrame();
+    }
+    void MatchesReference(const char* name)
+    {
+        TestSupport::CompareWithReference(
+            TestSupport::FrontBufferPicture(*m_Render, int(kScreenWidth), int(kScreenHeight), int(kScreenWidth), int(kScreenHeight)), std::string(QV_DIALOG_REFERENCES), name,
+                                          "QV_DIALOG_WRITE_REFERENCES", {kChannelTolerance, kShareAllowed});
+    }
+
+    Platform::TemporaryDirectory m_Folder;
+    std::string m_Previous;
+    Platform::GfxHost m_Gfx;
+    Platform::ScriptedModalHost m_Modal;
+    Platform::GlBackend* m_Backend = nullptr;
+    cTD3D9Render* m_Render = nullptr;
+    cVitrel* m_Root = nullptr;
+    cGameSoundSeam m_Sound;
+};
+} // namespace
+
+// The sample mission's briefing: its name, the three texts of its description, the map picture beside them,
+// the side's background, Back (a scenario) and Next.
+TEST_F(BriefingScreenImageTest, TheSampleMissionsBriefingIsDrawnOnOpenGl)
+{
+    cDialog::ShowScreen("Briefing");
+    ShowAlone("Briefing");
+    // The second frame draws what the first one's glyphs and pages made.
+    Frame();
+    Frame();
+    MatchesReference("sample-briefing");
+}
+
+// The loading screen five whole steps into a load: its tip over the side's background, the bar filled to 6
+// of its 11 inside its frame.
+TEST_F(BriefingScreenImageTest, TheLoadingScreenWithItsTipAndItsBarIsDrawnOnOpenGl)
+{
+    cDialog::ShowScreen("LoadingScreen");
+    ShowAlone("LoadingScreen");
+    struct tSender : cReferencedObject
+    {
+    } sender;
+    tMessageParameter<float> none(-1.0f);
+    for (int32_t i = 0; i < 5; ++i)
+        GetMessageManager()->Dispatch(&sender, int32_t(cQVWorld::GetClassDescriptor()->GetClassId()), kQVWorldMsgLevelLoading,
+                                      cString(), &none);
+    Frame();
+    Frame();
+    MatchesReference("sample-loading");
+}
