@@ -22,11 +22,12 @@ class FolderFilm final : public MovieFilm
 {
   public:
     std::vector<std::string> Frames; // file names, in showing order
+    std::vector<uint8_t> FileBytes;  // the last frame's file, kept so later frames read without allocating
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t FrameNumber = 1;
     bool Started = false;
-    int64_t StartCounter = 0;
+    double StartSeconds = 0.0;
 };
 
 FolderFilm* AsFolderFilm(MovieFilm* film)
@@ -85,6 +86,11 @@ bool BeginPng(const std::string& path, const std::vector<uint8_t>& bytes, png_im
 FrameFolderDecoder::FrameFolderDecoder(uint32_t rateNumerator, uint32_t rateDenominator)
     : RateNumerator(rateNumerator != 0 ? rateNumerator : 1), RateDenominator(rateDenominator != 0 ? rateDenominator : 1)
 {
+}
+
+double FrameFolderDecoder::Now() const
+{
+    return TimeSource ? TimeSource() : double(ReadClockCounter()) / double(GetClockFrequency());
 }
 
 MovieFilm* FrameFolderDecoder::OpenFilm(const std::string& name, std::string& error)
@@ -166,10 +172,10 @@ bool FrameFolderDecoder::DecodeFrame(MovieFilm* film, uint8_t* buffer, int32_t p
     if (!folder->Started)
     {
         folder->Started = true;
-        folder->StartCounter = ReadClockCounter();
+        folder->StartSeconds = Now();
     }
     const std::string& path = folder->Frames[size_t(folder->FrameNumber - 1)];
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t>& bytes = folder->FileBytes;
     png_image image;
     if (!ReadWholeFile(path, bytes, error) || !BeginPng(path, bytes, image, error))
         return false;
@@ -201,7 +207,7 @@ bool FrameFolderDecoder::FrameNotDue(MovieFilm* film)
     FolderFilm* folder = AsFolderFilm(film);
     if (folder == nullptr || !folder->Started)
         return false;
-    const double elapsed = double(ReadClockCounter() - folder->StartCounter) / double(GetClockFrequency());
+    const double elapsed = Now() - folder->StartSeconds;
     const double due = double(folder->FrameNumber - 1) * double(RateDenominator) / double(RateNumerator);
     return elapsed < due;
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "Platform/Video/MovieDecoder.h"
 
@@ -28,10 +30,16 @@ class FrameFolderDecoder final : public MovieDecoder
     void NextFrame(MovieFilm* film) override;
     // Frame n (from 1) is due (n - 1) frame times after the first frame was decoded.
     bool FrameNotDue(MovieFilm* film) override;
+    // Seconds from any origin that frame times are measured on; empty: the process clock. A run of a
+    // fixed number of frames hands its frame clock, so its films show the same frames on every machine.
+    void SetTimeSource(std::function<double()> seconds) { TimeSource = std::move(seconds); }
 
   private:
+    double Now() const;
+
     uint32_t RateNumerator;
     uint32_t RateDenominator;
+    std::function<double()> TimeSource;
 };
 
 // Writes width x height pixels given as rows of 4 bytes red, green, blue, alpha, as a PNG file.
