@@ -1,6 +1,7 @@
 // A movie decoder for films of our own: a film is a folder of PNG images, one per frame, shown in the
 // order of their names (ignoring letter case) at a fixed frame rate. Frame times come from the
-// process clock (Platform/System/Clock.h), so a FakeClock drives a film frame by frame. The first
+// process clock (Platform/System/Clock.h), so a FakeClock drives a film frame by frame, or from a time
+// source the caller sets. A film of up to 32 MiB of frame files is read whole when it opens. The first
 // frame's image fixes the film's size; a frame of another size, or a file that is not a readable PNG,
 // fails its decode with a message naming the file. WritePngImage makes such frames.
 #pragma once
