@@ -358,3 +358,16 @@ TEST_F(DummyMovieTest, AFilmFindsItsSubtitlesBesideItAndNoneWhenTheFileIsMissing
     EXPECT_EQ(m_Film->GetSubtitles().GetCount(), 0);
     EXPECT_EQ(m_Opened.size(), 2u);
 }
+
+TEST_F(DummyMovieTest, AClockThatWentBackRestartsTheWaitWhereItNowStands)
+{
+    Frame(10000);
+    m_Film->SetMovie(cString("a.bik"), nullptr, 0);
+    cDialog::ShowScreen("DummyMovie");
+    GetTimeManager()->ResetDomain(cString(kAnimLogicDomain)); // back to 0, ten seconds before the wait began
+    // The first frame after it, at 250 ms, starts the wait anew; a second and a frame later the film opens.
+    for (int32_t i = 0; i < 6; ++i)
+        Frame(250);
+    EXPECT_EQ(m_Film->GetState(), cDummyMovie::kFilmPlaying);
+    EXPECT_EQ(m_Opened, std::vector<std::string>{"a.bik"});
+}
