@@ -32,12 +32,11 @@
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Video/FrameFolderDecoder.h"
+#include "TestSupport/GlRendererHarness.h"
 #include "TestSupport/ImageReference.h"
 
 namespace
 {
-constexpr Platform::WindowId kRenderWindow = 0x1000;
-constexpr Platform::WindowId kMainWindow = 0x2000;
 constexpr uint32_t kWidth = 1024;
 constexpr uint32_t kHeight = 768;
 // The part of the screen the sample's widgets and the floating text cover.
@@ -46,17 +45,6 @@ constexpr int kShownHeight = 256;
 constexpr int kChannelTolerance = 24;
 constexpr double kShareAllowed = 0.001;
 
-Platform::GlBackend* SharedBackend()
-{
-    // One context for the process, kept to its end.
-    static Platform::GlBackend* backend = [] {
-        auto* instance = new Platform::GlBackend;
-        std::string error;
-        return instance->Open(error) ? instance : nullptr;
-    }();
-    return backend;
-}
-
 // A layout's screen on the whole renderer: on the OpenGL back end for pictures, or on the headless one
 // for what the renderer queues.
 class SampleScreenImageTest : public ::testing::Test
@@ -64,7 +52,7 @@ class SampleScreenImageTest : public ::testing::Test
 protected:
     void Open(const char* layout, const char* screen, bool picture = true)
     {
-        m_Backend = picture ? SharedBackend() : nullptr;
+        m_Backend = picture ? TestSupport::SharedGlBackend() : nullptr;
         if (picture && m_Backend == nullptr)
             GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
         // The sample's descriptions, texts and pictures in a folder of the test's own (the renderer
@@ -79,19 +67,9 @@ protected:
         m_Previous = Platform::GetCurrentDirectory();
         ASSERT_TRUE(Platform::SetCurrentDirectory(m_Folder.GetPath()));
         m_Modal.onFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
-        m_Gfx.SetBackend(m_Backend);
-        m_Gfx.EnableCallLog(false);
-        m_Gfx.SetWindowClientSize(kRenderWindow, kWidth, kHeight);
-
-        RegisterSceneDrivers();
-        RegisterRenderDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        ASSERT_EQ(g_Engine->SetRenderer(cTD3D9Render::kTypeName), 1);
-        m_Render = static_cast<cTD3D9Render*>(g_Engine->GetRenderer());
-        ASSERT_EQ(m_Render->OpenWindow(kRenderWindow, kMainWindow), 1);
-        SetFontScreenSize(int32_t(kWidth), int32_t(kHeight));
+        m_Renderer.Start(m_Backend, kWidth, kHeight);
+        ASSERT_FALSE(HasFatalFailure());
+        m_Render = m_Renderer.Render();
 
         m_Root = std::make_unique<cVitrel>(cString(layout));
         m_Screen = m_Root->FindScreen(screen);
@@ -105,17 +83,7 @@ protected:
         m_Player.reset();
         if (m_PreviousDecoder != nullptr)
             Platform::SetMovieDecoder(m_PreviousDecoder);
-        // The device goes before the graphics host that made it, the exit list then takes the fonts
-        // (which hold engine objects) and the drivers.
-        if (m_Render != nullptr)
-        {
-            m_Render->CloseWindow();
-            m_Render->Shutdown();
-        }
-        RunAtExitFunctions();
-        SetFontScreenSize(0, 0);
-        StopEngine();
-        m_Gfx.SetBackend(nullptr);
+        m_Renderer.Stop();
         if (!m_Previous.empty())
             Platform::SetCurrentDirectory(m_Previous);
     }
@@ -187,20 +155,7 @@ protected:
 
     TestSupport::tPicture Picture(int shownWidth = kShownWidth, int shownHeight = kShownHeight)
     {
-        Platform::GfxDevice* device = m_Render->GetDevice();
-        Platform::GfxSurface* surface = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(kWidth, kHeight, Platform::GfxFormat::A8R8G8B8,
-                                                      Platform::GfxPool::SystemMemory, &surface),
-                  Platform::kGfxOk);
-        std::vector<uint32_t> shown(size_t(shownWidth) * shownHeight);
-        if (surface == nullptr)
-            return TestSupport::PictureFromXrgb(shown, shownWidth, shownHeight);
-        EXPECT_EQ(device->GetFrontBufferData(0, surface), Platform::kGfxOk);
-        const auto* pixels = reinterpret_cast<const uint32_t*>(surface->Bytes());
-        for (int y = 0; y < shownHeight; ++y)
-            std::memcpy(&shown[size_t(y) * shownWidth], pixels + size_t(y) * kWidth, size_t(shownWidth) * 4);
-        surface->Release();
-        return TestSupport::PictureFromXrgb(shown, shownWidth, shownHeight);
+        return m_Renderer.FrontPicture(shownWidth, shownHeight);
     }
 
     Platform::TemporaryDirectory m_Folder;
@@ -208,7 +163,7 @@ protected:
     Platform::MovieDecoder* m_PreviousDecoder = nullptr;
     std::unique_ptr<cVideoPlayer> m_Player;
     std::string m_Previous;
-    Platform::GfxHost m_Gfx;
+    TestSupport::GlRendererHarness m_Renderer;
     Platform::ScriptedModalHost m_Modal;
     Platform::GlBackend* m_Backend = nullptr;
     cTD3D9Render* m_Render = nullptr;

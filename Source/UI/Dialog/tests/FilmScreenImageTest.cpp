@@ -6,62 +6,40 @@
 // writes the reference instead (look at it before committing it).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Libs/Interface/Font.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelMovie.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Render/D3D9/D3D9Render.h"
-#include "Libs/Render/D3D9/RenderDriverRegistration.h"
-#include "Libs/Runtime/ExitList.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/VideoPlayer.h"
-#include "Platform/Gfx/GfxHost.h"
-#include "Platform/Gfx/Gl/GlBackend.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Platform/Ui/WindowTypes.h"
 #include "Platform/Video/FrameFolderDecoder.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
+#include "TestSupport/GlRendererHarness.h"
 #include "TestSupport/ImageReference.h"
 
 namespace
 {
-constexpr Platform::WindowId kFilmRenderWindow = 0x1000;
-constexpr Platform::WindowId kFilmMainWindow = 0x2000;
 constexpr uint32_t kFilmWidth = 1024;
 constexpr uint32_t kFilmHeight = 768;
 constexpr int kFilmChannelTolerance = 24;
 constexpr double kFilmShareAllowed = 0.0005; // the first subtitle covers about 0.0014
-
-Platform::GlBackend* FilmGlBackend()
-{
-    // One context for the process, kept to its end.
-    static Platform::GlBackend* backend = [] {
-        auto* instance = new Platform::GlBackend;
-        std::string error;
-        return instance->Open(error) ? instance : nullptr;
-    }();
-    return backend;
-}
 
 class FilmScreenImageTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_Backend = FilmGlBackend();
-        if (m_Backend == nullptr)
+        Platform::GlBackend* backend = TestSupport::SharedGlBackend();
+        if (backend == nullptr)
             GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
         for (const char* folder : {"inf", "Local", "gfx/interface", "movie"})
         {
@@ -72,18 +50,9 @@ protected:
         std::filesystem::create_directories(m_Folder.GetPath() + "/logs");
         m_Previous = Platform::GetCurrentDirectory();
         ASSERT_TRUE(Platform::SetCurrentDirectory(m_Folder.GetPath()));
-        m_Gfx.SetBackend(m_Backend);
-        m_Gfx.EnableCallLog(false);
-        m_Gfx.SetWindowClientSize(kFilmRenderWindow, kFilmWidth, kFilmHeight);
-        RegisterSceneDrivers();
-        RegisterRenderDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        ASSERT_EQ(g_Engine->SetRenderer(cTD3D9Render::kTypeName), 1);
-        m_Render = static_cast<cTD3D9Render*>(g_Engine->GetRenderer());
-        ASSERT_EQ(m_Render->OpenWindow(kFilmRenderWindow, kFilmMainWindow), 1);
-        SetFontScreenSize(int32_t(kFilmWidth), int32_t(kFilmHeight));
+        m_Renderer.Start(backend, kFilmWidth, kFilmHeight);
+        ASSERT_FALSE(HasFatalFailure());
+        m_Render = m_Renderer.Render();
 
         // The films move on by the frames drawn, as in a run of set frames.
         m_Decoder.SetTimeSource([this] { return double(m_Frames) / 25.0; });
@@ -109,15 +78,7 @@ protected:
         m_Player.reset();
         if (m_PreviousDecoder != nullptr)
             Platform::SetMovieDecoder(m_PreviousDecoder);
-        if (m_Render != nullptr)
-        {
-            m_Render->CloseWindow();
-            m_Render->Shutdown();
-        }
-        RunAtExitFunctions();
-        SetFontScreenSize(0, 0);
-        StopEngine();
-        m_Gfx.SetBackend(nullptr);
+        m_Renderer.Stop();
         if (!m_Previous.empty())
             Platform::SetCurrentDirectory(m_Previous);
     }
@@ -134,26 +95,9 @@ protected:
         m_Render->EndFrame();
     }
 
-    TestSupport::tPicture Picture()
-    {
-        Platform::GfxDevice* device = m_Render->GetDevice();
-        Platform::GfxSurface* surface = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(kFilmWidth, kFilmHeight, Platform::GfxFormat::A8R8G8B8,
-                                                      Platform::GfxPool::SystemMemory, &surface),
-                  Platform::kGfxOk);
-        std::vector<uint32_t> shown(size_t(kFilmWidth) * kFilmHeight);
-        if (surface == nullptr)
-            return TestSupport::PictureFromXrgb(shown, int(kFilmWidth), int(kFilmHeight));
-        EXPECT_EQ(device->GetFrontBufferData(0, surface), Platform::kGfxOk);
-        std::memcpy(shown.data(), surface->Bytes(), shown.size() * 4);
-        surface->Release();
-        return TestSupport::PictureFromXrgb(shown, int(kFilmWidth), int(kFilmHeight));
-    }
-
     Platform::TemporaryDirectory m_Folder;
     std::string m_Previous;
-    Platform::GfxHost m_Gfx;
-    Platform::GlBackend* m_Backend = nullptr;
+    TestSupport::GlRendererHarness m_Renderer;
     cTD3D9Render* m_Render = nullptr;
     Platform::FrameFolderDecoder m_Decoder;
     Platform::MovieDecoder* m_PreviousDecoder = nullptr;
@@ -176,6 +120,6 @@ TEST_F(FilmScreenImageTest, TheSideIntroShowsItsFramesWithItsFirstSubtitleOnOpen
     ASSERT_EQ(film->GetSubtitles().GetCount(), 2);
     for (int32_t i = 0; i < 25; ++i)
         Frame();
-    TestSupport::CompareWithReference(Picture(), std::string(QV_DIALOG_REFERENCES), "sample-film-subtitle",
+    TestSupport::CompareWithReference(m_Renderer.FrontPicture(int(kFilmWidth), int(kFilmHeight)), std::string(QV_DIALOG_REFERENCES), "sample-film-subtitle",
                                       "QV_DIALOG_WRITE_REFERENCES", {kFilmChannelTolerance, kFilmShareAllowed});
 }
