@@ -1,5 +1,6 @@
 #include "Source/UI/Dialog/DummyMovie.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -218,8 +219,8 @@ void cDummyMovie::ShowSubtitles(int64_t elapsed)
     if (m_NextSubtitle < count && !(t < m_Subtitles[m_NextSubtitle].Start))
     {
         const cSubtitle& subtitle = m_Subtitles[m_NextSubtitle];
-        // The alpha byte keeps the low 8 bits, as a truncated integer would.
-        const auto alpha = uint32_t(SubtitleAlpha(elapsed, subtitle)) & 0xFFu;
+        // Rounding of the times may put a moment a millisecond outside the subtitle: no wrap to opaque.
+        const auto alpha = uint32_t(std::clamp(SubtitleAlpha(elapsed, subtitle), 0, 255));
         widget->SetColor((alpha << 24) | 0x00FFFFFFu);
         widget->SetText(cWString(subtitle.Text.GetText()));
     }
