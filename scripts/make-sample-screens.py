@@ -182,7 +182,7 @@ FILM_SCREEN = [
     "[DummyMovie]", "{", "shortcut = Escape, 27", "shortcut = Space, 32",
     "[MainScene2d_2]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}",
     "[Movie]", "{", "type = Movie", "TwoDArea = 0, 0, 1024, 768", "Transparent = 1", "}",
-    "[Background2]", "{", "type = Button", "TwoDArea = 0, 0, 1024, 768", "}",
+    "[Background2]", "{", "type = Button", "TwoDArea = 0, 0, 1024, 768", "Visible = 0", "}",
     "[Subtitle]", "{", "type = Text", "TwoDArea = 112, 672, 800, 72", "Align = 3", "}",
     "[Background]", "{", "type = Image", 'Filename = "gfx/interface/screens/message_panel.tga"',
     "TwoDArea = 262, 284, 500, 200", "Transparent = 1", "Visible = 0", "}",

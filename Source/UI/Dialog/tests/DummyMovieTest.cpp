@@ -69,7 +69,7 @@ protected:
         text += Screen("DummyMovie", "shortcut = Escape, 27\nshortcut = Space, 32\n" +
                                          Widget("MainScene2d_2", "Scene", "Create = 1\n") +
                                          Widget("Movie", "Movie", "TwoDArea = 0, 0, 1024, 768\n") +
-                                         Widget("Background2", "Button", "TwoDArea = 0, 0, 1024, 768\n") +
+                                         Widget("Background2", "Button", "TwoDArea = 0, 0, 1024, 768\nVisible = 0\n") +
                                          Widget("Subtitle", "Text", "TwoDArea = 112, 660, 800, 80\n") +
                                          Widget("Background", "Image", "TwoDArea = 312, 284, 400, 200\n") +
                                          Widget("Text", "Text", "TwoDArea = 332, 300, 360, 100\n") +
@@ -220,6 +220,7 @@ TEST_F(DummyMovieTest, AMissingFilmShowsItsNameWithNextAndTheMenuBackgroundIsNot
     m_Film->SetMovie(cString("Movie/missing.bik"), ScreenNamed("MainMenu"), 0);
     cDialog::ShowScreen("DummyMovie");
     EXPECT_FALSE(ScreenNamed("MainMenuBackground")->Draws());
+    EXPECT_TRUE(FilmWidget("Background2")->IsVisible()) << "a click on the film skips it";
     EXPECT_EQ(m_Sound.musicStates.GetCount(), 1) << "the music fades out as the list starts";
     for (const char* widget : {"Background", "Next", "Text"})
         EXPECT_FALSE(FilmWidget(widget)->IsVisible()) << widget;
@@ -235,6 +236,7 @@ TEST_F(DummyMovieTest, AMissingFilmShowsItsNameWithNextAndTheMenuBackgroundIsNot
         Frame(250);
     EXPECT_FALSE(Shown("DummyMovie"));
     EXPECT_TRUE(ScreenNamed("MainMenuBackground")->Draws()) << "drawn again once the films are left";
+    EXPECT_FALSE(FilmWidget("Background2")->IsVisible()) << "no click is caught by the screen left";
     EXPECT_TRUE(Shown("MainMenu"));
 }
 
