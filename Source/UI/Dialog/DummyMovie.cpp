@@ -161,6 +161,8 @@ void cDummyMovie::OnShow()
     ShowWidget("Background", false);
     ShowWidget("Next", false);
     ShowWidget("Text", false);
+    // The click that skips a film is taken only while the films show: the screen lies over the others.
+    ShowWidget("Background2", true);
     if (m_PlayList.GetCount() > 0)
         StartPlayList();
     if (cPointer* pointer = FilmInGamePointer())
@@ -170,6 +172,7 @@ void cDummyMovie::OnShow()
 
 void cDummyMovie::OnLeave()
 {
+    ShowWidget("Background2", false);
     SetMenuBackgroundDrawn(true);
     if (cPointer* pointer = FilmInGamePointer())
         pointer->Activate(nullptr);
