@@ -32,6 +32,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/InputReplay.h"
 #include "Platform/Ui/UiDriver.h"
+#include "Platform/Video/FrameFolderDecoder.h"
 #include "Source/ClassLists.h"
 #include "Source/Game/Missions/ConquerFacts.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
@@ -192,6 +193,13 @@ int main(int argc, char** argv)
     const auto frameClock = [] { return g_MFCApplication.GetFrameCount(); };
     const auto record = [&recorder](const Platform::InputEvent& event) { recorder.Record(event); };
 
+    // Films are folders of PNG frames ("Movie/X.bik/"), 25 a second; a run of set frames times them by its
+    // frames, so every run shows the same film frames at the same frames.
+    static Platform::FrameFolderDecoder filmDecoder(25);
+    if (options.frames > 0)
+        filmDecoder.SetTimeSource([] { return double(g_MFCApplication.GetFrameCount()) / 25.0; });
+    Platform::SetMovieDecoder(&filmDecoder);
+
     // Ctrl+C and SIGTERM end the run through its frame, with the settings saved.
     Platform::CatchStopSignals();
     QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
@@ -347,8 +355,12 @@ int main(int argc, char** argv)
         g_QVApplication.SetRunMultiplayer(true);
     }
     g_MFCApplication.SetScreenshotFile(options.screenshot);
+    for (const auto& [frame, file] : options.screenshotsAt)
+        g_MFCApplication.AddScreenshotAt(frame, file);
     if (!options.level.empty() || !options.load.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
+    else if (options.effect.empty())
+        g_QVApplication.SetRunFrameLimit(options.frames);
     // A world the results screen unloads is reported then, as the last frame would have.
     if ((!options.level.empty() || !options.load.empty()) && options.frames > 0)
         SetResultsWorldUnloadReport([] { g_QVApplication.ReportWorldChecksum(); });

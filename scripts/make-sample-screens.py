@@ -8,6 +8,10 @@ level's terrain picture), the loading bar's frame, the tips (inf/vitrel/LoadingS
 briefing's three texts in levels/Sample.desc and the sections "Briefing" and "LoadingScreen" of
 inf/vitrel/vitrel.inf (those three read from the repository's data and written back with their share).
 
+The films block writes the start films and the two side intros (data/movie/NAME.bik/, folders of PNG
+frames played 25 a second; the intros with their NAME.sub subtitles) and the film screen's section of
+data/inf/vitrel/vitrel.inf.
+
 Every picture is drawn from plain shapes with fixed colours, so the files come out the same byte for byte on
 every run. Run from the repository: python3 scripts/make-sample-screens.py [data folder]
 """
@@ -15,6 +19,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 
 def tga_file(pixels):
@@ -267,6 +272,114 @@ def write_briefing_and_loading(data):
     write("inf/vitrel/vitrel.inf", layout)
 
 
+# ---- Films: the start films and the side intros, and the film screen's layout ----
+
+FILM_WIDTH, FILM_HEIGHT = 1024, 768
+# name, background, shape colour, distinct pictures, frames, subtitle lines ("start:end:text", 1/25 s)
+FILMS = [
+    ("KV_Logo", (10, 10, 40), (230, 200, 60), 8, 8, None),
+    ("ZM_Logo", (40, 10, 10), (200, 200, 210), 8, 8, None),
+    ("story_intro", (20, 20, 20), (170, 140, 90), 8, 8, None),
+    ("GameLogo", (0, 0, 0), (220, 60, 40), 8, 8, None),
+    ("axis_intro", (45, 45, 50), (150, 150, 160), 8, 100,
+     ["0:50:Spring 1944. The front holds, for now.\n", "50:100:Every gun counts: #c255,220,120#hold the line.#\n"]),
+    ("allied_intro", (30, 45, 30), (110, 150, 90), 8, 100,
+     ["0:50:Spring 1944. The landing is near.\n", "50:100:Every unit counts: #c255,220,120#take the bridge.#\n"]),
+]
+
+
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+
+def png_indexed(rows, palette):
+    # Colour type 3 (a palette of 8-bit RGB), filter 0 on every row: flat shapes pack to a few kilobytes.
+    height = len(rows)
+    width = len(rows[0])
+    header = struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+    plte = b"".join(bytes(colour) for colour in palette)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"PLTE", plte) +
+            png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
+
+
+def film_picture(index, count, shape_colour, background):
+    # A band across the middle and a disc that moves along it; index 0 of 3 colours is the background.
+    palette = [background, tuple(min(255, c + 30) for c in background), shape_colour]
+    band = bytes([1]) * FILM_WIDTH
+    plain = bytes([0]) * FILM_WIDTH
+    cx = 160 + (FILM_WIDTH - 320) * index // max(1, count - 1)
+    cy = FILM_HEIGHT // 2
+    radius = 120
+    rows = []
+    for y in range(FILM_HEIGHT):
+        row = bytearray(band if abs(y - cy) < 60 else plain)
+        dy = y - cy
+        if abs(dy) <= radius:
+            half = int(math.sqrt(radius * radius - dy * dy))
+            row[cx - half:cx + half + 1] = bytes([2]) * (2 * half + 1)
+        rows.append(row)
+    return png_indexed(rows, palette)
+
+
+def films():
+    files = {}
+    for name, background, shape, distinct, frames, subtitles in FILMS:
+        pictures = [film_picture(i, distinct, shape, background) for i in range(distinct)]
+        for frame in range(frames):
+            files["%s.bik/frame%03d.png" % (name, frame)] = pictures[frame * distinct // frames]
+        if subtitles:
+            files["%s.sub" % name] = "".join(subtitles).encode("latin-1")
+    return files
+
+
+FILM_SCREEN = [
+    "[DummyMovie]", "{", "shortcut = Escape, 27", "shortcut = Space, 32",
+    "[MainScene2d_2]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}",
+    "[Movie]", "{", "type = Movie", "TwoDArea = 0, 0, 1024, 768", "Transparent = 1", "}",
+    "[Background2]", "{", "type = Button", "TwoDArea = 0, 0, 1024, 768", "Visible = 0", "}",
+    "[Subtitle]", "{", "type = Text", "TwoDArea = 112, 672, 800, 72", "Align = 3", "}",
+    "[Background]", "{", "type = Image", 'Filename = "gfx/interface/screens/message_panel.tga"',
+    "TwoDArea = 262, 284, 500, 200", "Transparent = 1", "Visible = 0", "}",
+    "[Text]", "{", "type = Text", "TwoDArea = 282, 300, 460, 100", "Align = 3", "Visible = 0", "}",
+    "[Next]", "{", "type = TextButton", "TwoDArea = 432, 430, 160, 32", 'Text = "Next"', "Visible = 0", "}",
+    "}",
+]
+
+
+def replace_section(text, lines):
+    # The top-level section of the first line's name, up to its closing brace, becomes the lines.
+    start = text.index("\r\n" + lines[0] + "\r\n") + 2
+    depth = 0
+    position = start
+    while True:
+        end = text.index("\r\n", position)
+        line = text[position:end]
+        depth += (line == "{") - (line == "}")
+        position = end + 2
+        if line == "}" and depth == 0:
+            break
+    return text[:start] + "".join(line + "\r\n" for line in lines) + text[position:]
+
+
+def write_films(data):
+    for name, content in sorted(films().items()):
+        path = os.path.join(data, "movie", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(content)
+    # Into another folder the repository's layout goes, with the film screen's section as made here.
+    layout = os.path.join(data, "inf", "vitrel", "vitrel.inf")
+    source_layout = layout
+    if not os.path.exists(layout):
+        source_layout = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "inf", "vitrel", "vitrel.inf")
+        os.makedirs(os.path.dirname(layout), exist_ok=True)
+    with open(source_layout, "rb") as source:
+        text = source.read().decode("latin-1")
+    with open(layout, "wb") as out:
+        out.write(replace_section(text, FILM_SCREEN).encode("latin-1"))
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(pictures().items()):
@@ -275,6 +388,7 @@ def main():
         with open(path, "wb") as out:
             out.write(tga_file(pixels))
     write_briefing_and_loading(data)
+    write_films(data)
 
 
 if __name__ == "__main__":

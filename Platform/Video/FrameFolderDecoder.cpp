@@ -17,16 +17,21 @@ namespace
 constexpr int64_t kMaxFrameFileBytes = int64_t(64) << 20;
 // Larger frames are refused: a film this size is not one of ours.
 constexpr uint32_t kMaxFrameSide = 8192;
+// A film whose frame files come to no more is read whole when it opens, so its frames play without opening a
+// file or allocating; a larger one reads each frame as it comes.
+constexpr int64_t kMaxPreloadedBytes = int64_t(32) << 20;
 
 class FolderFilm final : public MovieFilm
 {
   public:
     std::vector<std::string> Frames; // file names, in showing order
+    std::vector<uint8_t> FileBytes;  // the last frame's file, when the frames are not preloaded
+    std::vector<std::vector<uint8_t>> Preloaded; // every frame's file, in showing order, or none
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t FrameNumber = 1;
     bool Started = false;
-    int64_t StartCounter = 0;
+    double StartSeconds = 0.0;
 };
 
 FolderFilm* AsFolderFilm(MovieFilm* film)
@@ -87,6 +92,11 @@ FrameFolderDecoder::FrameFolderDecoder(uint32_t rateNumerator, uint32_t rateDeno
 {
 }
 
+double FrameFolderDecoder::Now() const
+{
+    return TimeSource ? TimeSource() : double(ReadClockCounter()) / double(GetClockFrequency());
+}
+
 MovieFilm* FrameFolderDecoder::OpenFilm(const std::string& name, std::string& error)
 {
     if (!IsDirectory(name))
@@ -113,6 +123,19 @@ MovieFilm* FrameFolderDecoder::OpenFilm(const std::string& name, std::string& er
     film->Width = int32_t(image.width);
     film->Height = int32_t(image.height);
     png_image_free(&image);
+    int64_t preloaded = 0;
+    std::string ignored;
+    for (const std::string& frame : film->Frames)
+    {
+        std::vector<uint8_t> frameBytes;
+        // A frame that does not read now reports itself when it is decoded.
+        if (!ReadWholeFile(frame, frameBytes, ignored) || (preloaded += int64_t(frameBytes.size())) > kMaxPreloadedBytes)
+        {
+            film->Preloaded.clear();
+            break;
+        }
+        film->Preloaded.push_back(std::move(frameBytes));
+    }
     return film.release();
 }
 
@@ -166,12 +189,15 @@ bool FrameFolderDecoder::DecodeFrame(MovieFilm* film, uint8_t* buffer, int32_t p
     if (!folder->Started)
     {
         folder->Started = true;
-        folder->StartCounter = ReadClockCounter();
+        folder->StartSeconds = Now();
     }
-    const std::string& path = folder->Frames[size_t(folder->FrameNumber - 1)];
-    std::vector<uint8_t> bytes;
+    const size_t index = size_t(folder->FrameNumber - 1);
+    const std::string& path = folder->Frames[index];
+    if (folder->Preloaded.empty() && !ReadWholeFile(path, folder->FileBytes, error))
+        return false;
+    const std::vector<uint8_t>& bytes = folder->Preloaded.empty() ? folder->FileBytes : folder->Preloaded[index];
     png_image image;
-    if (!ReadWholeFile(path, bytes, error) || !BeginPng(path, bytes, image, error))
+    if (!BeginPng(path, bytes, image, error))
         return false;
     if (int32_t(image.width) != folder->Width || int32_t(image.height) != folder->Height)
     {
@@ -201,7 +227,7 @@ bool FrameFolderDecoder::FrameNotDue(MovieFilm* film)
     FolderFilm* folder = AsFolderFilm(film);
     if (folder == nullptr || !folder->Started)
         return false;
-    const double elapsed = double(ReadClockCounter() - folder->StartCounter) / double(GetClockFrequency());
+    const double elapsed = Now() - folder->StartSeconds;
     const double due = double(folder->FrameNumber - 1) * double(RateDenominator) / double(RateNumerator);
     return elapsed < due;
 }

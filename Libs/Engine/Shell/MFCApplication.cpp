@@ -168,6 +168,12 @@ bool cMFCApplication::OnIdle(int32_t)
     if (cApplication* application = ::GetApplication())
         application->Step();
     ++m_FrameCount;
+    for (const auto& [frame, file] : m_ScreenshotsAt)
+        if (frame == m_FrameCount && !SaveScreenshotAs(file))
+        {
+            ReportToUser("the screenshot \"" + file + "\" could not be written");
+            m_ScreenshotFailed = true;
+        }
     if (m_FrameObserver)
         m_FrameObserver(m_FrameCount);
     if (m_FrameLimit > 0 && m_FrameCount >= m_FrameLimit && !m_CloseRequested)
@@ -207,16 +213,21 @@ void cMFCApplication::EndRun(bool stopRequest)
 
 bool cMFCApplication::SaveScreenshotFile()
 {
+    return SaveScreenshotAs(m_ScreenshotFile);
+}
+
+bool cMFCApplication::SaveScreenshotAs(const std::string& fileName)
+{
     cTRender* render = GetRenderer();
     if (render == nullptr)
         return false;
     // The picture is written beside its name and takes the name only once whole, so a write that
     // fails part way (a full disk) leaves no piece of a picture under it, and the picture the name had
     // stays as it was: the failure is reported, so it passes for no picture of this run.
-    const std::string partial = m_ScreenshotFile + kPartialScreenshotSuffix;
+    const std::string partial = fileName + kPartialScreenshotSuffix;
     const cString partialName(partial.c_str());
     if (render->SaveScreenshot(partialName) && FileExists(partialName) &&
-        Platform::RenameFile(partial, m_ScreenshotFile))
+        Platform::RenameFile(partial, fileName))
         return true;
     Platform::RemoveFile(partial);
     return false;

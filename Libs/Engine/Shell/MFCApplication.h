@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Libs/Engine/EngineSettings.h"
 #include "Libs/Runtime/String.h"
@@ -70,6 +71,8 @@ public:
     void SetFrameLimit(int32_t frames) { m_FrameLimit = frames; }
     // Written after the last frame, or when Ctrl+C or SIGTERM ends a run without a limit.
     void SetScreenshotFile(std::string fileName) { m_ScreenshotFile = std::move(fileName); }
+    // Written after that frame (1 for the first); one frame may have several files.
+    void AddScreenshotAt(int32_t frame, std::string fileName) { m_ScreenshotsAt.emplace_back(frame, std::move(fileName)); }
     int32_t GetFrameCount() const { return m_FrameCount; }
     // Told the frame's number after each frame (1 for the first), before a headless run ends on its last.
     void SetFrameObserver(std::function<void(int32_t)> observer) { m_FrameObserver = std::move(observer); }
@@ -82,6 +85,7 @@ private:
     void EndRun(bool stopRequest);
     // False when there is no renderer or no file came of it.
     bool SaveScreenshotFile();
+    static bool SaveScreenshotAs(const std::string& fileName);
 
     int32_t m_Glow = int32_t(kEnableGlowSetting.GetDefault());
     int32_t m_Shadow = int32_t(kEnableShadowSetting.GetDefault());
@@ -97,6 +101,7 @@ private:
     bool m_CloseRequested = false;
     bool m_ScreenshotFailed = false;
     std::string m_ScreenshotFile;
+    std::vector<std::pair<int32_t, std::string>> m_ScreenshotsAt;
     std::function<void(int32_t)> m_FrameObserver;
 };
 

@@ -32,13 +32,11 @@
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Video/FrameFolderDecoder.h"
-#include "TestSupport/GlScreenPicture.h"
+#include "TestSupport/GlRendererHarness.h"
 #include "TestSupport/ImageReference.h"
 
 namespace
 {
-constexpr Platform::WindowId kRenderWindow = 0x1000;
-constexpr Platform::WindowId kMainWindow = 0x2000;
 constexpr uint32_t kWidth = 1024;
 constexpr uint32_t kHeight = 768;
 // The part of the screen the sample's widgets and the floating text cover.
@@ -69,8 +67,9 @@ protected:
         m_Previous = Platform::GetCurrentDirectory();
         ASSERT_TRUE(Platform::SetCurrentDirectory(m_Folder.GetPath()));
         m_Modal.onFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
-        m_Render = TestSupport::StartScreenRenderer(m_Gfx, m_Backend, kRenderWindow, kMainWindow, int(kWidth), int(kHeight));
-        ASSERT_NE(m_Render, nullptr);
+        m_Renderer.Start(m_Backend, kWidth, kHeight);
+        ASSERT_FALSE(HasFatalFailure());
+        m_Render = m_Renderer.Render();
 
         m_Root = std::make_unique<cVitrel>(cString(layout));
         m_Screen = m_Root->FindScreen(screen);
@@ -84,7 +83,7 @@ protected:
         m_Player.reset();
         if (m_PreviousDecoder != nullptr)
             Platform::SetMovieDecoder(m_PreviousDecoder);
-        TestSupport::StopScreenRenderer(m_Gfx, m_Render);
+        m_Renderer.Stop();
         if (!m_Previous.empty())
             Platform::SetCurrentDirectory(m_Previous);
     }
@@ -156,7 +155,7 @@ protected:
 
     TestSupport::tPicture Picture(int shownWidth = kShownWidth, int shownHeight = kShownHeight)
     {
-        return TestSupport::FrontBufferPicture(*m_Render, int(kWidth), int(kHeight), shownWidth, shownHeight);
+        return m_Renderer.FrontPicture(shownWidth, shownHeight);
     }
 
     Platform::TemporaryDirectory m_Folder;
@@ -164,7 +163,7 @@ protected:
     Platform::MovieDecoder* m_PreviousDecoder = nullptr;
     std::unique_ptr<cVideoPlayer> m_Player;
     std::string m_Previous;
-    Platform::GfxHost m_Gfx;
+    TestSupport::GlRendererHarness m_Renderer;
     Platform::ScriptedModalHost m_Modal;
     Platform::GlBackend* m_Backend = nullptr;
     cTD3D9Render* m_Render = nullptr;

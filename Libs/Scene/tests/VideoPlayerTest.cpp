@@ -7,6 +7,7 @@
 #include "Libs/Scene/VideoPlayer.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileStream.h"
+#include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Video/FrameFolderDecoder.h"
 
@@ -271,3 +272,44 @@ TEST_F(VideoPlayerTest, SoundDriverIsHandedOnOnlyWhenOneIsOpen)
     EXPECT_EQ(decoder.GetSoundDriver(), uintptr_t(0x5150));
 }
 } // namespace
+
+// A run of set frames hands the decoder its frame clock: each program frame shows the next film frame, however
+// long the frame took on the real clock, and frames already read play on when their files are gone.
+TEST_F(VideoPlayerTest, AFilmOnARunsFrameClockShowsOneFrameAFrameFromTheFilesReadAtItsOpening)
+{
+    WriteFrames(3);
+    Platform::FrameFolderDecoder decoder(25);
+    int32_t runFrame = 0;
+    decoder.SetTimeSource([&runFrame] { return double(runFrame) / 25.0; });
+    Install(decoder);
+    cVideoPlayer& player = MakePlayer(false);
+    tVideoHandle* handle = player.Open(cString(m_Film.c_str()));
+    ASSERT_NE(handle, nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+        Platform::RemoveFile(FramePath(i));
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        m_Clock.AdvanceMs(1000); // a slow frame on the real clock changes nothing
+        EXPECT_EQ(player.Update(handle, m_Buffer.data(), kPitch), frame < 2);
+        EXPECT_EQ(ShownFrame(m_Buffer), frame);
+        ++runFrame;
+    }
+    EXPECT_EQ(m_Sleeps, 0);
+    EXPECT_TRUE(player.GetLastError().IsEmpty()) << player.GetLastError().GetText();
+    delete handle;
+}
+
+TEST_F(VideoPlayerTest, AFrameNotYetDueOnTheRunsFrameClockWaits)
+{
+    WriteFrames(2);
+    Platform::FrameFolderDecoder decoder(25);
+    decoder.SetTimeSource([] { return 0.0; }); // the run stands still
+    Install(decoder);
+    cVideoPlayer& player = MakePlayer();
+    tVideoHandle* handle = player.Open(cString(m_Film.c_str()));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(player.Update(handle, m_Buffer.data(), kPitch));
+    EXPECT_FALSE(player.Update(handle, m_Buffer.data(), kPitch));
+    EXPECT_EQ(m_Sleeps, cVideoPlayer::kMaxFrameWaitMs) << "the real clock does not make it due";
+    delete handle;
+}

@@ -96,7 +96,7 @@ public:
     void ApplyMusicVolume(float v);
     void ApplyFXVolume(float v);
     void ApplySpeechVolume(float v);
-    void SetMovieMode(bool on);
+    void SetMovieMode(bool on) override;
 
     void SetSideMusic(const cString& side) override;
     void SetMusicState(int32_t state) override;

@@ -1,6 +1,7 @@
 #include "Source/UI/Dialog/DialogClassRegistration.h"
 
 #include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
@@ -16,4 +17,5 @@ void RegisterDialogClasses()
     cMissionEndDialog::GetClassDescriptor();
     cMissionEndDialog2::GetClassDescriptor();
     cObjectivesDialog::GetClassDescriptor();
+    cDummyMovie::GetClassDescriptor();
 }

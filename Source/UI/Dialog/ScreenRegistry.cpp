@@ -13,6 +13,7 @@
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/UI/Dialog/Briefing.h"
 #include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
@@ -129,6 +130,8 @@ cScreenRegistry::cScreenRegistry()
         // The name comes twice: the first is the loading screen, the second a plain screen attaching nothing.
         else if (std::strcmp(name, "LoadingScreen") == 0 && m_LoadingScreen == nullptr)
             dialog = m_LoadingScreen = new cLoadingScreen(screen);
+        else if (std::strcmp(name, "DummyMovie") == 0)
+            dialog = new cDummyMovie(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);

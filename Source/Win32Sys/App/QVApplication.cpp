@@ -375,6 +375,9 @@ void cQVApplication::OnModesRegister()
     {
         // A start mode beyond the list enters mode 0.
         application->SetAppMode(application->GetStartAppMode(), cString());
+        // Films and menus then take the same frames on every machine.
+        if (m_RunFrameLimit > 0)
+            GetTimeManager()->SetFixedRate(kUnattendedFrameRate);
     }
     else
     {

@@ -64,6 +64,8 @@ public:
         m_RunLevel = level;
         m_RunFrameLimit = frameLimit;
     }
+    // "-frames" without a level: the front end's run, every time domain 1/25 second a frame.
+    void SetRunFrameLimit(int32_t frameLimit) { m_RunFrameLimit = frameLimit; }
     // The run switches "-load" and "-save-at": the game starts on the saved game of the description `load`
     // (when not empty) in place of a level, and after each frame of `saveAt` the game is saved in a new
     // slot, "Qv: saved frame N to Save/SaveNN.desc" on standard output. A level or save that cannot be loaded,

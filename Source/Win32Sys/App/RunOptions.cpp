@@ -33,11 +33,11 @@ constexpr int32_t kMaxTimeLimitS = 86400;
 constexpr int32_t kMaxPort = 65534;
 
 // Every switch of the program's own; the game's start with "/" and pass.
-constexpr std::array<std::string_view, 28> kRunSwitches = {
+constexpr std::array<std::string_view, 29> kRunSwitches = {
     "-window", "-report-input", "-report-desktop", "-report-screens", "-mp-autoplay", "-mp-search", "-mp-conquer", "-mp-time-limit", "-mp-players",
     "-mp-port", "-mp-desync-at", "-mp-timeout", "-save-at", "-frames", "-screenshot", "-gfx", "-level", "-camera",
     "-sound", "-soundcapture", "-effects", "-effect", "-load", "/host", "/client", "-input-replay", "-record-input",
-    "-report-entity"};
+    "-report-entity", "-screenshot-at"};
 
 bool IsRunSwitch(const std::string& text)
 {
@@ -67,7 +67,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
                 return false;
             }
             // Saves may be asked for at several frames; any other switch said twice leaves its meaning open.
-            if (argument != "-save-at" && !given.insert(argument).second)
+            if (argument != "-save-at" && argument != "-screenshot-at" && !given.insert(argument).second)
             {
                 error = argument + " is given twice";
                 return false;
@@ -161,6 +161,29 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
                 return false;
             }
             options.saveAt.push_back(frame);
+            continue;
+        }
+        if (argument == "-screenshot-at")
+        {
+            if (i + 2 >= arguments.size())
+            {
+                error = "-screenshot-at needs a frame and a file name";
+                return false;
+            }
+            const std::string& value = arguments[++i];
+            int32_t frame = 0;
+            if (!ParseFrameCount(value, frame))
+            {
+                error = "-screenshot-at needs a whole number from 1 to 1000000000, not \"" + value + "\"";
+                return false;
+            }
+            const std::string& file = arguments[++i];
+            if (file.empty() || IsRunSwitch(file))
+            {
+                error = "-screenshot-at needs a file name after its frame";
+                return false;
+            }
+            options.screenshotsAt.emplace_back(frame, file);
             continue;
         }
         if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level" &&
@@ -268,6 +291,12 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         error = "-load plays a saved game: it goes neither with -level, -effect nor a multiplayer game";
         return false;
     }
+    for (const auto& [frame, file] : options.screenshotsAt)
+        if (options.frames > 0 && frame > options.frames)
+        {
+            error = "-screenshot-at " + std::to_string(frame) + " comes after the last of -frames";
+            return false;
+        }
     if (!options.saveAt.empty() &&
         ((options.level.empty() && options.load.empty()) || options.multiplayer ||
          options.frames < *std::max_element(options.saveAt.begin(), options.saveAt.end())))

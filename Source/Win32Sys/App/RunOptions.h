@@ -2,6 +2,8 @@
 // command line ("/host", "/Safe" and the others) passes through untouched.
 //   -frames N          end the run after N frames (N from 1 to 1000000000)
 //   -screenshot FILE   after the last frame, save the picture to FILE through the renderer (needs -frames)
+//   -screenshot-at F FILE  after frame F, save the picture to FILE; given again, one picture for each (F not past
+//                      -frames)
 //   -gfx gl|null       draw with OpenGL (the default) or with the recording device that draws nothing
 //   -level FILE        start the game on the level file FILE as a scenario, as the main menu would; with -frames
 //                      every frame is 1/25 second of game time and the last one reports the world's checksum
@@ -41,12 +43,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct cRunOptions
 {
     int32_t frames = 0; // 0: run until the window closes
     std::string screenshot;
+    std::vector<std::pair<int32_t, std::string>> screenshotsAt; // frame and file, as given
     bool openGl = true;
     std::string level;
     std::string camera;

@@ -29,13 +29,11 @@
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
-#include "TestSupport/GlScreenPicture.h"
+#include "TestSupport/GlRendererHarness.h"
 #include "TestSupport/ImageReference.h"
 
 namespace
 {
-constexpr Platform::WindowId kBriefingRenderWindow = 0x1000;
-constexpr Platform::WindowId kBriefingMainWindow = 0x2000;
 constexpr uint32_t kScreenWidth = 1024;
 constexpr uint32_t kScreenHeight = 768;
 constexpr int kChannelTolerance = 24;
@@ -58,9 +56,9 @@ protected:
         ASSERT_TRUE(Platform::SetCurrentDirectory(m_Folder.GetPath()));
         m_Modal.onFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
         SetGameSound(&m_Sound);
-        m_Render = TestSupport::StartScreenRenderer(m_Gfx, m_Backend, kBriefingRenderWindow, kBriefingMainWindow,
-                                                    int(kScreenWidth), int(kScreenHeight));
-        ASSERT_NE(m_Render, nullptr);
+        m_Renderer.Start(m_Backend, kScreenWidth, kScreenHeight);
+        ASSERT_FALSE(HasFatalFailure());
+        m_Render = m_Renderer.Render();
 
         cVitrel::DestroyInstance();
         SetInterfaceLayoutFile(cString("inf/vitrel/vitrel.inf"));
@@ -81,7 +79,7 @@ protected:
         game->SetUserInterface(nullptr);
         game->SetGameState(kGameStateEditing);
         cVitrel::DestroyInstance();
-        TestSupport::StopScreenRenderer(m_Gfx, m_Render);
+        m_Renderer.Stop();
         SetGameSound(nullptr);
         if (!m_Previous.empty())
             Platform::SetCurrentDirectory(m_Previous);
@@ -107,13 +105,13 @@ protected:
     void MatchesReference(const char* name)
     {
         TestSupport::CompareWithReference(
-            TestSupport::FrontBufferPicture(*m_Render, int(kScreenWidth), int(kScreenHeight), int(kScreenWidth), int(kScreenHeight)), std::string(QV_DIALOG_REFERENCES), name,
+            m_Renderer.FrontPicture(int(kScreenWidth), int(kScreenHeight)), std::string(QV_DIALOG_REFERENCES), name,
                                           "QV_DIALOG_WRITE_REFERENCES", {kChannelTolerance, kShareAllowed});
     }
 
     Platform::TemporaryDirectory m_Folder;
     std::string m_Previous;
-    Platform::GfxHost m_Gfx;
+    TestSupport::GlRendererHarness m_Renderer;
     Platform::ScriptedModalHost m_Modal;
     Platform::GlBackend* m_Backend = nullptr;
     cTD3D9Render* m_Render = nullptr;

@@ -92,7 +92,8 @@ TEST_F(ScreenRegistryTest, MakesTheFortySevenScreensInTheTablesOrderAndKeepsTheT
                              {registry.GetMissionEndDialog(), "cMissionEndDialog"},
                              {registry.GetMissionEndDialog2(), "cMissionEndDialog2"},
                              {registry.GetObjectivesDialog(), "cObjectivesDialog"},
-                             {registry.GetReference("DummyMovie"), "cDialog"}};
+                             {registry.GetReference("DummyMovie"), "cDummyMovie"},
+                             {registry.GetReference("CreditsScreen"), "cDialog"}};
     for (const tCase& c : classes)
     {
         ASSERT_NE(c.dialog, nullptr) << c.descriptor;

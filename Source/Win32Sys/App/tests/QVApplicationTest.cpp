@@ -2,6 +2,7 @@
 
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Random.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Runtime/DirectInputDriver.h"
@@ -191,5 +192,24 @@ TEST_F(QVApplicationTest, TheModesGetTheEditorsMenuAndTheGamesBaseData)
     EXPECT_EQ(GetEditorFrame()->GetMenuResource(), 128);
     EXPECT_EQ(cQVGame::FindInstance()->GetBaseHolder()->GetEntityBasePath(), "inf/bases/");
     application.LeaveCurrentMode();
+}
+} // namespace
+
+namespace
+{
+// The front end's films and menus take the same frames on every machine once the run's frames are set.
+TEST_F(QVApplicationTest, ARunOfSetFramesWithoutALevelStepsEveryClockAFrameAtATime)
+{
+    for (const int32_t frames : {0, 50})
+    {
+        SCOPED_TRACE(frames);
+        cApplication application;
+        m_Program.SetRunFrameLimit(frames);
+        m_Program.OnModesRegister();
+        EXPECT_FLOAT_EQ(GetTimeManager()->GetFixedRate(), frames > 0 ? 25.0f : 0.0f);
+        application.LeaveCurrentMode();
+        GetTimeManager()->SetFixedRate(0.0f);
+        m_Program.SetRunFrameLimit(0);
+    }
 }
 } // namespace

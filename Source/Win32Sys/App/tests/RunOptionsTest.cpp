@@ -81,6 +81,15 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     EXPECT_TRUE(none.effects);
     EXPECT_TRUE(none.effect.empty());
 
+    cRunOptions pictures;
+    ASSERT_TRUE(ParseRunOptions({"-frames", "120", "-screenshot-at", "60", "film.png", "-screenshot-at", "60", "same.png",
+                                 "-screenshot-at", "120", "last.png"},
+                                pictures, error))
+        << error;
+    EXPECT_EQ(pictures.screenshotsAt, (std::vector<std::pair<int32_t, std::string>>{
+                                          {60, "film.png"}, {60, "same.png"}, {120, "last.png"}}));
+    EXPECT_TRUE(none.screenshotsAt.empty());
+
     // A real-time run takes its picture when it is asked to end.
     cRunOptions unlimited;
     ASSERT_TRUE(ParseRunOptions({"-level", "a.lvl", "-screenshot", "end.bmp"}, unlimited, error)) << error;
@@ -148,6 +157,8 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-level", "a.lvl", "-frames", "4", "-save-at", "5", "-save-at", "3"},
         {"-mp-conquer"}, {"-mp-conquer", "5"}, {"-mp-conquer", "-1"}, {"-mp-time-limit", "0"}, {"-mp-time-limit", "x"},
         {"-mp-port"}, {"-mp-port", "-1"}, {"-mp-port", "65535"}, {"/client", "-mp-port", "0"}, {"-mp-port", "0"},
+        {"-screenshot-at"}, {"-screenshot-at", "5"}, {"-screenshot-at", "0", "a.png"}, {"-screenshot-at", "x", "a.png"},
+        {"-screenshot-at", "5", ""}, {"-screenshot-at", "5", "-frames", "9"}, {"-frames", "4", "-screenshot-at", "5", "a.png"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {
