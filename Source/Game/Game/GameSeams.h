@@ -155,15 +155,8 @@ public:
         savedSounds = text;
         return true;
     }
-    // The film screen's sound: films play with the game's sounds turned down, and the music fades to a
-    // state (0: none) with the given flags over that many milliseconds.
+    // The film screen's sound: films play with the game's sounds turned down.
     virtual void SetMovieMode(bool on) { movieMode = on; }
-    virtual void SetMusicState(int32_t state, int32_t flags, int32_t milliseconds)
-    {
-        musicStates.Add(state);
-        (void)flags;
-        (void)milliseconds;
-    }
 
     int32_t stops = 0;
     tStringArray setUp{1};
@@ -173,7 +166,6 @@ public:
     cString savedSounds;
     bool soundOn = true;
     bool movieMode = false;
-    tArray<int32_t> musicStates{1};
 };
 
 // The movement lists of the units, loaded once from a folder of "*.inf" files and emptied with the game.

@@ -153,7 +153,7 @@ void cDummyMovie::StartPlayList()
 {
     m_State = kFilmWaiting;
     m_StateStart = Now();
-    GetGameSound()->SetMusicState(0, 0, 1000);
+    GetGameSound()->SetMusicState(0);
 }
 
 void cDummyMovie::OnShow()
