@@ -197,6 +197,8 @@ int main(int argc, char** argv)
     QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     // The settings store is loaded before any list registers a setting (loading would retire those), after
     // the setting classes that its files hold.
+    // The player's road is the front end; a settings file may still start the editor ("StartAppMode" 1).
+    g_GameApplication.SetStartAppMode(0);
     g_GameApplication.LoadSettings();
     QvClassLists::RegisterAfter<QvClassLists::eCut::Objects, QvClassLists::eCut::Reinforcement>();
     InstallGameSound();

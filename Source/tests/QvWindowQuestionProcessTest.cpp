@@ -27,6 +27,10 @@ TEST_F(QvWindowQuestion, TheQuitQuestionWaitsInTheWindowUntilAKeyAnswersIt)
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     // The session bus library keeps a buffer to the end; nothing of ours is in it.
     std::ofstream(Folder() / "leaks.supp") << "leak:libdbus-1.so\n";
+    // The question is the level editor's: the program itself starts at the front end.
+    WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(),
+                                  "[: cNumberSetting]\n{\n\tStringID = \"StartAppMode\"\n"
+                                  "\tEditorHierarchyPath = \"Stub/System\"\n\tValue = 1\n}\n");
     ::setenv("LSAN_OPTIONS", ("suppressions=" + (Folder() / "leaks.supp").string()).c_str(), 1);
     Platform::ChildProcessRun run;
     run.program = "/bin/bash";
