@@ -18,6 +18,7 @@
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/Sdl/SdlSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
 #include "Platform/Input/HeadlessInput.h"
@@ -52,6 +53,7 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
+#include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
@@ -346,6 +348,13 @@ int main(int argc, char** argv)
         g_QVApplication.SetRunMultiplayer(true);
     }
     g_MFCApplication.SetScreenshotFile(options.screenshot);
+    // A set number of frames at the front end steps the game's clocks by the frame, as a level run does, so a
+    // recorded session meets the same screens and the same background picture every run.
+    if (options.frames > 0 && options.level.empty() && options.load.empty() && !options.multiplayer)
+    {
+        GetTimeManager()->SetFixedRate(25.0f);
+        cMainMenuBackground::SetClock([] { return int64_t(g_MFCApplication.GetFrameCount()); });
+    }
     if (!options.level.empty() || !options.load.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
     // A world the results screen unloads is reported then, as the last frame would have.
