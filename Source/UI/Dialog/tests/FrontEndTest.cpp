@@ -252,12 +252,16 @@ TEST_F(FrontEndTest, EitherAnswerToAQuestionRemovesBothListenersAndOnlyExitsYesE
     {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.answer));
         m_Quits.clear();
+        GetMessageManager()->PurgeDeadListeners();
+        const int32_t listening = GetMessageManager()->GetRecordCount();
         Press("MainMenu", c.button);
         EXPECT_TRUE(Shown("MessageWindow"));
         EXPECT_EQ(MessageText(), "#iAREYOUSURE#");
         Registry().GetMessageWindow()->Close();
         Answer(c.answer);
         EXPECT_EQ(m_Quits, c.quits);
+        GetMessageManager()->PurgeDeadListeners();
+        EXPECT_EQ(GetMessageManager()->GetRecordCount(), listening) << "both listeners are gone";
         // Heard once: the other answer finds no listener left.
         Answer(kMessageAnswerYes);
         Answer(kMessageAnswerNo);
@@ -513,6 +517,9 @@ TEST_F(FrontEndTest, StartingASelectedScenarioMakesItsModeAndAnEmptyListStartsNo
     cDialog::HideScreen("ScenarioMenu");
     WriteProgressFlags(1u);
     cDialog::ShowScreen("ScenarioMenu");
+    // Listed but not shown yet: nothing to start before a frame has shown it.
+    PressShortcut("ScenarioMenu", "Start");
+    EXPECT_EQ(ModeClass(), cString("none"));
     Frame("ScenarioMenu");
     EXPECT_TRUE(WidgetShown("ScenarioMenu", "Image"));
     EXPECT_EQ(Object<cScenarioMenu>("ScenarioMenu").GetShownIndex(), 0);
