@@ -46,12 +46,13 @@ cDiary::cDiary(const cString& name) : cDialog(name), m_EpiloguePages(ReadEpilogu
     AddWidgetHandler<&cDiary::OnPreviousEpilogue>("PreviousEpilogue", kDialogLeftPressed);
     AddWidgetHandler<&cDiary::OnNextEpilogue>("NextEpilogue", kDialogLeftPressed);
     AddShortcutHandler<&cDiary::OnNext>("Next");
+    if (cVitrelWidget* area = FindWidget("Text"))
+        m_AreaHeight = area->GetHeight();
 }
 
 void cDiary::SetPhoto(const cString& file)
 {
-    if (auto* photo = dynamic_cast<cVitrelImage*>(FindWidget("Photo")))
-        photo->SetImageFile(file);
+    ShowPictureFile(dynamic_cast<cVitrelImage*>(FindWidget("Photo")), file);
 }
 
 cString cDiary::OpeningPicture() const
@@ -111,7 +112,14 @@ void cDiary::OnShow()
                 glyph = font->GetBase()->GetGlyphHeight(u'A');
         if (area != nullptr)
         {
-            m_Book.LinesPerPage = tDiaryBook::LinesPerPageFor(area->GetHeight(), glyph);
+            m_Book.LinesPerPage = tDiaryBook::LinesPerPageFor(m_AreaHeight, glyph);
+            // A page holds one line more than the area's height: both areas show the whole page, no line
+            // falls between two pages.
+            if (glyph > 0.0f)
+                for (const char* name : {"Text", "Text2"})
+                    if (cVitrelWidget* page = FindWidget(name))
+                        page->SetRect(page->GetLeft(), page->GetTop(), page->GetWidth(),
+                                      float(m_Book.LinesPerPage) * (glyph + 1.0f));
             area->SetText(cWString(m_Text.GetText()));
             m_Book.LineCount = area->MeasureLines();
         }

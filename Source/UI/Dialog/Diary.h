@@ -64,4 +64,6 @@ private:
     int32_t m_EpilogueIndex = -1;
     cString m_Text;
     tDiaryBook m_Book;
+    // The layout's height of "Text": the pages' areas are fitted to whole pages of lines.
+    float m_AreaHeight = 0.0f;
 };

@@ -85,8 +85,8 @@ void cEpilogueDialog::OnShow()
 void cEpilogueDialog::ShowPage()
 {
     const bool page = m_CurrentPage >= 0 && size_t(m_CurrentPage) < m_Pages.size();
-    if (auto* picture = dynamic_cast<cVitrelImage*>(FindWidget("Image")); picture != nullptr && page)
-        picture->SetImageFile(m_Pages[size_t(m_CurrentPage)].Image);
+    if (page)
+        ShowPictureFile(dynamic_cast<cVitrelImage*>(FindWidget("Image")), m_Pages[size_t(m_CurrentPage)].Image);
     if (auto* text = dynamic_cast<cVitrelText*>(FindWidget("Text")))
         text->SetText(cWString(page ? m_Pages[size_t(m_CurrentPage)].Text.GetText() : kNoDiaryText));
     ShowWidget("Previous", m_CurrentPage != 0);

@@ -267,12 +267,16 @@ cMainMenuBackground::cMainMenuBackground(const cString& name) : cDialog(name)
         version->SetText(cWString(VersionText().c_str()));
 }
 
-cString cMainMenuBackground::PictureFor(int64_t ticks)
+int32_t cMainMenuBackground::PictureNumber(int64_t ticks)
 {
     // The clock never runs backwards, but a reading is not trusted to be positive.
-    const int64_t n = (ticks % kPictureCount + kPictureCount) % kPictureCount + 1;
+    return int32_t((ticks % kPictureCount + kPictureCount) % kPictureCount + 1);
+}
+
+cString cMainMenuBackground::PictureFor(int64_t ticks)
+{
     cString file;
-    file.Format("Gfx/Interface/Menu/Main%d.tga", int(n));
+    file.Format("Gfx/Interface/Menu/Main%d.tga", int(PictureNumber(ticks)));
     return file;
 }
 
@@ -294,8 +298,7 @@ std::string cMainMenuBackground::VersionText()
 void cMainMenuBackground::OnShow()
 {
     const int64_t ticks = g_BackgroundClock ? g_BackgroundClock() : int64_t(std::clock());
-    if (auto* picture = dynamic_cast<cVitrelImage*>(FindWidget("Background")))
-        picture->SetImageFile(PictureFor(ticks));
+    ShowPictureFile(dynamic_cast<cVitrelImage*>(FindWidget("Background")), PictureFor(ticks));
 }
 
 void cMainMenuBackground::OnHide()

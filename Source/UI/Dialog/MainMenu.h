@@ -90,6 +90,7 @@ public:
 
     // The picture for a clock reading: "Gfx/Interface/Menu/Main%d.tga", n = ticks mod 5 + 1.
     static cString PictureFor(int64_t ticks);
+    static int32_t PictureNumber(int64_t ticks);
     // The clock the picture is chosen by (processor ticks since the start by default; a fixed-rate run sets
     // its frame clock so that its pictures repeat).
     static void SetClock(std::function<int64_t()> clock);

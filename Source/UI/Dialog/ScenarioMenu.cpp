@@ -154,8 +154,8 @@ void cScenarioMenu::OnShow()
         CheckScenarioDifficulty(*this, "DifficultyHard", difficulty == 2);
     }
     if (m_ShownIndex >= 0 && size_t(m_ShownIndex) < m_Items.size())
-        if (auto* picture = dynamic_cast<cVitrelImage*>(FindWidget("Image")))
-            picture->SetImageFile("levels/" + m_Items[size_t(m_ShownIndex)].Level + "_scen.tga");
+        ShowPictureFile(dynamic_cast<cVitrelImage*>(FindWidget("Image")),
+                        "levels/" + m_Items[size_t(m_ShownIndex)].Level + "_scen.tga");
 }
 
 void cScenarioMenu::Update()
@@ -175,8 +175,7 @@ void cScenarioMenu::Update()
         if (auto* text = dynamic_cast<cVitrelText*>(FindWidget("Description")))
             text->SetText(cWString(item.Description.GetText()));
         ShowWidget("Image", true);
-        if (auto* picture = dynamic_cast<cVitrelImage*>(FindWidget("Image")))
-            picture->SetImageFile("levels/" + item.Level + "_scen.tga");
+        ShowPictureFile(dynamic_cast<cVitrelImage*>(FindWidget("Image")), "levels/" + item.Level + "_scen.tga");
     }
     auto* bar = dynamic_cast<cVitrelScrollBar*>(FindWidget("ListScrollBar"));
     const int32_t top = bar != nullptr ? int32_t(bar->GetValue() + 0.5f) : list->GetTopLine();
