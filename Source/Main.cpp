@@ -18,6 +18,7 @@
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/Sdl/SdlSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
 #include "Platform/Input/HeadlessInput.h"
@@ -53,6 +54,7 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
+#include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
@@ -205,6 +207,8 @@ int main(int argc, char** argv)
     QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     // The settings store is loaded before any list registers a setting (loading would retire those), after
     // the setting classes that its files hold.
+    // The player's road is the front end; a settings file may still start the editor ("StartAppMode" 1).
+    g_GameApplication.SetStartAppMode(0);
     g_GameApplication.LoadSettings();
     QvClassLists::RegisterAfter<QvClassLists::eCut::Objects, QvClassLists::eCut::Reinforcement>();
     InstallGameSound();
@@ -357,6 +361,10 @@ int main(int argc, char** argv)
     g_MFCApplication.SetScreenshotFile(options.screenshot);
     for (const auto& [frame, file] : options.screenshotsAt)
         g_MFCApplication.AddScreenshotAt(frame, file);
+    // A set number of frames at the front end: the background picture follows the frame count, so a recorded
+    // session meets the same picture every run.
+    if (options.frames > 0 && options.level.empty() && options.load.empty() && !options.multiplayer)
+        cMainMenuBackground::SetClock([] { return int64_t(g_MFCApplication.GetFrameCount()); });
     if (!options.level.empty() || !options.load.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
     else if (options.effect.empty())

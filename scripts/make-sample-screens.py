@@ -161,6 +161,35 @@ def briefing_map(terrain):
     return rows
 
 
+# ---- The front end: the menu backgrounds, the diary's pages, the scenario and epilogue lists, the acts of the
+# campaign and the story, and the tutorial (a copy of the sample level). ----
+
+def dds_file(pixels):
+    # A8R8G8B8, one level (docs/formats/Dds.md).
+    height = len(pixels)
+    width = len(pixels[0])
+    header = struct.pack("<4sIIIIIII44xIIIIIIIII16x", b"DDS ", 124, 0x100F, height, width, width * 4, 0, 0,
+                         32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0x1000)
+    body = bytearray()
+    for row in pixels:
+        for r, g, b, a in row:
+            body += bytes((b, g, r, a))
+    return header + bytes(body)
+
+
+def menu_background(n):
+    # 64 x 48, a different slant of bands for each of the five.
+    rows = []
+    for y in range(48):
+        row = []
+        for x in range(64):
+            band = ((x + y * n) // 8) % 2
+            k = 0.35 + 0.1 * band + 0.25 * (y / 47.0)
+            row.append((int(60 * k + 12 * n), int(70 * k + 6 * n), int(90 * k), 255))
+        rows.append(row)
+    return rows
+
+
 LOADING_TIPS = [
     ("Cover", "Infantry in a wood or behind a wall is hard to hit: move it from cover to cover."),
     ("Crews", "A gun without its crew is silent. Keep a few men near the guns you mean to use."),
@@ -176,7 +205,7 @@ BRIEFING_TEXTS = [
 ]
 
 
-def crlf(lines):
+def crlf_lines(lines):
     return "".join(line + "\r\n" for line in lines)
 
 
@@ -184,7 +213,7 @@ def loading_tips_file():
     lines = []
     for name, text in LOADING_TIPS:
         lines += ["[%s]" % name, "{", '\tText = "%s"' % text, "}"]
-    return crlf(lines)
+    return crlf_lines(lines)
 
 
 BRIEFING_SECTION = [
@@ -234,7 +263,7 @@ def fill_layout_section(layout, name, body):
             if depth == 0:
                 break
         at += 1
-    return layout[:start] + head + crlf(body).encode() + layout[at:]
+    return layout[:start] + head + crlf_lines(body).encode() + layout[at:]
 
 
 def add_description_texts(description):
@@ -380,6 +409,60 @@ def write_films(data):
         out.write(replace_section(text, FILM_SCREEN).encode("latin-1"))
 
 
+def paper(width, height, ink):
+    # A sheet of paper with ruled lines; the ink colour marks what the picture is for.
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            ruled = y % 8 == 7
+            framed = x < 2 or y < 2 or x >= width - 2 or y >= height - 2
+            row.append(ink + (255,) if framed else (200, 190, 160, 255) if ruled else (236, 226, 196, 255))
+        rows.append(row)
+    return rows
+
+
+def crlf(text):
+    return text.replace("\n", "\r\n").encode("latin-1")
+
+
+FRONT_END_TEXTS = {
+    "inf/vitrel/ScenarioItems.inf": "[ScenarioItems]\n{\n\tItem = Sample\n}\n",
+    "inf/epilogue.inf": ("[Peace]\n{\n\tImage = \"levels/Sample_diary.tga\"\n\tText = \"The towers stand empty now.\"\n}\n"
+                         "[Home]\n{\n\timage = \"gfx/interface/diaries/proba_ures.dds\"\n\ttext = \"The column went home.\"\n}\n"),
+    "inf/campaigns.inf": "[Axis]\n{\n\tAct = \"levels/Sample.level\"\n}\n[Allied]\n{\n\tAct = \"levels/Sample.level\"\n}\n",
+    "inf/storymode.inf": "[StoryMode]\n{\n\tAct = \"levels/Sample.level\"\n\tAct = \"levels/Sample.level\"\n}\n",
+}
+
+
+def front_end(data):
+    for n in range(1, 6):
+        path = os.path.join(data, "gfx", "interface", "menu", "Main%d.tga" % n)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(tga_file(menu_background(n)))
+    path = os.path.join(data, "gfx", "interface", "diaries", "Proba_ures.dds")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(dds_file(paper(64, 64, (120, 100, 70))))
+    os.makedirs(os.path.join(data, "levels", "campaign"), exist_ok=True)
+    for name, ink in (("Sample_diary.tga", (90, 60, 40)), ("Sample_scen.tga", (40, 70, 110))):
+        with open(os.path.join(data, "levels", name), "wb") as out:
+            out.write(tga_file(paper(64, 48, ink)))
+    for name, text in sorted(FRONT_END_TEXTS.items()):
+        path = os.path.join(data, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(crlf(text))
+    # The tutorial plays the sample level under its own name (the repository's sample, whatever the folder).
+    sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "levels")
+    for extension in ("level", "maps", "res", "desc"):
+        with open(os.path.join(sample, "Sample." + extension), "rb") as source:
+            content = source.read()
+        with open(os.path.join(data, "levels", "campaign", "tutorial." + extension), "wb") as out:
+            out.write(content)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(pictures().items()):
@@ -389,6 +472,7 @@ def main():
             out.write(tga_file(pixels))
     write_briefing_and_loading(data)
     write_films(data)
+    front_end(data)
 
 
 if __name__ == "__main__":

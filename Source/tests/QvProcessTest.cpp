@@ -83,16 +83,22 @@ TEST_F(QvProcess, ReportsTheDesktopAsTheLastFrameLeavesIt)
         std::vector<const char*> lines;
         const char* absent;
     } cases[] = {
-        // The start mode's default: the level editor, which dresses the main frame with its menu, tool bars
-        // and status bar; the render window is the main pane below the bars.
-        {"the level editor, the start mode's default",
-         nullptr,
+        // The level editor as the start mode, which dresses the main frame with its menu, tool bars and status
+        // bar; the render window is the main pane below the bars.
+        {"the level editor as the start mode",
+         "[: cNumberSetting]\n{\n\tStringID = \"StartAppMode\"\n\tEditorHierarchyPath = \"Stub/System\"\n\tValue = 1\n}\n",
          {"Qv: desktop at frame 3:\nFrameworkWindow \"Qv\" [", "  menu:\n    \"&File\"\n", "  dock:\n    main pane [0,225 ",
           "      row 0: \"File\"\n", "    status bar [", "  ZmRenderWindow \"RenderWindow\" id 59648 [6,250 "},
          nullptr},
-        // The game: the render window over the whole client area as the main pane.
+        // The game, the player's front end: the render window over the whole client area as the main pane; the
+        // program's own default, and a settings file may say so as well.
         {"the game as the start mode",
          "[: cNumberSetting]\n{\n\tStringID = \"StartAppMode\"\n\tEditorHierarchyPath = \"Stub/System\"\n\tValue = 0\n}\n",
+         {"Qv: desktop at frame 3:\nFrameworkWindow \"Qv\" [", "  dock:\n    main pane [0,0 ", "    site left [0,0 0x",
+          "  ZmRenderWindow \"RenderWindow\" id 59648 [6,25 "},
+         "  menu:\n"},
+        {"the game, the start mode's default",
+         nullptr,
          {"Qv: desktop at frame 3:\nFrameworkWindow \"Qv\" [", "  dock:\n    main pane [0,0 ", "    site left [0,0 0x",
           "  ZmRenderWindow \"RenderWindow\" id 59648 [6,25 "},
          "  menu:\n"},

@@ -25,6 +25,10 @@ TEST_F(QvWindowQuestion, TheQuitQuestionWaitsInTheWindowUntilAKeyAnswersIt)
 {
     if (!HasXvfb())
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    // The question is the level editor's: the program itself starts at the front end.
+    WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(),
+                                  "[: cNumberSetting]\n{\n\tStringID = \"StartAppMode\"\n"
+                                  "\tEditorHierarchyPath = \"Stub/System\"\n\tValue = 1\n}\n");
     const std::string output = RunUnderXvfb("question-under-xvfb.sh");
     ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
     EXPECT_NE(output.find("] Are you sure you want to quit?"), std::string::npos) << output;

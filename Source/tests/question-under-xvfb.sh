@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the program in a real window on a private X server with the arguments given after it (without
-# them it starts in the level editor), asks it to close as a person does (Alt+F4) once its frames run,
+# them it starts where its settings say), asks it to close as a person does (Alt+F4) once its frames run,
 # and answers the question it draws in the window with a key (Return). Prints the program's output, whether
 # it still ran while asking ("asking"), and its exit code as the last line ("exit N"). Runs in the
 # caller's folder; every wait is bounded by the clock.

@@ -1,6 +1,7 @@
 #include "Source/UI/Dialog/Dialog.h"
 
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelImage.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -29,6 +30,12 @@ void WithdrawDialogHandlers(cEventListenerList& list, const cObject* dialog)
 } // namespace
 
 void ReportMissingDialogName(const cString& what) { ReportMissingInterfaceName(what); }
+
+void ShowPictureFile(cVitrelImage* image, const cString& file)
+{
+    if (image != nullptr)
+        image->SetImageSprite(MakeVitrelSprite(file, cVitrelImage::kPictureMaterialName, false));
+}
 
 int32_t StartTextRow(cVitrelWidget* widget, cString& text)
 {

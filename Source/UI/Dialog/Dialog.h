@@ -107,6 +107,11 @@ private:
 // Reported once per name: a dialog's name that no loaded screen, widget or shortcut bears.
 void ReportMissingDialogName(const cString& what);
 
+class cVitrelImage;
+// The picture file as the image's picture, made as the layout's own pictures are (a texture given alone to
+// the image's own sprite is not drawn in this build).
+void ShowPictureFile(cVitrelImage* image, const cString& file);
+
 class cVitrelWidget;
 // For a list of rows in one text widget whose pictures stand beside them: the lines the text fills so far
 // in the widget (shown in it to be measured; 0 for no text or no text widget), the text then given the

@@ -12,12 +12,18 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/UI/Dialog/Briefing.h"
+#include "Source/UI/Dialog/CampaignStart.h"
 #include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/Diary.h"
 #include "Source/UI/Dialog/DummyMovie.h"
+#include "Source/UI/Dialog/Epilogue.h"
+#include "Source/UI/Dialog/HubMenus.h"
 #include "Source/UI/Dialog/LoadingScreen.h"
+#include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
+#include "Source/UI/Dialog/ScenarioMenu.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 
@@ -132,6 +138,26 @@ cScreenRegistry::cScreenRegistry()
             dialog = m_LoadingScreen = new cLoadingScreen(screen);
         else if (std::strcmp(name, "DummyMovie") == 0)
             dialog = new cDummyMovie(screen);
+        else if (std::strcmp(name, "MainMenu") == 0)
+            dialog = new cMainMenu(screen);
+        else if (std::strcmp(name, "MainMenuBackground") == 0)
+            dialog = new cMainMenuBackground(screen);
+        else if (std::strcmp(name, "BlankScreen") == 0)
+            dialog = new cBlankScreen(screen);
+        else if (std::strcmp(name, "NewGameMenu") == 0)
+            dialog = new cNewGameMenu(screen);
+        else if (std::strcmp(name, "OptionsMenu") == 0)
+            dialog = new cOptionsMenu(screen);
+        else if (std::strcmp(name, "CampaignModeMenu") == 0)
+            dialog = new cCampaignModeMenu(screen);
+        else if (std::strcmp(name, "DifficultyMenu") == 0)
+            dialog = new cDifficultyMenu(screen);
+        else if (std::strcmp(name, "ScenarioMenu") == 0)
+            dialog = new cScenarioMenu(screen);
+        else if (std::strcmp(name, "Diary") == 0)
+            dialog = new cDiary(screen);
+        else if (std::strcmp(name, "EpilogueDialog") == 0)
+            dialog = new cEpilogueDialog(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);
