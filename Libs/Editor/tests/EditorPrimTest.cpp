@@ -33,7 +33,7 @@ protected:
     int Submitted(const EditorPrim& prim, const tRefPtr<cTModel>& model)
     {
         m_Render.ClearCalls();
-        const_cast<EditorPrim&>(prim).Render();
+        const_cast<EditorPrim&>(prim).Draw();
         return CountSubmitted(model.Get());
     }
 };
@@ -47,7 +47,7 @@ TEST_F(EditorPrimTest, TheAxisDrawsThreeColouredSegmentsOfItsSize)
     EXPECT_EQ(model.GetColor(), 0xFFFFFFFFu);
     EXPECT_EQ(model.GetParent(), axis.GetRoot().Get());
     axis.m_Size = 2.0f;
-    axis.SetTransform(Moved(5));
+    axis.SetMatrix(Moved(5));
     EXPECT_EQ(model.GetLocalMatrix(), tMatrix4::Identity) << "the transform waits for Update";
     axis.Update();
     EXPECT_EQ(model.GetLocalMatrix(), Moved(5));
@@ -105,7 +105,7 @@ TEST_F(EditorPrimTest, CircleBuffersOnlyGrowAndNoSegmentDrawsNothing)
 {
     EditorPrimCircle circle;
     circle.m_Colour = 0x80FF0000u;
-    circle.SetTransform(Moved(3));
+    circle.SetMatrix(Moved(3));
     circle.Update();
     const cTModel* triangle = circle.GetModel().Get();
     struct tCircleCase
@@ -154,7 +154,7 @@ TEST_F(EditorPrimTest, LinesKeepTheirCornersAndDrawNothingOnceCleared)
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_TRUE(
             lines.AddLine(corners[i], corners[(i + 1) % 4], 0xFF000000u + uint32_t(i), 0xFF100000u + uint32_t(i)));
-    lines.SetTransform(Moved(1));
+    lines.SetMatrix(Moved(1));
     lines.Update();
     const cTModel* first = lines.GetModel().Get();
     EXPECT_EQ(first->m_Streams.GetColors(0)->GetElements()[7], 0xFF100003u);

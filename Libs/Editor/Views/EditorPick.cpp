@@ -1,0 +1,268 @@
+#include "Libs/Editor/Views/EditorPick.h"
+
+#include <cstdint>
+
+#include "Libs/Runtime/Array.h"
+#include "Libs/Scene/BoundingBox.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
+
+namespace
+{
+// The width of a picked line's strip on either side, in segment lengths.
+constexpr float kPickLineHalfWidth = 0.1f;
+constexpr float kPickVertexStart = 1e20f;
+
+// What the tests read of a model, each pointer with the number of elements behind it.
+struct tPickGeometry
+{
+    const tVec3* positions = nullptr;
+    int32_t vertexCount = 0;
+    const tTriangleIndices* indices = nullptr;
+    int32_t primitiveCount = 0;
+    const tTriangleSet* sets = nullptr;
+    int32_t setCount = 0;
+};
+
+bool ReadPickGeometry(cTModel& model, tPickGeometry& geometry)
+{
+    cTPositionBuffer* positions = model.m_Streams.GetPositions(0);
+    if (positions == nullptr || !model.m_Triangles || !model.m_TriangleSets)
+        return false;
+    geometry.positions = static_cast<const tVec3*>(positions->GetReadData());
+    geometry.vertexCount = positions->GetCount();
+    geometry.indices = model.m_Triangles->GetElements();
+    geometry.primitiveCount = model.m_Triangles->GetCount();
+    geometry.sets = model.m_TriangleSets->GetElements();
+    geometry.setCount = model.m_TriangleSets->GetCount();
+    return geometry.positions != nullptr && geometry.indices != nullptr && geometry.sets != nullptr &&
+           geometry.setCount > 0;
+}
+
+// The primitives of a set, or an empty range for a set that reaches outside the index buffer.
+void PickSetRange(const tPickGeometry& geometry, const tTriangleSet& set, int64_t& first, int64_t& end)
+{
+    first = int64_t(set.firstTriangle);
+    end = first + int64_t(set.triangleCount);
+    if (end > int64_t(geometry.primitiveCount))
+        end = first;
+}
+
+// The primitive's corners, false when one names a vertex the model does not have.
+bool PickCorners(const tPickGeometry& geometry, const tTriangleIndices& primitive, int32_t corners, tVec3* out)
+{
+    for (int32_t i = 0; i < corners; ++i)
+    {
+        if (int32_t(primitive.vertex[i]) >= geometry.vertexCount)
+            return false;
+        out[i] = geometry.positions[primitive.vertex[i]];
+    }
+    return true;
+}
+
+int32_t PickCornerCount(uint32_t kind)
+{
+    return kind == 0 ? 3 : kind == 1 ? 2 : 0;
+}
+
+bool PickModelSphere(cTModel& model, const EditorRay& local)
+{
+    const tBoundingBox* box = model.GetLocalBoundingBox();
+    return box == nullptr || box->valid == 0 || EditorRayMeetsSphere(local, box->centre, box->radius);
+}
+} // namespace
+
+bool EditorRayToLocal(EditorRay& local, const tMatrix4& world, const EditorRay& ray)
+{
+    tMatrix4 inverse = world;
+    if (!inverse.Invert())
+        return false;
+    local.Origin = inverse.TransformPoint(ray.Origin);
+    local.Direction = inverse.TransformVector(ray.Direction).Normalized();
+    return true;
+}
+
+bool EditorRayMeetsSphere(const EditorRay& ray, const tVec3& centre, float radius)
+{
+    const tVec3 c = ray.Origin - centre;
+    const float k = -c.Dot(ray.Direction);
+    return !(radius * radius + k * k - c.LengthSquared() < 0.0f);
+}
+
+bool IntersectRayTriangle(tVec3& point, tVec3& normal, const EditorRay& ray, const tVec3& a, const tVec3& b,
+                          const tVec3& c)
+{
+    const tVec3 n = (b - a).Cross(c - a).Normalized();
+    const float den = n.Dot(ray.Direction);
+    if (!(den < 0.0f))
+        return false;
+    const tVec3 p = ray.Origin + ray.Direction * ((n.Dot(a) - n.Dot(ray.Origin)) / den);
+    const tVec3 corners[3] = {a, b, c};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const tVec3& start = corners[i];
+        const tVec3& next = corners[(i + 1) % 3];
+        if ((next - start).Cross(p - start).Dot(n) < 0.0f)
+            return false;
+    }
+    point = p;
+    normal = n;
+    return true;
+}
+
+bool IntersectRayThickLine(tVec3& point, tVec3& normal, const EditorRay& ray, const tVec3& a, const tVec3& b)
+{
+    const tVec3 w = (b - a).Cross(ray.Origin - a).Normalized();
+    const tVec3 h = w * (kPickLineHalfWidth * (b - a).Length());
+    const tVec3 quad[4][3] = {{a - h, b - h, b + h}, {a - h, b + h, a + h}, {b + h, b - h, a - h}, {a + h, b + h, a - h}};
+    for (const auto& triangle : quad)
+    {
+        if (IntersectRayTriangle(point, normal, ray, triangle[0], triangle[1], triangle[2]))
+            return true;
+    }
+    return false;
+}
+
+bool PickModel(EditorHit& hit, cTModel& model, const EditorRay& ray)
+{
+    const tMatrix4& world = model.GetWorldMatrix();
+    EditorRay local;
+    if (!EditorRayToLocal(local, world, ray) || !PickModelSphere(model, local))
+        return false;
+    tPickGeometry geometry;
+    const int32_t corners = PickCornerCount(model.m_PrimitiveKind);
+    if (corners == 0 || !ReadPickGeometry(model, geometry))
+        return false;
+    bool found = false;
+    float nearest = 0.0f;
+    tVec3 bestPoint;
+    tVec3 bestNormal;
+    for (int32_t s = 0; s < geometry.setCount; ++s)
+    {
+        int64_t first = 0;
+        int64_t end = 0;
+        PickSetRange(geometry, geometry.sets[s], first, end);
+        for (int64_t i = first; i < end; ++i)
+        {
+            tVec3 v[3];
+            if (!PickCorners(geometry, geometry.indices[i], corners, v))
+                continue;
+            tVec3 p;
+            tVec3 n;
+            const bool met = corners == 3 ? IntersectRayTriangle(p, n, local, v[0], v[1], v[2])
+                                          : IntersectRayThickLine(p, n, local, v[0], v[1]);
+            if (!met)
+                continue;
+            const float distance = (p - local.Origin).LengthSquared();
+            if (!found || distance < nearest)
+            {
+                found = true;
+                nearest = distance;
+                bestPoint = p;
+                bestNormal = n;
+            }
+        }
+    }
+    if (!found)
+        return false;
+    const tVec3 worldPoint = world.TransformPoint(bestPoint);
+    if (hit.HasHit && !((worldPoint - ray.Origin).LengthSquared() < (hit.Point - ray.Origin).LengthSquared()))
+        return false;
+    hit.HasHit = true;
+    hit.Point = worldPoint;
+    hit.Normal = world.TransformVector(bestNormal).Normalized();
+    return true;
+}
+
+bool PickGroup(EditorHit& hit, cTGroup& group, const EditorRay& ray)
+{
+    bool improved = false;
+    for (const tNodeRef<cTGroup>& child : group.GetGroups())
+    {
+        if (cTGroup* g = child.Get())
+            improved = PickGroup(hit, *g, ray) || improved;
+    }
+    for (const tNodeRef<cTModel>& child : group.GetModels())
+    {
+        if (cTModel* m = child.Get())
+            improved = PickModel(hit, *m, ray) || improved;
+    }
+    return improved;
+}
+
+bool PickModelVertex(cTModel& model, const EditorRay& ray, float threshold, tVec3& point)
+{
+    const tMatrix4& world = model.GetWorldMatrix();
+    EditorRay local;
+    if (!EditorRayToLocal(local, world, ray) || !PickModelSphere(model, local))
+        return false;
+    tPickGeometry geometry;
+    const int32_t corners = PickCornerCount(model.m_PrimitiveKind);
+    if (corners == 0 || !ReadPickGeometry(model, geometry))
+        return false;
+    const float length = ray.Direction.Length();
+    float best = threshold;
+    bool found = false;
+    for (int32_t s = 0; s < geometry.setCount; ++s)
+    {
+        int64_t first = 0;
+        int64_t end = 0;
+        PickSetRange(geometry, geometry.sets[s], first, end);
+        for (int64_t i = first; i < end; ++i)
+        {
+            tVec3 v[3];
+            if (!PickCorners(geometry, geometry.indices[i], corners, v))
+                continue;
+            for (int32_t k = 0; k < corners; ++k)
+            {
+                const tVec3 p = world.TransformPoint(v[k]);
+                const float distance = (ray.Origin - p).Cross(ray.Direction).Length() / length;
+                if (distance < best)
+                {
+                    best = distance;
+                    point = p;
+                    found = true;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+namespace
+{
+void CollectPickVertices(cTGroup& group, const EditorRay& ray, float threshold, tArray<tVec3>& candidates)
+{
+    for (const tNodeRef<cTGroup>& child : group.GetGroups())
+    {
+        tVec3 p;
+        if (cTGroup* g = child.Get(); g != nullptr && PickVertex(*g, ray, threshold, p))
+            candidates.Add(p);
+    }
+    for (const tNodeRef<cTModel>& child : group.GetModels())
+    {
+        tVec3 p;
+        if (cTModel* m = child.Get(); m != nullptr && PickModelVertex(*m, ray, threshold, p))
+            candidates.Add(p);
+    }
+}
+} // namespace
+
+bool PickVertex(cTGroup& group, const EditorRay& ray, float threshold, tVec3& point)
+{
+    tArray<tVec3> candidates;
+    CollectPickVertices(group, ray, threshold, candidates);
+    float best = kPickVertexStart;
+    bool found = false;
+    for (const tVec3& p : candidates)
+    {
+        const float distance = (p - ray.Origin).Length();
+        if (distance < best)
+        {
+            best = distance;
+            point = p;
+            found = true;
+        }
+    }
+    return found;
+}
