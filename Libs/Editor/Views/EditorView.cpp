@@ -531,10 +531,8 @@ tVec3 ParallelSceneExtent(const cEditorCtrl& owner, float sign)
     tVec3 extent;
     const cTViewport* viewport = owner.GetGameViewport();
     const cTScene* scene = viewport != nullptr ? viewport->GetScene() : nullptr;
-    if (scene == nullptr)
-        return extent;
     bool first = true;
-    for (const tNodeRef<cTNode>& root : scene->GetRoots())
+    for (const tNodeRef<cTNode>& root : scene != nullptr ? scene->GetRoots() : tArray<tNodeRef<cTNode>>())
     {
         cTNode* node = root.Get();
         if (node == nullptr)
