@@ -1,6 +1,9 @@
 #include "Libs/Editor/Views/EditorPick.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 #include "Libs/Runtime/Array.h"
 #include "Libs/Scene/BoundingBox.h"
@@ -12,6 +15,7 @@ namespace
 // The width of a picked line's strip on either side, in segment lengths.
 constexpr float kPickLineHalfWidth = 0.1f;
 constexpr float kPickVertexStart = 1e20f;
+int64_t g_PickPrimitivesTested = 0;
 
 // What the tests read of a model, each pointer with the number of elements behind it.
 struct tPickGeometry
@@ -70,7 +74,48 @@ bool PickModelSphere(cTModel& model, const EditorRay& local)
     const tBoundingBox* box = model.GetLocalBoundingBox();
     return box == nullptr || box->valid == 0 || EditorRayMeetsSphere(local, box->centre, box->radius);
 }
+
+// The ray's whole line against the box around the model's points: a line past the box passes every face,
+// also behind the origin. The sphere of a flat model (ground, walls) holds far more lines than its box.
+bool PickLineMeetsBox(cTModel& model, const EditorRay& local)
+{
+    const tBoundingBox* box = model.GetLocalBoundingBox();
+    if (box == nullptr || box->valid == 0)
+        return true;
+    const float origin[3] = {local.Origin.x, local.Origin.y, local.Origin.z};
+    const float direction[3] = {local.Direction.x, local.Direction.y, local.Direction.z};
+    const float low[3] = {box->min.x, box->min.y, box->min.z};
+    const float high[3] = {box->max.x, box->max.y, box->max.z};
+    // A margin of a thousandth of the box, so that rounding never drops a face on the box's side.
+    const float margin = 1e-3f * (box->max - box->min).Length() + 1e-6f;
+    float enter = -std::numeric_limits<float>::infinity();
+    float leave = std::numeric_limits<float>::infinity();
+    for (int32_t axis = 0; axis < 3; ++axis)
+    {
+        const float a = low[axis] - margin;
+        const float b = high[axis] + margin;
+        if (direction[axis] == 0.0f)
+        {
+            if (origin[axis] < a || origin[axis] > b)
+                return false;
+            continue;
+        }
+        float t0 = (a - origin[axis]) / direction[axis];
+        float t1 = (b - origin[axis]) / direction[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    // NaNs compare false: such a ray goes on to the face tests, which decide.
+    return !(enter > leave);
+}
 } // namespace
+
+int64_t EditorPickPrimitivesTested()
+{
+    return g_PickPrimitivesTested;
+}
 
 bool EditorRayToLocal(EditorRay& local, const tMatrix4& world, const EditorRay& ray)
 {
@@ -131,7 +176,7 @@ bool PickModel(EditorHit& hit, cTModel& model, const EditorRay& ray)
         return false;
     tPickGeometry geometry;
     const int32_t corners = PickCornerCount(model.m_PrimitiveKind);
-    if (corners == 0 || !ReadPickGeometry(model, geometry))
+    if (corners == 0 || !PickLineMeetsBox(model, local) || !ReadPickGeometry(model, geometry))
         return false;
     bool found = false;
     float nearest = 0.0f;
@@ -147,6 +192,7 @@ bool PickModel(EditorHit& hit, cTModel& model, const EditorRay& ray)
             tVec3 v[3];
             if (!PickCorners(geometry, geometry.indices[i], corners, v))
                 continue;
+            ++g_PickPrimitivesTested;
             tVec3 p;
             tVec3 n;
             const bool met = corners == 3 ? IntersectRayTriangle(p, n, local, v[0], v[1], v[2])

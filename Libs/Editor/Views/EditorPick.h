@@ -3,6 +3,8 @@
 // buffer: a damaged model is missed, never read past. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Runtime/Vector.h"
 
@@ -42,3 +44,5 @@ bool PickVertex(cTGroup& group, const EditorRay& ray, float threshold, tVec3& po
 bool EditorRayToLocal(EditorRay& local, const tMatrix4& world, const EditorRay& ray);
 // The infinite line through the ray passes the sphere (behind the origin too).
 bool EditorRayMeetsSphere(const EditorRay& ray, const tVec3& centre, float radius);
+// Primitives the face picks have tested in this process, for the benchmarks' proof of work.
+int64_t EditorPickPrimitivesTested();

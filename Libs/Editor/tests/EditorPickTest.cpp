@@ -132,6 +132,33 @@ TEST_F(EditorPickTest, TheNearerModelWinsAlsoInAChildGroupAndARecordTakesOnlyNea
     EXPECT_EQ(fresh.Point, tVec3(0, 0, 0));
 }
 
+TEST_F(EditorPickTest, AModelIsHitOnItsEdgesAndBehindTheRaysOriginButNotBesideIt)
+{
+    const tRefPtr<cTModel> square = MakePickMesh(
+        {tVec3(-1, -1, 0), tVec3(1, -1, 0), tVec3(1, 1, 0), tVec3(-1, 1, 0)}, {{{0, 1, 2}}, {{0, 2, 3}}},
+        {tTriangleSet{0, 4, 0, 2, 0}});
+    square->SetLocalMatrix(At(tVec3(0, 0, 4)));
+    struct tEdgeCase
+    {
+        EditorRay ray;
+        bool hit;
+        const char* what;
+    };
+    const tEdgeCase cases[] = {
+        {{tVec3(1, 0, 10), tVec3(0, 0, -1)}, true, "along the edge x = 1"},
+        {{tVec3(-1, -1, 10), tVec3(0, 0, -1)}, true, "through a corner"},
+        {{tVec3(0, 0, 2), tVec3(0, 0, -1)}, true, "the face behind the origin, facing it"},
+        {{tVec3(1.01f, 0, 10), tVec3(0, 0, -1)}, false, "just beside it"},
+        {{tVec3(-5, 0, 10), tVec3(0.5f, 0, -0.5f).Normalized()}, true, "slanting in"},
+        {{tVec3(-5, 0, 4.5f), tVec3(1, 0, 0)}, false, "above it, parallel"},
+    };
+    for (const tEdgeCase& c : cases)
+    {
+        EditorHit hit;
+        EXPECT_EQ(PickModel(hit, *square, c.ray), c.hit) << c.what;
+    }
+}
+
 TEST_F(EditorPickTest, DamagedOrUnpickableModelsAreMissedAndNeverReadPast)
 {
     const std::vector<tVec3> square = {tVec3(-1, -1, 0), tVec3(1, -1, 0), tVec3(1, 1, 0), tVec3(-1, 1, 0)};
