@@ -23,6 +23,8 @@ constexpr float kEditorMinScale = 0.0001f;
 constexpr float kEditorMinMaxScale = 1.0f;
 constexpr float kEditorPitchLimit = 89.0f;
 constexpr float kEditorZoomMargin = 1.5f;
+// The renderer's bit of a viewport's second render value that keeps the colour already drawn.
+constexpr uint32_t kEditorKeepColour = 1;
 
 cEditorCtrl* g_ActiveEditorCtrl = nullptr;
 
@@ -497,9 +499,11 @@ void cEditorCtrl::Render()
                 m_DrawQueue[i].second->Draw();
         }
     };
-    const auto begin = [&game](cTViewport& viewport, bool withCamera, const tRefPtr<cTCamera>& passCamera) {
+    const auto begin = [this, &game](cTViewport& viewport, bool withCamera, const tRefPtr<cTCamera>& passCamera) {
         if (&viewport != &game)
         {
+            // Only the first pass clears the picture to the background; the later ones draw over it.
+            viewport.m_SecondRenderValue = &viewport == &m_PassViewports[0] ? 0u : kEditorKeepColour;
             viewport.m_WidthFraction = game.m_WidthFraction;
             viewport.m_HeightFraction = game.m_HeightFraction;
             viewport.m_Left = game.m_Left;
@@ -528,6 +532,9 @@ void cEditorCtrl::Render()
         m_BackgroundModel->Render(0);
     end();
 
+    // The game's view keeps what the first two passes drew; its own clear bits come back afterwards.
+    const uint32_t gameClear = game.m_SecondRenderValue;
+    game.m_SecondRenderValue |= kEditorKeepColour;
     begin(game, true, camera);
     FireEditorEvent(2);
     drawQueued(1);
@@ -537,6 +544,7 @@ void cEditorCtrl::Render()
     view.DrawGrid();
     mode.RenderAfterWorld();
     end();
+    game.m_SecondRenderValue = gameClear;
 
     begin(m_PassViewports[2], true, camera);
     FireEditorEvent(3);
