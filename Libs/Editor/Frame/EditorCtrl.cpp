@@ -33,22 +33,6 @@ tVec2 SortedPair(const tVec2& range)
     return tVec2(std::min(range.x, range.y), std::max(range.x, range.y));
 }
 
-const tBoundingBox* EditorNodeBox(cTNode& node)
-{
-    const tBoundingBox* box = nullptr;
-    if (const auto* model = dynamic_cast<const cTModel*>(&node))
-        box = model->GetLocalBoundingBox();
-    else if (const auto* group = dynamic_cast<const cTGroup*>(&node))
-        box = group->GetLocalBoundingBox();
-    return box != nullptr && box->valid != 0 ? box : nullptr;
-}
-
-tVec3 EditorNodePosition(cTNode& node)
-{
-    const tMatrix4& world = node.GetWorldMatrix();
-    return tVec3(world[12], world[13], world[14]);
-}
-
 tVec3 EditorFrameRow(const tMatrix4& frame, int32_t row)
 {
     return tVec3(frame[row * 4], frame[row * 4 + 1], frame[row * 4 + 2]);

@@ -64,6 +64,24 @@ bool PickCorners(const tPickGeometry& geometry, const tTriangleIndices& primitiv
     return true;
 }
 
+// Calls visit(corners) for every primitive of every set whose corners the model has.
+template <typename TVisit>
+void ForEachPickPrimitive(const tPickGeometry& geometry, int32_t corners, TVisit&& visit)
+{
+    for (int32_t s = 0; s < geometry.setCount; ++s)
+    {
+        int64_t first = 0;
+        int64_t end = 0;
+        PickSetRange(geometry, geometry.sets[s], first, end);
+        for (int64_t i = first; i < end; ++i)
+        {
+            tVec3 v[3];
+            if (PickCorners(geometry, geometry.indices[i], corners, v))
+                visit(v);
+        }
+    }
+}
+
 int32_t PickCornerCount(uint32_t kind)
 {
     return kind == 0 ? 3 : kind == 1 ? 2 : 0;
@@ -111,6 +129,22 @@ bool PickLineMeetsBox(cTModel& model, const EditorRay& local)
     return !(enter > leave);
 }
 } // namespace
+
+const tBoundingBox* EditorNodeBox(cTNode& node)
+{
+    const tBoundingBox* box = nullptr;
+    if (const auto* model = dynamic_cast<const cTModel*>(&node))
+        box = model->GetLocalBoundingBox();
+    else if (const auto* group = dynamic_cast<const cTGroup*>(&node))
+        box = group->GetLocalBoundingBox();
+    return box != nullptr && box->valid != 0 ? box : nullptr;
+}
+
+tVec3 EditorNodePosition(cTNode& node)
+{
+    const tMatrix4& world = node.GetWorldMatrix();
+    return tVec3(world[12], world[13], world[14]);
+}
 
 int64_t EditorPickPrimitivesTested()
 {
@@ -168,47 +202,48 @@ bool IntersectRayThickLine(tVec3& point, tVec3& normal, const EditorRay& ray, co
     return false;
 }
 
+namespace
+{
+// The ray in the model's space past the model's sphere (and, for faces, its box), and the buffers to
+// test; false when the model can be passed over.
+bool PreparePickModel(cTModel& model, const EditorRay& ray, bool faces, EditorRay& local, tPickGeometry& geometry,
+                      int32_t& corners)
+{
+    corners = PickCornerCount(model.m_PrimitiveKind);
+    return corners != 0 && EditorRayToLocal(local, model.GetWorldMatrix(), ray) && PickModelSphere(model, local) &&
+           (!faces || PickLineMeetsBox(model, local)) && ReadPickGeometry(model, geometry);
+}
+} // namespace
+
 bool PickModel(EditorHit& hit, cTModel& model, const EditorRay& ray)
 {
     const tMatrix4& world = model.GetWorldMatrix();
     EditorRay local;
-    if (!EditorRayToLocal(local, world, ray) || !PickModelSphere(model, local))
-        return false;
     tPickGeometry geometry;
-    const int32_t corners = PickCornerCount(model.m_PrimitiveKind);
-    if (corners == 0 || !PickLineMeetsBox(model, local) || !ReadPickGeometry(model, geometry))
+    int32_t corners = 0;
+    if (!PreparePickModel(model, ray, true, local, geometry, corners))
         return false;
     bool found = false;
     float nearest = 0.0f;
     tVec3 bestPoint;
     tVec3 bestNormal;
-    for (int32_t s = 0; s < geometry.setCount; ++s)
-    {
-        int64_t first = 0;
-        int64_t end = 0;
-        PickSetRange(geometry, geometry.sets[s], first, end);
-        for (int64_t i = first; i < end; ++i)
+    ForEachPickPrimitive(geometry, corners, [&](const tVec3* v) {
+        ++g_PickPrimitivesTested;
+        tVec3 p;
+        tVec3 n;
+        const bool met = corners == 3 ? IntersectRayTriangle(p, n, local, v[0], v[1], v[2])
+                                      : IntersectRayThickLine(p, n, local, v[0], v[1]);
+        if (!met)
+            return;
+        const float distance = (p - local.Origin).LengthSquared();
+        if (!found || distance < nearest)
         {
-            tVec3 v[3];
-            if (!PickCorners(geometry, geometry.indices[i], corners, v))
-                continue;
-            ++g_PickPrimitivesTested;
-            tVec3 p;
-            tVec3 n;
-            const bool met = corners == 3 ? IntersectRayTriangle(p, n, local, v[0], v[1], v[2])
-                                          : IntersectRayThickLine(p, n, local, v[0], v[1]);
-            if (!met)
-                continue;
-            const float distance = (p - local.Origin).LengthSquared();
-            if (!found || distance < nearest)
-            {
-                found = true;
-                nearest = distance;
-                bestPoint = p;
-                bestNormal = n;
-            }
+            found = true;
+            nearest = distance;
+            bestPoint = p;
+            bestNormal = n;
         }
-    }
+    });
     if (!found)
         return false;
     const tVec3 worldPoint = world.TransformPoint(bestPoint);
@@ -240,38 +275,26 @@ bool PickModelVertex(cTModel& model, const EditorRay& ray, float threshold, tVec
 {
     const tMatrix4& world = model.GetWorldMatrix();
     EditorRay local;
-    if (!EditorRayToLocal(local, world, ray) || !PickModelSphere(model, local))
-        return false;
     tPickGeometry geometry;
-    const int32_t corners = PickCornerCount(model.m_PrimitiveKind);
-    if (corners == 0 || !ReadPickGeometry(model, geometry))
+    int32_t corners = 0;
+    if (!PreparePickModel(model, ray, false, local, geometry, corners))
         return false;
     const float length = ray.Direction.Length();
     float best = threshold;
     bool found = false;
-    for (int32_t s = 0; s < geometry.setCount; ++s)
-    {
-        int64_t first = 0;
-        int64_t end = 0;
-        PickSetRange(geometry, geometry.sets[s], first, end);
-        for (int64_t i = first; i < end; ++i)
+    ForEachPickPrimitive(geometry, corners, [&](const tVec3* v) {
+        for (int32_t k = 0; k < corners; ++k)
         {
-            tVec3 v[3];
-            if (!PickCorners(geometry, geometry.indices[i], corners, v))
-                continue;
-            for (int32_t k = 0; k < corners; ++k)
+            const tVec3 p = world.TransformPoint(v[k]);
+            const float distance = (ray.Origin - p).Cross(ray.Direction).Length() / length;
+            if (distance < best)
             {
-                const tVec3 p = world.TransformPoint(v[k]);
-                const float distance = (ray.Origin - p).Cross(ray.Direction).Length() / length;
-                if (distance < best)
-                {
-                    best = distance;
-                    point = p;
-                    found = true;
-                }
+                best = distance;
+                point = p;
+                found = true;
             }
         }
-    }
+    });
     return found;
 }
 

@@ -10,6 +10,8 @@
 
 class cTGroup;
 class cTModel;
+class cTNode;
+struct tBoundingBox;
 
 // World space; the direction of unit length.
 struct EditorRay
@@ -46,3 +48,6 @@ bool EditorRayToLocal(EditorRay& local, const tMatrix4& world, const EditorRay& 
 bool EditorRayMeetsSphere(const EditorRay& ray, const tVec3& centre, float radius);
 // Primitives the face picks have tested in this process, for the benchmarks' proof of work.
 int64_t EditorPickPrimitivesTested();
+// A model's or a group's local box, or null when the node has none holding a point.
+const tBoundingBox* EditorNodeBox(cTNode& node);
+tVec3 EditorNodePosition(cTNode& node);

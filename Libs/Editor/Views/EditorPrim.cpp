@@ -150,7 +150,7 @@ void EditorPrimAxis::Update()
             vertexColours[i] = colours[i / 2];
         m_Model->m_Streams.GetColors(0)->Unlock();
     }
-    m_Model->GetLocalMatrixForWriting() = m_Transform;
+    m_Model->GetLocalMatrixForWriting() = m_Matrix;
     m_Model->InvalidateTransforms();
 }
 
@@ -178,7 +178,7 @@ void EditorPrimCircle::Update()
     }
     // No segment: nothing to index, and the loop's closing triple would name a vertex not written.
     n = std::max(n, 0);
-    GrowPrimModel(*m_Root, m_Model, "EditorPrimCircle", n, n, kPrimLinesMask, m_Transform);
+    GrowPrimModel(*m_Root, m_Model, "EditorPrimCircle", n, n, kPrimLinesMask, m_Matrix);
     if (n > 0)
     {
         tVec3* positions = m_Model->m_Streams.GetPositions(0)->Lock();
@@ -201,7 +201,7 @@ void EditorPrimCircle::Update()
             m_Model->m_Triangles->Unlock();
     }
     SetPrimDrawRange(*m_Model, n, n);
-    PlacePrimModel(*m_Model, m_Colour, m_Transform);
+    PlacePrimModel(*m_Model, m_Colour, m_Matrix);
 }
 
 void EditorPrimCircle::Draw()
@@ -245,7 +245,7 @@ void EditorPrimLines::Update()
 {
     const int32_t vertexCount = m_Vertices.GetCount();
     const int32_t lineCount = m_Lines.GetCount();
-    GrowPrimModel(*m_Root, m_Model, "EditorPrimLines", vertexCount, lineCount, kPrimColouredLinesMask, m_Transform);
+    GrowPrimModel(*m_Root, m_Model, "EditorPrimLines", vertexCount, lineCount, kPrimColouredLinesMask, m_Matrix);
     if (vertexCount > 0)
     {
         if (tVec3* positions = m_Model->m_Streams.GetPositions(0)->Lock())
@@ -265,7 +265,7 @@ void EditorPrimLines::Update()
         }
     }
     SetPrimDrawRange(*m_Model, vertexCount, lineCount);
-    PlacePrimModel(*m_Model, 0xFFFFFFFFu, m_Transform);
+    PlacePrimModel(*m_Model, 0xFFFFFFFFu, m_Matrix);
 }
 
 void EditorPrimLines::Draw()

@@ -42,8 +42,19 @@ protected:
     tRefPtr<cTGroup> m_Root;
 };
 
+// A primitive placed by a matrix of its own.
+class EditorPrimPlaced : public EditorPrim
+{
+public:
+    tMatrix4& GetMatrix() override { return m_Matrix; }
+    void SetMatrix(const tMatrix4& matrix) override { m_Matrix = matrix; }
+
+protected:
+    tMatrix4 m_Matrix = tMatrix4::Identity;
+};
+
 // Three segments of length size from the transform's origin along its axes: X red, Y green, Z blue.
-class EditorPrimAxis : public EditorPrim
+class EditorPrimAxis : public EditorPrimPlaced
 {
 public:
     static constexpr uint32_t kColourX = 0xFFFF0000u;
@@ -53,8 +64,6 @@ public:
     EditorPrimAxis();
     ~EditorPrimAxis() override;
 
-    tMatrix4& GetMatrix() override { return m_Transform; }
-    void SetMatrix(const tMatrix4& matrix) override { m_Transform = matrix; }
     void Update() override;
     void Draw() override;
 
@@ -62,13 +71,12 @@ public:
     const tRefPtr<cTModel>& GetModel() const { return m_Model; }
 
 private:
-    tMatrix4 m_Transform = tMatrix4::Identity;
     tRefPtr<cTModel> m_Model;
 };
 
 // A closed loop of segments in the transform's XY plane, centred on its origin, in one colour (the
 // model's colour). The buffers only grow: fewer segments keep them and draw fewer points.
-class EditorPrimCircle : public EditorPrim
+class EditorPrimCircle : public EditorPrimPlaced
 {
 public:
     // Each point is a vertex with a 16-bit index.
@@ -77,8 +85,6 @@ public:
     EditorPrimCircle();
     ~EditorPrimCircle() override;
 
-    tMatrix4& GetMatrix() override { return m_Transform; }
-    void SetMatrix(const tMatrix4& matrix) override { m_Transform = matrix; }
     void Update() override;
     // Nothing while the last Update drew no segment.
     void Draw() override;
@@ -90,13 +96,12 @@ public:
     const tRefPtr<cTModel>& GetModel() const { return m_Model; }
 
 private:
-    tMatrix4 m_Transform = tMatrix4::Identity;
     tRefPtr<cTModel> m_Model;
     bool m_ReportedTooMany = false;
 };
 
 // Free segments, each with a colour at either end; shared corners are not merged.
-class EditorPrimLines : public EditorPrim
+class EditorPrimLines : public EditorPrimPlaced
 {
 public:
     EditorPrimLines();
@@ -106,8 +111,6 @@ public:
     // Refused (reported once) when the second vertex would pass the 16-bit index range.
     bool AddLine(const tVec3& a, const tVec3& b, uint32_t colourA, uint32_t colourB);
 
-    tMatrix4& GetMatrix() override { return m_Transform; }
-    void SetMatrix(const tMatrix4& matrix) override { m_Transform = matrix; }
     void Update() override;
     // Nothing when the last Update had no line.
     void Draw() override;
@@ -117,7 +120,6 @@ public:
     const tRefPtr<cTModel>& GetModel() const { return m_Model; }
 
 private:
-    tMatrix4 m_Transform = tMatrix4::Identity;
     tArray<tVec3> m_Vertices{1};
     tArray<tColor> m_Colours{1};
     tArray<tTriangleIndices> m_Lines{1};
@@ -127,14 +129,12 @@ private:
 
 // Corner brackets around a box of that size centred on the placement's origin: a quarter of each
 // edge at either end.
-class EditorPrimBBox : public EditorPrim
+class EditorPrimBBox : public EditorPrimPlaced
 {
 public:
     EditorPrimBBox();
     ~EditorPrimBBox() override;
 
-    tMatrix4& GetMatrix() override { return m_Matrix; }
-    void SetMatrix(const tMatrix4& matrix) override { m_Matrix = matrix; }
     void Update() override;
     void Draw() override;
 
@@ -143,20 +143,17 @@ public:
     const tRefPtr<cTModel>& GetModel() const { return m_Model; }
 
 private:
-    tMatrix4 m_Matrix = tMatrix4::Identity;
     tRefPtr<cTModel> m_Model;
 };
 
 // A solid cone along z, apex at -height / 2; a negative height mirrors it. Segments at least 1 (the
 // owner keeps to it). The model only grows.
-class EditorPrimCone : public EditorPrim
+class EditorPrimCone : public EditorPrimPlaced
 {
 public:
     EditorPrimCone();
     ~EditorPrimCone() override;
 
-    tMatrix4& GetMatrix() override { return m_Matrix; }
-    void SetMatrix(const tMatrix4& matrix) override { m_Matrix = matrix; }
     bool Pick(EditorHit& hit, const EditorRay& ray) override;
     void Update() override;
     void Draw() override;
@@ -168,19 +165,16 @@ public:
     const tRefPtr<cTModel>& GetModel() const { return m_Model; }
 
 private:
-    tMatrix4 m_Matrix = tMatrix4::Identity;
     tRefPtr<cTModel> m_Model;
 };
 
 // A solid box of that size centred on the placement's origin; a size component of 0 makes it flat.
-class EditorPrimBox : public EditorPrim
+class EditorPrimBox : public EditorPrimPlaced
 {
 public:
     EditorPrimBox();
     ~EditorPrimBox() override;
 
-    tMatrix4& GetMatrix() override { return m_Matrix; }
-    void SetMatrix(const tMatrix4& matrix) override { m_Matrix = matrix; }
     bool Pick(EditorHit& hit, const EditorRay& ray) override;
     void Update() override;
     void Draw() override;
@@ -190,20 +184,17 @@ public:
     const tRefPtr<cTModel>& GetModel() const { return m_Model; }
 
 private:
-    tMatrix4 m_Matrix = tMatrix4::Identity;
     tRefPtr<cTModel> m_Model;
 };
 
 // A line grid in the placement's z = 0 plane, from -(cells div 2) cells, the two lines through the
 // origin in the centre-line colour. Cell counts at least 1 (the owner keeps to it). The model only grows.
-class EditorPrimGrid : public EditorPrim
+class EditorPrimGrid : public EditorPrimPlaced
 {
 public:
     EditorPrimGrid();
     ~EditorPrimGrid() override;
 
-    tMatrix4& GetMatrix() override { return m_Matrix; }
-    void SetMatrix(const tMatrix4& matrix) override { m_Matrix = matrix; }
     void Update() override;
     void Draw() override;
     // The ray against the grid's plane (through the placement's origin, normal its third row), in
@@ -219,7 +210,6 @@ public:
     const tRefPtr<cTModel>& GetModel() const { return m_Model; }
 
 private:
-    tMatrix4 m_Matrix = tMatrix4::Identity;
     tRefPtr<cTModel> m_Model;
 };
 

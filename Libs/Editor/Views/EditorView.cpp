@@ -79,22 +79,6 @@ tVec3 RotatedAbout(const tVec3& v, const tVec3& axis, float degrees)
     return tMatrix4::FromQuat(q).TransformVector(v);
 }
 
-const tBoundingBox* ViewNodeBox(cTNode& node)
-{
-    const tBoundingBox* box = nullptr;
-    if (const auto* model = dynamic_cast<const cTModel*>(&node))
-        box = model->GetLocalBoundingBox();
-    else if (const auto* group = dynamic_cast<const cTGroup*>(&node))
-        box = group->GetLocalBoundingBox();
-    return box != nullptr && box->valid != 0 ? box : nullptr;
-}
-
-tVec3 ViewNodePosition(cTNode& node)
-{
-    const tMatrix4& world = node.GetWorldMatrix();
-    return tVec3(world[12], world[13], world[14]);
-}
-
 bool PickViewNode(EditorHit& hit, cTNode& node, const EditorRay& ray)
 {
     if (auto* group = dynamic_cast<cTGroup*>(&node))
@@ -222,12 +206,12 @@ tRefPtr<cTNode> cEditorView::PickBoundingSphere(const tVec2& screen)
     for (const tNodeRef<cTNode>& root : scene->GetRoots())
     {
         cTNode* node = root.Get();
-        const tBoundingBox* box = node != nullptr ? ViewNodeBox(*node) : nullptr;
+        const tBoundingBox* box = node != nullptr ? EditorNodeBox(*node) : nullptr;
         EditorRay local;
         if (box == nullptr || !EditorRayToLocal(local, node->GetWorldMatrix(), ray) ||
             !EditorRayMeetsSphere(local, box->centre, box->radius))
             continue;
-        const float distance = (ViewNodePosition(*node) - ray.Origin).LengthSquared();
+        const float distance = (EditorNodePosition(*node) - ray.Origin).LengthSquared();
         if (!chosen || distance < nearest)
         {
             chosen = tRefPtr<cTNode>(node);
@@ -269,22 +253,17 @@ cEditorViewGame::cEditorViewGame(cEditorCtrl& owner) : cEditorView(owner)
     m_Pitch = (pitch.x + pitch.y) * 0.5f * kViewRadians;
 }
 
-void cEditorViewGame::SetFov(float degrees)
+void cEditorView::SetFovWithin(float degrees)
 {
     m_Fov = ViewClamp(degrees, tVec2(kViewMinFov, kViewMaxFov));
 }
 
-void cEditorViewGame::ChangeFov(float degrees)
-{
-    SetFov(m_Fov + degrees);
-}
-
-void cEditorViewGame::SetRoll(float degrees)
+void cEditorView::SetRollDegrees(float degrees)
 {
     m_Roll = degrees * kViewRadians;
 }
 
-void cEditorViewGame::ChangeRoll(float degrees)
+void cEditorView::AddRollDegrees(float degrees)
 {
     m_Roll += degrees * kViewRadians;
 }
@@ -358,26 +337,6 @@ float cEditorViewPerspective::GetDistance() const
     return (m_Focus - m_Eye).Length();
 }
 
-void cEditorViewPerspective::SetFov(float degrees)
-{
-    m_Fov = ViewClamp(degrees, tVec2(kViewMinFov, kViewMaxFov));
-}
-
-void cEditorViewPerspective::ChangeFov(float degrees)
-{
-    SetFov(m_Fov + degrees);
-}
-
-void cEditorViewPerspective::SetRoll(float degrees)
-{
-    m_Roll = degrees * kViewRadians;
-}
-
-void cEditorViewPerspective::ChangeRoll(float degrees)
-{
-    m_Roll += degrees * kViewRadians;
-}
-
 void cEditorViewPerspective::SetPosition(const tVec3& focus)
 {
     m_Eye = m_Eye + (focus - m_Focus);
@@ -431,16 +390,6 @@ cEditorViewIsonometric::cEditorViewIsonometric(cEditorCtrl& owner, const tParall
     m_Fov = kStartZoom;
     if (m_Row != nullptr)
         GetGrid().SetMatrix(GetGridFrame());
-}
-
-void cEditorViewIsonometric::SetRoll(float degrees)
-{
-    m_Roll = degrees * kViewRadians;
-}
-
-void cEditorViewIsonometric::ChangeRoll(float degrees)
-{
-    m_Roll += degrees * kViewRadians;
 }
 
 void cEditorViewIsonometric::SetRotation(const tVec2& degrees)
@@ -537,9 +486,9 @@ tVec3 ParallelSceneExtent(const cEditorCtrl& owner, float sign)
         cTNode* node = root.Get();
         if (node == nullptr)
             continue;
-        const tBoundingBox* box = ViewNodeBox(*node);
+        const tBoundingBox* box = EditorNodeBox(*node);
         const float radius = box != nullptr ? box->radius : 0.0f;
-        const tVec3 reach = ViewNodePosition(*node) + tVec3(radius, radius, radius) * sign;
+        const tVec3 reach = EditorNodePosition(*node) + tVec3(radius, radius, radius) * sign;
         for (int32_t axis = 0; axis < 3; ++axis)
         {
             const float value = Component(reach, axis);

@@ -107,6 +107,10 @@ protected:
     void QueueLabel(const char* text);
     // The grid's size, cells and colours from the control's settings, at the view's grid frame.
     void SetUpGrid(float width, float depth, int32_t cellsX, int32_t cellsY);
+    // Within 1 to 180 degrees.
+    void SetFovWithin(float degrees);
+    void SetRollDegrees(float degrees);
+    void AddRollDegrees(float degrees);
 
     tMatrix4 m_ViewMatrix = tMatrix4::Identity;
     float m_Fov = 0.0f;
@@ -135,13 +139,13 @@ public:
     tVec3 GetPosition() const override { return m_Target; }
     float GetDistance() const override { return m_Distance; }
     tVec2 GetRotation() const override { return tVec2(m_Yaw, m_Pitch); }
-    void SetFov(float degrees) override;
-    void SetRoll(float degrees) override;
+    void SetFov(float degrees) override { SetFovWithin(degrees); }
+    void SetRoll(float degrees) override { SetRollDegrees(degrees); }
     void SetPosition(const tVec3& target) override { m_Target = target; }
     void SetDistance(float distance) override;
     void SetRotation(const tVec2& degrees) override;
-    void ChangeFov(float degrees) override;
-    void ChangeRoll(float degrees) override;
+    void ChangeFov(float degrees) override { SetFovWithin(m_Fov + degrees); }
+    void ChangeRoll(float degrees) override { AddRollDegrees(degrees); }
     void Move(const tVec2& delta) override;
     void Zoom(float delta) override;
     void Rotate(const tVec2& degrees) override;
@@ -170,12 +174,12 @@ public:
     // The focus; setting it moves the eye by as much.
     tVec3 GetPosition() const override { return m_Focus; }
     float GetDistance() const override;
-    void SetFov(float degrees) override;
-    void SetRoll(float degrees) override;
+    void SetFov(float degrees) override { SetFovWithin(degrees); }
+    void SetRoll(float degrees) override { SetRollDegrees(degrees); }
     void SetPosition(const tVec3& focus) override;
     void SetDistance(float distance) override;
-    void ChangeFov(float degrees) override;
-    void ChangeRoll(float degrees) override;
+    void ChangeFov(float degrees) override { SetFovWithin(m_Fov + degrees); }
+    void ChangeRoll(float degrees) override { AddRollDegrees(degrees); }
     void Move(const tVec2& delta) override;
     void Zoom(float delta) override;
     void Rotate(const tVec2& degrees) override;
@@ -215,12 +219,12 @@ public:
     tVec3 GetPosition() const override { return m_Row != nullptr ? m_ViewPosition : tVec3(); }
     float GetDistance() const override { return -m_Fov; }
     tVec2 GetRotation() const override { return tVec2(m_Roll, 0.0f); }
-    void SetRoll(float degrees) override;
+    void SetRoll(float degrees) override { SetRollDegrees(degrees); }
     void SetPosition(const tVec3& position) override;
     // A stored distance comes back as the zoom it was read from.
     void SetDistance(float distance) override;
     void SetRotation(const tVec2& degrees) override;
-    void ChangeRoll(float degrees) override;
+    void ChangeRoll(float degrees) override { AddRollDegrees(degrees); }
     void Move(const tVec2& delta) override;
     void Zoom(float delta) override;
     void Rotate(const tVec2& degrees) override;

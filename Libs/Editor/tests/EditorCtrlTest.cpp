@@ -19,30 +19,15 @@ namespace EditorTest
 {
 namespace
 {
-class EditorCtrlTest : public EngineFixture
+class EditorCtrlTest : public CtrlFixture
 {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        m_Render.OpenWindow({}, {});
-        m_Render.ResizeWindow(640, 480);
-        // The control takes the screen's size when it is made.
-        m_Ctrl = std::make_unique<cEditorCtrl>();
-    }
-    void TearDown() override
-    {
-        m_Ctrl.reset();
-        EngineFixture::TearDown();
-    }
     // An active view has handed its camera to the effect server.
     bool ViewActive(int32_t index) const
     {
         return cEffectServer::GetInstance()->GetCamera() == m_Ctrl->GetView(index).GetCamera();
     }
     tRefPtr<cTModel> Boxed() { return MakeBoxedModel(tVec3(-1, -1, -1), tVec3(1, 1, 1)); }
-
-    std::unique_ptr<cEditorCtrl> m_Ctrl;
 };
 
 TEST_F(EditorCtrlTest, PropertiesComeInOrderWithTheirDefaultsAndEditors)

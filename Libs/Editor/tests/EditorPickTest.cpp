@@ -249,15 +249,12 @@ TEST_F(EditorPickTest, TheExtensionIsMadeOnceCopiedBlankAndHidesTheModels)
     EXPECT_EQ(model->GetRenderFlags() & kModelHidden, 0u);
 }
 
-class EditorViewPickTest : public EngineFixture
+class EditorViewPickTest : public CtrlFixture
 {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        m_Render.OpenWindow({}, {});
-        m_Render.ResizeWindow(640, 480);
-        m_Ctrl = std::make_unique<cEditorCtrl>();
+        CtrlFixture::SetUp();
         m_Ctrl->SetGameViewport(&m_Viewport);
         m_Viewport.SetScene(&m_Scene);
         // A camera at (0, 0, 10) looking straight down, its picture's top towards +y.
@@ -265,11 +262,6 @@ protected:
         m_Camera->Register();
         m_Camera->SetLocalMatrix(tMatrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 10, 1));
         m_Viewport.SetCamera(m_Camera);
-    }
-    void TearDown() override
-    {
-        m_Ctrl.reset();
-        EngineFixture::TearDown();
     }
     tRefPtr<cTGroup> AddRoot(const tVec3& at, float height)
     {
@@ -289,7 +281,6 @@ protected:
     cTScene m_Scene;
     tRefPtr<cTCamera> m_Camera;
     std::vector<tRefPtr<cTGroup>> m_Roots;
-    std::unique_ptr<cEditorCtrl> m_Ctrl;
 };
 
 TEST_F(EditorViewPickTest, GeometryPicksSkipHiddenAndLockedNodesOnlyWhenAsked)

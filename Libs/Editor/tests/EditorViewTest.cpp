@@ -19,22 +19,18 @@ namespace
 {
 constexpr float kRad = float(3.14159265358979323846 / 180.0);
 
-class EditorViewTest : public EngineFixture
+class EditorViewTest : public CtrlFixture
 {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        m_Render.OpenWindow({}, {});
-        m_Render.ResizeWindow(640, 480);
-        m_Ctrl = std::make_unique<cEditorCtrl>();
+        CtrlFixture::SetUp();
         m_Ctrl->SetGameViewport(&m_Viewport);
     }
     void TearDown() override
     {
-        m_Ctrl.reset();
         cEffectServer::GetInstance()->SetCamera(nullptr);
-        EngineFixture::TearDown();
+        CtrlFixture::TearDown();
     }
     cEditorView& View(int32_t index) { return m_Ctrl->GetView(index); }
     static tVec3 Row(const tMatrix4& m, int32_t row) { return tVec3(m[row * 4], m[row * 4 + 1], m[row * 4 + 2]); }
@@ -59,7 +55,6 @@ protected:
     cTScene m_Scene;
     // The scene does not count its roots.
     std::vector<tRefPtr<cTModel>> m_Nodes;
-    std::unique_ptr<cEditorCtrl> m_Ctrl;
 };
 
 TEST_F(EditorViewTest, TheEightViewsAreReflectedByTheirNamesAndNoneIsMadeByName)
