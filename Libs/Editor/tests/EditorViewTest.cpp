@@ -438,5 +438,37 @@ TEST_F(EditorViewTest, TheControlsFrameUpdatesTheViewAndDrawsItsGridAfterTheScen
     EXPECT_EQ(m_Viewport.GetCamera()->GetLocalMatrix(), view.GetViewMatrix());
     m_Ctrl->Deactivate();
 }
+// Notes the game viewport's clear bits while the game pass draws.
+class cPassWatchingMode : public cEditorModePending
+{
+public:
+    explicit cPassWatchingMode(cEditorCtrl& owner) : cEditorModePending(owner, false) {}
+    void RenderAfterWorld() override { seen = GetOwner().GetGameViewport()->m_SecondRenderValue; }
+    uint32_t seen = 0;
+};
+
+TEST_F(EditorViewTest, OnlyTheControlsFirstPassClearsThePictureTheOthersDrawOverIt)
+{
+    auto owned = std::make_unique<cPassWatchingMode>(*m_Ctrl);
+    cPassWatchingMode* mode = owned.get();
+    m_Ctrl->SetModeObject(kEditorModeNone, std::move(owned));
+    // The world's own bits (its second view's mark) stay as they were.
+    m_Viewport.m_SecondRenderValue = 4;
+    m_Ctrl->Activate();
+    m_Render.ClearCalls();
+    m_Ctrl->Render();
+    std::vector<const cTViewport*> views;
+    for (const auto& call : m_Render.GetCalls())
+        if (call.name == "BeginView")
+            views.push_back(static_cast<const cTViewport*>(call.target));
+    ASSERT_EQ(views.size(), 5u);
+    EXPECT_EQ(views[2], &m_Viewport);
+    EXPECT_EQ(views[0]->m_SecondRenderValue & 1u, 0u) << "the first pass clears to the background";
+    for (const size_t later : {size_t(1), size_t(3), size_t(4)})
+        EXPECT_EQ(views[later]->m_SecondRenderValue & 1u, 1u) << later;
+    EXPECT_EQ(mode->seen, 5u) << "the game's view keeps the picture while it draws";
+    EXPECT_EQ(m_Viewport.m_SecondRenderValue, 4u) << "and gets its own bits back";
+    m_Ctrl->Deactivate();
+}
 } // namespace
 } // namespace EditorTest
