@@ -3,6 +3,7 @@
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorMode.h"
+#include "Libs/Editor/Views/EditorView.h"
 
 void RegisterEditorClasses()
 {
@@ -11,4 +12,14 @@ void RegisterEditorClasses()
     cEditorModeNone::GetClassDescriptor();
     cEditorModePending::GetClassDescriptor();
     cTEditorExt::GetClassDescriptor();
+    cEditorView::GetClassDescriptor();
+    cEditorViewGame::GetClassDescriptor();
+    cEditorViewPerspective::GetClassDescriptor();
+    cEditorViewIsonometric::GetClassDescriptor();
+    cEditorViewFront::GetClassDescriptor();
+    cEditorViewBack::GetClassDescriptor();
+    cEditorViewTop::GetClassDescriptor();
+    cEditorViewBottom::GetClassDescriptor();
+    cEditorViewLeft::GetClassDescriptor();
+    cEditorViewRight::GetClassDescriptor();
 }

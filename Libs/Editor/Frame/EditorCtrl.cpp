@@ -23,28 +23,14 @@ constexpr float kEditorMinScale = 0.0001f;
 constexpr float kEditorMinMaxScale = 1.0f;
 constexpr float kEditorPitchLimit = 89.0f;
 constexpr float kEditorZoomMargin = 1.5f;
+// The renderer's bit of a viewport's second render value that keeps the colour already drawn.
+constexpr uint32_t kEditorKeepColour = 1;
 
 cEditorCtrl* g_ActiveEditorCtrl = nullptr;
 
 tVec2 SortedPair(const tVec2& range)
 {
     return tVec2(std::min(range.x, range.y), std::max(range.x, range.y));
-}
-
-const tBoundingBox* EditorNodeBox(cTNode& node)
-{
-    const tBoundingBox* box = nullptr;
-    if (const auto* model = dynamic_cast<const cTModel*>(&node))
-        box = model->GetLocalBoundingBox();
-    else if (const auto* group = dynamic_cast<const cTGroup*>(&node))
-        box = group->GetLocalBoundingBox();
-    return box != nullptr && box->valid != 0 ? box : nullptr;
-}
-
-tVec3 EditorNodePosition(cTNode& node)
-{
-    const tMatrix4& world = node.GetWorldMatrix();
-    return tVec3(world[12], world[13], world[14]);
 }
 
 tVec3 EditorFrameRow(const tMatrix4& frame, int32_t row)
@@ -89,8 +75,14 @@ void cEditorCtrl::DescribeClass(cClassDescriptor& descriptor)
 
 cEditorCtrl::cEditorCtrl()
 {
-    for (int32_t i = 0; i < kEditorViewCount; ++i)
-        m_Views[size_t(i)] = std::make_unique<cEditorLeastView>(*this, i);
+    m_Views[kEditorViewLeft] = std::make_unique<cEditorViewLeft>(*this);
+    m_Views[kEditorViewRight] = std::make_unique<cEditorViewRight>(*this);
+    m_Views[kEditorViewTop] = std::make_unique<cEditorViewTop>(*this);
+    m_Views[kEditorViewBottom] = std::make_unique<cEditorViewBottom>(*this);
+    m_Views[kEditorViewFront] = std::make_unique<cEditorViewFront>(*this);
+    m_Views[kEditorViewBack] = std::make_unique<cEditorViewBack>(*this);
+    m_Views[kEditorViewPerspective] = std::make_unique<cEditorViewPerspective>(*this);
+    m_Views[kEditorViewGame] = std::make_unique<cEditorViewGame>(*this);
     m_Modes[kEditorModeNone] = std::make_unique<cEditorModeNone>(*this);
     // The place mode is idle like the none mode; the others take over the press that chose them.
     for (int32_t i = kEditorModePlace; i < kEditorModeCount; ++i)
@@ -315,7 +307,7 @@ int32_t cEditorCtrl::ClearSelection()
 void cEditorCtrl::SetViewTarget(const tVec3& point)
 {
     if (m_GameViewport != nullptr)
-        GetCurrentView().SetTarget(point);
+        GetCurrentView().SetPosition(point);
 }
 
 void cEditorCtrl::ZoomToSelection()
@@ -334,7 +326,7 @@ void cEditorCtrl::ZoomToSelection()
         radius = std::max(radius, (EditorNodePosition(*node) - centre).Length() + own);
     }
     cEditorView& view = GetCurrentView();
-    view.SetTarget(centre);
+    view.SetPosition(centre);
     view.SetDistance(radius * kEditorZoomMargin);
 }
 
@@ -366,39 +358,68 @@ tVec3 cEditorCtrl::GetMouseRayDirection(const tVec2& screen) const
 {
     if (m_GameViewport == nullptr)
         return tVec3();
+    // A parallel view looks straight ahead from every point of its picture.
+    const tRefPtr<cTCamera> camera = m_GameViewport->GetCamera();
+    if (camera && camera->IsOrthographic())
+        return EditorFrameRow(camera->GetWorldMatrix(), 2).Normalized();
     return m_GameViewport->GetPickRay(screen.x, 1.0f - screen.y);
 }
 
-tVec3 cEditorCtrl::GetMouseRayOrigin(const tVec2&) const
+tVec3 cEditorCtrl::GetMouseRayOrigin(const tVec2& screen) const
 {
     if (m_GameViewport == nullptr)
         return tVec3();
-    return m_GameViewport->GetRayOrigin();
+    const tRefPtr<cTCamera> camera = m_GameViewport->GetCamera();
+    if (!camera || !camera->IsOrthographic())
+        return m_GameViewport->GetRayOrigin();
+    // The point of the camera's plane under the screen position.
+    const tMatrix4& inverse = m_GameViewport->GetInverseProjection();
+    const float cx = 2.0f * (screen.x - 0.5f);
+    const float cy = 2.0f * (0.5f - screen.y);
+    const float w = cx * inverse[3] + cy * inverse[7] + inverse[15];
+    const float scale = w != 0.0f ? 1.0f / w : 1.0f;
+    const tVec3 local((cx * inverse[0] + cy * inverse[4] + inverse[12]) * scale,
+                      (cx * inverse[1] + cy * inverse[5] + inverse[13]) * scale, 0.0f);
+    return camera->GetWorldMatrix().TransformPoint(local);
 }
 
 bool cEditorCtrl::PickPointOnGrid(tVec3& point, const tVec2& screen)
 {
-    return m_GameViewport != nullptr && GetCurrentView().PickPointOnGrid(point, ClampScreen(screen));
+    if (m_GameViewport == nullptr)
+        return false;
+    EditorHit hit;
+    if (!GetCurrentView().PickGridPoint(hit, ClampScreen(screen)))
+        return false;
+    point = hit.Point;
+    return true;
 }
 
 tRefPtr<cTNode> cEditorCtrl::PickNodeAt(const tVec2& screen)
 {
     if (m_GameViewport == nullptr)
         return nullptr;
-    return GetCurrentView().PickNode(ClampScreen(screen), false);
+    return GetCurrentView().PickBoundingSphere(ClampScreen(screen));
 }
 
 tRefPtr<cTNode> cEditorCtrl::PickUnderMouse(const tVec2& screen, uint32_t flags)
 {
     if (m_GameViewport == nullptr)
         return nullptr;
-    return GetCurrentView().PickNode(ClampScreen(screen), flags != 0);
+    EditorHit hit;
+    return GetCurrentView().PickGeometry(hit, ClampScreen(screen), flags != 0);
 }
 
 bool cEditorCtrl::IntersectModel(const tRefPtr<cTNode>& node, const tVec3& origin, const tVec3& direction, float limit,
                                  tVec3& point)
 {
-    return m_GameViewport != nullptr && GetCurrentView().FindNearestVertex(node, origin, direction, limit, point);
+    if (m_GameViewport == nullptr || !node)
+        return false;
+    const EditorRay ray{origin, direction};
+    if (auto* group = dynamic_cast<cTGroup*>(node.Get()))
+        return PickVertex(*group, ray, limit, point);
+    if (auto* model = dynamic_cast<cTModel*>(node.Get()))
+        return PickModelVertex(*model, ray, limit, point);
+    return false;
 }
 
 tVec2 cEditorCtrl::PixelsToViewport(const tVec2& pixels) const
@@ -459,12 +480,14 @@ void cEditorCtrl::Render()
         for (size_t i = 0; i < m_DrawQueue.size(); ++i)
         {
             if (m_DrawQueue[i].first == pass)
-                m_DrawQueue[i].second->Render();
+                m_DrawQueue[i].second->Draw();
         }
     };
-    const auto begin = [&game](cTViewport& viewport, bool withCamera, const tRefPtr<cTCamera>& passCamera) {
+    const auto begin = [this, &game](cTViewport& viewport, bool withCamera, const tRefPtr<cTCamera>& passCamera) {
         if (&viewport != &game)
         {
+            // Only the first pass clears the picture to the background; the later ones draw over it.
+            viewport.m_SecondRenderValue = &viewport == &m_PassViewports[0] ? 0u : kEditorKeepColour;
             viewport.m_WidthFraction = game.m_WidthFraction;
             viewport.m_HeightFraction = game.m_HeightFraction;
             viewport.m_Left = game.m_Left;
@@ -479,11 +502,10 @@ void cEditorCtrl::Render()
             g_Render->EndView();
     };
 
-    view.PrepareRender();
+    view.Update();
     m_PassViewports[0].m_BackgroundColor = m_BackgroundColor;
     begin(m_PassViewports[0], false, camera);
     FireEditorEvent(0);
-    view.AfterPass0();
     mode.RenderFirstPass();
     end();
 
@@ -494,26 +516,30 @@ void cEditorCtrl::Render()
         m_BackgroundModel->Render(0);
     end();
 
+    // The game's view keeps what the first two passes drew; its own clear bits come back afterwards.
+    const uint32_t gameClear = game.m_SecondRenderValue;
+    game.m_SecondRenderValue |= kEditorKeepColour;
     begin(game, true, camera);
     FireEditorEvent(2);
     drawQueued(1);
     mode.Update();
     if (game.GetScene() != nullptr)
         game.GetScene()->Render(camera);
-    view.AfterPass2();
+    view.DrawGrid();
     mode.RenderAfterWorld();
     end();
+    game.m_SecondRenderValue = gameClear;
 
     begin(m_PassViewports[2], true, camera);
     FireEditorEvent(3);
     drawQueued(2);
-    view.AfterPass3();
+    view.DrawOverlay();
     mode.Render();
     end();
 
     begin(m_PassViewports[3], false, camera);
     FireEditorEvent(4);
-    view.AfterPass4();
+    // The label and the axis indicator wait for a screen pass that draws device units.
     mode.RenderOverlay();
     end();
 

@@ -225,10 +225,10 @@ void cEditorFrame::Enter(const cString& name)
     {
         const cCameraState& state = camera->GetActualState();
         cEditorView& view = m_Ctrl->GetCurrentView();
-        view.SetTarget(state.m_cTarget);
+        view.SetPosition(state.m_cTarget);
         view.SetRoll(state.m_nRoll);
-        view.SetAngles(float(double(state.m_nRotate) * kDegreesPerRadian),
-                       float(double(state.m_nPitch) * kDegreesPerRadian));
+        view.SetRotation(tVec2(float(double(state.m_nRotate) * kDegreesPerRadian),
+                               float(double(state.m_nPitch) * kDegreesPerRadian)));
         view.SetDistance(state.m_nDistance);
     }
 }
@@ -246,10 +246,10 @@ void cEditorFrame::Leave()
         const cEditorView& view = m_Ctrl->GetCurrentView();
         cCameraState& target = camera->GetTargetState();
         target.m_nRoll = view.GetRoll();
-        target.m_nRotate = view.GetAngles().x;
-        target.m_nPitch = view.GetAngles().y;
+        target.m_nRotate = view.GetRotation().x;
+        target.m_nPitch = view.GetRotation().y;
         target.m_nDistance = view.GetDistance();
-        target.m_cTarget = view.GetTarget();
+        target.m_cTarget = view.GetPosition();
         camera->GetActualState().Assign(target);
     }
     m_Ctrl->Deactivate();
@@ -294,10 +294,10 @@ bool cEditorFrame::GetCurrentViewCamera(sEditorViewCamera& camera) const
     if (m_GameViewport == nullptr && m_Ctrl->GetGameViewport() == nullptr)
         return false;
     const cEditorView& view = m_Ctrl->GetView(kEditorViewGame);
-    camera.target = view.GetTarget();
+    camera.target = view.GetPosition();
     camera.distance = view.GetDistance();
-    camera.rotation = view.GetAngles().x;
-    camera.pitch = view.GetAngles().y;
+    camera.rotation = view.GetRotation().x;
+    camera.pitch = view.GetRotation().y;
     return true;
 }
 

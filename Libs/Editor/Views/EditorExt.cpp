@@ -1,18 +1,40 @@
 #include "Libs/Editor/Views/EditorExt.h"
 
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TNode.h"
 
 QV_DEFINE_DESCRIPTOR(cTEditorExt, cTExtension, NotCreatable)
 
+tRefPtr<cTEditorExt> cTEditorExt::GetOrCreate(cTNode& node)
+{
+    if (cTEditorExt* found = FindEditorExt(node))
+        return tRefPtr<cTEditorExt>(found);
+    tRefPtr<cTEditorExt> extension = new cTEditorExt();
+    extension->Register();
+    node.AddExtension(tRefPtr<cTExtension>(extension.Get()));
+    return extension;
+}
+
 tRefPtr<cTObject> cTEditorExt::Clone()
 {
-    tRefPtr<cTEditorExt> clone = NewClone<cTEditorExt>();
-    if (clone)
+    return tRefPtr<cTObject>(NewClone<cTEditorExt>().Get());
+}
+
+void cTEditorExt::SetHidden(bool hidden)
+{
+    m_Hidden = hidden;
+    if (cTGroup* group = GetOwnerAs<cTGroup>())
     {
-        clone->m_Hidden = m_Hidden;
-        clone->m_Locked = m_Locked;
+        if (hidden)
+            group->SetModelFlags(kModelHidden);
+        else
+            group->ClearModelFlags(kModelHidden);
     }
-    return tRefPtr<cTObject>(clone.Get());
+    else if (cTModel* model = GetOwnerAs<cTModel>())
+    {
+        model->SetRenderFlags(hidden ? model->GetRenderFlags() | kModelHidden : model->GetRenderFlags() & ~kModelHidden);
+    }
 }
 
 cTEditorExt* FindEditorExt(const cTNode& node)

@@ -17,14 +17,22 @@ constexpr uint32_t kPrimColouredLinesMask = kPrimLinesMask | kBufferColors;
 // The last vertex a 16-bit index reaches.
 constexpr int32_t kPrimLastIndex = 0xFFFF;
 
-tRefPtr<cTModel> NewPrimLineModel(const char* name, int32_t vertexCount, int32_t lineCount, uint32_t mask)
+constexpr uint32_t kPrimSolidMask = kBufferPositions | kBufferNormals | kBufferTriangles | kBufferTriangleSets;
+
+tRefPtr<cTModel> NewPrimModel(const char* name, uint32_t kind, int32_t vertexCount, int32_t primitiveCount,
+                              uint32_t mask)
 {
     tRefPtr<cTModel> model = new cTModel();
     model->Register();
     model->SetName(name);
-    SetPrimitiveKind(*model, kPrimitiveLineList);
-    model->CreateBuffers(vertexCount, 0, lineCount, 1, mask);
+    SetPrimitiveKind(*model, kind);
+    model->CreateBuffers(vertexCount, 0, primitiveCount, 1, mask);
     return model;
+}
+
+tRefPtr<cTModel> NewPrimLineModel(const char* name, int32_t vertexCount, int32_t lineCount, uint32_t mask)
+{
+    return NewPrimModel(name, kPrimitiveLineList, vertexCount, lineCount, mask);
 }
 
 int32_t PrimBufferCount(const cTElementBuffer* buffer)
@@ -56,13 +64,13 @@ uint32_t PrimDrawnLines(const tRefPtr<cTModel>& model)
 
 // Grown models replace the old one below the root; smaller counts keep the buffers.
 void GrowPrimModel(cTGroup& root, tRefPtr<cTModel>& model, const char* name, int32_t vertexCount, int32_t lineCount,
-                   uint32_t mask, const tMatrix4& transform)
+                   uint32_t mask, const tMatrix4& transform, uint32_t kind = kPrimitiveLineList)
 {
     if (vertexCount <= PrimBufferCount(model->m_Streams.GetPositions(0)) &&
         lineCount <= PrimBufferCount(model->m_Triangles.Get()))
         return;
     root.RemoveChild(tRefPtr<cTNode>(model.Get()));
-    model = NewPrimLineModel(name, vertexCount, lineCount, mask);
+    model = NewPrimModel(name, kind, vertexCount, lineCount, mask);
     model->SetLocalMatrix(transform);
     root.AddChild(tRefPtr<cTNode>(model.Get()));
 }
@@ -102,7 +110,7 @@ EditorPrim::~EditorPrim()
         control->ForgetDrawable(this);
 }
 
-bool EditorPrim::HitTest(tRayHit&, const tRay&)
+bool EditorPrim::Pick(EditorHit&, const EditorRay&)
 {
     return false;
 }
@@ -142,11 +150,11 @@ void EditorPrimAxis::Update()
             vertexColours[i] = colours[i / 2];
         m_Model->m_Streams.GetColors(0)->Unlock();
     }
-    m_Model->GetLocalMatrixForWriting() = m_Transform;
+    m_Model->GetLocalMatrixForWriting() = m_Matrix;
     m_Model->InvalidateTransforms();
 }
 
-void EditorPrimAxis::Render()
+void EditorPrimAxis::Draw()
 {
     m_Model->Render(0);
 }
@@ -170,7 +178,7 @@ void EditorPrimCircle::Update()
     }
     // No segment: nothing to index, and the loop's closing triple would name a vertex not written.
     n = std::max(n, 0);
-    GrowPrimModel(*m_Root, m_Model, "EditorPrimCircle", n, n, kPrimLinesMask, m_Transform);
+    GrowPrimModel(*m_Root, m_Model, "EditorPrimCircle", n, n, kPrimLinesMask, m_Matrix);
     if (n > 0)
     {
         tVec3* positions = m_Model->m_Streams.GetPositions(0)->Lock();
@@ -193,10 +201,10 @@ void EditorPrimCircle::Update()
             m_Model->m_Triangles->Unlock();
     }
     SetPrimDrawRange(*m_Model, n, n);
-    PlacePrimModel(*m_Model, m_Colour, m_Transform);
+    PlacePrimModel(*m_Model, m_Colour, m_Matrix);
 }
 
-void EditorPrimCircle::Render()
+void EditorPrimCircle::Draw()
 {
     RenderPrimModel(m_Model);
 }
@@ -237,7 +245,7 @@ void EditorPrimLines::Update()
 {
     const int32_t vertexCount = m_Vertices.GetCount();
     const int32_t lineCount = m_Lines.GetCount();
-    GrowPrimModel(*m_Root, m_Model, "EditorPrimLines", vertexCount, lineCount, kPrimColouredLinesMask, m_Transform);
+    GrowPrimModel(*m_Root, m_Model, "EditorPrimLines", vertexCount, lineCount, kPrimColouredLinesMask, m_Matrix);
     if (vertexCount > 0)
     {
         if (tVec3* positions = m_Model->m_Streams.GetPositions(0)->Lock())
@@ -257,10 +265,335 @@ void EditorPrimLines::Update()
         }
     }
     SetPrimDrawRange(*m_Model, vertexCount, lineCount);
-    PlacePrimModel(*m_Model, 0xFFFFFFFFu, m_Transform);
+    PlacePrimModel(*m_Model, 0xFFFFFFFFu, m_Matrix);
 }
 
-void EditorPrimLines::Render()
+void EditorPrimLines::Draw()
 {
     RenderPrimModel(m_Model);
+}
+
+namespace
+{
+// The brackets' twelve edges between the corners c0 .. c7.
+constexpr uint16_t kBBoxEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                        {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+constexpr int32_t kBBoxVertices = 32;
+constexpr int32_t kBBoxSegments = 24;
+constexpr int32_t kBoxVertices = 24;
+constexpr int32_t kBoxTriangles = 12;
+constexpr uint16_t kBoxTriangleList[kBoxTriangles][3] = {{0, 1, 2},    {0, 2, 3},    {4, 5, 6},    {4, 6, 7},
+                                                         {8, 9, 10},   {8, 10, 11},  {12, 13, 14}, {12, 14, 15},
+                                                         {18, 17, 16}, {19, 18, 16}, {22, 21, 20}, {23, 22, 20}};
+// Per face: its normal and its four corners as signs of the half size.
+struct tBoxFace
+{
+    tVec3 normal;
+    tVec3 corners[4];
+};
+constexpr tBoxFace kBoxFaces[6] = {
+    {tVec3(0, 0, 1), {tVec3(1, 1, 1), tVec3(-1, 1, 1), tVec3(-1, -1, 1), tVec3(1, -1, 1)}},
+    {tVec3(0, 0, -1), {tVec3(-1, -1, -1), tVec3(-1, 1, -1), tVec3(1, 1, -1), tVec3(1, -1, -1)}},
+    {tVec3(1, 0, 0), {tVec3(1, 1, 1), tVec3(1, -1, 1), tVec3(1, -1, -1), tVec3(1, 1, -1)}},
+    {tVec3(-1, 0, 0), {tVec3(-1, 1, 1), tVec3(-1, 1, -1), tVec3(-1, -1, -1), tVec3(-1, -1, 1)}},
+    {tVec3(0, 1, 0), {tVec3(1, 1, 1), tVec3(-1, 1, 1), tVec3(-1, 1, -1), tVec3(1, 1, -1)}},
+    {tVec3(0, -1, 0), {tVec3(-1, -1, 1), tVec3(1, -1, 1), tVec3(1, -1, -1), tVec3(-1, -1, -1)}},
+};
+constexpr tColor kAxis2DColours[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+
+template <typename TBuffer, typename TWrite>
+void WritePrimBuffer(TBuffer* buffer, TWrite write)
+{
+    if (buffer == nullptr)
+        return;
+    if (auto* elements = buffer->Lock())
+    {
+        write(elements);
+        buffer->Unlock();
+    }
+}
+
+void WritePrimIndices(cTModel& model, const uint16_t (*list)[3], int32_t count)
+{
+    WritePrimBuffer(model.m_Triangles.Get(), [&](tTriangleIndices* out) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = tTriangleIndices{{list[i][0], list[i][1], list[i][2]}};
+    });
+}
+
+tRefPtr<cTModel> AddPrimModel(cTGroup& root, const char* name, uint32_t kind, int32_t vertices, int32_t primitives,
+                              uint32_t mask)
+{
+    tRefPtr<cTModel> model = NewPrimModel(name, kind, vertices, primitives, mask);
+    SetPrimDrawRange(*model, vertices, primitives);
+    root.AddChild(tRefPtr<cTNode>(model.Get()));
+    return model;
+}
+} // namespace
+
+EditorPrimBBox::EditorPrimBBox()
+{
+    m_Model = AddPrimModel(*m_Root, "EditorPrimBBox", kPrimitiveLineList, kBBoxVertices, kBBoxSegments, kPrimLinesMask);
+    WritePrimBuffer(m_Model->m_Triangles.Get(), [](tTriangleIndices* lines) {
+        for (uint16_t k = 0; k < 12; ++k)
+        {
+            lines[2 * k] = tTriangleIndices{{kBBoxEdges[k][0], uint16_t(8 + 2 * k), 0}};
+            lines[2 * k + 1] = tTriangleIndices{{uint16_t(9 + 2 * k), kBBoxEdges[k][1], 0}};
+        }
+    });
+}
+
+EditorPrimBBox::~EditorPrimBBox() = default;
+
+void EditorPrimBBox::Update()
+{
+    const tVec3 h = m_Size * 0.5f;
+    const tVec3 corners[8] = {tVec3(h.x, h.y, h.z),   tVec3(h.x, h.y, -h.z),  tVec3(-h.x, h.y, -h.z),
+                              tVec3(-h.x, h.y, h.z),  tVec3(h.x, -h.y, h.z),  tVec3(h.x, -h.y, -h.z),
+                              tVec3(-h.x, -h.y, -h.z), tVec3(-h.x, -h.y, h.z)};
+    WritePrimBuffer(m_Model->m_Streams.GetPositions(0), [&](tVec3* points) {
+        for (int32_t i = 0; i < 8; ++i)
+            points[i] = corners[i];
+        for (int32_t k = 0; k < 12; ++k)
+        {
+            const tVec3& a = corners[kBBoxEdges[k][0]];
+            const tVec3& b = corners[kBBoxEdges[k][1]];
+            points[8 + 2 * k] = a + (b - a) * 0.25f;
+            points[9 + 2 * k] = b + (a - b) * 0.25f;
+        }
+    });
+    PlacePrimModel(*m_Model, m_Colour, m_Matrix);
+}
+
+void EditorPrimBBox::Draw()
+{
+    m_Model->Render(0);
+}
+
+EditorPrimCone::EditorPrimCone()
+{
+    m_Model = AddPrimModel(*m_Root, "EditorPrimCone", kPrimitiveTriangleList, 0, 0, kPrimSolidMask);
+}
+
+EditorPrimCone::~EditorPrimCone() = default;
+
+bool EditorPrimCone::Pick(EditorHit& hit, const EditorRay& ray)
+{
+    return PickModel(hit, *m_Model, ray);
+}
+
+void EditorPrimCone::Update()
+{
+    const int32_t n = std::max(m_Segments, 0);
+    const int32_t vertices = 3 * n + 1;
+    const int32_t triangles = 2 * n;
+    GrowPrimModel(*m_Root, m_Model, "EditorPrimCone", vertices, triangles, kPrimSolidMask, m_Matrix,
+                  kPrimitiveTriangleList);
+    const float step = float(2.0 * std::numbers::pi) / float(std::max(n, 1));
+    const float r = m_Radius;
+    const float h = m_Height * 0.5f;
+    const tVec3 down(0, 0, -1);
+    tVec3* positions = m_Model->m_Streams.GetPositions(0)->Lock();
+    tVec3* normals = m_Model->m_Streams.GetNormals(0)->Lock();
+    if (positions != nullptr && normals != nullptr)
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float a = step * (float(i) + 0.5f);
+            const tVec3 side(std::sin(a), std::cos(a), 0.0f);
+            const tVec3 ring(r * side.x, r * side.y, h);
+            positions[i] = tVec3(0, 0, -h);
+            normals[i] = side;
+            positions[n + i] = ring;
+            normals[n + i] = side;
+            positions[2 * n + i] = ring;
+            normals[2 * n + i] = down;
+        }
+        positions[3 * n] = tVec3(0, 0, h);
+        normals[3 * n] = down;
+    }
+    if (positions != nullptr)
+        m_Model->m_Streams.GetPositions(0)->Unlock();
+    if (normals != nullptr)
+        m_Model->m_Streams.GetNormals(0)->Unlock();
+    WritePrimBuffer(m_Model->m_Triangles.Get(), [n](tTriangleIndices* out) {
+        const auto index = [](int32_t v) { return uint16_t(v); };
+        int32_t t = 0;
+        for (int32_t i = 0; i + 1 < n; ++i)
+            out[t++] = tTriangleIndices{{index(n + i), index(n + i + 1), index(i)}};
+        if (n > 0)
+            out[t++] = tTriangleIndices{{index(2 * n - 1), index(n), index(n - 1)}};
+        for (int32_t i = 0; i + 1 < n; ++i)
+            out[t++] = tTriangleIndices{{index(3 * n), index(2 * n + i + 1), index(2 * n + i)}};
+        if (n > 0)
+            out[t++] = tTriangleIndices{{index(3 * n), index(2 * n), index(3 * n - 1)}};
+    });
+    SetPrimDrawRange(*m_Model, vertices, triangles);
+    PlacePrimModel(*m_Model, m_Colour, m_Matrix);
+}
+
+void EditorPrimCone::Draw()
+{
+    m_Model->Render(0);
+}
+
+EditorPrimBox::EditorPrimBox()
+{
+    m_Model = AddPrimModel(*m_Root, "EditorPrimBox", kPrimitiveTriangleList, kBoxVertices, kBoxTriangles, kPrimSolidMask);
+    WritePrimIndices(*m_Model, kBoxTriangleList, kBoxTriangles);
+    WritePrimBuffer(m_Model->m_Streams.GetNormals(0), [](tVec3* normals) {
+        for (int32_t i = 0; i < kBoxVertices; ++i)
+            normals[i] = kBoxFaces[i / 4].normal;
+    });
+}
+
+EditorPrimBox::~EditorPrimBox() = default;
+
+bool EditorPrimBox::Pick(EditorHit& hit, const EditorRay& ray)
+{
+    return PickModel(hit, *m_Model, ray);
+}
+
+void EditorPrimBox::Update()
+{
+    const tVec3 h = m_Size * 0.5f;
+    WritePrimBuffer(m_Model->m_Streams.GetPositions(0), [&](tVec3* points) {
+        for (int32_t i = 0; i < kBoxVertices; ++i)
+        {
+            const tVec3& sign = kBoxFaces[i / 4].corners[i % 4];
+            points[i] = tVec3(sign.x * h.x, sign.y * h.y, sign.z * h.z);
+        }
+    });
+    PlacePrimModel(*m_Model, m_Colour, m_Matrix);
+}
+
+void EditorPrimBox::Draw()
+{
+    m_Model->Render(0);
+}
+
+EditorPrimGrid::EditorPrimGrid()
+{
+    m_Model = AddPrimModel(*m_Root, "EditorPrimGrid", kPrimitiveLineList, 0, 0, kPrimColouredLinesMask);
+}
+
+EditorPrimGrid::~EditorPrimGrid() = default;
+
+void EditorPrimGrid::Update()
+{
+    const int32_t nx = std::max(m_CellsX, 1);
+    const int32_t ny = std::max(m_CellsY, 1);
+    const int32_t lines = nx + ny + 2;
+    const int32_t vertices = 2 * lines;
+    GrowPrimModel(*m_Root, m_Model, "EditorPrimGrid", vertices, lines, kPrimColouredLinesMask, m_Matrix);
+    const float dx = m_Width / float(nx);
+    const float dy = m_Depth / float(ny);
+    const float x0 = -float(nx / 2) * dx;
+    const float y0 = -float(ny / 2) * dy;
+    const float x1 = x0 + m_Width;
+    const float y1 = y0 + m_Depth;
+    const int32_t rowStart = 2 * (nx + 1);
+    WritePrimBuffer(m_Model->m_Streams.GetPositions(0), [&](tVec3* points) {
+        float x = x0;
+        for (int32_t i = 0; i <= nx; ++i, x += dx)
+        {
+            points[i] = tVec3(x, y0, 0);
+            points[nx + 1 + i] = tVec3(x, y1, 0);
+        }
+        float y = y0;
+        for (int32_t j = 0; j <= ny; ++j, y += dy)
+        {
+            points[rowStart + j] = tVec3(x0, y, 0);
+            points[rowStart + ny + 1 + j] = tVec3(x1, y, 0);
+        }
+    });
+    WritePrimBuffer(m_Model->m_Streams.GetColors(0), [&](tColor* colours) {
+        for (int32_t i = 0; i < vertices; ++i)
+            colours[i] = m_LineColour;
+        for (const int32_t i : {nx / 2, nx + 1 + nx / 2, rowStart + ny / 2, rowStart + ny + 1 + ny / 2})
+            colours[i] = m_CentreLineColour;
+    });
+    WritePrimBuffer(m_Model->m_Triangles.Get(), [&](tTriangleIndices* out) {
+        for (int32_t i = 0; i <= nx; ++i)
+            out[i] = tTriangleIndices{{uint16_t(i), uint16_t(nx + 1 + i), 0}};
+        for (int32_t j = 0; j <= ny; ++j)
+            out[nx + 1 + j] = tTriangleIndices{{uint16_t(rowStart + j), uint16_t(rowStart + ny + 1 + j), 0}};
+    });
+    SetPrimDrawRange(*m_Model, vertices, lines);
+    PlacePrimModel(*m_Model, 0xFFFFFFFFu, m_Matrix);
+}
+
+void EditorPrimGrid::Draw()
+{
+    m_Model->Render(0);
+}
+
+bool EditorPrimGrid::PickPlane(EditorHit& hit, const EditorRay& ray)
+{
+    const tVec3 origin(m_Matrix[12], m_Matrix[13], m_Matrix[14]);
+    const tVec3 n = tVec3(m_Matrix[8], m_Matrix[9], m_Matrix[10]).Normalized();
+    const float d = n.Dot(ray.Origin) - n.Dot(origin);
+    tVec3 candidate = ray.Origin;
+    if (d != 0.0f)
+    {
+        const float along = n.Dot(ray.Direction);
+        if (along == 0.0f)
+            return false;
+        const float t = d / along;
+        if (!(t < 0.0f))
+            return false;
+        candidate = ray.Origin - ray.Direction * t;
+    }
+    if (hit.HasHit && !((candidate - ray.Origin).LengthSquared() < (hit.Point - ray.Origin).LengthSquared()))
+        return false;
+    hit.HasHit = true;
+    hit.Point = candidate;
+    hit.Normal = n;
+    return true;
+}
+
+EditorPrim2D::EditorPrim2D()
+{
+    m_Root = new cTGroup();
+    m_Root->Register();
+}
+
+EditorPrim2D::~EditorPrim2D() = default;
+
+bool EditorPrim2D::HitTest(const tVec2&)
+{
+    return false;
+}
+
+EditorPrimAxis2D::EditorPrimAxis2D()
+{
+    m_Model = AddPrimModel(*m_Root, "EditorPrimAxis2D", kPrimitiveLineList, 6, 3, kPrimColouredLinesMask);
+    WritePrimBuffer(m_Model->m_Streams.GetColors(0), [](tColor* colours) {
+        for (int32_t i = 0; i < 6; ++i)
+            colours[i] = kAxis2DColours[i % 3];
+    });
+    WritePrimBuffer(m_Model->m_Triangles.Get(), [](tTriangleIndices* lines) {
+        for (uint16_t i = 0; i < 3; ++i)
+            lines[i] = tTriangleIndices{{i, uint16_t(3 + i), 0}};
+    });
+}
+
+EditorPrimAxis2D::~EditorPrimAxis2D() = default;
+
+void EditorPrimAxis2D::Update()
+{
+    const tVec2 o(2.0f * m_ScreenX - 1.0f, 1.0f - 2.0f * m_ScreenY);
+    WritePrimBuffer(m_Model->m_Streams.GetPositions(0), [&](tVec3* points) {
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            points[i] = tVec3(o.x, o.y, 1.0f);
+            points[3 + i] = tVec3(o.x - m_Length * m_Axes[i * 4], o.y + m_Length * m_Axes[i * 4 + 2], 1.0f);
+        }
+    });
+    m_Model->SetColor(m_Colour);
+}
+
+void EditorPrimAxis2D::Draw()
+{
+    m_Model->Render(0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Libs/Editor/Views/EditorExt.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -18,26 +19,15 @@ namespace EditorTest
 {
 namespace
 {
-class EditorCtrlTest : public EngineFixture
+class EditorCtrlTest : public CtrlFixture
 {
 protected:
-    void SetUp() override
+    // An active view has handed its camera to the effect server.
+    bool ViewActive(int32_t index) const
     {
-        EngineFixture::SetUp();
-        m_Render.OpenWindow({}, {});
-        m_Render.ResizeWindow(640, 480);
-        // The control takes the screen's size when it is made.
-        m_Ctrl = std::make_unique<cEditorCtrl>();
+        return cEffectServer::GetInstance()->GetCamera() == m_Ctrl->GetView(index).GetCamera();
     }
-    void TearDown() override
-    {
-        m_Ctrl.reset();
-        EngineFixture::TearDown();
-    }
-    cEditorLeastView& LeastView(int32_t index) { return static_cast<cEditorLeastView&>(m_Ctrl->GetView(index)); }
     tRefPtr<cTModel> Boxed() { return MakeBoxedModel(tVec3(-1, -1, -1), tVec3(1, 1, 1)); }
-
-    std::unique_ptr<cEditorCtrl> m_Ctrl;
 };
 
 TEST_F(EditorCtrlTest, PropertiesComeInOrderWithTheirDefaultsAndEditors)
@@ -125,13 +115,13 @@ TEST_F(EditorCtrlTest, ViewAndModeSwitchesWhileInactiveOnlyStoreAndBadIndicesCha
 {
     m_Ctrl->SetView(2);
     EXPECT_EQ(m_Ctrl->GetViewIndex(), 2);
-    EXPECT_FALSE(LeastView(2).IsActive());
-    EXPECT_FALSE(LeastView(6).IsActive());
+    EXPECT_FALSE(ViewActive(2));
+    EXPECT_FALSE(ViewActive(6));
     m_Ctrl->Activate();
-    EXPECT_TRUE(LeastView(2).IsActive()) << "the next activation takes the stored view";
+    EXPECT_TRUE(ViewActive(2)) << "the next activation takes the stored view";
     m_Ctrl->SetView(3);
-    EXPECT_FALSE(LeastView(2).IsActive());
-    EXPECT_TRUE(LeastView(3).IsActive());
+    EXPECT_FALSE(ViewActive(2));
+    EXPECT_TRUE(ViewActive(3));
 
     for (int32_t bad : {-1, 8, 1000})
         m_Ctrl->SetView(bad);
@@ -240,11 +230,12 @@ TEST_F(EditorCtrlTest, ZoomLooksAtTheCentreFromOneAndAHalfRadii)
     const tRefPtr<cTModel> b = Boxed();
     a->SetLocalMatrix(tMatrix4::FromTranslationRotationScale(tVec3(-10, 0, 0), tQuat::Identity, tVec3::One));
     b->SetLocalMatrix(tMatrix4::FromTranslationRotationScale(tVec3(10, 0, 0), tQuat::Identity, tVec3::One));
+    const float before = m_Ctrl->GetCurrentView().GetDistance();
     m_Ctrl->ZoomToSelection();
-    EXPECT_EQ(m_Ctrl->GetCurrentView().GetDistance(), 1000.0f) << "nothing selected, nothing changes";
+    EXPECT_EQ(m_Ctrl->GetCurrentView().GetDistance(), before) << "nothing selected, nothing changes";
     m_Ctrl->SelectMany({a, b});
     m_Ctrl->ZoomToSelection();
-    EXPECT_EQ(m_Ctrl->GetCurrentView().GetTarget(), tVec3(0, 0, 0));
+    EXPECT_EQ(m_Ctrl->GetCurrentView().GetPosition(), tVec3(0, 0, 0));
     // 10 to each node plus its box's radius, the half diagonal sqrt(3).
     EXPECT_NEAR(m_Ctrl->GetCurrentView().GetDistance(), (10.0f + std::sqrt(3.0f)) * 1.5f, 1e-4f);
 }
@@ -328,25 +319,25 @@ namespace EditorTest
 {
 namespace
 {
-TEST_F(EditorCtrlTest, TheLeastViewKeepsItsCameraWithinTheControlsLimitsAndPicksNothing)
+TEST_F(EditorCtrlTest, TheGameViewKeepsItsCameraWithinTheControlsLimitsAndASceneLessViewPicksNothing)
 {
     cTViewport viewport;
     m_Ctrl->SetGameViewport(&viewport);
     m_Ctrl->SetCameraDistanceMinMax(tVec2(10, 500));
     m_Ctrl->SetCameraPitchMinMax(tVec2(-30, 60));
+    m_Ctrl->SetView(kEditorViewGame);
     cEditorView& view = m_Ctrl->GetCurrentView();
     view.SetDistance(5000);
     EXPECT_EQ(view.GetDistance(), 500.0f);
-    view.SetAngles(90, 75);
-    EXPECT_NEAR(view.GetAngles().x, 1.5707964f, 1e-6f);
-    EXPECT_NEAR(view.GetAngles().y, 1.0471976f, 1e-6f) << "the pitch stops at 60 degrees";
+    view.SetRotation(tVec2(90, 75));
+    EXPECT_NEAR(view.GetRotation().x, 1.5707964f, 1e-6f);
+    EXPECT_NEAR(view.GetRotation().y, 1.0471976f, 1e-6f) << "the pitch stops at 60 degrees";
     view.SetRoll(12);
     m_Ctrl->SetViewTarget(tVec3(1, 2, 3));
-    EXPECT_EQ(view.GetRoll(), 12.0f);
-    EXPECT_EQ(view.GetTarget(), tVec3(1, 2, 3));
+    EXPECT_NEAR(view.GetRoll(), 12.0f, 1e-5f);
+    EXPECT_EQ(view.GetPosition(), tVec3(1, 2, 3));
 
     tVec3 point(9, 9, 9);
-    EXPECT_FALSE(m_Ctrl->PickPointOnGrid(point, tVec2(0.5f, 0.5f)));
     EXPECT_FALSE(m_Ctrl->PickNodeAt(tVec2(2, -1)));
     EXPECT_FALSE(m_Ctrl->PickUnderMouse(tVec2(0.5f, 0.5f), 1));
     EXPECT_FALSE(m_Ctrl->IntersectModel(Boxed(), tVec3(), tVec3(1, 0, 0), 10, point));

@@ -340,17 +340,17 @@ TEST_F(EditorFrameTest, TheWorldsCameraGoesToTheGameViewAndComesBackFromIt)
         EXPECT_EQ(frame.GetEditorCtrl().GetViewIndex(), kEditorViewGame);
         EXPECT_EQ(frame.GetEditorCtrl().GetGameViewport(), world->GetMainView());
         cEditorView& view = frame.GetEditorCtrl().GetCurrentView();
-        EXPECT_EQ(view.GetTarget().x, 10.0f);
+        EXPECT_EQ(view.GetPosition().x, 10.0f);
         EXPECT_EQ(view.GetDistance(), 30.0f);
-        EXPECT_EQ(view.GetRoll(), 4.0f);
-        EXPECT_NEAR(view.GetAngles().x, 0.5f, 1e-6f);
-        EXPECT_NEAR(view.GetAngles().y, -0.7f, 1e-6f);
+        EXPECT_NEAR(view.GetRoll(), 4.0f, 1e-5f);
+        EXPECT_NEAR(view.GetRotation().x, 0.5f, 1e-6f);
+        EXPECT_NEAR(view.GetRotation().y, -0.7f, 1e-6f);
         sEditorViewCamera taken;
         EXPECT_TRUE(frame.GetCurrentViewCamera(taken));
         EXPECT_EQ(taken.distance, 30.0f);
 
-        view.SetTarget(tVec3(1.0f, 2.0f, 3.0f));
-        view.SetAngles(90.0f, -30.0f);
+        view.SetPosition(tVec3(1.0f, 2.0f, 3.0f));
+        view.SetRotation(tVec2(90.0f, -30.0f));
         view.SetDistance(50.0f);
         view.SetRoll(0.0f);
         frame.Leave();

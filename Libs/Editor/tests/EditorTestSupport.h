@@ -3,9 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
@@ -66,6 +68,25 @@ protected:
     std::vector<std::string> m_Reports;
     Platform::DebugOutputSink m_PreviousSink = nullptr;
     void* m_PreviousContext = nullptr;
+};
+// A control made on a 640 by 480 screen (it takes the screen's size when it is made).
+class CtrlFixture : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        m_Render.OpenWindow({}, {});
+        m_Render.ResizeWindow(640, 480);
+        m_Ctrl = std::make_unique<cEditorCtrl>();
+    }
+    void TearDown() override
+    {
+        m_Ctrl.reset();
+        EngineFixture::TearDown();
+    }
+
+    std::unique_ptr<cEditorCtrl> m_Ctrl;
 };
 // The running engine with the game's empty level and an entity template "rock" to make entities of.
 class WorldFixture : public EngineFixture

@@ -44,7 +44,7 @@ void cAmbientSoundEntity::PlaceCircles()
     {
         if (circle == nullptr)
             continue;
-        circle->SetTransform(place);
+        circle->SetMatrix(place);
         circle->Update();
     }
 }

@@ -149,7 +149,7 @@ public:
     }
     void DrawCircle(EditorPrimCircle& circle) override
     {
-        const tMatrix4 place = circle.GetTransform();
+        const tMatrix4 place = circle.GetMatrix();
         drawn.push_back({circle.m_Radius, circle.m_Segments, circle.m_Colour, tVec3(place[12], place[13], place[14])});
         if (queue)
             cAmbientSoundSeam::DrawCircle(circle);

@@ -1,0 +1,205 @@
+// The sample level seen through the level editor's top, left and perspective views, drawn by the whole
+// renderer on the OpenGL back end: the views' grids over the map and the selection brackets on "tank1",
+// against committed PNG references within a tolerance per channel and a share of pixels that may differ.
+// The level's own models do not show here: played inside the test program they are not drawn.
+// QV_LEVEL_WRITE_REFERENCE=<folder> writes the references instead (look at them before committing them).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorPrim.h"
+#include "Libs/Engine/World/WorldViews.h"
+#include "Libs/Objects/Event.h"
+#include "Libs/Render/D3D9/D3D9Render.h"
+#include "Libs/Render/D3D9/RenderDriverRegistration.h"
+#include "Libs/Runtime/ExitList.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TGroup.h"
+#include "Platform/Gfx/GfxHost.h"
+#include "Platform/Gfx/Gl/GlBackend.h"
+#include "Source/Game/Entities/QVEntity.h"
+#include "Source/tests/SamplePlaySupport.h"
+#include "TestSupport/ImageReference.h"
+
+namespace
+{
+constexpr Platform::WindowId kViewWindow = 0x1000;
+constexpr Platform::WindowId kViewMainWindow = 0x2000;
+constexpr uint32_t kViewWidth = 640;
+constexpr uint32_t kViewHeight = 480;
+constexpr int kViewChannelTolerance = 24;
+constexpr double kViewShareAllowed = 0.003;
+constexpr float kDegreesPerWorldUnit = 180.0f / 3.14159265f;
+
+Platform::GlBackend* ViewBackend()
+{
+    // One context for the process, kept to its end.
+    static Platform::GlBackend* backend = [] {
+        auto* instance = new Platform::GlBackend;
+        std::string error;
+        return instance->Open(error) ? instance : nullptr;
+    }();
+    return backend;
+}
+
+// The world's frame inside the control's game pass, as the game runs it inside its main view: the lights
+// and the effects are put out in the view that draws the scene.
+class cEditorViewWorldFrame : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cEditorViewWorldFrame)
+    void OnGamePass()
+    {
+        if (cWorld* world = cGame::FindInstance() != nullptr ? cGame::FindInstance()->GetWorld() : nullptr)
+            world->Update();
+    }
+};
+QV_DEFINE_DESCRIPTOR(cEditorViewWorldFrame, cObject, NotCreatable)
+
+class SampleEditorViewImage : public SamplePlay::cSamplePlayTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Backend = ViewBackend();
+        if (m_Backend == nullptr)
+            GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+        m_Gfx.SetBackend(m_Backend);
+        m_Gfx.EnableCallLog(false);
+        m_Gfx.SetWindowClientSize(kViewWindow, kViewWidth, kViewHeight);
+        RegisterRenderDrivers();
+        SamplePlay::cSamplePlayTest::SetUp();
+        ASSERT_EQ(g_Engine->SetRenderer(cTD3D9Render::kTypeName), 1);
+        m_Render = static_cast<cTD3D9Render*>(g_Engine->GetRenderer());
+        ASSERT_EQ(m_Render->OpenWindow(kViewWindow, kViewMainWindow), 1);
+        Run(25);
+        m_Ctrl = std::make_unique<cEditorCtrl>();
+        m_Ctrl->SetGridSize(tVec3(128, 128, 128));
+        m_Ctrl->SetGridSegmentX(16);
+        m_Ctrl->SetGridSegmentY(16);
+        m_Ctrl->SetGridSegmentZ(16);
+        m_Ctrl->SetGridColor(0xFFC0C0C0u);
+        m_Ctrl->SetGridColorAxis(0xFFFFFF00u);
+        m_Ctrl->SetGridPosition(tVec3(64, 64, 0));
+        m_Ctrl->SetBackgroundColor(0xFF304050u);
+        m_Ctrl->SetGameViewport(World()->GetMainView());
+        m_Ctrl->AddEditorListener(
+            kEditorEventPass0 + 2,
+            new cEvent::cCallBackVoid(&m_WorldFrame, cEvent::Function<&cEditorViewWorldFrame::OnGamePass>()));
+    }
+    void TearDown() override
+    {
+        m_Brackets.reset();
+        if (m_Ctrl)
+            m_Ctrl->Deactivate();
+        m_Ctrl.reset();
+        if (m_Render != nullptr)
+        {
+            m_Render->CloseWindow();
+            m_Render->Shutdown();
+        }
+        if (m_Backend != nullptr)
+            SamplePlay::cSamplePlayTest::TearDown();
+        RunAtExitFunctions();
+        m_Gfx.SetBackend(nullptr);
+    }
+
+    // The brackets of the control's selection, as it keeps them: the box's extents, at the node's world
+    // matrix moved to the box's centre.
+    void SelectTank()
+    {
+        auto* tank = Find<cQVEntity>("tank1");
+        ASSERT_NE(tank, nullptr);
+        const tRefPtr<cTNode> node(tank->GetModel().Get());
+        ASSERT_TRUE(node);
+        ASSERT_TRUE(m_Ctrl->Select(node));
+        auto* group = dynamic_cast<cTGroup*>(node.Get());
+        ASSERT_NE(group, nullptr);
+        const tBoundingBox* box = group->GetLocalBoundingBox();
+        ASSERT_NE(box, nullptr);
+        m_Brackets = std::make_unique<EditorPrimBBox>();
+        m_Brackets->m_Size = box->max - box->min;
+        m_Brackets->m_Colour = 0xFFFFFFFFu;
+        tMatrix4 place = node->GetWorldMatrix();
+        const tVec3 centre = place.TransformPoint((box->max + box->min) * 0.5f);
+        place[12] = centre.x;
+        place[13] = centre.y;
+        place[14] = centre.z;
+        m_Brackets->SetMatrix(place);
+        m_Brackets->Update();
+    }
+
+    TestSupport::tPicture Draw(int32_t view)
+    {
+        m_Ctrl->SetView(view);
+        m_Ctrl->Activate();
+        for (int32_t frame = 0; frame < 2; ++frame)
+        {
+            m_Render->BeginFrame();
+            m_Ctrl->QueueDrawable(2, m_Brackets.get());
+            m_Ctrl->Render();
+            m_Render->EndFrame();
+        }
+        Platform::GfxDevice* device = m_Render->GetDevice();
+        Platform::GfxSurface* surface = nullptr;
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(kViewWidth, kViewHeight, Platform::GfxFormat::A8R8G8B8,
+                                                      Platform::GfxPool::SystemMemory, &surface),
+                  Platform::kGfxOk);
+        std::vector<uint32_t> shown(size_t(kViewWidth) * kViewHeight);
+        if (surface != nullptr)
+        {
+            EXPECT_EQ(device->GetFrontBufferData(0, surface), Platform::kGfxOk);
+            std::memcpy(shown.data(), surface->Bytes(), shown.size() * 4);
+            surface->Release();
+        }
+        return TestSupport::PictureFromXrgb(shown, int(kViewWidth), int(kViewHeight));
+    }
+    void Compare(const TestSupport::tPicture& picture, const char* name)
+    {
+        TestSupport::CompareWithReference(picture, std::string(QV_SOURCE_TESTS) + "/references", name,
+                                          "QV_LEVEL_WRITE_REFERENCE", {kViewChannelTolerance, kViewShareAllowed});
+    }
+
+    Platform::GfxHost m_Gfx;
+    cEditorViewWorldFrame m_WorldFrame;
+    Platform::GlBackend* m_Backend = nullptr;
+    cTD3D9Render* m_Render = nullptr;
+    std::unique_ptr<cEditorCtrl> m_Ctrl;
+    std::unique_ptr<EditorPrimBBox> m_Brackets;
+};
+} // namespace
+
+TEST_F(SampleEditorViewImage, TheTopViewShowsTheMapFromAboveWithItsGridAndTheTanksBrackets)
+{
+    SelectTank();
+    cEditorView& top = m_Ctrl->GetView(kEditorViewTop);
+    top.SetPosition(tVec3(72, 58, 0));
+    top.SetDistance(140.0f * kDegreesPerWorldUnit);
+    Compare(Draw(kEditorViewTop), "editor-view-top");
+}
+
+TEST_F(SampleEditorViewImage, TheLeftViewShowsTheSceneFromTheEastWithItsUprightGrid)
+{
+    SelectTank();
+    cEditorView& left = m_Ctrl->GetView(kEditorViewLeft);
+    left.SetPosition(tVec3(0, 78, 10));
+    left.SetDistance(100.0f * kDegreesPerWorldUnit);
+    Compare(Draw(kEditorViewLeft), "editor-view-left");
+}
+
+TEST_F(SampleEditorViewImage, ThePerspectiveViewLooksAtTheTankFromTheSouth)
+{
+    SelectTank();
+    auto* tank = Find<cQVEntity>("tank1");
+    ASSERT_NE(tank, nullptr);
+    cEditorView& perspective = m_Ctrl->GetView(kEditorViewPerspective);
+    perspective.SetPosition(tank->GetPosition());
+    perspective.SetDistance(40.0f);
+    Compare(Draw(kEditorViewPerspective), "editor-view-perspective");
+}
