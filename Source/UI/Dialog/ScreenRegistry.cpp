@@ -12,6 +12,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
@@ -122,6 +123,8 @@ cScreenRegistry::cScreenRegistry()
             dialog = m_MissionEndDialog2 = new cMissionEndDialog2(screen);
         else if (std::strcmp(name, "ObjectivesDialog") == 0)
             dialog = m_ObjectivesDialog = new cObjectivesDialog(screen);
+        else if (std::strcmp(name, "Management") == 0)
+            dialog = new cManagementDialog(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);
