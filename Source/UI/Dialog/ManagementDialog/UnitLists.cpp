@@ -17,6 +17,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/Management.h"
+#include "Source/Game/Missions/Reinforcements.h"
 #include "Source/Game/Missions/SpecialUnits.h"
 #include "Source/Game/Missions/SurvivorUnit.h"
 #include "Source/Game/World/QVWorld.h"
@@ -123,7 +124,11 @@ int32_t cManagementDialog::GetUnitCost(cEntity* unit) const
 cEntityBase* cManagementDialog::GetDefaultSoldierTemplate() const
 {
     cBaseHolder* holder = cBaseHolder::GetCurrent();
-    const cString name = GetReinforcementSystem().GetDefaultSoldierOfTeam(ListPlayerTeam());
+    // Before play the level's own system is not the running one yet: asked directly.
+    cQVGame* game = cQVGame::FindInstance();
+    cReinforcementSystem* level = GetWorldReinforcements(dynamic_cast<cQVWorld*>(game != nullptr ? game->GetWorld() : nullptr));
+    const cString name = level != nullptr ? level->GetDefaultSoldierOfTeam(ListPlayerTeam())
+                                          : GetReinforcementSystem().GetDefaultSoldierOfTeam(ListPlayerTeam());
     return holder != nullptr && !name.IsEmpty() ? holder->GetBase(name) : nullptr;
 }
 
@@ -330,6 +335,8 @@ cEntity* cManagementDialog::CreateArmyUnit(cEntityBase* base, bool withCrew, boo
         unit->SetStringID(cWorld::MakeUniqueStringID(unit));
         unit->AssignId();
         unit->EnterWorld();
+        // Started at once: a crew is seated by its order before the army is placed.
+        unit->Start();
         unit->SetTeam(ListPlayerTeam());
         unit->SetGroup(cString(kStartingPlayerUnitsGroup));
         return unit;
