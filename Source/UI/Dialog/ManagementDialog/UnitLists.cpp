@@ -175,7 +175,7 @@ void cManagementDialog::AddToPool(cEntityBase* base, int32_t level, int32_t amou
             InsertShown(record);
     }
     // Counts stay far from overflow however often a survivor list adds to them.
-    record->Counts[level] = std::min(record->Counts[level] + std::min(amount, kMostPoolAmount), 1 << 24);
+    record->Counts[level] = int32_t(std::min<int64_t>(int64_t(record->Counts[level]) + amount, 1 << 24));
     record->SelectedLevel = std::max(record->SelectedLevel, level);
     if (cManagementBase* management = ListManagementOf(base))
         management->LoadImages();
