@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
@@ -22,6 +23,7 @@
 #include "Source/Game/Missions/Management.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/MissionSeams.h"
+#include "Source/Game/Missions/SpecialUnits.h"
 #include "Source/Game/Missions/SurvivorUnit.h"
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
@@ -111,6 +113,16 @@ protected:
         std::ofstream("levels/Edge.desc", std::ios::binary) << text;
         static_cast<cScenario*>(m_Mode)->SetActLevelFileName(cString("levels/Edge.level"));
     }
+    // Shown, the screen starts the mission at once and is never seen; the units made for it are new.
+    void ExpectStartedUnseen(int32_t made)
+    {
+        const int32_t before = int32_t(World()->GetRegistry()->GetEntities().GetCount());
+        Open();
+        EXPECT_FALSE(Shown("Management"));
+        EXPECT_TRUE(m_Dialog->GetAutoStart());
+        EXPECT_EQ(Game()->GetGameState(), kGameStatePlaying);
+        EXPECT_EQ(int32_t(World()->GetRegistry()->GetEntities().GetCount()) - before, made);
+    }
     static cEntityBase* Base(const char* name) { return cBaseHolder::GetCurrent()->GetBase(cString(name)); }
     int32_t Count(const char* name, int32_t level) const
     {
@@ -196,6 +208,64 @@ TEST_F(SampleManagement, EnterStartsTheMissionWithTheArmyOnItsStartLocationsAndT
     }
     ASSERT_GT(endFrame, 0) << "the script ends the battle";
     EXPECT_EQ(m_Mode->GetMission()->GetState(), 1) << "in victory";
+}
+
+TEST_F(SampleManagement, AMissionWithoutUnitListsStartsWithoutTheScreen)
+{
+    Describe("Name = \"Nothing offered\"\r\n");
+    ExpectStartedUnseen(0);
+}
+
+TEST_F(SampleManagement, ADororizireModeStartsWithItsSurvivorsWithoutTheScreen)
+{
+    m_Mode->SetDororizire(true);
+    // A rifleman and a truck with a crewman aboard survived.
+    for (const char* base : {"Rifleman", "Truck"})
+    {
+        auto* survivor = new cGameMode::cSurvivorUnit;
+        survivor->SetBase(cString(base));
+        if (std::string(base) == "Truck")
+        {
+            auto* crew = new cGameMode::cSurvivorUnit;
+            crew->SetBase(cString("Crewman"));
+            survivor->InsertMountedUnit(crew, -1);
+        }
+        m_Mode->InsertSurvivorUnit(survivor, -1);
+    }
+    ExpectStartedUnseen(3);
+    EXPECT_EQ(m_Mode->GetRemainingXPUnitCount(), 0) << "nothing of the pool is carried on";
+}
+
+TEST_F(SampleManagement, ASpecialSlotOpensAtItsPointsLimitAndShowsWhetherItsUnitLivesOrIsAlreadyInTheArmy)
+{
+    // The sample's first special unit of either side is the tank, from 100 points; the others have none.
+    struct tCase
+    {
+        int32_t points;
+        bool alive;
+        bool tankInArmy;
+        int32_t state;
+    };
+    const tCase cases[] = {
+        {99, true, false, kSpecialLocked},
+        {100, true, false, kSpecialAvailable},
+        {100, false, false, kSpecialAbsent},
+        {0, true, true, kSpecialTaken},
+    };
+    for (int32_t side : {0, 1})
+        for (const tCase& c : cases)
+        {
+            m_Mode->SetSide(side);
+            m_Mode->SetPP(c.points);
+            m_Mode->GetSpecialUnits()->GetUnit(0)->SetAlive(c.alive);
+            Describe(std::string("[AvailableUnits]\r\n{\r\n}\r\n[DefaultUnits]\r\n{\r\n") +
+                     (c.tankInArmy ? "[Tank]\r\n{\r\nLevel1Amount = 1\r\n}\r\n" : "") + "}\r\n");
+            m_Mode->ClearLastManagementUnits();
+            m_Dialog->ReadMissionUnits();
+            EXPECT_EQ(m_Dialog->GetSpecialSlot(0).State, c.state) << "side " << side << ", " << c.points << " points";
+            for (int32_t k = 1; k < kSpecialSlots; ++k)
+                EXPECT_EQ(m_Dialog->GetSpecialSlot(k).State, kSpecialLocked) << "slot " << k;
+        }
 }
 
 TEST_F(SampleManagement, ASecondVisitForTheSameWorldKeepsTheListsAndOneDrawListener)
