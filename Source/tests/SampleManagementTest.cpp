@@ -12,6 +12,7 @@
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelImage.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Runtime/InputState.h"
@@ -122,6 +123,15 @@ protected:
         EXPECT_TRUE(m_Dialog->GetAutoStart());
         EXPECT_EQ(Game()->GetGameState(), kGameStatePlaying);
         EXPECT_EQ(int32_t(World()->GetRegistry()->GetEntities().GetCount()) - before, made);
+    }
+    static cVitrelImage* Flag()
+    {
+        return dynamic_cast<cVitrelImage*>(cVitrel::Instance()->FindWidget(cString("Management"), cString("FocusedFlag")));
+    }
+    bool FlagShownFor(const char* unit)
+    {
+        m_Dialog->ShowUnitCard(Base(unit), 0, nullptr, true);
+        return Flag() != nullptr && Flag()->IsVisible();
     }
     static cEntityBase* Base(const char* name) { return cBaseHolder::GetCurrent()->GetBase(cString(name)); }
     int32_t Count(const char* name, int32_t level) const
@@ -437,6 +447,24 @@ TEST_F(SampleManagement, StartRefusesAnArmyOfSupportCallsAnEmptyVehicleOrNoUnitA
     EXPECT_EQ(m_Dialog->GetFocusedUnit(), m_Dialog->GetArmy()[0]);
     EXPECT_EQ(m_Dialog->GetCardUnit(), m_Dialog->GetArmy()[0]);
     rifleman->SetType(kManagementNormal);
+}
+
+TEST_F(SampleManagement, TheAxisCardShowsTheBritishTanksFlagHalfSeenAndNoneForAUnitOfNoNation)
+{
+    m_Mode->SetSide(0);
+    Open();
+    // The sample's tank is British; its rifleman has no nation.
+    EXPECT_TRUE(FlagShownFor("Tank"));
+    EXPECT_EQ(Flag()->GetColor() >> 24, 128u);
+    EXPECT_FALSE(FlagShownFor("Rifleman"));
+}
+
+TEST_F(SampleManagement, TheAlliedCardShowsNoFlagForItsOwnBritishTank)
+{
+    m_Mode->SetSide(1);
+    Open();
+    EXPECT_FALSE(FlagShownFor("Tank"));
+    EXPECT_FALSE(FlagShownFor("Rifleman"));
 }
 
 TEST_F(SampleManagement, CutScalesGiveEmptyBarsAndNoLevelNamesAnEmptyArmourText)

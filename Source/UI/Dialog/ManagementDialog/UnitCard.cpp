@@ -12,6 +12,8 @@
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
+#include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Game/NationalityTable.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Missions/GameMode.h"
@@ -28,6 +30,7 @@
 namespace
 {
 constexpr int32_t kCardFadeMs = 500;
+constexpr uint32_t kCardForeignFlag = 0x80FFFFFFu;
 
 template <class T>
 T* CardComponentOf(const cEntityBase* base)
@@ -141,7 +144,21 @@ void cManagementDialog::ShowUnitCard(cEntityBase* base, int32_t level, cEntity* 
         shownName = game->GetName();
     SetWidgetText(widget("FocusedName"), shownName);
     ShowWidgetPtr(widget("FocusedName"), true);
-    ShowWidgetPtr(widget("FocusedFlag"), false);
+    // A foreign unit's flag, half seen: none for the side's own nation nor for a unit of none.
+    auto* game = dynamic_cast<cQVEntityBase*>(base);
+    const cString nation = game != nullptr ? game->GetNationality() : cString();
+    const bool foreign = !nation.IsEmpty() && ((m_Side == 1 && !(nation == cString("British"))) ||
+                                               (m_Side == 0 && !(nation == cString("German"))));
+    const cNationalityItem* item = foreign ? GetNationalityTable().FindItem(nation) : nullptr;
+    auto* flag = dynamic_cast<cVitrelImage*>(widget("FocusedFlag"));
+    if (item != nullptr && flag != nullptr && !item->GetFlag().IsEmpty())
+    {
+        flag->SetImageTexture(cTTexture::FindOrLoad(item->GetFlag()));
+        flag->SetColor(kCardForeignFlag);
+        ShowWidgetPtr(flag, true);
+    }
+    else
+        ShowWidgetPtr(flag, false);
     HideCardPages();
     ShowStatsPage(base, level);
     UpdateSeatIcons(base, unit);
