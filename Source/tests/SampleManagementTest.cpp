@@ -327,6 +327,50 @@ TEST_F(SampleManagement, TheLastArmyTurnsTheDefaultArmyIntoPointsAndIsBoughtBack
     EXPECT_EQ(m_Mode->GetLastManagementUnitCount(), 0) << "taken over by the visit";
 }
 
+TEST_F(SampleManagement, TheCategoryButtonsFilterThePoolAndWhatThePointsCannotPayIsGreyed)
+{
+    Open();
+    struct tCase
+    {
+        const char* button;
+        std::vector<const char*> shown;
+    };
+    // The pool: a tank (70), a truck (50), riflemen (40); in the side's order.
+    const tCase cases[] = {
+        {"Tank", {"Tank"}},        {"Transporter", {"Truck"}}, {"Infantry", {"Rifleman"}},
+        {"Artillery", {}},         {"Special", {}},            {"New", {}},
+        {"All", {"Tank", "Truck", "Rifleman"}},
+    };
+    for (const tCase& c : cases)
+    {
+        cVitrel::Instance()->FindWidget(cString("Management"), cString(c.button))->GetEvents().FireEventToListeners(kDialogLeftPressed);
+        std::vector<const char*> shown;
+        for (int32_t i = 0; i < m_Dialog->GetShownCount(); ++i)
+            for (const char* name : {"Tank", "Truck", "Rifleman"})
+                if (m_Dialog->GetShownRecord(i).Template == Base(name))
+                    shown.push_back(name);
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end()), std::vector<std::string>(c.shown.begin(), c.shown.end()))
+            << c.button;
+        auto* active = dynamic_cast<cVitrelImage*>(
+            cVitrel::Instance()->FindWidget(cString("Management"), cString((std::string(c.button) + "Image").c_str())));
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->GetPictureName(active->GetPictureIndex()), cString("Active")) << c.button;
+    }
+    // Nothing is affordable with 0 points; 120 pay for the tank (its own 120) and the rest.
+    auto picture = [](int32_t slot) {
+        cString name;
+        name.Format("AvailableUnit_%d", slot);
+        return dynamic_cast<cVitrelImage*>(cVitrel::Instance()->FindWidget(cString("Management"), name));
+    };
+    for (int32_t slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(picture(slot)->GetColor(), 0x80808080u) << slot;
+    m_Dialog->SetCurrentPoints(120);
+    m_Dialog->ShowPoints();
+    EXPECT_EQ(Text("Management", "MP"), "120/80");
+    for (int32_t slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(picture(slot)->GetColor(), 0xFFFFFFFFu) << slot;
+}
+
 TEST_F(SampleManagement, DescriptionAmountsAreWholeUnitsHeldTo999AndToldOnce)
 {
     struct tCase
