@@ -15,6 +15,8 @@
 #include "Libs/Interface/VitrelImage.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/InputState.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Vehicle.h"
@@ -181,6 +183,36 @@ TEST_F(SampleManagement, TheSampleMissionOffersItsPoolAndFieldsItsDefaultArmyOnT
     // A scenario learns what it offers at once: nothing is announced as new.
     EXPECT_TRUE(m_Dialog->GetNewUnitNames().IsEmpty());
     EXPECT_TRUE(m_Mode->GetKnownUnits()->IsKnown(cString("Tank")));
+}
+
+// The progress the screen tells while it reads (the loading screen's bar follows it): code and share.
+class cReadProgress : public cReferencedObject
+{
+public:
+    explicit cReadProgress(cDialog& dialog)
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cReadProgress::OnProgress>(
+            this, cMessageListener::kFilterSender, &dialog, -1, -1));
+    }
+    ~cReadProgress() override { GetMessageManager()->RemoveListeners(this, MessageCallback<&cReadProgress::OnProgress>()); }
+    void OnProgress(cRoutedMessage* message)
+    {
+        EXPECT_EQ(message->GetClassId(), int32_t(cDialog::GetClassDescriptor()->GetClassId()));
+        auto* share = dynamic_cast<tMessageParameter<int32_t>*>(message->GetParameter());
+        heard.push_back(std::to_string(message->GetMessageNumber()) + "/" + (share != nullptr ? std::to_string(share->GetValue()) : "-"));
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(SampleManagement, ReadingTellsOneShareForEveryOfferedAndDefaultTemplateItKnows)
+{
+    // Three offered templates and an unknown one (which tells nothing); two default ones.
+    Describe("[AvailableUnits]\r\n{\r\n[Rifleman]\r\n{\r\nLevel1Amount = 1\r\n}\r\n[Nobody]\r\n{\r\n}\r\n"
+             "[Tank]\r\n{\r\nLevel1Amount = 1\r\n}\r\n}\r\n"
+             "[DefaultUnits]\r\n{\r\n[Rifleman]\r\n{\r\nLevel1Amount = 1\r\n}\r\n[Truck]\r\n{\r\n}\r\n}\r\n");
+    cReadProgress progress(*m_Dialog);
+    m_Dialog->ReadMissionUnits();
+    EXPECT_EQ(progress.heard, (std::vector<std::string>{"0/3", "0/3", "1/2", "1/2"}));
 }
 
 TEST_F(SampleManagement, EnterStartsTheMissionWithTheArmyOnItsStartLocationsAndTheScriptWinsIt)
