@@ -39,47 +39,32 @@ namespace
 constexpr int32_t kStartKey = 13;
 
 // The sample level loaded for a scenario of it, play not begun: the army screen's moment.
-class SampleManagement : public WorldTest::cSampleLevelTest
+class SampleManagement : public SamplePlay::cSamplePlayTest
 {
 protected:
+    bool BeginsPlay() const override { return false; }
     void SetUp() override
     {
         m_PreviousInput = GetInputQuery();
         SetInputQuery(&m_Input);
         InstallInterfaceWorldHooks();
         InstallUserInterface();
-        InstallMovementService();
-        InstallUnitOrders();
-        InstallComputerPlayers();
-        InstallGameScripts();
-        InstallMissionScriptStage();
-        InstallLevelBehaviours();
-        InstallHitManager();
-        InstallHumanMovements();
-        InstallDestructionReceiverSeam();
-        WorldTest::cSampleLevelTest::SetUp();
-        StartModelEngine();
+        SamplePlay::cSamplePlayTest::SetUp();
         cVitrel* interfaceRoot = GetInterfaceRoot();
         for (int32_t kind : {kInputStateKeyDown, kInputStateKeyDownAfter, kInputStateKeyUp})
             m_Input.AddListener(kind, interfaceRoot, &cVitrel::OnKey);
         auto* root = new cUserInterface();
         root->Init();
         Game()->SetUserInterface(root);
-        m_Mode = new cScenario(cString(WorldTest::kSampleLevel));
-        Game()->SetGameMode(m_Mode);
-        ASSERT_TRUE(m_Mode->LoadLevel(cString(WorldTest::kSampleLevel), false));
+        m_Mode = GetCurrentGameMode();
+        ASSERT_NE(m_Mode, nullptr);
         m_Dialog = dynamic_cast<cManagementDialog*>(root->GetScreenRegistry()->GetReference("Management"));
         ASSERT_NE(m_Dialog, nullptr);
     }
     void TearDown() override
     {
         Game()->SetUserInterface(nullptr);
-        StopModelEngine();
-        UninstallUnitOrders();
-        SetMovementServiceMaker(nullptr);
-        WorldTest::cSampleLevelTest::TearDown();
-        UninstallMissionScriptStage();
-        SetMovementLists(nullptr);
+        SamplePlay::cSamplePlayTest::TearDown();
         SetMissionScreens(nullptr);
         SetMenuScreens(nullptr);
         SetScreenStartsHidden(nullptr);

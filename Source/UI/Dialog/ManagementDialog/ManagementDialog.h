@@ -184,6 +184,7 @@ private:
     int32_t OrderOf(const cEntityBase* base) const;
     void InsertShown(sPoolRecord* record);
     void RemoveRecord(sPoolRecord* record);
+    cEntityBase* MissionTemplateOf(const cInfSection& child);
     void ReadPoolSection(cInfSection& units, bool multiplayer);
     void ReadDefaultUnits(cInfSection& units);
     void ReadGameModeMemory();

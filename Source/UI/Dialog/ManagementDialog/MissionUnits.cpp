@@ -91,18 +91,25 @@ void cManagementDialog::DispatchProgress(int32_t code, int32_t children)
     parameter->Delete();
 }
 
-void cManagementDialog::ReadPoolSection(cInfSection& units, bool multiplayer)
+// The template a unit section names, remembered once as one of the mission's; null for a name none has.
+cEntityBase* cManagementDialog::MissionTemplateOf(const cInfSection& child)
 {
     cBaseHolder* holder = cBaseHolder::GetCurrent();
+    cEntityBase* base = holder != nullptr ? holder->GetBase(child.Name) : nullptr;
+    if (base != nullptr && std::find(m_MissionTemplates.begin(), m_MissionTemplates.end(), base) == m_MissionTemplates.end())
+        m_MissionTemplates.push_back(base);
+    return base;
+}
+
+void cManagementDialog::ReadPoolSection(cInfSection& units, bool multiplayer)
+{
     const int32_t children = units.GetSectionCount();
     for (int32_t i = 0; i < children; ++i)
     {
         cInfSection* child = units.GetSection(i);
-        cEntityBase* base = holder != nullptr ? holder->GetBase(child->Name) : nullptr;
+        cEntityBase* base = MissionTemplateOf(*child);
         if (base == nullptr)
             continue;
-        if (std::find(m_MissionTemplates.begin(), m_MissionTemplates.end(), base) == m_MissionTemplates.end())
-            m_MissionTemplates.push_back(base);
         cManagementBase* management = MissionManagementOf(base);
         // The support calls of a multiplayer game come with the setup's switches, which are not offered yet.
         if (multiplayer && management != nullptr && management->GetType() != kManagementNormal)
@@ -124,11 +131,9 @@ void cManagementDialog::ReadDefaultUnits(cInfSection& units)
     for (int32_t i = 0; i < children; ++i)
     {
         cInfSection* child = units.GetSection(i);
-        cEntityBase* base = holder != nullptr ? holder->GetBase(child->Name) : nullptr;
+        cEntityBase* base = MissionTemplateOf(*child);
         if (base == nullptr)
             continue;
-        if (std::find(m_MissionTemplates.begin(), m_MissionTemplates.end(), base) == m_MissionTemplates.end())
-            m_MissionTemplates.push_back(base);
         const int32_t levels = IsVehicleTemplate(base) ? 3 : 1;
         for (int32_t level = 0; level < levels; ++level)
         {
