@@ -312,6 +312,18 @@ TEST_F(SampleManagement, ASecondVisitForTheSameWorldKeepsTheListsAndOneDrawListe
     EXPECT_EQ(m_Dialog->GetDrawListenerCount(), 1) << "one listener, however often the screen is shown";
 }
 
+TEST_F(SampleManagement, LeavingTheScreenLetsTheUnitPicturesGoAndComingBackTakesThemAgain)
+{
+    auto* rifleman = static_cast<cManagementBase*>(Base("Rifleman")->FindComponentBase(cManagementBase::GetClassDescriptor()));
+    ASSERT_NE(rifleman, nullptr);
+    Open();
+    EXPECT_NE(rifleman->GetPictureTexture(), nullptr);
+    ScreenNamed("Management")->DeactivateScreen();
+    EXPECT_EQ(rifleman->GetPictureTexture(), nullptr);
+    Open();
+    EXPECT_NE(rifleman->GetPictureTexture(), nullptr) << "the same world's pool takes its pictures again";
+}
+
 TEST_F(SampleManagement, TheLastArmyTurnsTheDefaultArmyIntoPointsAndIsBoughtBackInOrderAsFarAsTheyReach)
 {
     // Last time: a tank (120, more than the default army's 80 are worth), a truck with a crewman, a rifleman.
