@@ -314,14 +314,19 @@ TEST_F(SampleManagement, ASecondVisitForTheSameWorldKeepsTheListsAndOneDrawListe
 
 TEST_F(SampleManagement, LeavingTheScreenLetsTheUnitPicturesGoAndComingBackTakesThemAgain)
 {
-    auto* rifleman = static_cast<cManagementBase*>(Base("Rifleman")->FindComponentBase(cManagementBase::GetClassDescriptor()));
-    ASSERT_NE(rifleman, nullptr);
+    // The tank is offered only, the truck is in the army too.
+    auto* tank = static_cast<cManagementBase*>(Base("Tank")->FindComponentBase(cManagementBase::GetClassDescriptor()));
+    auto* truck = static_cast<cManagementBase*>(Base("Truck")->FindComponentBase(cManagementBase::GetClassDescriptor()));
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(truck, nullptr);
     Open();
-    EXPECT_NE(rifleman->GetPictureTexture(), nullptr);
+    EXPECT_NE(tank->GetPictureTexture(), nullptr);
     ScreenNamed("Management")->DeactivateScreen();
-    EXPECT_EQ(rifleman->GetPictureTexture(), nullptr);
+    EXPECT_EQ(tank->GetPictureTexture(), nullptr);
+    EXPECT_EQ(truck->GetPictureTexture(), nullptr);
     Open();
-    EXPECT_NE(rifleman->GetPictureTexture(), nullptr) << "the same world's pool takes its pictures again";
+    EXPECT_NE(tank->GetPictureTexture(), nullptr) << "the same world's pool takes its pictures again";
+    EXPECT_NE(truck->GetPictureTexture(), nullptr);
 }
 
 TEST_F(SampleManagement, TheLastArmyTurnsTheDefaultArmyIntoPointsAndIsBoughtBackInOrderAsFarAsTheyReach)
