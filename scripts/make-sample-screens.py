@@ -12,6 +12,9 @@ The films block writes the start films and the two side intros (data/movie/NAME.
 frames played 25 a second; the intros with their NAME.sub subtitles) and the film screen's section of
 data/inf/vitrel/vitrel.inf.
 
+The army block writes the army screen's level frames, rank marks, crew seats and category buttons
+(data/gfx/interface/management/).
+
 Every picture is drawn from plain shapes with fixed colours, so the files come out the same byte for byte on
 every run. Run from the repository: python3 scripts/make-sample-screens.py [data folder]
 """
@@ -157,6 +160,27 @@ def briefing_map(terrain):
             if x % 32 == 0 or y % 32 == 0:
                 r, g, b = (r + 220) // 2, (g + 220) // 2, (b + 200) // 2
             row.append((r, g, b, 255))
+        rows.append(row)
+    return rows
+
+
+# The army screen's pictures: the three level frames of a slot, each side's rank mark, the crew seats (a
+# hero, a soldier, an empty seat) and the category buttons' two states.
+LEVEL_COLOURS = [(150, 150, 150), (90, 170, 230), (235, 200, 60)]
+SIDE_MARKS = [("axis", (200, 200, 210)), ("allied", (150, 200, 120)), ("undefined", (170, 170, 170))]
+
+
+def seat(colour, filled):
+    # 12 x 12: a round head over a body, hollow for an empty seat.
+    rows = []
+    for y in range(12):
+        row = []
+        for x in range(12):
+            head = math.hypot(x - 5.5, y - 3.0) <= 2.5
+            body = 6 <= y <= 11 and 2 <= x <= 9
+            edge = body and (y in (6, 11) or x in (2, 9))
+            inside = head or (body if filled else edge)
+            row.append(colour + (255,) if inside else (0, 0, 0, 0))
         rows.append(row)
     return rows
 
@@ -463,9 +487,23 @@ def front_end(data):
             out.write(content)
 
 
+def management_pictures():
+    files = {}
+    for level, colour in enumerate(LEVEL_COLOURS):
+        files["management/level%d.tga" % (level + 1)] = panel(14, 18, (20, 24, 30, 160), colour + (255,))
+    for side, colour in SIDE_MARKS:
+        files["management/rank_%s.tga" % side] = panel(4, 4, colour + (255,), colour + (255,))
+    files["management/mounted_hero.tga"] = seat((235, 200, 60), True)
+    files["management/mounted_soldier.tga"] = seat((200, 200, 200), True)
+    files["management/mounted_soldier_grey.tga"] = seat((110, 110, 110), False)
+    files["management/filter_inactive.tga"] = panel(48, 30, (30, 34, 40, 200), (120, 120, 120, 255))
+    files["management/filter_active.tga"] = panel(48, 30, (50, 70, 40, 220), (235, 200, 60, 255))
+    return files
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
-    for name, pixels in sorted(pictures().items()):
+    for name, pixels in sorted(list(pictures().items()) + list(management_pictures().items())):
         path = os.path.join(data, "gfx", "interface", name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:

@@ -62,8 +62,11 @@ protected:
         auto* mode = new cScenario(cString(WorldTest::kSampleLevel));
         Game()->SetGameMode(mode);
         ASSERT_TRUE(mode->LoadLevel(cString(WorldTest::kSampleLevel), false));
-        mode->StartPlay();
+        if (BeginsPlay())
+            mode->StartPlay();
     }
+    // False leaves the level loaded and play not begun (the army screen's moment).
+    virtual bool BeginsPlay() const { return true; }
     // The level's script ends the mission once blue is half gone, which blocks the game: played on as if
     // the end's window had been answered, the battle goes on. True when the game was blocked.
     static bool PlayOnPastTheMissionsEnd()

@@ -20,6 +20,7 @@
 #include "Source/UI/Dialog/HubMenus.h"
 #include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MainMenu.h"
+#include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
@@ -158,6 +159,8 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cDiary(screen);
         else if (std::strcmp(name, "EpilogueDialog") == 0)
             dialog = new cEpilogueDialog(screen);
+        else if (std::strcmp(name, "Management") == 0)
+            dialog = new cManagementDialog(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);
