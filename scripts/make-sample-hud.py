@@ -5,7 +5,7 @@ inf/StateIcons.inf names), the textures of the rings on the ground (data/gfx/int
 around the ring, v across the band), the command buttons' pictures (data/gfx/interface/commands/, a
 picture up, down and disabled for each of the command menu's buttons on the screen "InGameUI"), the
 minimap's tick (data/gfx/gui/map_tick.tga) and the selection panel's, unit sheet's, behaviour selectors'
-and compass's layout (data/inf/vitrel/hud-panels.inf) with their pictures.
+compass's and quick-select bar's layout (data/inf/vitrel/hud-panels.inf) with their pictures.
 
 A cursor's file is named after its entry in a pointer's list: a one-letter prefix ("E" or "T" marks the
 animation, "N" marks nothing), "_", the animation's name and its frame's digit. Every picture is
@@ -437,12 +437,25 @@ def selector_widgets(name, left):
     return out
 
 
+def quick_select_widgets():
+    # The heroes' bar down the right edge; each slot's health bar stands at its background's x + 95, y + 11.
+    out = []
+    for n in range(1, 5):
+        y = 60 + (n - 1) * 56
+        out.append(widget("QuickSelectBg%d" % n, "Image", (908, y, 104, 52), Transparent=1,
+                          Filename=HUD_PICTURES + "slot.tga"))
+        out.append(widget("QuickSelect%d" % n, "Button", (912, y + 2, 48, 48), ToolTip="*"))
+        out.append(widget("QuickSelectName%d" % n, "Text", (962, y + 18, 30, 14), Transparent=1))
+    return out
+
+
 def hud_layout():
     parts = ["; The selection panel, the unit sheet, the behaviour selectors and the compass of the screen\n"
              "; \"InGameUI\", written by scripts/make-sample-hud.py.\n"]
     parts += slot_widgets() + sheet_widgets()
     parts += selector_widgets("MovementBehaviour", 800) + selector_widgets("FiringBehaviour", 900)
     parts.append(widget("Compass", "Image", (962, 600, 48, 48), Transparent=1, Filename=HUD_PICTURES + "compass.tga"))
+    parts += quick_select_widgets()
     return "\n".join(parts).replace("\n", "\r\n").encode("ascii")
 
 
