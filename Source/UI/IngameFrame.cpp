@@ -61,9 +61,9 @@ cVitrelWidget* QuickSelectWidget(const char* format, int32_t i)
     return root->FindWidget(cString(kFrameMainScreen), name);
 }
 
-void ShowQuickSelectWidget(const char* format, int32_t i, bool shown)
+void ShowQuickSelectWidget(cVitrelWidget* widget, bool shown)
 {
-    if (cVitrelWidget* widget = QuickSelectWidget(format, i))
+    if (widget != nullptr)
         widget->Show(shown);
 }
 
@@ -241,16 +241,17 @@ void cIngameUI::UpdateQuickSelect(float)
     {
         cHPBar2d& bar = *m_QuickSelectBars[size_t(i - 1)];
         const bool used = i <= units.count;
-        ShowQuickSelectWidget("QuickSelectBg%d", i, used);
-        ShowQuickSelectWidget("QuickSelectName%d", i, used);
-        ShowQuickSelectWidget("QuickSelect%d", i, used);
+        cVitrelWidget* const* parts = m_QuickSelectWidgets[i - 1];
+        ShowQuickSelectWidget(parts[kQuickSelectBackground], used);
+        ShowQuickSelectWidget(parts[kQuickSelectName], used);
+        ShowQuickSelectWidget(parts[kQuickSelectButton], used);
         if (!used)
         {
             bar.SetValue(0.0f);
             continue;
         }
         cDamageableEntity* unit = units.units[i - 1];
-        if (cVitrelText* name = dynamic_cast<cVitrelText*>(QuickSelectWidget("QuickSelectName%d", i)))
+        if (auto* name = dynamic_cast<cVitrelText*>(parts[kQuickSelectName]))
             if (!SameWidened(name->GetText(), unit->GetName()))
                 name->SetText(cWString(unit->GetName().GetText()));
         const float maximum = unit->GetMaxHitPoints();
@@ -301,9 +302,12 @@ void cIngameUI::MakeQuickSelectBars()
 {
     for (int32_t i = 1; i <= kQuickSelectCount; ++i)
     {
+        m_QuickSelectWidgets[i - 1][kQuickSelectButton] = QuickSelectWidget("QuickSelect%d", i);
+        m_QuickSelectWidgets[i - 1][kQuickSelectBackground] = QuickSelectWidget("QuickSelectBg%d", i);
+        m_QuickSelectWidgets[i - 1][kQuickSelectName] = QuickSelectWidget("QuickSelectName%d", i);
         cHPBar2d& bar = *m_QuickSelectBars[size_t(i - 1)];
         bar.SetDirection(cHPBar2d::kFromBottom);
-        const cVitrelWidget* background = QuickSelectWidget("QuickSelectBg%d", i);
+        const cVitrelWidget* background = m_QuickSelectWidgets[i - 1][kQuickSelectBackground];
         const tVitrelRect* at = background != nullptr ? background->GetLayout().GetMainRect() : nullptr;
         bar.SetPosition((at != nullptr ? at->x : 0.0f) + 95.0f, (at != nullptr ? at->y : 0.0f) + 11.0f);
         bar.SetSize(4.0f, 40.0f);

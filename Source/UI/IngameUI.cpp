@@ -235,15 +235,10 @@ void cIngameUI::Activate()
         waiting->Show(false);
     GetTimeManager()->AddTimer(kAnimLogicDomain, kQuickSelectRate, kQuickSelectTimeMode, this, &cIngameUI::UpdateQuickSelect);
     // The first firing shows the slots in use.
-    cVitrel* interfaceRoot = GetInterfaceRoot();
-    for (int32_t i = 1; i <= kQuickSelectCount; ++i)
-        for (const char* format : {"QuickSelect%d", "QuickSelectBg%d", "QuickSelectName%d"})
-        {
-            cString name;
-            name.Format(format, int(i));
-            if (cVitrelWidget* widget = interfaceRoot->FindWidget(cString(kMainScreenName), name))
+    for (auto& parts : m_QuickSelectWidgets)
+        for (cVitrelWidget* widget : parts)
+            if (widget != nullptr)
                 widget->Show(false);
-        }
 }
 
 void cIngameUI::ListenToFrameMessages(bool listen)

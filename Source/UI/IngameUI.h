@@ -28,6 +28,7 @@ class cShortMessagePanel;
 class cUIMessageRouter;
 struct sCommandMenu;
 class cVitrelScreen;
+class cVitrelWidget;
 
 class cIngameUI : public cUIMode, public cIngameInterfaceSeam
 {
@@ -216,4 +217,13 @@ private:
     bool m_ListensToSupport = false;
     bool m_ListensToFrame = false;
     std::array<std::unique_ptr<cHPBar2d>, kQuickSelectCount> m_QuickSelectBars;
+    // Each slot's button, background and name, found once by Init (null where the layout lacks them).
+    enum eQuickSelectPart
+    {
+        kQuickSelectButton,
+        kQuickSelectBackground,
+        kQuickSelectName,
+        kQuickSelectParts,
+    };
+    cVitrelWidget* m_QuickSelectWidgets[kQuickSelectCount][kQuickSelectParts] = {};
 };

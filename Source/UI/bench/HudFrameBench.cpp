@@ -5,7 +5,8 @@
 // hover and the screens walked, none drawn). The battle is paused, so every frame is the same frame. The
 // goal: the interface adds at most 15 per cent. Counters: frames, the interface's own frames run, slots
 // shown, heap objects a steady frame makes (the paused world's frame makes its own, the same in both) and
-// those the in-game frame makes (0). Sanitizer build, a shared machine: 7275 us against 7355 us (0.99).
+// those the in-game frame makes (0). Sanitizer build, a shared machine, medians of six interleaved runs
+// (--benchmark_enable_random_interleaving): 5553 us against 5251 us (1.06), the in-game frame making none.
 #include <benchmark/benchmark.h>
 
 #include "Libs/Engine/World/WorldRegistry.h"

@@ -15,6 +15,8 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/InputState.h"
 #include "Platform/System/Clock.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/Framework.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
@@ -59,6 +61,23 @@ class cGroundPointer : public cInGamePointer
 public:
     cGroundPointer() : cInGamePointer(cString("DefaultPointer")) {}
     using cInGamePointer::SetGroundPos;
+};
+
+// A pointer hovering whatever the test says.
+class cHoverPointer : public cInGamePointer
+{
+public:
+    cHoverPointer() : cInGamePointer(cString("DefaultPointer")) {}
+    cEntity* GetHoveredEntity() const override { return hovered; }
+    cEntity* hovered = nullptr;
+};
+
+// Counts the times it is asked to show its ranges.
+class cRangeSoldier : public cSoldier
+{
+public:
+    void ShowRanges() override { ++shown; }
+    int32_t shown = 0;
 };
 
 class cFrameUI : public cIngameUI
@@ -295,6 +314,57 @@ TEST_F(IngameFrameTest, ALeftPressWithCtrlTurnsTheSelectedActorsWeaponsTowardsTh
     EXPECT_NEAR(g_FrameOrders[0].position.x, 0.0f - heading, 1e-5f) << "not wrapped again";
     EXPECT_EQ(g_FrameOrders[0].position.y, -1000000.0f);
     EXPECT_EQ(g_FrameOrders[0].position.z, -1.0f);
+}
+
+TEST_F(IngameFrameTest, TheFrameShowsTheRangesOfASeenLivingActiveActorUnderThePointerWhoseTeamHasARelation)
+{
+    // The option is written to the profile: one of the test's own.
+    Platform::TemporaryDirectory configuration;
+    Platform::SetConfigurationFolder(configuration.GetPath());
+    Platform::Application application{"Qv"};
+    application.SetRegistryKey("Zelmor");
+    m_World.SetAlliance(2, 1, -1);
+    m_World.SetAlliance(5, 1, 0);
+    auto* pointer = new cHoverPointer();
+    auto* pointers = new cPointerManager();
+    pointers->AddPointer(pointer);
+    pointers->SetPointerByIndex(0);
+    m_UI->SetPointerManager(pointers);
+    struct tCase
+    {
+        const char* what;
+        bool option;
+        int32_t team;
+        uint32_t tint;
+        bool alive, active;
+        int32_t shown;
+    } const cases[] = {
+        {"the player's, seen", true, 1, 0xFFFFFFFFu, true, true, 1},
+        {"the option off", false, 1, 0xFFFFFFFFu, true, true, 0},
+        {"in the fog: red 192 is not above the threshold", true, 1, 0xFFC0FFFFu, true, true, 0},
+        {"red 193", true, 1, 0xFFC1FFFFu, true, true, 1},
+        {"dead", true, 1, 0xFFFFFFFFu, false, true, 0},
+        {"inactive", true, 1, 0xFFFFFFFFu, true, false, 0},
+        {"an enemy seen: hostile is a relation", true, 2, 0xFFFFFFFFu, true, true, 1},
+        {"a neutral team: none", true, 5, 0xFFFFFFFFu, true, true, 0},
+    };
+    cSoldierBase* rifleman = SoldierTemplate("Rifleman", 40);
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* soldier = Make<cRangeSoldier>(rifleman, c.team);
+        soldier->SetTintColor(0, c.tint);
+        soldier->SetAlive(c.alive);
+        soldier->SetActive(c.active);
+        m_UI->SetDisplayRanges(c.option);
+        pointer->hovered = soldier;
+        m_UI->Update();
+        EXPECT_EQ(soldier->shown, c.shown);
+    }
+    pointer->hovered = nullptr;
+    m_UI->Update();
+    m_UI->SetDisplayRanges(true);
+    Platform::SetConfigurationFolder({});
 }
 
 TEST(IngameFramePulse, TheWaitingTextsAlphaRunsUpDownAndBackOverAboutTwoSeconds)
