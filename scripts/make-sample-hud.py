@@ -5,7 +5,7 @@ inf/StateIcons.inf names), the textures of the rings on the ground (data/gfx/int
 around the ring, v across the band), the command buttons' pictures (data/gfx/interface/commands/, a
 picture up, down and disabled for each of the command menu's buttons on the screen "InGameUI"), the
 minimap's tick (data/gfx/gui/map_tick.tga) and the selection panel's, unit sheet's, behaviour selectors'
-and compass's layout (data/inf/vitrel/hud-panels.inf) with their pictures.
+compass's and quick-select bar's layout (data/inf/vitrel/hud-panels.inf) with their pictures.
 
 A cursor's file is named after its entry in a pointer's list: a one-letter prefix ("E" or "T" marks the
 animation, "N" marks nothing), "_", the animation's name and its frame's digit. Every picture is
@@ -365,7 +365,10 @@ def button_picture(sign, plate, rim, glyph):
 # The selection panel, the unit sheet, the behaviour selectors and the compass of "InGameUI": the layout
 # inf/vitrel/hud-panels.inf (for the screen's section to include) and its pictures under
 # gfx/interface/hud/, the crew frames of gfx/gui/ and the units' pictures of gfx/interface/units/.
-SLOT_LEFT, SLOT_TOP, SLOT_W, SLOT_H, SLOT_STEP_X, SLOT_STEP_Y = 330, 664, 74, 32, 78, 34
+# Laid out around the minimap (bottom left), the command and support buttons (bottom right) and the texts.
+SLOT_LEFT, SLOT_TOP, SLOT_W, SLOT_H, SLOT_STEP_X, SLOT_STEP_Y = 424, 620, 74, 32, 78, 34
+SHEET_DX = 136
+SELECTOR_TOP = 520
 HUD_PICTURES = "gfx\\interface\\hud\\"
 
 
@@ -376,6 +379,9 @@ def widget(name, kind, area, **keys):
             lines += ["%s = %s" % (key, v) for v in value]
         else:
             lines.append("%s = %s" % (key, value))
+    if kind == "Image":
+        # An image draws its picture at its "Pos"; the area only sizes it and takes the mouse.
+        lines.append("Pos = %d, %d" % area[:2])
     lines.append("TwoDArea = %d, %d, %d, %d" % area)
     lines.append("}")
     return "\n".join(lines) + "\n"
@@ -397,6 +403,9 @@ def slot_widgets():
 
 
 def sheet_widgets():
+    # Right of the minimap.
+    def widget(name, kind, area, **keys):
+        return globals()["widget"](name, kind, (area[0] + SHEET_DX,) + tuple(area[1:]), **keys)
     text = lambda name, area, shown=None: widget(name, "Text", area, **({"Text": '"%s"' % shown} if shown else {}))
     out = [text("SU_Name", (16, 606, 200, 16)),
            widget("SU_Level1", "Image", (232, 604, 24, 16),
@@ -424,16 +433,29 @@ def sheet_widgets():
 def selector_widgets(name, left):
     # Value0 first: a name the widget lacks shows its first picture.
     values = [HUD_PICTURES + "value%d.tga, Value%d" % (v, v) for v in (0, 1, 2, 3, -1)]
-    out = [widget(name, "Image", (left, 664, 66, 60), Filename=values)]
+    top = SELECTOR_TOP
+    out = [widget(name, "Image", (left, top, 66, 60), Filename=values)]
     for i in range(3):
-        out.append(widget("%s_Led%d" % (name, i), "Image", (left + 4 + 22 * i, 728, 16, 16), Transparent=1,
+        out.append(widget("%s_Led%d" % (name, i), "Image", (left + 4 + 22 * i, top + 64, 16, 16), Transparent=1,
                           Filename=[HUD_PICTURES + "led_off.tga, Value0", HUD_PICTURES + "led_on.tga, Value1"]))
     # Every value answers on its third of the picture, its light and below it (one area fewer for 1).
     for i in range(3):
-        areas = [(left + 22 * i, 664, 22, 60), (left + 4 + 22 * i, 728, 16, 16), (left + 22 * i, 746, 22, 8),
-                 (left + 22 * i, 754, 22, 8)]
+        areas = [(left + 22 * i, top, 22, 60), (left + 4 + 22 * i, top + 64, 16, 16), (left + 22 * i, top + 82, 22, 8),
+                 (left + 22 * i, top + 90, 22, 8)]
         for r in range(3 if i == 1 else 4):
             out.append(widget("%s_ClickArea%s" % (name, str(i) * (r + 1)), "Button", areas[r]))
+    return out
+
+
+def quick_select_widgets():
+    # The heroes' bar down the right edge; each slot's health bar stands at its background's x + 95, y + 11.
+    out = []
+    for n in range(1, 5):
+        y = 60 + (n - 1) * 56
+        out.append(widget("QuickSelectBg%d" % n, "Image", (908, y, 104, 52), Transparent=1,
+                          Filename=HUD_PICTURES + "slot.tga"))
+        out.append(widget("QuickSelect%d" % n, "Button", (912, y + 2, 48, 48), ToolTip="*"))
+        out.append(widget("QuickSelectName%d" % n, "Text", (962, y + 18, 30, 14), Transparent=1))
     return out
 
 
@@ -442,7 +464,8 @@ def hud_layout():
              "; \"InGameUI\", written by scripts/make-sample-hud.py.\n"]
     parts += slot_widgets() + sheet_widgets()
     parts += selector_widgets("MovementBehaviour", 800) + selector_widgets("FiringBehaviour", 900)
-    parts.append(widget("Compass", "Image", (962, 600, 48, 48), Transparent=1, Filename=HUD_PICTURES + "compass.tga"))
+    parts.append(widget("Compass", "Image", (970, 620, 48, 48), Transparent=1, Filename=HUD_PICTURES + "compass.tga"))
+    parts += quick_select_widgets()
     return "\n".join(parts).replace("\n", "\r\n").encode("ascii")
 
 

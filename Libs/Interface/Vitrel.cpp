@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "Libs/Interface/TextRenderer.h"
 #include "Libs/Interface/VitrelScene.h"
@@ -21,6 +22,9 @@ namespace
 cVitrel* g_Instance = nullptr;
 
 constexpr const char* kToolTipSection = "ToolTip";
+// Screen positions are section indices, 0 and up.
+constexpr int32_t kBeforeFirstScreen = -1;
+constexpr int32_t kAfterLastScreen = INT32_MAX;
 constexpr const char* kPointerScreen = "MainScene2d";
 constexpr const char* kPointerWidget = "Pointer";
 
@@ -137,7 +141,37 @@ void cVitrel::Load(cInfSection& layout)
         if (section->Name == kToolTipSection)
             continue;
         m_Screens.push_back(std::make_unique<cVitrelScreen>(*section, i));
+        m_Screens.back()->SetRoot(this);
     }
+    // Every screen may be active at once: no frame grows the list.
+    m_ActiveScreens.reserve(m_Screens.size());
+}
+
+void cVitrel::OnScreenActiveChanged(cVitrelScreen* screen)
+{
+    const auto byPosition = [](const cVitrelScreen* a, const cVitrelScreen* b) {
+        return a->GetPosition() < b->GetPosition();
+    };
+    auto at = std::lower_bound(m_ActiveScreens.begin(), m_ActiveScreens.end(), screen, byPosition);
+    const bool listed = at != m_ActiveScreens.end() && *at == screen;
+    if (screen->IsActive() && !listed)
+        m_ActiveScreens.insert(at, screen);
+    else if (!screen->IsActive() && listed)
+        m_ActiveScreens.erase(at);
+}
+
+cVitrelScreen* cVitrel::ActiveScreenAfter(int32_t position) const
+{
+    auto at = std::upper_bound(m_ActiveScreens.begin(), m_ActiveScreens.end(), position,
+                               [](int32_t p, const cVitrelScreen* s) { return p < s->GetPosition(); });
+    return at != m_ActiveScreens.end() ? *at : nullptr;
+}
+
+cVitrelScreen* cVitrel::ActiveScreenBefore(int32_t position) const
+{
+    auto at = std::lower_bound(m_ActiveScreens.begin(), m_ActiveScreens.end(), position,
+                               [](const cVitrelScreen* s, int32_t p) { return s->GetPosition() < p; });
+    return at != m_ActiveScreens.begin() ? *(at - 1) : nullptr;
 }
 
 void cVitrel::Finish()
@@ -217,16 +251,16 @@ cVitrelWidget* cVitrel::FindWidget(const cString& screen, const cString& widget)
 
 void cVitrel::DrawScreens()
 {
-    for (size_t i = 0; i < m_Screens.size(); ++i)
-        if (m_Screens[i]->IsActive())
-        {
-            m_ScreenBeingDrawn = m_Screens[i].get();
-            m_Screens[i]->Draw();
-        }
+    for (cVitrelScreen* screen = ActiveScreenAfter(kBeforeFirstScreen); screen != nullptr;
+         screen = ActiveScreenAfter(screen->GetPosition()))
+    {
+        m_ScreenBeingDrawn = screen;
+        screen->Draw();
+    }
     m_ScreenBeingDrawn = nullptr;
-    for (size_t i = 0; i < m_Screens.size(); ++i)
-        if (m_Screens[i]->IsActive())
-            m_Screens[i]->RenderViewport();
+    for (cVitrelScreen* screen = ActiveScreenAfter(kBeforeFirstScreen); screen != nullptr;
+         screen = ActiveScreenAfter(screen->GetPosition()))
+        screen->RenderViewport();
 }
 
 void cVitrel::ActivateScreen(cVitrelScreen* screen)
@@ -270,12 +304,10 @@ cVitrelScreen* cVitrel::FindScreenUnderMouse()
         return nullptr;
     const int32_t x = int32_t(input->ScreenPosition().x);
     const int32_t y = int32_t(input->ScreenPosition().y);
-    for (size_t i = m_Screens.size(); i-- > 0;)
-    {
-        cVitrelScreen* screen = m_Screens[i].get();
-        if (screen->IsActive() && screen->Draws() && screen->WidgetAt(x, y) != nullptr)
+    for (cVitrelScreen* screen = ActiveScreenBefore(kAfterLastScreen); screen != nullptr;
+         screen = ActiveScreenBefore(screen->GetPosition()))
+        if (screen->Draws() && screen->WidgetAt(x, y) != nullptr)
             return screen;
-    }
     return nullptr;
 }
 
@@ -487,11 +519,9 @@ void cVitrel::OnInputValue(int32_t)
 bool cVitrel::OnWheel(int32_t value)
 {
     m_LastWheel = value;
-    for (size_t i = m_Screens.size(); i-- > 0;)
+    for (cVitrelScreen* screen = ActiveScreenBefore(kAfterLastScreen); screen != nullptr;
+         screen = ActiveScreenBefore(screen->GetPosition()))
     {
-        cVitrelScreen* screen = m_Screens[i].get();
-        if (!screen->IsActive())
-            continue;
         tVitrelMessage message = MouseMessage(kVitrelWheel);
         message.Key = value;
         if (screen->WantsMessage(message))
@@ -522,10 +552,10 @@ void cVitrel::DispatchShortcuts(int32_t code)
     const IInputQuery* input = GetInputQuery();
     if (input == nullptr)
         return;
-    for (size_t i = m_Screens.size(); i-- > 0;)
+    for (cVitrelScreen* screen = ActiveScreenBefore(kAfterLastScreen); screen != nullptr;
+         screen = ActiveScreenBefore(screen->GetPosition()))
     {
-        cVitrelScreen* screen = m_Screens[i].get();
-        if (!screen->IsActive() || !screen->Draws() || screen->IsInputDisabled() || screen->IsJustActivated())
+        if (!screen->Draws() || screen->IsInputDisabled() || screen->IsJustActivated())
             continue;
         screen->GetShortcuts().Process(code, m_ProcessedShortcuts, *input);
     }

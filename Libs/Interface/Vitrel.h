@@ -95,6 +95,13 @@ public:
     int32_t GetScreenCount() const { return int32_t(m_Screens.size()); }
     cVitrelScreen* GetScreen(int32_t i) const { return m_Screens[size_t(i)].get(); }
     cVitrelScreen* GetScreenBeingDrawn() const { return m_ScreenBeingDrawn; }
+    // The active screens in file order: a frame walks only these. Kept by the screens as they are activated
+    // and deactivated; walking by position sees a screen switched on or off on the way as the file order would.
+    const std::vector<cVitrelScreen*>& GetActiveScreens() const { return m_ActiveScreens; }
+    void OnScreenActiveChanged(cVitrelScreen* screen);
+    // The first active screen after the position, the last before it (null when none).
+    cVitrelScreen* ActiveScreenAfter(int32_t position) const;
+    cVitrelScreen* ActiveScreenBefore(int32_t position) const;
     // The widget whose tooltip the last check drew (null: none).
     cVitrelWidget* GetShownToolTip() const { return m_ShownToolTip; }
     int32_t GetToolTipFrame() const { return m_ToolTipFrames; }
@@ -119,6 +126,7 @@ private:
     float m_ShortcutRate = kTickRate;
     tVec2 m_LastMouse = tVec2::Zero;
     std::vector<std::unique_ptr<cVitrelScreen>> m_Screens;
+    std::vector<cVitrelScreen*> m_ActiveScreens;
     cVitrelWidget* m_Focus = nullptr;
     cVitrelWidget* m_Hovered = nullptr;
     cVitrelWidget* m_Held = nullptr;

@@ -156,6 +156,11 @@ cVitrelScreen::~cVitrelScreen()
     // The root forgets the widgets before they go.
     if (cVitrel* root = cVitrel::Instance())
         root->ClearScreenReferences(this);
+    if (m_Active && m_Root != nullptr)
+    {
+        m_Active = false;
+        m_Root->OnScreenActiveChanged(this);
+    }
     m_Widgets.Clear();
 }
 
@@ -264,6 +269,8 @@ void cVitrelScreen::ActivateScreen()
     if (m_Active)
         return;
     m_Active = true;
+    if (m_Root != nullptr)
+        m_Root->OnScreenActiveChanged(this);
     m_Handlers.FireEventToListeners(kVitrelScreenActivating);
     if (m_Active)
         for (int32_t i = 0; i < m_Widgets.GetCount(); ++i)
@@ -279,6 +286,8 @@ void cVitrelScreen::DeactivateScreen()
         return;
     m_Handlers.FireEventToListeners(kVitrelScreenDeactivating);
     m_Active = false;
+    if (m_Root != nullptr)
+        m_Root->OnScreenActiveChanged(this);
     cVitrel* root = cVitrel::Instance();
     for (int32_t i = 0; i < m_Widgets.GetCount(); ++i)
     {

@@ -19,6 +19,7 @@
 class cInfSection;
 class cInterfaceViewport;
 class cTextRenderer;
+class cVitrel;
 class cVitrelRadioButton;
 
 enum eVitrelScreenEvent : int32_t
@@ -116,6 +117,8 @@ public:
     void SetDraws(bool draws) { m_Draws = draws; }
     bool IsJustActivated() const { return m_JustActivated; }
     int32_t GetPosition() const { return m_Position; }
+    // The root that lists the screen among its active ones while it is active (none for a screen of its own).
+    void SetRoot(cVitrel* root) { m_Root = root; }
     int32_t GetWidgetCount() const { return m_Widgets.GetCount(); }
     cVitrelWidget* GetWidget(int32_t i) const { return m_Widgets.GetAt(i); }
     int32_t GetWidgetCounter() const { return m_WidgetCounter; }
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<cVitrelShortcutTable> m_Shortcuts;
     cEventListenerList m_Handlers;
     int32_t m_Position = 0;
+    cVitrel* m_Root = nullptr;
     int32_t m_WidgetCounter = 1;
     tVec2 m_GeneralMessagePos = tVec2::Zero;
     tVec2 m_GeneralMessageSize = tVec2::Zero;

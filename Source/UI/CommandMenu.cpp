@@ -274,6 +274,7 @@ void cIngameUI::OnHaulPressed(cRoutedMessage* message) { PostWithoutTarget(messa
 
 void cIngameUI::OnSelectionChangedForMenu(cRoutedMessage*)
 {
+    UpdateBehaviourGadgets();
     if (m_CommandMenu == nullptr)
         return;
     m_CommandMenu->commandPanel.RefreshItems();

@@ -12,6 +12,7 @@
 #include "Source/Game/Game/SupportParameters.h"
 #include "Source/UI/ChatInput.h"
 #include "Source/UI/CommandButtons.h"
+#include "Source/UI/HPBar.h"
 #include "Source/UI/InterfaceLookup.h"
 #include "Source/UI/LedSelector.h"
 #include "Source/UI/MessagePanels.h"
@@ -26,6 +27,8 @@ namespace
 {
 constexpr int32_t kGameTimeMode = 2;
 constexpr int32_t kEventSceneDrawn = 259;
+constexpr float kQuickSelectRate = 20.0f;
+constexpr int32_t kQuickSelectTimeMode = 1;
 constexpr const char* kMainScreenName = "InGameUI";
 constexpr const char* kChatScreenName = "InGameUI2";
 
@@ -54,6 +57,8 @@ QV_DEFINE_DESCRIPTOR(cIngameUI, cUIMode, Creatable, &cIngameUI::DescribeClass)
 
 cIngameUI::cIngameUI()
 {
+    for (std::unique_ptr<cHPBar2d>& bar : m_QuickSelectBars)
+        bar = std::make_unique<cHPBar2d>(20.0f, 1.0f, 0xFFFFFFFFu, 100.0f, -1.0f);
     m_DisplayRanges = ReadProfileInt(ProfileKeys::kDisplayRanges) != 0;
 }
 
@@ -61,6 +66,9 @@ cIngameUI::~cIngameUI()
 {
     if (GetIngameInterface() == this)
         SetIngameInterface(nullptr);
+    ListenToFrameMessages(false);
+    AttachQuickSelectHandlers(false);
+    GetTimeManager()->RemoveTimer(this, &cIngameUI::UpdateQuickSelect);
     if (m_MiniMap != nullptr)
         m_MiniMap->Delete();
     m_MiniMap = nullptr;
@@ -134,6 +142,9 @@ void cIngameUI::Init()
     // What a choice does to the selected units comes with the interface's frame.
     m_MovementBehaviourGadget = new cLedSelector(cString("MovementBehaviour"), 3);
     m_FiringBehaviourGadget = new cLedSelector(cString("FiringBehaviour"), 3);
+    ListenToFrameMessages(true);
+    MakeQuickSelectBars();
+    AttachQuickSelectHandlers(true);
     auto* manager = new cSmartPointerManager();
     SetPointerManager(manager);
     manager->Init();
@@ -222,6 +233,39 @@ void cIngameUI::Activate()
                                            new cEvent::cCallBackVoid(this, cEvent::Function<&cIngameUI::Update>()));
     if (cVitrelWidget* waiting = FindInterfaceWidget(kChatScreenName, "WaitingOthersText"))
         waiting->Show(false);
+    GetTimeManager()->AddTimer(kAnimLogicDomain, kQuickSelectRate, kQuickSelectTimeMode, this, &cIngameUI::UpdateQuickSelect);
+    // The first firing shows the slots in use.
+    for (auto& parts : m_QuickSelectWidgets)
+        for (cVitrelWidget* widget : parts)
+            if (widget != nullptr)
+                widget->Show(false);
+}
+
+void cIngameUI::ListenToFrameMessages(bool listen)
+{
+    if (m_ListensToFrame)
+    {
+        for (auto callback : {MessageCallback<&cIngameUI::OnMovementBehaviourChanged>(),
+                              MessageCallback<&cIngameUI::OnFiringBehaviourChanged>(),
+                              MessageCallback<&cIngameUI::OnPointerSelected>()})
+            GetMessageManager()->RemoveListeners(this, callback);
+        m_ListensToFrame = false;
+    }
+    if (!listen)
+        return;
+    const int32_t chosen = int32_t(cReferencedObject::GetClassDescriptor()->GetClassId());
+    if (m_MovementBehaviourGadget != nullptr)
+        GetMessageManager()->AddListener(cMessageListener::Make<&cIngameUI::OnMovementBehaviourChanged>(
+            this, cMessageListener::kFilterSenderAndType, m_MovementBehaviourGadget, chosen,
+            cLedSelector::kMsgValueChosen));
+    if (m_FiringBehaviourGadget != nullptr)
+        GetMessageManager()->AddListener(cMessageListener::Make<&cIngameUI::OnFiringBehaviourChanged>(
+            this, cMessageListener::kFilterSenderAndType, m_FiringBehaviourGadget, chosen,
+            cLedSelector::kMsgValueChosen));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cIngameUI::OnPointerSelected>(
+        this, cMessageListener::kFilterType, nullptr, int32_t(cPointer::GetClassDescriptor()->GetClassId()),
+        kPointerMsgLeftDown));
+    m_ListensToFrame = true;
 }
 
 void cIngameUI::Deactivate()
@@ -242,6 +286,7 @@ void cIngameUI::Deactivate()
         m_CutSceneSwitch(false, true);
     for (const char* screen : kInGameMenuScreens)
         SetInterfaceScreenActive(screen, false);
+    GetTimeManager()->RemoveTimer(this, &cIngameUI::UpdateQuickSelect);
     RemoveFrameHandler();
 }
 
@@ -252,16 +297,6 @@ void cIngameUI::RemoveFrameHandler()
     if (scene == nullptr)
         return;
     RemoveInterfaceHandlers<&cIngameUI::Update>(scene->GetEvents(), kEventSceneDrawn, this);
-}
-
-void cIngameUI::Update()
-{
-    cUIMode::Update();
-    if (m_MiniMap != nullptr && m_InterfaceVisible)
-        m_MiniMap->DrawViewFrame();
-    if (m_SelectionPanel != nullptr && m_InterfaceVisible)
-        m_SelectionPanel->Update();
-    CloseChatWithoutFocus();
 }
 
 void cIngameUI::RedrawMinimap()

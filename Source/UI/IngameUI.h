@@ -5,6 +5,7 @@
 // Screens and widgets the layout lacks are reported once and their steps skipped. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "Source/UI/UIMode.h"
 
 class cCommandPanel;
+class cDamageableEntity;
+class cHPBar2d;
 class cLedSelector;
 class cMessagePanel;
 class cMiniMap;
@@ -25,6 +28,7 @@ class cShortMessagePanel;
 class cUIMessageRouter;
 struct sCommandMenu;
 class cVitrelScreen;
+class cVitrelWidget;
 
 class cIngameUI : public cUIMode, public cIngameInterfaceSeam
 {
@@ -134,8 +138,43 @@ public:
     // The mount and haul buttons' presses send their command at once, without a target.
     void OnMountUnmountPressed(cRoutedMessage* message);
     void OnHaulPressed(cRoutedMessage* message);
-    // A changed selection closes an open sub-menu.
+    // A changed selection shows its behaviours on the selectors, refreshes the panels and closes an open
+    // sub-menu.
     void OnSelectionChangedForMenu(cRoutedMessage* message);
+
+    // The frame (IngameFrame.cpp). Every behaviour of the player's selected actors lights its LED; the value
+    // shown is the most frequent, on a tie the first to reach the count; none counted shows 3, disabled.
+    void UpdateBehaviourGadgets();
+    // A choice on a selector orders the selection (interface commands 22 and 21) after its hint.
+    void OnMovementBehaviourChanged(cRoutedMessage* message);
+    void OnFiringBehaviourChanged(cRoutedMessage* message);
+    // A left press with Ctrl held turns the selected actors' weapons towards the ground under the pointer.
+    void OnPointerSelected(cRoutedMessage* message);
+    // The waiting text's alpha that long after the wait began: about 1.9 s from 128 up to 255 and back.
+    static uint8_t WaitingPulseAlpha(uint32_t elapsedMs);
+
+    // The quick-select bar: the player's damageable entities of category 90 in "Entities" order, at most 4,
+    // gathered anew at each use.
+    static constexpr int32_t kQuickSelectCount = 4;
+    static constexpr int32_t kQuickSelectCategory = 90;
+    static constexpr int32_t kQuickSelectPressedEvent = 11;
+    static constexpr int32_t kQuickSelectDoubleClickEvent = 17;
+    struct tQuickSelectUnits
+    {
+        cDamageableEntity* units[kQuickSelectCount] = {};
+        int32_t count = 0;
+    };
+    static tQuickSelectUnits CollectQuickSelectUnits();
+    // 20 times a real second while active: the used slots shown with name and health, the others hidden at 0.
+    void UpdateQuickSelect(float elapsed);
+    // 1 to 4; a hero seated in a vehicle selects the vehicle. Beyond the units found nothing happens.
+    void OnQuickSelectPressed(int32_t i);
+    // Centres the camera on the unit while the "Scroll" camera modifier is on.
+    void OnQuickSelectCentre(int32_t i);
+    cHPBar2d* GetQuickSelectBar(int32_t index) const { return m_QuickSelectBars[size_t(index)].get(); }
+    // The shortcut keys' call point: presses the button of that slot on the command panel shown (main,
+    // special attacks, abilities, the first shown); a slot without a button does nothing.
+    void PressCommandShortcut(int32_t slot);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -150,6 +189,11 @@ private:
     void AttachChatInput();
     void DetachChatInput();
     void OnSupportChanged(cRoutedMessage* message);
+    void ShowRangesUnderPointer();
+    void PulseWaitingText();
+    void MakeQuickSelectBars();
+    void AttachQuickSelectHandlers(bool attach);
+    void ListenToFrameMessages(bool listen);
 
     cVitrelScreen* m_MainScreen = nullptr;
     cVitrelScreen* m_ChatScreen = nullptr;
@@ -171,4 +215,15 @@ private:
     cShortMessagePanel* m_ShortMessages = nullptr;
     bool m_SupportButtonsShown[3] = {false, false, false};
     bool m_ListensToSupport = false;
+    bool m_ListensToFrame = false;
+    std::array<std::unique_ptr<cHPBar2d>, kQuickSelectCount> m_QuickSelectBars;
+    // Each slot's button, background and name, found once by Init (null where the layout lacks them).
+    enum eQuickSelectPart
+    {
+        kQuickSelectButton,
+        kQuickSelectBackground,
+        kQuickSelectName,
+        kQuickSelectParts,
+    };
+    cVitrelWidget* m_QuickSelectWidgets[kQuickSelectCount][kQuickSelectParts] = {};
 };

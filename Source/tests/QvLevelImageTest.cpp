@@ -217,50 +217,73 @@ TEST_F(QvLevelImage, InTheWestTheCraterTheFlagAndTheGunnerStandBesideTank1sTrack
     DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640", "CameraWest", 0.004);
 }
 
-// A save made as one from outside could be: the three riflemen sent to the truck, written by the program as
-// the selection and as group 3 into the save's selection records (by the numbers the save gives them), its
-// description's sum brought up to date. Loaded, the first frame shows their hit-point bars and their
-// group's icon "3" over each.
-TEST_F(QvLevelImage, ThreeRiflemenOfALoadedSaveShowTheirBarsAndTheIconOfGroupThree)
+// A save made as one from outside could be: the named entities written by the program as the selection (and
+// as the selection group's members when one is named) into the save's selection records, by the numbers the
+// save gives them, its description's sum brought up to date.
+void SaveWithSelection(QvLevelImage& run, const char* camera, const std::vector<const char*>& names, const char* group)
 {
-    AddCamera("CameraBoarders", "45, 8, 9");
     std::string saving;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.level", "-frames", "10", "-save-at", "10", "-camera",
-                   "CameraBoarders"},
-                  saving),
+    ASSERT_EQ(run.Run({"-gfx", "null", "-level", "levels/Sample.level", "-frames", "10", "-save-at", "10", "-camera",
+                       camera},
+                      saving),
               0)
         << saving;
-    const std::filesystem::path save = Folder() / "Save" / "Save01.save";
+    const std::filesystem::path save = run.Folder() / "Save" / "Save01.save";
     std::string level = WorkFolderTest::ReadBytes(save.string());
     std::string members;
-    for (const char* rifleman : {"boarder1", "boarder2", "boarder3"})
+    for (const char* name : names)
     {
-        const size_t named = level.find(std::string("\tStringID = \"") + rifleman + "\"");
-        ASSERT_NE(named, std::string::npos) << rifleman;
+        const size_t named = level.find(std::string("\tStringID = \"") + name + "\"");
+        ASSERT_NE(named, std::string::npos) << name;
         const size_t number = level.rfind("_RefID = ", named);
-        ASSERT_NE(number, std::string::npos) << rifleman;
+        ASSERT_NE(number, std::string::npos) << name;
         members += "\t\t\t\t[- " + level.substr(number + 9, level.find('\r', number) - number - 9) +
                    "]\r\n\t\t\t\t{\r\n\t\t\t\t}\r\n";
     }
-    for (const char* group : {"SelectorName = Selection\r\n", "SelectorName = \"SelectionGroup3\"\r\n"})
+    std::vector<std::string> records{"SelectorName = Selection\r\n"};
+    if (group != nullptr)
+        records.push_back(std::string("SelectorName = \"") + group + "\"\r\n");
+    for (const std::string& record : records)
     {
         const std::string empty = "\t\t\t[Members *]\r\n\t\t\t{\r\n\r\n";
-        const size_t record = level.find(group);
-        ASSERT_NE(record, std::string::npos) << group;
-        const size_t list = level.find(empty, record);
-        ASSERT_NE(list, std::string::npos) << group;
+        const size_t at = level.find(record);
+        ASSERT_NE(at, std::string::npos) << record;
+        const size_t list = level.find(empty, at);
+        ASSERT_NE(list, std::string::npos) << record;
         level.insert(list + empty.size(), members);
     }
     const std::string oldSum = SaveFileSum(WorkFolderTest::ReadBytes(save.string()));
     WriteBytes(save, level);
-    const std::filesystem::path description = Folder() / "Save" / "Save01.desc";
+    const std::filesystem::path description = run.Folder() / "Save" / "Save01.desc";
     std::string files = WorkFolderTest::ReadBytes(description.string());
     const std::string listed = "\"Save01.save\", \"" + oldSum + "\"";
     const size_t at = files.find(listed);
     ASSERT_NE(at, std::string::npos) << files;
     files.replace(at, listed.size(), "\"Save01.save\", \"" + SaveFileSum(level) + "\"");
     WriteBytes(description, files);
+}
 
+// The window's size in the run folder's local settings, so that its client area is the whole 1024 x 768 of
+// the interface (the default window shows its top left 788 x 569, where the head-up panels do not lie).
+void WholeInterfaceWindow(QvLevelImage& run)
+{
+    std::string settings;
+    int32_t number = 1;
+    for (const auto& [key, value] : {std::pair{"sizex", 1036}, std::pair{"sizey", 799}})
+        settings += "[: cNumberSetting]\r\n{\r\n_RefID = " + std::to_string(number++) + "\r\nStringID = \"" + key +
+                    "\"\r\nEditorHierarchyPath = \"stub\\screensize\\\"\r\nViewState = 1\r\nLocalState = 0\r\n"
+                    "Comment = \"\"\r\nValue = " + std::to_string(value) + "\r\n}\r\n";
+    WriteBytes(run.Folder() / "Local Settings.ini", settings);
+}
+
+// The three riflemen sent to the truck as the selection and as group 3. Loaded, the first frame shows their
+// hit-point bars and their group's icon "3" over each.
+TEST_F(QvLevelImage, ThreeRiflemenOfALoadedSaveShowTheirBarsAndTheIconOfGroupThree)
+{
+    AddCamera("CameraBoarders", "45, 8, 9");
+    SaveWithSelection(*this, "CameraBoarders", {"boarder1", "boarder2", "boarder3"}, "SelectionGroup3");
+    if (HasFatalFailure())
+        return;
     DrawsAsItsReference(*this, {"-gfx", "gl", "-load", "Save/Save01.desc", "-frames", "1", "-screenshot", "level.bmp"},
                         "sample-hud-selection");
     if (IsSkipped() || HasFatalFailure())
@@ -277,6 +300,34 @@ TEST_F(QvLevelImage, ThreeRiflemenOfALoadedSaveShowTheirBarsAndTheIconOfGroupThr
             white += rgb[0] >= 200 && rgb[1] >= 200 && rgb[2] >= 200 ? 1 : 0;
         }
     EXPECT_GE(white, 30);
+}
+
+// The head-up panels over a loaded save in a window showing the whole interface: one selected tank opens
+// its sheet (name, level, weapons, health, armour) beside the minimap; a selection of riflemen, crews and
+// vehicles fills the slots by kind with their pictures and bars; both light the selectors' behaviours.
+TEST_F(QvLevelImage, OneSelectedTankOfALoadedSaveShowsItsSheet)
+{
+    WholeInterfaceWindow(*this);
+    AddCamera("CameraBoarders", "45, 8, 9");
+    SaveWithSelection(*this, "CameraBoarders", {"tank3"}, nullptr);
+    if (HasFatalFailure())
+        return;
+    DrawsAsItsReference(*this, {"-gfx", "gl", "-load", "Save/Save01.desc", "-frames", "1", "-screenshot", "level.bmp"},
+                        "sample-hud-sheet");
+}
+
+TEST_F(QvLevelImage, ASelectionOfSeveralKindsOfALoadedSaveFillsTheSlots)
+{
+    WholeInterfaceWindow(*this);
+    AddCamera("CameraBoarders", "45, 8, 9");
+    SaveWithSelection(*this, "CameraBoarders",
+                      {"boarder1", "boarder2", "boarder3", "rifleman1", "medic1", "gunner1", "gunner2", "flamer1",
+                       "tank1", "tank2", "truck1"},
+                      "SelectionGroup2");
+    if (HasFatalFailure())
+        return;
+    DrawsAsItsReference(*this, {"-gfx", "gl", "-load", "Save/Save01.desc", "-frames", "1", "-screenshot", "level.bmp"},
+                        "sample-hud-slots");
 }
 
 // QV_GL_DRAWS writes the draws of the frame after QV_GL_DRAWS_FRAME, each with its own pixels: the level's

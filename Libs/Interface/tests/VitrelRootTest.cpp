@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Interface/Font.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/tests/VitrelTestSupport.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/Scheduler.h"
@@ -64,6 +66,52 @@ TEST_F(VitrelRoot, TheRootTakesTheNextClassIdAfterTheFonts)
 {
     RegisterInterfaceClasses();
     EXPECT_EQ(cVitrel::GetClassDescriptor()->GetClassId(), cFont::GetClassDescriptor()->GetClassId() + 1);
+}
+
+// The root keeps its active screens in file order for the frame to walk; a screen switched on or off while
+// an earlier one draws is drawn, or not, in the same frame, as a walk over every screen would.
+TEST_F(VitrelRoot, AFrameDrawsTheActiveScreensInFileOrderWithThoseSwitchedOnTheWay)
+{
+    cVitrel& root = Make("[A]\n{\n}\n[B]\n{\n}\n[C]\n{\n}\n[D]\n{\n}\n[E]\n{\n}\n");
+    std::string drawn;
+    std::function<void(const std::string&)> onDraw;
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        root.FindScreen(name)->GetEvents().AddListener(kVitrelScreenBeforeDraw, -1, new cVitrelCall(this, [&, name] {
+            drawn += name;
+            if (onDraw)
+                onDraw(name);
+        }));
+    auto names = [&] {
+        std::string listed;
+        for (const cVitrelScreen* screen : root.GetActiveScreens())
+            listed += screen->GetName().GetText();
+        return listed;
+    };
+    for (const char* name : {"D", "B", "E"})
+        root.ActivateScreen(root.FindScreen(name));
+    EXPECT_EQ(names(), "BDE");
+    root.DrawScreens();
+    EXPECT_EQ(drawn, "BDE");
+    // Switched by the screens themselves too, and twice without a second entry.
+    root.FindScreen("A")->ActivateScreen();
+    root.FindScreen("A")->ActivateScreen();
+    root.FindScreen("D")->DeactivateScreen();
+    EXPECT_EQ(names(), "ABE");
+    drawn.clear();
+    onDraw = [&](const std::string& name) {
+        if (name != "B")
+            return;
+        root.FindScreen("C")->ActivateScreen();
+        root.FindScreen("E")->DeactivateScreen();
+        root.FindScreen("A")->DeactivateScreen();
+    };
+    root.DrawScreens();
+    EXPECT_EQ(drawn, "ABC") << "C after B by the file's order, E not at all";
+    EXPECT_EQ(names(), "BC");
+    onDraw = nullptr;
+    drawn.clear();
+    root.DrawScreens();
+    EXPECT_EQ(drawn, "BC");
 }
 
 TEST_F(VitrelRoot, TheRootWithdrawsItsListenersAndTimersWhenItGoes)

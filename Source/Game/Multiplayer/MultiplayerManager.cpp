@@ -418,6 +418,8 @@ void SetMultiplayerScreens(cMultiplayerScreensSeam* screens)
 
 // ---- the manager ----
 
+cMultiplayerManager* cMultiplayerManager::FindInstance() { return g_Manager; }
+
 cMultiplayerManager* cMultiplayerManager::GetInstance()
 {
     if (g_Manager == nullptr)

@@ -135,6 +135,8 @@ public:
     };
 
     static cMultiplayerManager* GetInstance();
+    // Null until GetInstance made it.
+    static cMultiplayerManager* FindInstance();
 
     cMultiplayerManager();
     ~cMultiplayerManager() override;
@@ -183,6 +185,9 @@ public:
     // While the game waits for the other players' frames the screen says so: shown when waiting starts
     // (since becomes now, never 0), hidden when it ends. Answers +1 shown, -1 hidden, 0 as before.
     static int32_t StepWaitingText(bool waiting, uint32_t& since, uint32_t now);
+    // The tick the wait for the other players began at; 0 while nobody is waited for.
+    uint32_t GetWaitingSince() const { return m_WaitingSince; }
+    void SetWaitingSince(uint32_t tick) { m_WaitingSince = tick; }
     void UpdateWaitingText(float);
 
     // The game's result for the player's team when the conquer rules decide: 0 victory, 1 defeat, 3 no

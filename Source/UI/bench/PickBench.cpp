@@ -33,15 +33,11 @@
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/UI/InGamePointer.h"
-#include "Source/tests/CrowdedSample.h"
-#include "Source/tests/HeadlessSampleGame.h"
+#include "Source/UI/bench/CrowdedBattle.h"
 #include "TestSupport/BenchWork.h"
 
 namespace
 {
-constexpr int32_t kExtraRiflemen = 300;
-// The crowd is the player's: what the player sees is what the pointer may point at.
-constexpr int kPlayerTeam = 1;
 constexpr int32_t kCursorColumns = 16;
 constexpr int32_t kCursorRows = 12;
 constexpr float kPickScreenWidth = 1024.0f;
@@ -58,26 +54,11 @@ public:
 // The crowded battle, loaded once for the process, seen from above its riflemen.
 struct tPickBattle
 {
-    tPickBattle()
-        : game((TimeSystem::Get()->Init(), QvClassLists::RegisterThrough<QvClassLists::eCut::InterfaceMode>(),
-                QV_BENCH_SAMPLE_DATA))
+    // The crowd is the player's: what the player sees is what the pointer may point at.
+    tPickBattle() : crowd(CrowdedBattle()), input(crowd.input), loaded(crowd.loaded)
     {
-        std::ifstream in("levels/Sample.level", std::ios::binary);
-        const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream("levels/PickCrowd.level", std::ios::binary) << CrowdedSample::OnTeams(CrowdedSample::WithRiflemen(sample, kExtraRiflemen), kPlayerTeam, kPlayerTeam);
-        for (const char* companion : {"maps", "res", "desc"})
-            std::filesystem::copy_file(std::string("levels/Sample.") + companion, std::string("levels/PickCrowd.") + companion,
-                                       std::filesystem::copy_options::overwrite_existing);
-        cQVGame* qv = cQVGame::GetInstance();
-        qv->SetGameMode(new cGameModeSeam(false, true));
-        loaded = qv->LoadLevel(cString("levels/PickCrowd.level"), false);
         if (!loaded)
             return;
-        qv->SetGameState(kGameStatePlaying);
-        qv->GetWorld()->Activate();
-        game.Play<cQVWorld>(10);
-        SetInputFeed(&input);
-        SetInputQuery(&input);
         cVitrelScreen* view = GetInterfaceRoot()->FindScreen("MainViewport");
         GetInterfaceRoot()->ActivateScreen(view);
         view->RebuildHitIndex();
@@ -103,8 +84,8 @@ struct tPickBattle
     {
         input.ScreenPosition() = sInputVector{fraction.x * kPickScreenWidth, fraction.y * kPickScreenHeight};
     }
-    tHeadlessSampleGame game;
-    cInputState input;
+    tCrowdedBattle& crowd;
+    cInputState& input;
     bool loaded = false;
     tRefPtr<cTCamera> camera;
     cBenchPointer* pointer = nullptr;

@@ -3,8 +3,8 @@
 // baseline, a root that holds only those two screens. Each frame moves the hover, draws the shown screens
 // (their per-frame handlers run) and lets the registry do its frame's work, as the game's message 4 does (the
 // baseline's mode does the same).
-// The goal: at most 1.05 of the baseline. Counters: screens walked and shown a frame, handlers called a frame
-// (2) and heap objects a steady frame makes (0).
+// The goal: at most 1.05 of the baseline. Counters: screens held, walked and shown a frame, handlers called a
+// frame (2) and heap objects a steady frame makes (0).
 #include <fstream>
 #include <memory>
 #include <string>
@@ -108,7 +108,9 @@ void RunFrames(benchmark::State& state, bool full)
         shown += root.GetScreen(i)->IsActive() ? 1 : 0;
     state.counters["heap/frame"] = double(GetBenchHeapObjects() - heapBefore) / frames;
     state.counters["screens shown/frame"] = double(shown);
-    state.counters["screens walked/frame"] = double(root.GetScreenCount());
+    // A frame walks the root's list of active screens, not every screen it holds.
+    state.counters["screens held"] = double(root.GetScreenCount());
+    state.counters["screens walked/frame"] = double(root.GetActiveScreens().size());
     ReportWork(state, "handlers called/frame", double(setup.Count().calls - callsBefore) / frames);
 }
 
