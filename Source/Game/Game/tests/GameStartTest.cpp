@@ -210,24 +210,25 @@ TEST_F(GameStart, TheSelectionSlotLayoutIsAddedEighteenTimesAndTheEndPanelOnce)
 {
     fs::create_directories("Inf/Vitrel");
     WorkFolderTest::WriteCrLfFile("Inf/Vitrel/SelectionSlot.inf",
-                                  "[SelectionSlot_Image]\n{\n\ttype = Image\n}\n[SelectionSlot_Button]\n{\n\ttype = "
+                                  "[TestSlot_Image]\n{\n\ttype = Image\n}\n[TestSlot_Button]\n{\n\ttype = "
                                   "Button\n}\n[Note]\n{\n\tName = \"no type: no widget\"\n}\n");
     WorkFolderTest::WriteCrLfFile("Inf/Vitrel/InGameUIEnd.inf", "[EndText]\n{\n\ttype = Text\n}\n");
     cQVGame* game = cQVGame::GetInstance();
     game->Start();
     cVitrelScreen* screen = GetInterfaceRoot()->FindScreen("InGameUI");
     ASSERT_NE(screen, nullptr);
-    // Beside the sample layout's own widgets of the screen: the slot's two widgets 18 times and the end panel.
+    // Beside the sample layout's own widgets of the screen (its own slots among them): the fixture slot's two
+    // widgets 18 times and the end panel.
     int32_t added = 0;
     for (int32_t i = 0; i < screen->GetWidgetCount(); ++i)
     {
         const std::string name = screen->GetWidget(i)->GetName().GetText();
-        added += name.rfind("SelectionSlot_", 0) == 0 || name == "EndText" ? 1 : 0;
+        added += name.rfind("TestSlot_", 0) == 0 || name == "EndText" ? 1 : 0;
     }
     EXPECT_EQ(added, 37);
-    EXPECT_NE(screen->FindWidget("SelectionSlot_Image_1"), nullptr);
-    EXPECT_NE(screen->FindWidget("SelectionSlot_Button_18"), nullptr);
-    EXPECT_EQ(screen->FindWidget("SelectionSlot_Image_19"), nullptr);
+    EXPECT_NE(screen->FindWidget("TestSlot_Image_1"), nullptr);
+    EXPECT_NE(screen->FindWidget("TestSlot_Button_18"), nullptr);
+    EXPECT_EQ(screen->FindWidget("TestSlot_Image_19"), nullptr);
     EXPECT_NE(screen->FindWidget("EndText"), nullptr);
 }
 } // namespace

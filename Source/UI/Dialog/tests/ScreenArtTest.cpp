@@ -45,8 +45,10 @@ TEST(ScreenArt, TheSamplePicturesAreTheGeneratorsAndEveryOneTheScreensNameIsTher
     }
     EXPECT_GT(made, 0);
 
-    const std::vector<uint8_t> layout = ReadArtBytes(data + "/inf/vitrel/vitrel.inf");
-    cInfFile file(cString("inf/vitrel/vitrel.inf"), cString(reinterpret_cast<const char*>(layout.data()), int32_t(layout.size())));
+    // Named where it lies, so that its includes are found beside it.
+    const std::string layoutName = data + "/inf/vitrel/vitrel.inf";
+    const std::vector<uint8_t> layout = ReadArtBytes(layoutName);
+    cInfFile file(cString(layoutName.c_str()), cString(reinterpret_cast<const char*>(layout.data()), int32_t(layout.size())));
     int32_t named = 0;
     for (int32_t i = 0; i < cScreenRegistry::kScreenCount; ++i)
     {
