@@ -181,7 +181,7 @@ cWString FormatSpeedText(const cWString& format, float speed)
         char spec[16] = {};
         for (int32_t k = 0; k < conversion; ++k)
             spec[k] = char(text[i + k]);
-        char buffer[160];
+        char buffer[1200];
         const int written = std::snprintf(buffer, sizeof buffer, spec, double(speed));
         for (int k = 0; k < written && k < int(sizeof buffer) - 1; ++k)
             out += char16_t(uint8_t(buffer[k]));
