@@ -339,6 +339,13 @@ TEST_F(SampleHotKeys, SelectAllTakesTheOwnUnitsButNotTheMountedSoldiers)
             EXPECT_FALSE(soldier->IsMounted()) << actor->GetStringID();
     }
     EXPECT_GT(selected, 0);
+    int32_t mountedOwn = 0;
+    for (tClassSetIterator<cSoldier> it(cObjectGroups::GetInstance()->FindGroup(cString("Entities"))->GetMembers(),
+                                        cSoldier::GetClassDescriptor());
+         cSoldier* soldier = it.Next();)
+        mountedOwn += soldier->IsMounted() && soldier->GetTeam() == World()->GetPlayerTeam() ? 1 : 0;
+    // The sample's crews sit in their vehicles: the rule has something to leave out.
+    EXPECT_GT(mountedOwn, 0);
     // Every own unit on foot or in no vehicle was taken.
     const cSelectorItem* entities = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
     for (tClassSetIterator<cActorEntity> it(entities->GetMembers(), cActorEntity::GetClassDescriptor());

@@ -87,8 +87,9 @@ TEST(QuickSaveChoice, TheLargestNumberOfTheReadableQuickSavesIsChosen)
         {"negative never", {Desc("a", Info("2", "-1"))}, -1},
         {"zero is a number", {Desc("a", Info("2", "0"))}, 0},
         // Beyond 32 bits is no number: never read as 0 or as the newest.
-        {"a Number beyond 32 bits", {Desc("a", Info("2", "2")), Desc("b", Info("2", "3e9"))}, 0},
-        {"a Number far below", {Desc("a", Info("2", "-3e12"))}, -1},
+        {"a Number beyond 32 bits", {Desc("a", Info("2", "2")), Desc("b", Info("2", "3000000000"))}, 0},
+        {"only a Number beyond 32 bits", {Desc("a", Info("2", "3000000000"))}, -1},
+        {"a Number far below", {Desc("a", Info("2", "-3000000000000"))}, -1},
         {"a Type beyond 32 bits", {Desc("a", Info("4294967298", "9"))}, -1},
         {"a text Number", {Desc("a", Info("2", "\"seven\""))}, -1},
         {"no Number", {Desc("a", "[Info]\r\n{\r\nType = 2\r\n}\r\n")}, -1},
