@@ -20,6 +20,7 @@
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Missions/MissionSeams.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/Game/Multiplayer/Orders.h"
 #include "Source/UI/HotKeys.h"
@@ -357,5 +358,46 @@ TEST_F(SampleHotKeys, SelectAllTakesTheOwnUnitsButNotTheMountedSoldiers)
             EXPECT_TRUE(m_UI->GetSelectionManager()->IsSelected(actor) || !actor->IsRunning())
                 << actor->GetStringID();
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(SampleHotKeys, QuickSaveWritesAQuickSaveUnderTheSavingTextAndQuickLoadPlaysTheNewestAgain)
+{
+    cMissionScreensSeam screens;
+    SetMissionScreens(&screens);
+    Run(5);
+    const int32_t lines = m_Interface.messageLines.GetCount();
+    Press({116}); // F5
+    EXPECT_EQ(screens.messageText, cString("#iSAVING#"));
+    EXPECT_EQ(screens.messageButtons, 0);
+    EXPECT_EQ(screens.messageWindowActivations, 1);
+    ASSERT_EQ(m_Interface.messageLines.GetCount(), lines + 1);
+    EXPECT_EQ(cString(m_Interface.messageLines[lines]), cString("#iGAME_QUICKSAVED#"));
+    tArray<sQuickSaveCandidate> saves = ReadQuickSaveCandidates(cString("Save/"));
+    const int32_t newest = ChooseQuickSave(saves);
+    ASSERT_GE(newest, 0);
+    EXPECT_NE(std::string(saves[newest].Text.GetText()).find("#iLOADSAVE_QUICKSAVE# - "), std::string::npos);
+
+    const cQVWorld* before = World();
+    Press({117}); // F6
+    ASSERT_NE(World(), nullptr);
+    EXPECT_NE(World(), before); // the save's own world
+    EXPECT_EQ(Game()->GetGameState(), kGameStatePlaying);
+    EXPECT_EQ(cString(m_Interface.messageLines[m_Interface.messageLines.GetCount() - 1]), cString("#iGAME_QUICKLOADED#"));
+    SetMissionScreens(nullptr);
+}
+
+TEST_F(SampleHotKeys, QuickSaveAndQuickLoadDoNothingInAMultiplayerGame)
+{
+    cMissionScreensSeam screens;
+    SetMissionScreens(&screens);
+    Game()->SetGameMode(new cGameModeSeam(true, true));
+    Press({116});
+    Press({117});
+    EXPECT_EQ(screens.messageWindowActivations, 0);
+    EXPECT_EQ(ReadQuickSaveCandidates(cString("Save/")).GetCount(), 0);
+    SetMissionScreens(nullptr);
 }
 } // namespace
