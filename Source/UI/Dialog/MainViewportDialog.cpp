@@ -124,7 +124,12 @@ void cMainViewportDialog::OnSceneDraw()
 {
     cQVWorld* world = ViewportWorld();
     if (cCameraController* camera = world != nullptr ? world->GetCameraCtrl() : nullptr)
-        camera->Update(GetTimeManager()->GetTime(kAnimLogicDomain));
+    {
+        const float now = GetTimeManager()->GetTime(kAnimLogicDomain);
+        camera->Update(now);
+        // The view about to be drawn takes the camera as it stands now, not as the frame began.
+        camera->ApplyToCamera(now);
+    }
 }
 
 void cMainViewportDialog::MissionEndDialog() { DebugMissionEndDialog(); }
