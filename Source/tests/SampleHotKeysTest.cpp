@@ -58,12 +58,15 @@ class SampleHotKeys : public SamplePlay::cSamplePlayTest
 protected:
     void SetUp() override
     {
-        SamplePlay::cSamplePlayTest::SetUp();
-        SetUnitWarningSeam(&m_Sounds);
-        // The root hears the input state it finds when it is made.
+        // The root hears the input state it finds when it is made: made afresh before the game starts and
+        // the level loads, so that nothing holds a widget of an earlier root.
         cVitrel::DestroyInstance();
         SetInputFeed(&m_Input);
         SetInputQuery(&m_Input);
+        // The interface of the test's own is the only one: no root of an earlier test binds the keys too.
+        SetUserInterfaceMaker(nullptr);
+        SamplePlay::cSamplePlayTest::SetUp();
+        SetUnitWarningSeam(&m_Sounds);
         ASSERT_NE(ShortCuts(), nullptr);
         // Entries of the test's own: another "Pause", and names one past each family's end.
         cVitrelShortcutTable& table = ShortCuts()->GetShortcuts();
@@ -82,11 +85,11 @@ protected:
         cMultiCommand::SetExecutionReport(nullptr);
         SetDeveloperSwitch(0.0f);
         m_UI.reset();
-        cVitrel::DestroyInstance();
-        SetInputFeed(nullptr);
-        SetInputQuery(nullptr);
         SetUnitWarningSeam(nullptr);
         SamplePlay::cSamplePlayTest::TearDown();
+        // The root goes with the exit list, after the game that may still hold its screens.
+        SetInputFeed(nullptr);
+        SetInputQuery(nullptr);
     }
 
     static cVitrelScreen* ShortCuts() { return GetInterfaceRoot()->FindScreen(cString("ShortCuts")); }
