@@ -59,6 +59,7 @@
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/GadgetManager.h"
+#include "Source/UI/HotKeys.h"
 #include "Source/UI/InterfaceWorldHooks.h"
 #include "Source/UI/SelectionOrders.h"
 #include "Source/Win32Sys/App/QVApplication.h"
@@ -243,6 +244,8 @@ int main(int argc, char** argv)
     QvClassLists::RegisterAfter<QvClassLists::eCut::Effects, QvClassLists::eCut::Everything>();
     InstallGameModes();
     InstallUserInterface();
+    // The quick-load key starts its save as the load menu does.
+    SetSavedGameStarter(&StartSavedGameFile);
     // The level editor's frame and the frame base, made by whichever accessor runs first.
     InstallEditorFrames();
 

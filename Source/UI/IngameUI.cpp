@@ -11,6 +11,7 @@
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/SupportParameters.h"
 #include "Source/UI/ChatInput.h"
+#include "Source/UI/HotKeys.h"
 #include "Source/UI/CommandButtons.h"
 #include "Source/UI/HPBar.h"
 #include "Source/UI/InterfaceLookup.h"
@@ -158,7 +159,8 @@ void cIngameUI::Init()
     m_ListensToSupport = true;
     if (m_HotKeys != nullptr)
         m_HotKeys->Delete();
-    m_HotKeys = new cQVHotKeys();
+    m_HotKeys = new cQVHotKeys(this);
+    m_HotKeys->BindShortcuts();
     MakeCommandMenu();
     if (m_MiniMap != nullptr)
         m_MiniMap->Delete();

@@ -67,6 +67,8 @@ public:
     void RemoveMapTick(int32_t id) override;
     // The short-message list and the message window ("ShowMessage", objectives' long texts).
     void AddMessageLine(const cWString& line) override;
+    // "SpeedText" of "InGameUI2": empty at exactly 1, else "#iSPEED#" with the speed (HotKeys.cpp).
+    void ShowSpeedText() override;
     void ShowObjectiveText(const cString& text) override;
     tArray<cWString> GetShownMessageLines() override;
 

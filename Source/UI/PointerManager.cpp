@@ -14,14 +14,6 @@ constexpr int32_t kHideCursorStorageLevel = 0; // "LOCAL"
 
 QV_DEFINE_DESCRIPTOR(cPointerManager, cReferencedObject, NotCreatable)
 
-void cQVHotKeys::DescribeClass(cClassDescriptor& descriptor)
-{
-    using T = cQVHotKeys;
-    descriptor.AddProperty(cProperty::InitBool<&T::GetEnabled, &T::SetEnabled>("Enabled"));
-}
-
-QV_DEFINE_DESCRIPTOR(cQVHotKeys, cReferencedObject, Creatable, &cQVHotKeys::DescribeClass)
-
 cPointerManager::~cPointerManager()
 {
     m_CurrentPointer = nullptr;

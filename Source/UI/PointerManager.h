@@ -1,7 +1,6 @@
 // cPointerManager: owns the pointers of one interface mode and keeps one of them current; only the current
 // pointer is activated, drawn and fed with input, and a switch deactivates the old pointer before the new
-// one is activated with the old one as its previous. cQVHotKeys: the object the shortcut keys' handlers
-// are bound on. Main thread only.
+// one is activated with the old one as its previous. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -56,18 +55,4 @@ private:
     std::vector<std::unique_ptr<cPointer>> m_Pointers;
     cPointer* m_CurrentPointer = nullptr;
     bool m_Active = false;
-};
-
-class cQVHotKeys : public cReferencedObject
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cQVHotKeys)
-
-    virtual void SetEnabled(bool enabled) { m_Enabled = enabled; }
-    bool GetEnabled() const { return m_Enabled; }
-
-private:
-    static void DescribeClass(cClassDescriptor& descriptor);
-
-    bool m_Enabled = false;
 };

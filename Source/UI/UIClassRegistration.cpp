@@ -4,6 +4,7 @@
 #include "Source/UI/CommandMarker.h"
 #include "Source/UI/GadgetManager.h"
 #include "Source/UI/HPBar.h"
+#include "Source/UI/HotKeys.h"
 #include "Source/UI/InGamePointer.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/MiniMap.h"

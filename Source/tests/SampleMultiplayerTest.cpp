@@ -392,9 +392,10 @@ TEST_F(SampleMultiplayer, APeersOrderBecomesACommandForEachOfItsOwnUnitsThatStil
     auto* speed = new cMultiCommand;
     speed->SetCommand(kOrderGameSpeed);
     speed->SetSimpleParam(6);
+    const int32_t speedTexts = m_Interface.speedTextWrites;
     PostGameMessage(speed);
     EXPECT_EQ(Game()->GetGameSpeed(), 1.5f);
-    EXPECT_EQ(m_Interface.speedText, cString("1.50"));
+    EXPECT_EQ(m_Interface.speedTextWrites, speedTexts + 1);
     auto* pause = new cMultiCommand;
     pause->SetCommand(kOrderPause);
     PostGameMessage(pause);

@@ -414,8 +414,29 @@ uint32_t SdlDesktop::VirtualKey(int32_t keycode) noexcept
         return uint32_t('0' + (keycode - SDLK_0));
     if (keycode >= SDLK_F1 && keycode <= SDLK_F12)
         return 0x70u + uint32_t(keycode - SDLK_F1);
+    // The keypad's digits, as the in-game camera keys name them.
+    if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9)
+        return 0x61u + uint32_t(keycode - SDLK_KP_1);
     switch (keycode)
     {
+    case SDLK_KP_0:
+        return 0x60;
+    case SDLK_KP_PLUS:
+        return 0x6B;
+    case SDLK_KP_MINUS:
+        return 0x6D;
+    case SDLK_KP_PERIOD:
+        return 0x6E;
+    case SDLK_KP_DIVIDE:
+        return 0x6F;
+    case SDLK_EQUALS:
+        return 0xBB;
+    case SDLK_MINUS:
+        return 0xBD;
+    case SDLK_PERIOD:
+        return 0xBE;
+    case SDLK_SLASH:
+        return 0xBF;
     case SDLK_BACKSPACE:
         return 0x08;
     case SDLK_TAB:
@@ -473,7 +494,10 @@ int32_t SdlDesktop::SdlKeyFor(uint32_t virtualKey) noexcept
     static const int32_t kNamed[] = {SDLK_BACKSPACE, SDLK_TAB,   SDLK_RETURN, SDLK_LSHIFT,   SDLK_LCTRL,  SDLK_LALT,
                                      SDLK_PAUSE,     SDLK_ESCAPE, SDLK_SPACE, SDLK_PAGEUP,   SDLK_PAGEDOWN, SDLK_END,
                                      SDLK_HOME,      SDLK_LEFT,  SDLK_UP,     SDLK_RIGHT,    SDLK_DOWN,   SDLK_INSERT,
-                                     SDLK_DELETE,    SDLK_KP_MULTIPLY};
+                                     SDLK_DELETE,    SDLK_KP_MULTIPLY, SDLK_KP_0,   SDLK_KP_1,     SDLK_KP_2,
+                                     SDLK_KP_3,      SDLK_KP_4,  SDLK_KP_5,   SDLK_KP_6,     SDLK_KP_7,   SDLK_KP_8,
+                                     SDLK_KP_9,      SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_KP_PERIOD, SDLK_KP_DIVIDE,
+                                     SDLK_EQUALS,    SDLK_MINUS, SDLK_PERIOD, SDLK_SLASH};
     for (int32_t keycode = SDLK_a; keycode <= SDLK_z; ++keycode)
         if (VirtualKey(keycode) == virtualKey)
             return keycode;

@@ -79,8 +79,8 @@ public:
         if (visible || withShortCuts || withPointer)
             pointersVisible = visible;
     }
-    // The widget "SpeedText" of the screen "InGameUI2".
-    virtual void SetSpeedText(const cString& text) { speedText = text; ++speedTextWrites; }
+    // The widget "SpeedText" of the screen "InGameUI2" shows the game's speed ("#iSPEED#"; empty at 1).
+    virtual void ShowSpeedText() { ++speedTextWrites; }
     // The actors' health bars and state icons follow the flag.
     virtual void ShowActorOverlays(bool visible)
     {
@@ -105,7 +105,6 @@ public:
     virtual void ScheduleGameLogicTick() { ++gameLogicTicksAsked; }
 
     bool pauseTextVisible = false;
-    cString speedText{"unset"};
     int32_t speedTextWrites = 0;
     int32_t minimapRedraws = 0;
     int32_t minimapAxes = 0;

@@ -1143,6 +1143,12 @@ void cMultiplayerManager::SendExtraMP(const cString& playerName, int32_t points)
     api->SendReliable(extra);
 }
 
+void cMultiplayerManager::SendPauseOff()
+{
+    if (cMPApi* api = cMPApi::FindInstance())
+        api->SendReliable(new cMsgPauseOff);
+}
+
 void cMultiplayerManager::TakeExtraMP(const cMsgExtraMP& extra)
 {
     cMPApi* api = cMPApi::FindInstance();

@@ -153,6 +153,8 @@ public:
     // Extra mission points for the player of that name: every machine hears them, and the one whose own
     // player bears the name publishes its record with them.
     void SendExtraMP(const cString& playerName, int32_t points);
+    // The host's release of a paused game, to every machine.
+    void SendPauseOff();
     void BuildPlayerRecords();
     bool StartGame();
 

@@ -215,9 +215,7 @@ void cMultiCommand::FinishExecute()
     else if (m_Command == kOrderGameSpeed)
     {
         game->SetGameSpeed(OrderedGameSpeed(m_SimpleParam));
-        cString text;
-        text.Format("%.2f", double(game->GetGameSpeed()));
-        GetIngameInterface()->SetSpeedText(text);
+        GetIngameInterface()->ShowSpeedText();
     }
 }
 

@@ -104,9 +104,7 @@ Cell SetGameSpeed(Machine&, const Cell* params)
 {
     Game()->SetGameSpeed(FloatArg(params, 1));
     // The speed the game took: a refused one leaves it, an outlying one is held.
-    cString text;
-    text.Format("x%.2g", double(Game()->GetGameSpeed()));
-    GetIngameInterface()->SetSpeedText(text);
+    GetIngameInterface()->ShowSpeedText();
     return 1;
 }
 

@@ -84,37 +84,3 @@ void SendLevelScriptTest(const cQVWorld& world, bool second)
     GetMessageManager()->Dispatch(GetLevelScriptEntity(world), int32_t(scriptClass->GetClassId()),
                                   second ? kScriptEntityMsgTest2 : kScriptEntityMsgTest, cString(), &parameter);
 }
-
-void BindLevelScriptShortcuts()
-{
-    cVitrel* root = FindInterfaceRoot();
-    if (cVitrelScreen* screen = root != nullptr ? root->FindScreen(cString("ShortCuts")) : nullptr)
-        BindLevelScriptShortcuts(*screen);
-}
-
-void BindLevelScriptShortcuts(cVitrelScreen& shortCuts)
-{
-    using tAction = void (*)(const cQVWorld&);
-    const struct
-    {
-        const char* name;
-        tAction action;
-    } actions[] = {
-        {kShortcutToggleScript, [](const cQVWorld& world) { ToggleLevelScriptEntity(world); }},
-        {kShortcutTestEvent, [](const cQVWorld& world) { SendLevelScriptTest(world, false); }},
-        {kShortcutTestEvent2, [](const cQVWorld& world) { SendLevelScriptTest(world, true); }},
-    };
-    for (const auto& entry : actions)
-    {
-        const cString name(entry.name);
-        const tAction action = entry.action;
-        shortCuts.GetShortcuts().ClearHandlers(name);
-        shortCuts.GetShortcuts().AddHandler(name, [action] {
-            return new cVitrelCall(nullptr, [action] {
-                // The world that plays when the key comes, not the one that bound it.
-                if (const cQVWorld* world = cQVWorld::GetCurrentQVWorld())
-                    action(*world);
-            });
-        });
-    }
-}

@@ -8,7 +8,6 @@
 
 class cEntity;
 class cQVWorld;
-class cVitrelScreen;
 
 class ILevelScriptEntity
 {
@@ -36,12 +35,3 @@ void ToggleLevelScriptEntity(const cQVWorld& world);
 // The shortcuts "TestEvent" and "TestEvent2": the script entity's message Test or Test2, from it, or from no
 // sender when the level has none.
 void SendLevelScriptTest(const cQVWorld& world, bool second);
-
-// The in-game shortcut screen's names for those actions; the layout's "ShortCuts" screen gives their keys.
-inline constexpr const char* kShortcutToggleScript = "ToggleScript";
-inline constexpr const char* kShortcutTestEvent = "TestEvent";
-inline constexpr const char* kShortcutTestEvent2 = "TestEvent2";
-// Binds the screen's three shortcuts to the current world's script entity, once each however often it is
-// called; the second form binds those of the interface root's "ShortCuts" screen (nothing without them).
-void BindLevelScriptShortcuts(cVitrelScreen& shortCuts);
-void BindLevelScriptShortcuts();

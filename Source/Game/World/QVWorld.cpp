@@ -325,7 +325,7 @@ void cQVWorld::Initialise()
     cQVGame* game = cQVGame::GetInstance();
     game->SetGameSpeed(1.0f);
     game->SetSpeedMultiplier(1.0f);
-    GetIngameInterface()->SetSpeedText(cString());
+    GetIngameInterface()->ShowSpeedText();
 }
 
 // ---- map layers ----
@@ -1349,10 +1349,9 @@ void cQVWorld::AnimTick(float)
     const int32_t height = desktop.GetSystemMetric(Platform::kMetricScreenHeight);
     const int32_t edgeX = cursor.x <= 0 ? -1 : cursor.x >= width - 1 ? 1 : 0;
     const int32_t edgeY = cursor.y <= 0 ? -1 : cursor.y >= height - 1 ? 1 : 0;
+    // The camera follows its target as the main view is drawn (the main viewport screen's part).
     if (IInputFeed* feed = GetInputFeed())
         feed->SetEdge(edgeX, edgeY);
-    if (cCameraController* controller = GetCameraCtrl())
-        controller->Update(GetTimeManager()->GetTime(kAnimLogicDomain));
 }
 
 void cQVWorld::CaptureFrame(float)
@@ -1454,8 +1453,6 @@ void cQVWorld::LoadLevel(const cString& path)
     }
     FindLevelScriptEntity(*this);
     m_LevelScriptEntity = ::GetLevelScriptEntity(*this);
-    // A saved game is loaded without a start of play: its keys are bound here too.
-    BindLevelScriptShortcuts();
     const cString inputRecord = ChangeExtension(path, "inp");
     if (FileExists(inputRecord))
     {

@@ -256,7 +256,6 @@ void cQVWorld::BeginPlay()
     // main runs after this start of play (OnLevelScriptStarted).
     if (!IsLevelScriptStartPending())
         ActivateLevelScriptEntity(*this);
-    BindLevelScriptShortcuts();
     PostPlayMessage(this, kQVWorldMsgPlayStarted);
     LogWorldSeam("Death.Listen");
     if (!m_MessagePanel.IsEmpty())

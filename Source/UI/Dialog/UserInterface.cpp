@@ -7,6 +7,7 @@
 #include "Source/Game/Game/GameModeEntry.h"
 #include "Source/Game/Missions/MissionSeams.h"
 #include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/MainViewportDialog.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
@@ -107,7 +108,8 @@ void cUserInterface::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cUserInterface, cReferencedObject, Creatable, &cUserInterface::DescribeClass)
 
-cUserInterface::cUserInterface() : m_InGameUI(new cIngameUI()), m_ScreenRegistry(new cScreenRegistry())
+cUserInterface::cUserInterface()
+    : m_MainViewport(new cMainViewportDialog()), m_InGameUI(new cIngameUI()), m_ScreenRegistry(new cScreenRegistry())
 {
     m_InGameUI->SetCutSceneSwitch([this](bool on, bool immediately) {
         if (m_ScreenRegistry != nullptr)
@@ -132,6 +134,9 @@ cUserInterface::~cUserInterface()
     if (m_ScreenRegistry != nullptr)
         m_ScreenRegistry->Delete();
     m_ScreenRegistry = nullptr;
+    if (m_MainViewport != nullptr)
+        m_MainViewport->Delete();
+    m_MainViewport = nullptr;
 }
 
 void cUserInterface::SetInGameUI(cIngameUI* ui)

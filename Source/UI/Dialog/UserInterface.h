@@ -9,6 +9,7 @@
 #include "Libs/Objects/ReferencedObject.h"
 
 class cIngameUI;
+class cMainViewportDialog;
 class cScreenRegistry;
 class cUIMode;
 
@@ -33,6 +34,8 @@ public:
     virtual void SetInGameUI(cIngameUI* ui);
     cIngameUI* GetInGameUI() const { return m_InGameUI; }
     cScreenRegistry* GetScreenRegistry() const { return m_ScreenRegistry; }
+    // The 3D view's screen: made first, it drives the camera as the view is drawn.
+    cMainViewportDialog* GetMainViewport() const { return m_MainViewport; }
     cUIMode* GetCurrentMode() const { return m_CurrentMode; }
 
     // The mode for a game state (null: the state changes nothing).
@@ -48,6 +51,7 @@ private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void MakeCurrent(cUIMode* mode);
 
+    cMainViewportDialog* m_MainViewport = nullptr;
     cIngameUI* m_InGameUI = nullptr;
     cScreenRegistry* m_ScreenRegistry = nullptr;
     cUIMode* m_CurrentMode = nullptr;

@@ -181,6 +181,8 @@ void PrintMessageLines()
 }
 } // namespace
 
+bool StartSavedGameFile(const cString& descPath) { return StartSavedGame(descPath); }
+
 // Hears every mission's end message and prints its result, with the frame of the run it came in.
 class cMissionEndReport final : public cReferencedObject
 {

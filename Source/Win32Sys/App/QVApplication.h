@@ -125,3 +125,6 @@ private:
     std::unique_ptr<cMissionEndReport> m_MissionEndReport;
     bool m_RunMultiplayer = false;
 };
+
+// The load menu's start of a saved game (its world playing where it was saved); false when it did not load.
+bool StartSavedGameFile(const cString& descPath);

@@ -280,6 +280,20 @@ TEST(SdlKeys, LettersDigitsAndTheKeysTheGameUsesHaveTheirCodes)
     // The keypad's multiply takes the designers from the game into the level editor.
     EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_KP_MULTIPLY), 0x6Au);
     EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_KP_MULTIPLY), 0x37);
+    // The in-game keys: the keypad's digits turn and tilt the camera, plus and minus (or = and -) change the
+    // speed, the period and the slash end the developers' spawn keys.
+    const struct
+    {
+        int32_t sdl;
+        uint32_t vk;
+    } kKeys[] = {{SDLK_KP_0, 0x60}, {SDLK_KP_4, 0x64}, {SDLK_KP_9, 0x69},     {SDLK_KP_PLUS, 0x6B},
+                 {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_PERIOD, 0x6E}, {SDLK_KP_DIVIDE, 0x6F}, {SDLK_EQUALS, 0xBB},
+                 {SDLK_MINUS, 0xBD}, {SDLK_PERIOD, 0xBE}, {SDLK_SLASH, 0xBF}};
+    for (const auto& key : kKeys)
+    {
+        EXPECT_EQ(SdlDesktop::VirtualKey(key.sdl), key.vk) << key.vk;
+        EXPECT_EQ(SdlDesktop::SdlKeyFor(key.vk), key.sdl) << key.vk;
+    }
 }
 } // namespace
 

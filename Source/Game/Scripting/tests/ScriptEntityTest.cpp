@@ -212,40 +212,22 @@ TEST_F(ScriptEntityWorldTest, TheFirstScriptEntityOfTheLevelIsTheWorldsAndTheSho
 
 // The layout's shortcut screen binds the keys; pressed and released through the input state, as the window
 // layer feeds it, they reach the world's script entity.
-TEST_F(ScriptEntityWorldTest, TheShortcutKeysOfTheLayoutDriveTheScriptEntity)
+// The in-game keys' script actions ("ToggleScript" twice, "TestEvent", "TestEvent2"), as the hot keys call them.
+TEST_F(ScriptEntityWorldTest, TheShortcutActionsDriveTheScriptEntity)
 {
-    cInputState input;
-    SetInputFeed(&input);
-    SetInputQuery(&input);
-    {
-        cInfFile layout(cString("inf/vitrel/vitrel.inf"));
-        cVitrel root(layout.GetRoot());
-        cVitrelScreen* shortCuts = root.FindScreen(cString("ShortCuts"));
-        ASSERT_NE(shortCuts, nullptr);
-        shortCuts->ActivateScreen();
-        shortCuts->Draw(); // a screen hears its keys from its first frame on
-        BindLevelScriptShortcuts(*shortCuts);
-        BindLevelScriptShortcuts(*shortCuts); // bound once however often
-
-        auto* script = new cQVScript;
-        cObjectGroups::GetInstance()->Add("Entities", script);
-        FindLevelScriptEntity(*World());
-        cHeardScript heard;
-        const auto press = [](int32_t key) {
-            GetInputFeed()->KeyDown(key);
-            GetInputFeed()->KeyUp(key);
-        };
-        // F9 twice toggles on, then off; F10 and F12 send the two tests; F11 is no shortcut of it.
-        for (int32_t key : {120, 120, 121, 123, 122})
-            press(key);
-        EXPECT_EQ(heard.numbers, (std::vector<int32_t>{kQVScriptMsgInit, kQVScriptMsgActivate, kQVScriptMsgDeActivate,
-                                                       kQVScriptMsgTest, kQVScriptMsgTest2}));
-        for (cReferencedObject* sender : heard.senders)
-            EXPECT_EQ(sender, script);
-        cObjectGroups::GetInstance()->Remove("Entities", script);
-        delete script;
-        FindLevelScriptEntity(*World());
-    }
-    SetInputFeed(nullptr);
-    SetInputQuery(nullptr);
+    auto* script = new cQVScript;
+    cObjectGroups::GetInstance()->Add("Entities", script);
+    FindLevelScriptEntity(*World());
+    cHeardScript heard;
+    ToggleLevelScriptEntity(*World());
+    ToggleLevelScriptEntity(*World());
+    SendLevelScriptTest(*World(), false);
+    SendLevelScriptTest(*World(), true);
+    EXPECT_EQ(heard.numbers, (std::vector<int32_t>{kQVScriptMsgInit, kQVScriptMsgActivate, kQVScriptMsgDeActivate,
+                                                   kQVScriptMsgTest, kQVScriptMsgTest2}));
+    for (cReferencedObject* sender : heard.senders)
+        EXPECT_EQ(sender, script);
+    cObjectGroups::GetInstance()->Remove("Entities", script);
+    delete script;
+    FindLevelScriptEntity(*World());
 }

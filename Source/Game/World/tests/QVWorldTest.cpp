@@ -273,7 +273,7 @@ TEST_F(QVWorldTest, InitialiseRegistersEveryTuningValueWithItsDefaultAndCopiesTh
     EXPECT_EQ(world.GetStateIconZOffset(), 0.0f);
     EXPECT_EQ(world.GetGlobalFOWHeightModifierLimit(), 10.0f);
     EXPECT_EQ(world.GetDetectionDuration(), 20);
-    EXPECT_EQ(m_Interface.speedText, "");
+    EXPECT_GT(m_Interface.speedTextWrites, 0);
 }
 
 TEST_F(QVWorldTest, ASavedValueWinsAndTheDetectionDurationIsTruncated)
