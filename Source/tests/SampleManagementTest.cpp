@@ -32,50 +32,24 @@
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/InterfaceWorldHooks.h"
-#include "Source/tests/SamplePlaySupport.h"
+#include "Source/tests/SampleScreensSupport.h"
 
 namespace
 {
 constexpr int32_t kStartKey = 13;
 
 // The sample level loaded for a scenario of it, play not begun: the army screen's moment.
-class SampleManagement : public SamplePlay::cSamplePlayTest
+class SampleManagement : public SamplePlay::cSampleScreensTest
 {
 protected:
     bool BeginsPlay() const override { return false; }
     void SetUp() override
     {
-        m_PreviousInput = GetInputQuery();
-        SetInputQuery(&m_Input);
-        InstallInterfaceWorldHooks();
-        InstallUserInterface();
-        SamplePlay::cSamplePlayTest::SetUp();
-        cVitrel* interfaceRoot = GetInterfaceRoot();
-        for (int32_t kind : {kInputStateKeyDown, kInputStateKeyDownAfter, kInputStateKeyUp})
-            m_Input.AddListener(kind, interfaceRoot, &cVitrel::OnKey);
-        auto* root = new cUserInterface();
-        root->Init();
-        Game()->SetUserInterface(root);
+        SamplePlay::cSampleScreensTest::SetUp();
         m_Mode = GetCurrentGameMode();
         ASSERT_NE(m_Mode, nullptr);
-        m_Dialog = dynamic_cast<cManagementDialog*>(root->GetScreenRegistry()->GetReference("Management"));
+        m_Dialog = dynamic_cast<cManagementDialog*>(m_UserInterface->GetScreenRegistry()->GetReference("Management"));
         ASSERT_NE(m_Dialog, nullptr);
-    }
-    void TearDown() override
-    {
-        Game()->SetUserInterface(nullptr);
-        SamplePlay::cSamplePlayTest::TearDown();
-        SetMissionScreens(nullptr);
-        SetMenuScreens(nullptr);
-        SetScreenStartsHidden(nullptr);
-        SetWorldInterfaceHooks(nullptr);
-        SetInputQuery(m_PreviousInput);
-    }
-    void Frame()
-    {
-        Run(1);
-        if (cVitrel* root = cVitrel::Instance())
-            root->DrawScreens();
     }
     static cVitrelScreen* ScreenNamed(const char* name) { return cVitrel::Instance()->FindScreen(cString(name)); }
     static bool Shown(const char* screen)
@@ -135,8 +109,6 @@ protected:
         return names;
     }
 
-    cInputState m_Input;
-    IInputQuery* m_PreviousInput = nullptr;
     cGameMode* m_Mode = nullptr;
     cManagementDialog* m_Dialog = nullptr;
 };

@@ -20,7 +20,7 @@
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/InterfaceWorldHooks.h"
-#include "Source/tests/SamplePlaySupport.h"
+#include "Source/tests/SampleScreensSupport.h"
 
 namespace
 {
@@ -34,42 +34,14 @@ void CountReportedWorld()
         ++g_WorldsReported;
 }
 
-class SampleResultsScreen : public SamplePlay::cSamplePlayTest
+class SampleResultsScreen : public SamplePlay::cSampleScreensTest
 {
 protected:
     void SetUp() override
     {
-        m_PreviousInput = GetInputQuery();
-        SetInputQuery(&m_Input);
-        InstallInterfaceWorldHooks();
-        InstallUserInterface();
-        SamplePlay::cSamplePlayTest::SetUp();
-        // The root hears this input's keys as it hears the program's.
-        cVitrel* interfaceRoot = GetInterfaceRoot();
-        for (int32_t kind : {kInputStateKeyDown, kInputStateKeyDownAfter, kInputStateKeyUp})
-            m_Input.AddListener(kind, interfaceRoot, &cVitrel::OnKey);
-        auto* root = new cUserInterface();
-        root->Init();
-        Game()->SetUserInterface(root);
+        SamplePlay::cSampleScreensTest::SetUp();
         // As the game's entry does: the state again enters its mode.
         Game()->SetGameState(kGameStatePlaying);
-    }
-    void TearDown() override
-    {
-        Game()->SetUserInterface(nullptr);
-        SamplePlay::cSamplePlayTest::TearDown();
-        SetMissionScreens(nullptr);
-        SetMenuScreens(nullptr);
-        SetScreenStartsHidden(nullptr);
-        SetWorldInterfaceHooks(nullptr);
-        SetInputQuery(m_PreviousInput);
-    }
-    // A frame of the game and of its interface, whose drawing ends the screens' first frame.
-    void Frame()
-    {
-        Run(1);
-        if (cVitrel* root = cVitrel::Instance())
-            root->DrawScreens();
     }
     static bool Shown(const char* screen)
     {
@@ -81,9 +53,6 @@ protected:
         auto* text = dynamic_cast<cVitrelText*>(cVitrel::Instance()->FindWidget(cString(screen), cString(widget)));
         return text != nullptr ? std::string(cString(text->GetText()).GetText()) : std::string("(none)");
     }
-
-    cInputState m_Input;
-    IInputQuery* m_PreviousInput = nullptr;
 };
 
 TEST_F(SampleResultsScreen, TheVictoryLeadsToTheWindowAndEnterToTheResults)
