@@ -3,11 +3,16 @@
 // input state is the program's.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
+#include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/InputState.h"
 #include "Source/ClassLists.h"
@@ -39,9 +44,24 @@ struct tCrowdedBattle
             return;
         qv->SetGameState(kGameStatePlaying);
         qv->GetWorld()->Activate();
+        ShowOnlyTheBattlesScreens();
         game.Play<cQVWorld>(10);
         SetInputFeed(&input);
         SetInputQuery(&input);
+    }
+
+    // As in the program's battle: without the screens' registry every screen of the layout is on, and the
+    // front end's menus would lie over the view and take the hover.
+    static void ShowOnlyTheBattlesScreens()
+    {
+        static constexpr std::array<std::string_view, 10> kBattleScreens = {
+            "MainViewport", "InGameUI",    "InGameUI2",   "ShortCuts", "MiniMap", "MiniMapClip", "MiniMapButtonScreen",
+            "MainScene2d",  "PointerBack", "Pointer"};
+        cVitrel* root = GetInterfaceRoot();
+        for (int32_t i = 0; i < root->GetScreenCount(); ++i)
+            if (std::find(kBattleScreens.begin(), kBattleScreens.end(),
+                          std::string_view(root->GetScreen(i)->GetName().GetText())) == kBattleScreens.end())
+                root->GetScreen(i)->DeactivateScreen();
     }
 
     tHeadlessSampleGame game;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -505,6 +506,15 @@ TEST_F(QVGameWithEngineTest, TheMessageButtonsToolTipShowsAfterSixTenthsOfGuiTim
     scheduler->SetFixedRate(10.0f);
     cVitrel* root = GetInterfaceRoot();
     Game();
+    // Only the battle's screens are on, as in the program's battle: without the screens' registry every
+    // screen of the layout is, and the front end's menus lie over the view.
+    const std::vector<std::string> battleScreens = {"MainViewport", "InGameUI", "InGameUI2", "ShortCuts",
+                                                    "MiniMap",      "MiniMapClip", "MiniMapButtonScreen",
+                                                    "MainScene2d",  "PointerBack", "Pointer"};
+    for (int32_t i = 0; i < root->GetScreenCount(); ++i)
+        if (std::find(battleScreens.begin(), battleScreens.end(), root->GetScreen(i)->GetName().GetText()) ==
+            battleScreens.end())
+            root->GetScreen(i)->DeactivateScreen();
     cVitrelWidget* button = root->FindWidget("InGameUI2", "MsgPanel_Button");
     ASSERT_NE(button, nullptr);
     ASSERT_FALSE(button->GetToolTip()->GetText().IsEmpty());
