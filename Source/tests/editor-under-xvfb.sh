@@ -12,15 +12,17 @@ view_x=93
 view_y=9
 source "$(dirname "$0")/xvfb-server.sh"
 start_xvfb
-SDL_VIDEODRIVER=x11 "$program" -window -report-input -level levels/Sample.level -sound off >program-output.txt 2>&1 &
+SDL_VIDEODRIVER=x11 "$program" -window -report-input -report-screens -level levels/Sample.level -sound off >program-output.txt 2>&1 &
 qv=$!
 find_window
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   wait_for_line "Qv: input: window " program-output.txt
-  # The key acts once the level runs: its world is made at the first frames after the device opened.
+  # The key acts once the level runs: its world is made at the first frames after the device opened, and
+  # its first frame shows the game's screens. A loaded machine takes long over the load.
   wait_for_line "Openwindow OK" logs/d3drender.log
-  sleep 3
+  wait_for_line " shown at frame " program-output.txt
+  sleep 1
   send_until "key 0x6a scan 0x37 down" xdotool key --window "$window" KP_Multiply
   send_until 'opened: menu "&View"' xdotool mousemove --window "$window" $view_x $view_y click 1
   send_until "key 0x1b" xdotool key --window "$window" Escape
