@@ -291,7 +291,7 @@ TEST_F(QvDamagedLevel, EachDamagedFileTheLevelReadsIsNamedOrRefusesTheLevel)
          "inf/TerrainMaps.inf:3: Terrain map \"HeightMap\" has the type \"wordmap\", none of ByteMap, WordMap and "
          "ColorMap: no map is made"},
         {"hit points of -1", "inf/bases/Crewman.base", Replaced(crewman, "HP = 30", "HP = -1", line), 0,
-         "inf/bases/Crewman.base:17: the template's Body has HP = -1, below 0; 0 is taken"},
+         "inf/bases/Crewman.base:18: the template's Body has HP = -1, below 0; 0 is taken"},
         {"a seat's flag of 2^32", "levels/Sample.level", Replaced(level, "Mounted = 1", "Mounted = 4294967296", line), 0,
          ": Mounted = 4.29497e+09 is not 0 or 1; it reads as 0"},
         {"a seat's flag as a word", "levels/Sample.level", Replaced(level, "Mounted = 1", "Mounted = yes", line), 0,

@@ -110,6 +110,10 @@ TEST_F(QvFullDisk, EachFileARunWritesOnAFullDiskIsLeftAsItWasAndTheFailureIsRepo
         old.push_back({name, Read(name)});
         ASSERT_FALSE(old.back().bytes.empty()) << name;
     }
+    // Each run clears its logs as it starts: the earlier run's would free the room the filler took.
+    for (const fs::directory_entry& entry : fs::directory_iterator(Disk() / "logs"))
+        if (entry.path().extension() == ".log")
+            fs::remove(entry.path());
     Fill();
 
     struct tCase
