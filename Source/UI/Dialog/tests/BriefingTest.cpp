@@ -82,13 +82,14 @@ protected:
         FrontScreensFixture::TearDown();
     }
 
-    // The mission's description as the format writes it: "Info" with the entries given, CR LF lines.
+    // The mission's description as the format writes it: "Info" with the entries given, CR LF lines, and an
+    // empty army list: a mission without one is started by the army screen at once.
     void WriteDescription(const std::map<std::string, std::string>& entries) const
     {
         std::string text = "[Info]\r\n{\r\n";
         for (const auto& [key, value] : entries)
             text += "\t" + key + " = \"" + value + "\"\r\n";
-        text += "}\r\n";
+        text += "\t[AvailableUnits]\r\n\t{\r\n\t}\r\n}\r\n";
         std::ofstream(WorkFolder() + "/Mission.desc", std::ios::binary) << text;
         // The tutorial's level is its own, under the work folder.
         std::filesystem::create_directories(WorkFolder() + "/levels/campaign");
