@@ -272,17 +272,8 @@ void cScreenRegistry::QueueStartFilms()
         m_StartFilms.emplace_back(film);
     const cString localLogo = cString("Movie/") + LanguageFolderOf(kLanguageSetting.Get()) + "/GameLogo.bik";
     m_StartFilms.push_back(FileExists(localLogo) ? localLogo : cString("Movie/GameLogo.bik"));
-    // Without a follow-up the end of the list is the front-end state, whose leaving of this one hides the films.
-    if (auto* film = dynamic_cast<cDummyMovie*>(GetReference("DummyMovie")))
-    {
-        film->SetMovie(m_StartFilms.front(), nullptr, 0);
-        for (size_t i = 1; i < m_StartFilms.size(); ++i)
-            film->AddMovie(m_StartFilms[i]);
-        cDialog::ShowScreen("DummyMovie");
-        return;
-    }
-    // No film screen: the front end follows at once (the change is carried out once the one being announced
-    // is over).
+    // Until the film screen plays the queue, the front end follows at once, as it does after the last film
+    // (the change is carried out once the one being announced is over).
     if (cQVGame* game = cQVGame::FindInstance())
         game->SetGameState(kRegistryStateFrontEnd);
 }

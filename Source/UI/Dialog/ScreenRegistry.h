@@ -72,7 +72,7 @@ public:
     cMissionEndDialog2* GetMissionEndDialog2() const { return m_MissionEndDialog2; }
     cObjectivesDialog* GetObjectivesDialog() const { return m_ObjectivesDialog; }
     cLoadingScreen* GetLoadingScreen() const { return m_LoadingScreen; }
-    // The films the last start-up queued, in order; the film screen plays them, then the front end follows.
+    // The films the last start-up queued, in order (the film screen plays them once it exists).
     const std::vector<cString>& GetStartFilms() const { return m_StartFilms; }
 
 private:

@@ -13,7 +13,6 @@
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/MultiplayerMode.h"
 #include "Source/UI/Dialog/Dialog.h"
-#include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
@@ -130,9 +129,9 @@ TEST_F(ScreenRegistryTest, EachGameStateShowsItsScreensAndLeavingItHidesThem)
     };
     const tStep steps[] = {
         {0, {"MainMenuBackground shown", "MainMenu shown"}},
-        // The film screen plays the start films over nothing else.
-        {2, {"DummyMovie shown", "MainMenuBackground left", "MainMenu left"}},
-        {3, {"DummyMovie left", "MainMenuBackground shown", "MissionEndDialog2 shown"}},
+        // The films are queued and, until the film screen plays them, the front end comes back at once.
+        {2, {}},
+        {3, {"MissionEndDialog2 shown", "MainMenu left"}},
         // Leaving the results keeps the background; the in-game interface shows its spoken messages' screen.
         {1, {"MissionEndDialog2 left", "SoundMessage shown"}},
         {4, {"SoundMessage left"}},
@@ -159,14 +158,8 @@ TEST_F(ScreenRegistryTest, EachGameStateShowsItsScreensAndLeavingItHidesThem)
     const std::vector<cString>& films = ui.GetScreenRegistry()->GetStartFilms();
     ASSERT_EQ(films.size(), 4u);
     const char* queued[] = {"Movie/KV_Logo.bik", "Movie/ZM_Logo.bik", "Movie/story_intro.bik", "Movie/GameLogo.bik"};
-    auto* film = dynamic_cast<cDummyMovie*>(ui.GetScreenRegistry()->GetReference("DummyMovie"));
-    ASSERT_NE(film, nullptr);
-    ASSERT_EQ(film->GetPlayList().GetCount(), 4);
     for (size_t i = 0; i < 4; ++i)
-    {
         EXPECT_EQ(std::string(films[i].GetText()), queued[i]);
-        EXPECT_EQ(std::string(film->GetPlayList()[int32_t(i)].GetText()), queued[i]) << "the film screen's list";
-    }
 }
 
 TEST_F(ScreenRegistryTest, TheMissionOverStateShowsTheResultsOfItsKindOfPlay)
