@@ -1,6 +1,6 @@
 // The front end drawn by the built program on OpenGL, against committed PNG references (within a tolerance
 // per channel and a small share of pixels): the main menu after 300 frames, the diary of an axis campaign
-// reached by recorded clicks, and the scenario list with every item listed by the designers' switch. On a
+// reached by recorded clicks and a key past its film, and the scenario list with every item listed by the designers' switch. On a
 // mismatch the test writes the actual picture and a difference picture into the current folder; run it
 // with QV_FRONT_END_WRITE_REFERENCE=<folder> to make the references, and look at them before committing.
 #include <gtest/gtest.h>
@@ -56,10 +56,12 @@ TEST_F(QvFrontEndImage, TheMainMenuWithItsBackgroundAndVersion) { DrawsAsItsRefe
 
 TEST_F(QvFrontEndImage, TheDiaryOfAnAxisCampaignOnItsOpeningSpread)
 {
-    // New, Campaign, Axis, Normal: the diary of the campaign's first act.
+    // New, Campaign, Axis, Normal, Escape over the campaign's film: the diary of the campaign's first act,
+    // twenty frames after it shows (a second after the skip).
     DrawsAsItsReference(FrontEndImageClick(9, 512, 268) + FrontEndImageClick(19, 506, 318) +
-                            FrontEndImageClick(29, 518, 268) + FrontEndImageClick(39, 512, 318),
-                        60, "sample-diary");
+                            FrontEndImageClick(29, 518, 268) + FrontEndImageClick(39, 512, 318) +
+                            "45 key 0x1b 0x01 down\n45 key 0x1b 0x01 up\n",
+                        92, "sample-diary");
 }
 
 TEST_F(QvFrontEndImage, TheScenarioListWithItsFirstItemShown)

@@ -1,6 +1,6 @@
 // The front end as a person meets it in the window (SDL's offscreen video, the clicks and keys recorded):
-// the main menu first; New, Campaign, Allied and Normal bring the allied warning once a profile and the
-// diary, whose pages lead to the briefing; Tutorial and Yes play the tutorial to its victory and come back
+// the main menu first; New, Campaign, Allied and Normal bring the allied warning once a profile, the
+// campaign's film (Escape skips it) and the diary, whose pages lead to the briefing; Tutorial and Yes play the tutorial to its victory and come back
 // to the main menu; Exit and Yes end the program with exit code 0.
 #include <gtest/gtest.h>
 
@@ -69,23 +69,26 @@ TEST_F(QvFrontEndProcess, ACampaignOnTheAlliedSideWarnsOnceAProfileAndItsDiaryLe
                                FrontEndClick(29, 512, FrontEndRow(1), -6) + // Allied
                                FrontEndClick(39, 512, 446, 0) +             // the warning's Ok
                                FrontEndClick(49, 512, FrontEndRow(1), 6) +  // Normal
-                               FrontEndClick(59, 914, 658, 0) +             // the diary's next page
-                               FrontEndClick(69, 844, 718, 0);              // the diary's Next
+                               FrontEndKey(55, "0x1b", "0x01") +            // Escape skips the campaign's film
+                               FrontEndClick(91, 914, 658, 0) +             // the diary's next page
+                               FrontEndClick(101, 844, 718, 0);             // the diary's Next
     const std::vector<std::string> warned = {
         "MainMenuBackground shown at frame 1", "MainMenu shown at frame 1",     "MainMenu left at frame 10",
         "NewGameMenu shown at frame 10",       "NewGameMenu left at frame 20",  "CampaignModeMenu shown at frame 20",
         "CampaignModeMenu left at frame 30",   "DifficultyMenu shown at frame 30", "MessageWindow shown at frame 30",
-        "MessageWindow left at frame 40",      "Diary shown at frame 50",       "DifficultyMenu left at frame 50",
-        "Diary left at frame 70",              "Briefing shown at frame 70"};
+        "MessageWindow left at frame 40",      "DummyMovie shown at frame 50",  "DifficultyMenu left at frame 50",
+        // A second after the skip.
+        "DummyMovie left at frame 82",         "Diary shown at frame 82",       "Diary left at frame 102",
+        "Briefing shown at frame 102"};
     std::string output;
-    ASSERT_EQ(Play(replay, 90, output), 0) << output;
+    ASSERT_EQ(Play(replay, 120, output), 0) << output;
     EXPECT_EQ(ScreenLines(output), warned) << output;
     // The same profile again: no warning; the Ok's click falls beside the difficulty buttons.
     std::vector<std::string> quiet;
     for (const std::string& line : warned)
         if (line.rfind("MessageWindow", 0) != 0)
             quiet.push_back(line);
-    ASSERT_EQ(Play(replay, 90, output), 0) << output;
+    ASSERT_EQ(Play(replay, 120, output), 0) << output;
     EXPECT_EQ(ScreenLines(output), quiet) << output;
 }
 

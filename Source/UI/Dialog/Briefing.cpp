@@ -11,13 +11,14 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/GameModes.h"
+#include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 
 namespace
 {
-tBriefingFilmStarter g_BriefingFilmStarter = nullptr;
+tBriefingFilmStarter g_BriefingFilmStarter = &RequestFilm;
 
 cString BriefingModeKind(const cGameModeSeam* mode) { return mode != nullptr ? mode->GetDescriptor()->GetName() : cString(); }
 
@@ -68,7 +69,7 @@ void RefreshManagementScreen()
 }
 } // namespace
 
-void SetBriefingFilmStarter(tBriefingFilmStarter starter) { g_BriefingFilmStarter = starter; }
+void SetBriefingFilmStarter(tBriefingFilmStarter starter) { g_BriefingFilmStarter = starter != nullptr ? starter : &RequestFilm; }
 
 cBriefing::cBriefing(const cString& name) : cDialog(name)
 {
@@ -179,9 +180,8 @@ void cBriefing::OnNext()
     auto* acts = dynamic_cast<cActsGameMode*>(mode);
     if (BriefingModeKind(mode) == "cStoryMode" && acts != nullptr && acts->GetActLevel() == kStorySecondPartAct)
     {
-        if (g_BriefingFilmStarter != nullptr)
-            g_BriefingFilmStarter(cString(kBriefingActNineFilm), cString("Management"), 0);
-        ShowScreen("DummyMovie");
+        g_BriefingFilmStarter(cString(kBriefingActNineFilm), cString("Management"), 0);
+        ShowScreenOrPassFilm(cString("DummyMovie"));
     }
     else
     {

@@ -21,8 +21,8 @@ inline constexpr int32_t kBriefingFullScreenState = 4;
 inline constexpr int32_t kMusicStateMenu = 1;
 inline constexpr int32_t kMusicStateBriefing = 4;
 
-// Hands the film screen a film, the screen that follows it and the play mode; the film screen installs its
-// own. Without one the film screen is shown as it is.
+// Hands the film screen a film, the screen that follows it and the play mode; null sets back the front end's
+// film request (RequestFilm).
 using tBriefingFilmStarter = void (*)(const cString& film, const cString& nextScreen, int32_t mode);
 void SetBriefingFilmStarter(tBriefingFilmStarter starter);
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
-#include <typeinfo>
 
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Interface/VitrelImage.h"
@@ -19,6 +18,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
@@ -80,9 +80,16 @@ void ShowScreenOrPassFilm(const cString& screen)
 {
     cScreenRegistry* registry = FrontEndRegistry();
     cDialog* film = registry != nullptr ? registry->GetReference("DummyMovie") : nullptr;
-    // A plain screen plays nothing: waiting on it would leave the person on an empty screen.
-    if (screen == "DummyMovie" && (film == nullptr || typeid(*film) == typeid(cDialog)))
+    if (screen == "DummyMovie")
     {
+        if (auto* player = dynamic_cast<cDummyMovie*>(film))
+        {
+            cVitrelScreen* next = g_FilmRequest.Next.IsEmpty() ? nullptr : cDialog::FindScreen(g_FilmRequest.Next.GetText());
+            player->SetMovie(g_FilmRequest.Film, next, uint8_t(g_FilmRequest.Mode));
+            cDialog::ShowScreen("DummyMovie");
+            return;
+        }
+        // A plain screen plays nothing: waiting on it would leave the person on an empty screen.
         if (!g_FilmRequest.Next.IsEmpty())
             cDialog::ShowScreen(g_FilmRequest.Next.GetText());
         return;

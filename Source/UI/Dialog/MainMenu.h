@@ -28,10 +28,11 @@ struct tFilmRequest
     cString Next;
     int32_t Mode = 0;
 };
-// The last request; a film screen that plays films takes it when it shows.
+// The last request; the film screen is handed it when ShowScreenOrPassFilm shows it.
 const tFilmRequest& GetFilmRequest();
 void RequestFilm(const cString& film, const cString& next, int32_t mode);
-// Shows the screen; a film screen that does not play films yet passes at once to the film's next screen.
+// Shows the screen; "DummyMovie" is handed the request first, and a plain film screen (one that plays
+// nothing) passes at once to the film's next screen.
 void ShowScreenOrPassFilm(const cString& screen);
 
 // A level that cannot be loaded is not played: the message window says so, the reason goes to stderr and

@@ -10,9 +10,13 @@
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/VirtualTimeManager.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/UI/Dialog/Briefing.h"
+#include "Source/UI/Dialog/DummyMovie.h"
+#include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/tests/FrontScreensFixture.h"
 
@@ -82,13 +86,14 @@ protected:
         FrontScreensFixture::TearDown();
     }
 
-    // The mission's description as the format writes it: "Info" with the entries given, CR LF lines.
+    // The mission's description as the format writes it: "Info" with the entries given, CR LF lines, and an
+    // empty army list: a mission without one is started by the army screen at once.
     void WriteDescription(const std::map<std::string, std::string>& entries) const
     {
         std::string text = "[Info]\r\n{\r\n";
         for (const auto& [key, value] : entries)
             text += "\t" + key + " = \"" + value + "\"\r\n";
-        text += "}\r\n";
+        text += "\t[AvailableUnits]\r\n\t{\r\n\t}\r\n}\r\n";
         std::ofstream(WorkFolder() + "/Mission.desc", std::ios::binary) << text;
         // The tutorial's level is its own, under the work folder.
         std::filesystem::create_directories(WorkFolder() + "/levels/campaign");
@@ -286,6 +291,28 @@ TEST_F(BriefingTest, NextGoesToTheArmyScreenAndInTheStorysNinthActThroughTheAlli
     cDialog::ShowScreen("Briefing");
     PressKey("Briefing", "Next");
     EXPECT_EQ(Shown(), std::set<std::string>{"Briefing"});
+}
+
+TEST_F(BriefingTest, WithoutAFilmStarterTheNinthActsFilmPlaysOnTheFilmScreenAndLeadsToTheArmyScreen)
+{
+    SetBriefingFilmStarter(nullptr);
+    WriteDescription({{"Briefing", "Go."}});
+    const auto setClock = [](float now) { GetTimeManager()->FindOrCreateDomain(cString(kAnimLogicDomain))->SetClock(now, now, now); };
+    const auto frame = [] { ScreenNamed("DummyMovie")->GetEvents().FireEventToListeners(kDialogBeforeDraw); };
+    setClock(10.0f);
+    ShowBriefing(eKind::Story, 0, 9);
+    Press("Next");
+    EXPECT_EQ(Shown(), std::set<std::string>{"DummyMovie"});
+    auto* film = dynamic_cast<cDummyMovie*>(RegistryScreen("DummyMovie"));
+    ASSERT_NE(film, nullptr);
+    setClock(11.5f);
+    frame();
+    EXPECT_EQ(std::string(film->GetCurrentMovie().GetText()), "Movie/allied_intro.bik");
+    film->OnNext();
+    setClock(13.0f);
+    frame();
+    EXPECT_EQ(Shown(), std::set<std::string>{"Management"});
+    RequestFilm(cString(), cString(), 0);
 }
 
 TEST_F(BriefingTest, BackLeadsWhereTheModeCameFrom)

@@ -29,6 +29,7 @@
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/UI/Dialog/CampaignStart.h"
 #include "Source/UI/Dialog/Diary.h"
+#include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/Epilogue.h"
 #include "Source/UI/Dialog/HubMenus.h"
 #include "Source/UI/Dialog/MainMenu.h"
@@ -230,10 +231,22 @@ TEST_F(FrontEndTest, TheMenuIdlesIntoTheStoryFilmAfterAMinuteWithoutThePointerAn
     EXPECT_EQ(std::string(GetFilmRequest().Film.GetText()), "Movie/story_intro.bik");
     EXPECT_EQ(std::string(GetFilmRequest().Next.GetText()), "MainMenu");
     EXPECT_EQ(GetFilmRequest().Mode, 1);
-    // The plain film screen passes straight back; the menu's showing starts it anew.
-    EXPECT_TRUE(Shown("MainMenu"));
+    // The film screen plays the idle film until it is skipped, then the menu's showing starts it anew.
+    EXPECT_EQ(ShownScreens(), (std::vector<std::string>{"DummyMovie"}));
+    auto& film = Object<cDummyMovie>("DummyMovie");
+    SetAnimTime(362.0f);
+    Frame("DummyMovie");
+    EXPECT_EQ(film.GetState(), cDummyMovie::kFilmPlaying);
+    EXPECT_EQ(std::string(film.GetCurrentMovie().GetText()), "Movie/story_intro.bik");
+    SetAnimTime(380.0f);
+    Frame("DummyMovie");
+    EXPECT_EQ(ShownScreens(), (std::vector<std::string>{"DummyMovie"})) << "the idle film repeats";
+    film.OnNext();
+    SetAnimTime(381.5f);
+    Frame("DummyMovie");
+    EXPECT_EQ(ShownScreens(), (std::vector<std::string>{"MainMenu"}));
     EXPECT_EQ(menu.GetFrameCount(), 0);
-    EXPECT_FLOAT_EQ(menu.GetLastActivity(), 360.5f);
+    EXPECT_FLOAT_EQ(menu.GetLastActivity(), 381.5f);
     RequestFilm(cString(), cString(), 0);
 }
 
@@ -295,7 +308,8 @@ TEST_F(FrontEndTest, ATutorialThatCannotBeLoadedIsToldAndTheFrontEndStays)
 
 TEST_F(FrontEndTest, TheStartLevelNameStartsItsScenarioOnceThroughTheDiary)
 {
-    Write("levels/Crossing.desc", "[Info]\n{\n\tName = \"Crossing\"\n}\n");
+    // A briefing to tell: a mission with none is passed over to the army screen.
+    Write("levels/Crossing.desc", "[Info]\n{\n\tName = \"Crossing\"\n\tBriefing = \"Hold the road.\"\n}\n");
     Start();
     cGameStartOptions options;
     options.startLevel = cString("levels/Crossing.map");
@@ -421,15 +435,25 @@ TEST_F(FrontEndTest, AChosenDifficultyIsKeptInTheProfileAtOnceAndTheFilmLeadsToT
     Write("levels/A.desc", "[Info]\n{\n\tDiary = \"Day one.\"\n}\n");
     Start();
     const char* buttons[] = {"Easy", "Normal", "Hard"};
+    auto& film = Object<cDummyMovie>("DummyMovie");
     for (int32_t difficulty = 0; difficulty < 3; ++difficulty)
     {
         SCOPED_TRACE(buttons[difficulty]);
+        const float start = 10.0f * float(difficulty + 1);
+        SetAnimTime(start);
         cDialog::ShowScreen("CampaignModeMenu");
         Press("CampaignModeMenu", "StartAxis");
         Press("DifficultyMenu", buttons[difficulty]);
         EXPECT_EQ(m_Application.GetProfile().GetInt("Options", "Difficulty", -1), difficulty);
         EXPECT_EQ(GetCurrentGameMode()->GetDifficulty(), difficulty);
-        // The film screen plays nothing yet: the film's next screen, the diary, comes at once.
+        // The campaign's film first, then the film's next screen, the diary.
+        EXPECT_EQ(ShownScreens(), (std::vector<std::string>{"DummyMovie"}));
+        SetAnimTime(start + 1.5f);
+        Frame("DummyMovie");
+        EXPECT_EQ(std::string(film.GetCurrentMovie().GetText()), kAxisIntroFilm);
+        film.OnNext();
+        SetAnimTime(start + 3.0f);
+        Frame("DummyMovie");
         EXPECT_EQ(ShownScreens(), (std::vector<std::string>{"Diary"}));
         cDialog::HideScreen("Diary");
     }
@@ -506,6 +530,8 @@ TEST_F(FrontEndTest, TheListShowsTheUnlockedScenariosOncePerNameAndOnlyGrows)
 TEST_F(FrontEndTest, StartingASelectedScenarioMakesItsModeAndAnEmptyListStartsNothing)
 {
     Write(kScenarioItemsPath, "[ScenarioItems]\n{\n\tItem = Crossing\n}\n");
+    // A briefing to tell: a mission with none is passed over to the army screen.
+    Write("levels/Crossing.desc", "[Info]\n{\n\tBriefing = \"Hold the road.\"\n}\n");
     Start();
     cDialog::ShowScreen("ScenarioMenu");
     Frame("ScenarioMenu");
@@ -587,8 +613,9 @@ TEST(DiaryBook, ASpreadMovesByOneThenTwoPagesForwardAndOnePageBack)
 
 TEST_F(FrontEndTest, TheDiaryShowsOnlyACampaignsOrAStorysDiaryAndPassesOnOtherwise)
 {
-    Write("levels/A.desc", "[Info]\n{\n\tDiary = \"Day one.\"\n}\n");
-    Write("levels/Plain.desc", "[Info]\n{\n\tName = \"Plain\"\n}\n");
+    // Briefings to tell (the Dororizire's own too): a mission with none is passed over to the army screen.
+    Write("levels/A.desc", "[Info]\n{\n\tDiary = \"Day one.\"\n\tBriefing = \"Go.\"\n\tBBriefing = \"Go on.\"\n}\n");
+    Write("levels/Plain.desc", "[Info]\n{\n\tName = \"Plain\"\n\tBriefing = \"Go.\"\n}\n");
     Write(kCampaignsFile, "[Axis]\n{\n\tAct = \"levels/A.level\"\n}\n[Allied]\n{\n\tAct = \"levels/Plain.level\"\n}\n");
     Write(kStoryModeFile, "[StoryMode]\n{\n\tAct = \"levels/A.level\"\n}\n");
     Start();
