@@ -68,8 +68,12 @@ run_block() {
       done
     fi
   done
+  local player=0
   for pid in "${pids[@]}"; do
-    wait "$pid" || { status=$?; echo "a player of \"$block\" ended with $status"; }
+    wait "$pid" || {
+      status=$?; echo "player $player of \"$block\" ended with $status:"; tail -n 8 "$folder/$player/output.txt"
+    }
+    player=$((player + 1))
   done
   return "$status"
 }
