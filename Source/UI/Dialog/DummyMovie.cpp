@@ -15,6 +15,7 @@
 #include "Libs/Runtime/WString.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/HPBar.h"
 #include "Source/UI/IngameUI.h"
@@ -37,16 +38,6 @@ void SetFilmText(cVitrelWidget* widget, const cString& text)
 {
     if (auto* textWidget = dynamic_cast<cVitrelText*>(widget))
         textWidget->SetText(cWString(text.GetText()));
-}
-
-// The background's drawn flag; both redraw flags are set either way.
-void SetMenuBackgroundDrawn(bool drawn)
-{
-    if (cVitrelScreen* background = cDialog::FindScreen("MainMenuBackground"))
-    {
-        background->SetDraws(drawn);
-        background->MarkDirty();
-    }
 }
 
 cPointer* FilmInGamePointer()
@@ -167,13 +158,13 @@ void cDummyMovie::OnShow()
         StartPlayList();
     if (cPointer* pointer = FilmInGamePointer())
         pointer->Deactivate();
-    SetMenuBackgroundDrawn(false);
+    cMainMenuBackground::SetDrawn(false);
 }
 
 void cDummyMovie::OnLeave()
 {
     ShowWidget("Background2", false);
-    SetMenuBackgroundDrawn(true);
+    cMainMenuBackground::SetDrawn(true);
     if (cPointer* pointer = FilmInGamePointer())
         pointer->Activate(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Runtime/WString.h"
+#include "Source/UI/Dialog/MainMenu.h"
 
 namespace
 {
@@ -25,15 +26,6 @@ std::vector<tEpiloguePage> EpiloguePagesOf(cInfFile& file)
         if (const cInfSection* page = root.GetSection(i))
             pages.push_back({EpilogueValue(*page, "Image"), EpilogueValue(*page, "Text")});
     return pages;
-}
-
-void SetMenuBackgroundDrawn(bool drawn)
-{
-    if (cVitrelScreen* background = cDialog::FindScreen("MainMenuBackground"))
-    {
-        background->SetDraws(drawn);
-        background->MarkDirty();
-    }
 }
 } // namespace
 
@@ -77,7 +69,7 @@ cEpilogueDialog::cEpilogueDialog(const cString& name) : cDialog(name), m_Pages(R
 
 void cEpilogueDialog::OnShow()
 {
-    SetMenuBackgroundDrawn(false);
+    cMainMenuBackground::SetDrawn(false);
     m_CurrentPage = 0;
     ShowPage();
 }
@@ -112,6 +104,6 @@ void cEpilogueDialog::OnNext()
 void cEpilogueDialog::Finish()
 {
     CloseDialog();
-    SetMenuBackgroundDrawn(true);
+    cMainMenuBackground::SetDrawn(true);
     ShowScreen("CreditsScreen");
 }

@@ -289,6 +289,15 @@ cString cMainMenuBackground::PictureFor(int64_t ticks)
 
 void cMainMenuBackground::SetClock(std::function<int64_t()> clock) { g_BackgroundClock = std::move(clock); }
 
+void cMainMenuBackground::SetDrawn(bool drawn)
+{
+    if (cVitrelScreen* background = FindScreen("MainMenuBackground"))
+    {
+        background->SetDraws(drawn);
+        background->MarkDirty();
+    }
+}
+
 std::string cMainMenuBackground::VersionText()
 {
     std::string text;

@@ -97,6 +97,9 @@ public:
     static void SetClock(std::function<int64_t()> clock);
     // The version text, kept scrambled in the program.
     static std::string VersionText();
+    // Whether the background draws under the screen shown over it (a film or the epilogue's pages draw
+    // alone); both redraw flags are set either way.
+    static void SetDrawn(bool drawn);
 };
 
 class cBlankScreen : public cDialog
