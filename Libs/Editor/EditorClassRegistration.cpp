@@ -3,6 +3,7 @@
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorMode.h"
+#include "Libs/Editor/Views/EditorRCS.h"
 #include "Libs/Editor/Views/EditorView.h"
 
 void RegisterEditorClasses()
@@ -22,4 +23,5 @@ void RegisterEditorClasses()
     cEditorViewBottom::GetClassDescriptor();
     cEditorViewLeft::GetClassDescriptor();
     cEditorViewRight::GetClassDescriptor();
+    cEditorRCS::GetClassDescriptor();
 }
