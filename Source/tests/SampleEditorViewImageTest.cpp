@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorHandles.h"
 #include "Libs/Editor/Views/EditorPrim.h"
 #include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Objects/Event.h"
@@ -143,6 +144,8 @@ protected:
         {
             m_Render->BeginFrame();
             m_Ctrl->QueueDrawable(2, m_Brackets.get());
+            if (m_Handle != nullptr)
+                m_Ctrl->QueueDrawable(2, m_Handle);
             m_Ctrl->Render();
             m_Render->EndFrame();
         }
@@ -172,6 +175,8 @@ protected:
     cTD3D9Render* m_Render = nullptr;
     std::unique_ptr<cEditorCtrl> m_Ctrl;
     std::unique_ptr<EditorPrimBBox> m_Brackets;
+    // Drawn after the brackets when set.
+    EditorHandle* m_Handle = nullptr;
 };
 } // namespace
 
@@ -202,4 +207,71 @@ TEST_F(SampleEditorViewImage, ThePerspectiveViewLooksAtTheTankFromTheSouth)
     perspective.SetPosition(tank->GetPosition());
     perspective.SetDistance(40.0f);
     Compare(Draw(kEditorViewPerspective), "editor-view-perspective");
+}
+
+namespace
+{
+// The handle on "tank1" as a mode places it: the tank's own axes at its position, in the perspective
+// view from the south, turned a little, with that part lit.
+void ShowHandleOnTheTank(cEditorCtrl& ctrl, EditorHandle& handle, cQVEntity& tank, int32_t litPart)
+{
+    cEditorView& perspective = ctrl.GetView(kEditorViewPerspective);
+    perspective.SetPosition(tank.GetPosition());
+    perspective.SetDistance(14.0f);
+    perspective.Rotate(tVec2(35.0f, -25.0f));
+    ctrl.SetView(kEditorViewPerspective);
+    perspective.Update();
+    const tMatrix4& world = tank.GetModel()->GetWorldMatrix();
+    tMatrix4 frame = tMatrix4::Identity;
+    for (int32_t row = 0; row < 3; ++row)
+    {
+        const tVec3 axis = tVec3(world[row * 4], world[row * 4 + 1], world[row * 4 + 2]).Normalized();
+        frame[row * 4] = axis.x;
+        frame[row * 4 + 1] = axis.y;
+        frame[row * 4 + 2] = axis.z;
+    }
+    const tVec3 at = tank.GetPosition();
+    frame[12] = at.x;
+    frame[13] = at.y;
+    frame[14] = at.z;
+    handle.m_Size = 8.0f;
+    handle.SetLitPart(litPart);
+    handle.Update(perspective, frame);
+}
+} // namespace
+
+TEST_F(SampleEditorViewImage, TheMoveHandleStandsOnTheTankWithItsXYBoxLit)
+{
+    SelectTank();
+    auto* tank = Find<cQVEntity>("tank1");
+    ASSERT_NE(tank, nullptr);
+    EditorMoveHandle handle;
+    ShowHandleOnTheTank(*m_Ctrl, handle, *tank, 4);
+    m_Handle = &handle;
+    Compare(Draw(kEditorViewPerspective), "editor-handles-move");
+    m_Handle = nullptr;
+}
+
+TEST_F(SampleEditorViewImage, TheRotateHandleStandsOnTheTankWithItsYRingLit)
+{
+    SelectTank();
+    auto* tank = Find<cQVEntity>("tank1");
+    ASSERT_NE(tank, nullptr);
+    EditorRotateHandle handle;
+    ShowHandleOnTheTank(*m_Ctrl, handle, *tank, 2);
+    m_Handle = &handle;
+    Compare(Draw(kEditorViewPerspective), "editor-handles-rotate");
+    m_Handle = nullptr;
+}
+
+TEST_F(SampleEditorViewImage, TheScaleHandleStandsOnTheTankWithEveryAxisLit)
+{
+    SelectTank();
+    auto* tank = Find<cQVEntity>("tank1");
+    ASSERT_NE(tank, nullptr);
+    EditorScaleHandle handle;
+    ShowHandleOnTheTank(*m_Ctrl, handle, *tank, 7);
+    m_Handle = &handle;
+    Compare(Draw(kEditorViewPerspective), "editor-handles-scale");
+    m_Handle = nullptr;
 }

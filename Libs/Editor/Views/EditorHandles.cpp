@@ -17,6 +17,9 @@ namespace
 constexpr uint32_t kHandlePatchMask = kBufferPositions | kBufferTriangles | kBufferTriangleSets;
 // Spheres a little wider than the geometry: rounding never skips a part the faces would meet.
 constexpr float kHandleSphereMargin = 1.001f;
+// The renderer's model flag for drawing without lights: a handle shows its parts in their flat colours
+// whatever the scene's lights (lit, the dark axis colours come out black).
+constexpr uint32_t kHandleUnlitModel = 0x4;
 // A ring is picked as thick lines: a tenth of a segment on either side, well inside a twentieth of
 // the radius at 32 segments.
 constexpr float kHandleRingMargin = 1.05f;
@@ -35,6 +38,12 @@ float HandleRowsSpread(const tVec3& r0, const tVec3& r1, const tVec3& r2)
     const bool perpendicular = std::fabs(r0.Dot(r1)) <= tolerance && std::fabs(r0.Dot(r2)) <= tolerance &&
                                std::fabs(r1.Dot(r2)) <= tolerance;
     return perpendicular ? longest : 1.7320509f * longest;
+}
+
+// The cones and boxes have normals, which the renderer would light.
+void DrawUnlit(cTModel& model)
+{
+    model.SetRenderFlags(model.GetRenderFlags() | kHandleUnlitModel);
 }
 
 tEditorHandleSphere HandleSphere(const tVec3& centre, float radius)
@@ -191,7 +200,10 @@ void EditorArrowHandle::UpdateArrows(const bool (&litArrows)[3])
         m_ConeSpheres[2 * axis + 1] = affine ? HandleSphere(shaftAt, coneRadius(shaft)) : tEditorHandleSphere{};
     }
     for (EditorPrimCone& cone : m_Cones)
+    {
         cone.Update();
+        DrawUnlit(*cone.GetModel());
+    }
 }
 
 int32_t EditorArrowHandle::PickArrows(EditorHit& hit, const EditorRay& ray)
@@ -332,6 +344,7 @@ void EditorMoveHandle::Update()
                                centres[i].x, centres[i].y, centres[i].z, 1));
         m_BoxSpheres[i] = HandleSphere(centres[i], spread * 0.5f * sizes[i].Length());
         box.Update();
+        DrawUnlit(*box.GetModel());
     }
 }
 
