@@ -1,6 +1,7 @@
 #include "Libs/Editor/EditorClassRegistration.h"
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Viewport/EditorRCSSystems.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorMode.h"
 #include "Libs/Editor/Views/EditorRCS.h"
@@ -24,4 +25,8 @@ void RegisterEditorClasses()
     cEditorViewLeft::GetClassDescriptor();
     cEditorViewRight::GetClassDescriptor();
     cEditorRCS::GetClassDescriptor();
+    cEditorRCSGrid::GetClassDescriptor();
+    cEditorRCSView::GetClassDescriptor();
+    cEditorRCSLocal::GetClassDescriptor();
+    cEditorRCSWorld::GetClassDescriptor();
 }
