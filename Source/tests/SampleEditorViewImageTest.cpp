@@ -177,6 +177,10 @@ protected:
     std::unique_ptr<EditorPrimBBox> m_Brackets;
     // Drawn after the brackets when set.
     EditorHandle* m_Handle = nullptr;
+
+public:
+    // The handle placed on "tank1" with that part lit and drawn, against its reference.
+    void ShowHandle(std::unique_ptr<EditorHandle> handle, int32_t litPart, const char* reference);
 };
 } // namespace
 
@@ -238,40 +242,31 @@ void ShowHandleOnTheTank(cEditorCtrl& ctrl, EditorHandle& handle, cQVEntity& tan
     handle.SetLitPart(litPart);
     handle.Update(perspective, frame);
 }
+
 } // namespace
 
-TEST_F(SampleEditorViewImage, TheMoveHandleStandsOnTheTankWithItsXYBoxLit)
+void SampleEditorViewImage::ShowHandle(std::unique_ptr<EditorHandle> handle, int32_t litPart, const char* reference)
 {
     SelectTank();
     auto* tank = Find<cQVEntity>("tank1");
     ASSERT_NE(tank, nullptr);
-    EditorMoveHandle handle;
-    ShowHandleOnTheTank(*m_Ctrl, handle, *tank, 4);
-    m_Handle = &handle;
-    Compare(Draw(kEditorViewPerspective), "editor-handles-move");
+    ShowHandleOnTheTank(*m_Ctrl, *handle, *tank, litPart);
+    m_Handle = handle.get();
+    Compare(Draw(kEditorViewPerspective), reference);
     m_Handle = nullptr;
+}
+
+TEST_F(SampleEditorViewImage, TheMoveHandleStandsOnTheTankWithItsXYBoxLit)
+{
+    ShowHandle(std::make_unique<EditorMoveHandle>(), 4, "editor-handles-move");
 }
 
 TEST_F(SampleEditorViewImage, TheRotateHandleStandsOnTheTankWithItsYRingLit)
 {
-    SelectTank();
-    auto* tank = Find<cQVEntity>("tank1");
-    ASSERT_NE(tank, nullptr);
-    EditorRotateHandle handle;
-    ShowHandleOnTheTank(*m_Ctrl, handle, *tank, 2);
-    m_Handle = &handle;
-    Compare(Draw(kEditorViewPerspective), "editor-handles-rotate");
-    m_Handle = nullptr;
+    ShowHandle(std::make_unique<EditorRotateHandle>(), 2, "editor-handles-rotate");
 }
 
-TEST_F(SampleEditorViewImage, TheScaleHandleStandsOnTheTankWithEveryAxisLit)
+TEST_F(SampleEditorViewImage, TheScaleHandleStandsOnTheTankWithEveryAxisAndItsCentreLit)
 {
-    SelectTank();
-    auto* tank = Find<cQVEntity>("tank1");
-    ASSERT_NE(tank, nullptr);
-    EditorScaleHandle handle;
-    ShowHandleOnTheTank(*m_Ctrl, handle, *tank, 7);
-    m_Handle = &handle;
-    Compare(Draw(kEditorViewPerspective), "editor-handles-scale");
-    m_Handle = nullptr;
+    ShowHandle(std::make_unique<EditorScaleHandle>(), 7, "editor-handles-scale");
 }

@@ -49,6 +49,19 @@ class EditorHandlesTest : public EngineFixture
 {
 };
 
+// One handle of each kind: 0 scale, 1 move, 2 rotate.
+struct tHandleKinds
+{
+    EditorScaleHandle scale;
+    EditorMoveHandle move;
+    EditorRotateHandle rotate;
+    EditorHandle& operator[](int32_t kind)
+    {
+        EditorHandle* handles[3] = {&scale, &move, &rotate};
+        return *handles[kind];
+    }
+};
+
 struct tArrowCase
 {
     const char* name;
@@ -151,12 +164,12 @@ TEST_F(EditorHandlesTest, TheLitPartDrawsBrightAndTheOthersDark)
     for (const tColourCase& c : kColourCases)
     {
         SCOPED_TRACE(c.name);
-        EditorScaleHandle scale;
-        EditorMoveHandle move;
-        EditorRotateHandle rotate;
-        EditorHandle* handles[3] = {&scale, &move, &rotate};
-        handles[c.kind]->SetLitPart(c.part);
-        handles[c.kind]->Update();
+        tHandleKinds kinds;
+        EditorScaleHandle& scale = kinds.scale;
+        EditorMoveHandle& move = kinds.move;
+        EditorRotateHandle& rotate = kinds.rotate;
+        kinds[c.kind].SetLitPart(c.part);
+        kinds[c.kind].Update();
         for (int32_t axis = 0; axis < 3; ++axis)
         {
             if (c.kind == 2)
@@ -222,11 +235,8 @@ TEST_F(EditorHandlesTest, GetPartAtNamesTheNearestPartOnTheRay)
     for (const tPartCase& c : kPartCases)
     {
         SCOPED_TRACE(c.name);
-        EditorScaleHandle scale;
-        EditorMoveHandle move;
-        EditorRotateHandle rotate;
-        EditorHandle* handles[3] = {&scale, &move, &rotate};
-        EditorHandle& handle = *handles[c.kind];
+        tHandleKinds kinds;
+        EditorHandle& handle = kinds[c.kind];
         handle.Update();
         const EditorRay ray = RayThrough(c.from, c.through);
         EXPECT_EQ(handle.GetPartAt(ray), c.part);
