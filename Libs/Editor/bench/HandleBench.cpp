@@ -190,6 +190,9 @@ void HandleFrames(benchmark::State& state)
     state.counters["triangles_per_frame"] = double(EditorPickPrimitivesTested() - testedBefore) / double(frames);
     state.counters["parts_per_frame"] = double(found) / double(frames);
     state.counters["heap_objects_per_update"] = double(heapObjects) / double(frames);
+    // The benchmarks' check at test size fails on it.
+    if (heapObjects != 0)
+        state.SkipWithError("a steady Update made heap objects");
 }
 
 template <typename THandle>
