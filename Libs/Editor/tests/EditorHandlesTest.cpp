@@ -182,13 +182,19 @@ TEST_F(EditorHandlesTest, TheLitPartDrawsBrightAndTheOthersDark)
             EXPECT_EQ(arrows.GetShaft(axis).m_Colour, c.arrows[axis]) << axis;
         }
         if (c.kind == 0)
+        {
             for (int32_t i = 0; i < 4; ++i)
                 EXPECT_EQ(scale.GetPatch(i)->GetColor(), c.patches[i]) << i;
+        }
         if (c.kind == 1)
+        {
             for (int32_t i = 0; i < 3; ++i)
                 EXPECT_EQ(move.GetBox(i).m_Colour, c.patches[i]) << i;
+        }
         if (c.kind == 2)
+        {
             EXPECT_EQ(rotate.GetRing(3).m_Colour, c.patches[0]);
+        }
     }
 }
 
@@ -312,7 +318,9 @@ TEST_F(EditorHandlesInViewTest, AModesFrameUpdateTurnsTheViewRingToTheViewsCamer
     for (int32_t i = 0; i < 12; ++i)
     {
         if (i % 4 != 3)
+        {
             EXPECT_FLOAT_EQ(ring[i], camera[i]) << i;
+        }
     }
     EXPECT_EQ(tVec3(ring[12], ring[13], ring[14]), tVec3(7, 8, 9));
     // The ring faces the camera: a ray from the eye through its rim names it.
