@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Editor/Viewport/EditorRCSSystems.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorPrim.h"
 #include "Libs/Objects/Attribute.h"
@@ -87,6 +88,8 @@ cEditorCtrl::cEditorCtrl()
     // The place mode is idle like the none mode; the others take over the press that chose them.
     for (int32_t i = kEditorModePlace; i < kEditorModeCount; ++i)
         m_Modes[size_t(i)] = std::make_unique<cEditorModePending>(*this, i != kEditorModePlace);
+    m_Systems = {std::make_unique<cEditorRCSGrid>(*this), std::make_unique<cEditorRCSView>(*this),
+                 std::make_unique<cEditorRCSLocal>(*this), std::make_unique<cEditorRCSWorld>(*this)};
     if (g_Render != nullptr)
     {
         int32_t width = 0;
@@ -545,4 +548,9 @@ void cEditorCtrl::Render()
 
     // Emptied, not freed: the storage serves the next frame.
     m_DrawQueue.clear();
+}
+
+cEditorRCS* cEditorCtrl::GetRCS(int32_t index) const
+{
+    return index >= 0 && index < int32_t(m_Systems.size()) ? m_Systems[size_t(index)].get() : nullptr;
 }

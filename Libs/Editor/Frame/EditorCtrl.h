@@ -22,6 +22,7 @@
 #include "Libs/Scene/Viewport.h"
 
 class EditorPrim;
+class cEditorRCS;
 
 // What a host of the control drives: its activation and its drawing.
 class IEditorControl : public cReferencedObject
@@ -111,6 +112,9 @@ public:
     cEditorView& GetCurrentView() const { return GetView(m_ViewIndex); }
     cEditorMode& GetMode(int32_t index) const { return *m_Modes[size_t(index)]; }
     cEditorMode& GetCurrentMode() const { return GetMode(m_ModeIndex); }
+    // The coordinate systems 0 grid, 1 view, 2 local, 3 world; null for an index outside them.
+    cEditorRCS* GetRCS(int32_t index) const;
+    cEditorRCS* GetCurrentRCS() const { return GetRCS(m_RCSIndex); }
     // The later views and modes take their slots here.
     void SetViewObject(int32_t index, std::unique_ptr<cEditorView> view);
     void SetModeObject(int32_t index, std::unique_ptr<cEditorMode> mode);
@@ -179,6 +183,7 @@ private:
     int32_t m_RCSIndex = 2;
     std::array<std::unique_ptr<cEditorView>, kEditorViewCount> m_Views;
     std::array<std::unique_ptr<cEditorMode>, kEditorModeCount> m_Modes;
+    std::array<std::unique_ptr<cEditorRCS>, 4> m_Systems;
     std::array<cTViewport, 4> m_PassViewports;
     cTViewport* m_GameViewport = nullptr;
     bool m_Active = false;

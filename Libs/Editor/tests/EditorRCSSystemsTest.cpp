@@ -147,5 +147,24 @@ TEST_F(EditorRCSSystemsTest, TheSystemsAreReflectedUnderTheBaseInTheControlsOrde
         EXPECT_FALSE(descriptor->IsCreatable());
     }
 }
+TEST_F(EditorRCSSystemsTest, TheControlOwnsOneOfEachInItsIndexOrderAndStartsWithTheLocalOne)
+{
+    const char* names[4] = {"cEditorRCSGrid", "cEditorRCSView", "cEditorRCSLocal", "cEditorRCSWorld"};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(m_Ctrl->GetRCS(i), nullptr) << i;
+        EXPECT_STREQ(m_Ctrl->GetRCS(i)->GetDescriptor()->GetName().GetText(), names[i]);
+        EXPECT_EQ(&m_Ctrl->GetRCS(i)->GetEditorCtrl(), m_Ctrl.get());
+    }
+    EXPECT_EQ(m_Ctrl->GetCurrentRCS(), m_Ctrl->GetRCS(2));
+    // The index is only stored: one outside the table names no system.
+    for (const int32_t index : {-1, 4})
+    {
+        m_Ctrl->SetRCS(index);
+        EXPECT_EQ(m_Ctrl->GetCurrentRCS(), nullptr) << index;
+    }
+    m_Ctrl->SetRCS(3);
+    EXPECT_EQ(m_Ctrl->GetCurrentRCS(), m_Ctrl->GetRCS(3));
+}
 } // namespace
 } // namespace EditorTest
