@@ -311,6 +311,8 @@ TEST_F(EditorCtrlTest, TheModeHearsTheMouseBeforeTheControl)
     m_Mouse->Move(width / 2, height / 2);
     m_Mouse->Move(width, height);
     EXPECT_EQ(seeing->seen, (std::vector<tVec2>{tVec2(0, 0), tVec2(0.5f, 0.5f)}));
+    // While the viewport lives: stopping takes the view's camera off it.
+    m_Ctrl->Deactivate();
 }
 } // namespace
 } // namespace EditorTest
