@@ -328,5 +328,52 @@ TEST_F(EditorHandlesInViewTest, AModesFrameUpdateTurnsTheViewRingToTheViewsCamer
     const tVec3 rim = tVec3(7, 8, 9) + tVec3(camera[4], camera[5], camera[6]).Normalized() * 0.7f;
     EXPECT_EQ(rotate.GetPartAt(RayThrough(eye, rim)), 4);
 }
+struct tMouseCase
+{
+    const char* name;
+    int32_t kind; // 0 scale, 1 move, 2 rotate
+    tVec3 under;  // the handle's point under the mouse, in the frame's units
+    int32_t part;
+};
+
+const tMouseCase kMouseCases[] = {
+    {"MoveXHead", 1, tVec3(0.9f, 0, 0), 1},
+    {"MoveYHead", 1, tVec3(0, 0.9f, 0), 2},
+    {"MoveXYBox", 1, tVec3(0.2f, 0.2f, 0), 4},
+    {"ScaleCentre", 0, tVec3(0.06f, 0.05f, 0.05f), 7},
+    {"RotateZRing", 2, tVec3(0.3536f, -0.3536f, 0), 3},
+    {"BesideEverything", 1, tVec3(0.9f, -0.9f, 0), 0},
+};
+
+TEST_F(EditorHandlesInViewTest, TheMouseOverAPartInThePerspectiveViewNamesIt)
+{
+    cTViewport viewport;
+    m_Ctrl->SetGameViewport(&viewport);
+    m_Ctrl->SetView(kEditorViewPerspective);
+    cEditorView& view = m_Ctrl->GetCurrentView();
+    view.SetPosition(tVec3(10, 20, 0));
+    view.SetDistance(30.0f);
+    // From above the handle's own octant: the flat parts and the centre are not hidden behind the upright ones.
+    view.Rotate(tVec2(-135.0f, -50.0f));
+    m_Ctrl->Activate();
+    view.Update();
+    int32_t width = 0;
+    int32_t height = 0;
+    m_Render.GetScreenSize(width, height);
+    const float size = 8.0f;
+    for (const tMouseCase& c : kMouseCases)
+    {
+        SCOPED_TRACE(c.name);
+        tHandleKinds kinds;
+        EditorHandle& handle = kinds[c.kind];
+        handle.m_Size = size;
+        handle.Update(view, HandleFrame(tVec3(1, 1, 1), tVec3(10, 20, 0)));
+        // The point on the screen, y up, then the mouse in pixels, y down.
+        const tVec2 screen = viewport.ProjectToScreen(tVec3(10, 20, 0) + c.under * size);
+        m_Mouse->Move(int32_t(std::lround(screen.x * float(width))), int32_t(std::lround((1.0f - screen.y) * float(height))));
+        EXPECT_EQ(handle.GetPartAt(view.GetPickRay(m_Ctrl->GetMousePosition())), c.part);
+    }
+    m_Ctrl->Deactivate();
+}
 } // namespace
 } // namespace EditorTest
