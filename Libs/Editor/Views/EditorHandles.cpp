@@ -41,7 +41,7 @@ float HandleRowsSpread(const tVec3& r0, const tVec3& r1, const tVec3& r2)
 }
 
 // The cones and boxes have normals, which the renderer would light.
-void DrawUnlit(cTModel& model)
+void HandleDrawUnlit(cTModel& model)
 {
     model.SetRenderFlags(model.GetRenderFlags() | kHandleUnlitModel);
 }
@@ -202,7 +202,7 @@ void EditorArrowHandle::UpdateArrows(const bool (&litArrows)[3])
     for (EditorPrimCone& cone : m_Cones)
     {
         cone.Update();
-        DrawUnlit(*cone.GetModel());
+        HandleDrawUnlit(*cone.GetModel());
     }
 }
 
@@ -344,7 +344,7 @@ void EditorMoveHandle::Update()
                                centres[i].x, centres[i].y, centres[i].z, 1));
         m_BoxSpheres[i] = HandleSphere(centres[i], spread * 0.5f * sizes[i].Length());
         box.Update();
-        DrawUnlit(*box.GetModel());
+        HandleDrawUnlit(*box.GetModel());
     }
 }
 

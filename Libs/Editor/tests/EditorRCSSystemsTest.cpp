@@ -26,7 +26,7 @@ enum eRcsOrigin
     kAtCamera,
 };
 
-struct tRcsCase
+struct tRcsSystemCase
 {
     int32_t selected; // 0, 1 or 3 nodes
     int32_t pivot;
@@ -36,7 +36,7 @@ struct tRcsCase
 };
 
 // The edge list by selection size and pivot choice.
-const tRcsCase kRcsCases[] = {
+const tRcsSystemCase kRcsSystemCases[] = {
     {0, 0, 0, kWorldAxes, kAtZero},   {0, 1, 0, kWorldAxes, kAtZero},   {0, 2, 3, kWorldAxes, kAtZero},
     {0, 0, 1, kCameraAxes, kAtZero},  {0, 1, 1, kCameraAxes, kAtCamera}, {0, 2, 1, kCameraAxes, kAtCamera},
     {0, 0, 2, kWorldAxes, kAtZero},   {0, 1, 2, kWorldAxes, kAtZero},   {0, 2, 2, kWorldAxes, kAtZero},
@@ -88,7 +88,7 @@ const tMatrix4 kScaledTurned(0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1);
 TEST_F(EditorRCSSystemsTest, EachSystemPutsItsAxesAndOriginBySelectionAndPivot)
 {
     const tMatrix4& camera = m_Ctrl->GetCurrentView().GetViewMatrix();
-    for (const tRcsCase& c : kRcsCases)
+    for (const tRcsSystemCase& c : kRcsSystemCases)
     {
         SCOPED_TRACE(testing::Message() << c.selected << " selected, pivot " << c.pivot << ", system " << c.system);
         m_Ctrl->ClearSelection();
