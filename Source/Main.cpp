@@ -54,6 +54,7 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
+#include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
 #include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
@@ -361,6 +362,16 @@ int main(int argc, char** argv)
         InstallMultiplayerManager(run);
         g_QVApplication.SetRunMultiplayer(true);
     }
+    else if (options.mpPort >= 0)
+    {
+        // The menus' games keep to the port asked for.
+        tMultiplayerRunOptions run;
+        run.Port = options.mpPort;
+        InstallMultiplayerManager(run);
+    }
+    // A person's run meets the multiplayer screens; the unattended one sets itself up.
+    if (!(options.multiplayer && options.frames > 0))
+        InstallMultiplayerScreens();
     g_MFCApplication.SetScreenshotFile(options.screenshot);
     for (const auto& [frame, file] : options.screenshotsAt)
         g_MFCApplication.AddScreenshotAt(frame, file);

@@ -1,0 +1,77 @@
+#include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
+
+#include "Source/UI/Dialog/ConnectionStatus.h"
+#include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
+#include "Source/UI/Dialog/JoinGame.h"
+#include "Source/UI/Dialog/MainMenu.h"
+#include "Source/UI/Dialog/ScreenRegistry.h"
+
+namespace
+{
+template <typename T>
+T* RegistryScreen(const char* name)
+{
+    cScreenRegistry* registry = FrontEndRegistry();
+    return registry != nullptr ? dynamic_cast<T*>(registry->GetReference(name)) : nullptr;
+}
+
+cGameSetupDialog* SetupScreen() { return RegistryScreen<cGameSetupDialog>("GameSetupDialog"); }
+
+cMultiplayerScreens g_MultiplayerScreens;
+} // namespace
+
+cString cMultiplayerScreens::GetSelectedMap() const
+{
+    const cGameSetupDialog* setup = SetupScreen();
+    return setup != nullptr ? setup->GetSelectedMapPath(false) : cString();
+}
+
+void cMultiplayerScreens::DescribeSelectedMap(cString& name, cString& typeText) const
+{
+    const cGameSetupDialog* setup = SetupScreen();
+    const tMultiplayerMapEntry* map = setup != nullptr ? setup->GetSelectedMap() : nullptr;
+    name = map != nullptr ? map->Name : cString();
+    typeText = map != nullptr ? cString(MapTypeText(map->Type)) : cString();
+}
+
+void cMultiplayerScreens::OnPlayersChanged(cMultiplayerManager&)
+{
+    if (cGameSetupDialog* setup = SetupScreen())
+        setup->RefreshPlayers();
+}
+
+void cMultiplayerScreens::OnConnectionFailed()
+{
+    if (auto* status = RegistryScreen<cConnectionStatusScreen>("ConnectionStatusScreen"))
+        status->OnConnectFailed();
+}
+
+void cMultiplayerScreens::OnChatLine(const cString& line)
+{
+    if (cGameSetupDialog* setup = SetupScreen())
+        setup->AddMessage(line);
+}
+
+void cMultiplayerScreens::OnGameAnnounced(const cString& line)
+{
+    if (auto* join = RegistryScreen<cJoinGameDialog>("JoinGameDialog"); join != nullptr && join->IsShown())
+        join->AddOrUpdateGame(line);
+}
+
+void cMultiplayerScreens::OnJoined()
+{
+    if (auto* status = RegistryScreen<cConnectionStatusScreen>("ConnectionStatusScreen"))
+        status->OnConnected();
+}
+
+void cMultiplayerScreens::OnSetupState(const cMsgState& state)
+{
+    if (cGameSetupDialog* setup = SetupScreen())
+        setup->ApplyState(state);
+}
+
+void InstallMultiplayerScreens()
+{
+    g_MultiplayerScreens.run = GetMultiplayerScreens().run;
+    SetMultiplayerScreens(&g_MultiplayerScreens);
+}
