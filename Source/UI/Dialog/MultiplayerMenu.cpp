@@ -25,7 +25,9 @@ cString NormalisePlayerName(const cString& typed)
     for (int32_t i = 0; i < typed.GetLength(); ++i)
         if (typed[i] != ' ' && typed[i] != '\t')
             return typed;
-    return NarrowMenuText(GetTextServer()->GetText(cString("#iUNNAMED#")));
+    // A language without the text still gives the player a name.
+    const cString unnamed = NarrowMenuText(GetTextServer()->GetText(cString("#iUNNAMED#")));
+    return unnamed.IsEmpty() ? cString("Unnamed") : unnamed;
 }
 
 cMultiplayerMenu::cMultiplayerMenu(const cString& name) : cDialog(name)

@@ -49,6 +49,9 @@ std::vector<tMultiplayerMapEntry> ReadMultiplayerMaps(const cString& folder, int
 void SortMultiplayerMaps(std::vector<tMultiplayerMapEntry>& entries);
 const char* MapTypeText(int32_t type);
 cString MapRowText(const tMultiplayerMapEntry& entry);
+// The first visible row after selecting a row: the row itself above the visible ones, the last visible one
+// below them, else -1 (no scrolling).
+int32_t MapListScrollTarget(int32_t row, int32_t topRow, int32_t visibleRows);
 // The setting "Multiplayer/" "MPLimit" (300 when new).
 int32_t MultiplayerMissionPointCap();
 

@@ -229,6 +229,17 @@ cString cGameSetupDialog::GetSelectedMapPath(bool folder) const
     return folder ? cString(kMultiplayerMapFolder) + map->FileName : map->FileName;
 }
 
+int32_t MapListScrollTarget(int32_t row, int32_t topRow, int32_t visibleRows)
+{
+    // A list without visible rows (no font) still counts its top row as shown.
+    const int64_t shown = visibleRows < 1 ? 1 : visibleRows;
+    if (row < topRow)
+        return row;
+    if (int64_t(row) >= int64_t(topRow) + shown)
+        return int32_t(int64_t(row) - shown + 1);
+    return -1;
+}
+
 void cGameSetupDialog::SelectMap(const cString& fileName)
 {
     int32_t found = -1;
@@ -239,13 +250,7 @@ void cGameSetupDialog::SelectMap(const cString& fileName)
     if (found < 0 || list == nullptr || list->GetCursor() == found)
         return;
     list->SetCursor(found);
-    const int32_t top = list->GetTopLine();
-    const int32_t visible = list->GetVisibleLines();
-    int32_t scroll = -1;
-    if (found < top)
-        scroll = found;
-    else if (found >= top + visible)
-        scroll = found - visible + 1;
+    const int32_t scroll = MapListScrollTarget(found, list->GetTopLine(), list->GetVisibleLines());
     if (scroll >= 0)
     {
         if (cVitrelScrollBar* bar = dynamic_cast<cVitrelScrollBar*>(FindWidget("MapListScrollBar")))
