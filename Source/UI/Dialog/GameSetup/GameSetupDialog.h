@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -137,6 +138,9 @@ public:
 
     // Players.
     void RefreshPlayers();
+    // The rows from the session's records (the local player's first); true when the own copy had to give
+    // way to a player of lower id holding its nationality (the caller publishes it then).
+    bool ShowPlayers(const std::deque<cQVClientInfo>& infos, cQVClientInfo* own);
     void PrepareSession();
     void UpdateRoleWidgets();
     void OnPlayerNameEdited();

@@ -132,19 +132,37 @@ void EnsureFreeNationality(cQVClientInfo& info, int32_t step)
 
 void cGameSetupDialog::RefreshPlayers()
 {
-    const char* screen = GetScreenName().GetText();
     cMPApi* api = cMPApi::FindInstance();
-    const cNationalityTable& table = GetNationalityTable();
+    std::deque<cQVClientInfo> infos;
+    const int32_t last = api != nullptr ? api->GetLastClientIndex() : -1;
+    for (int32_t p = 0; p <= last && int32_t(infos.size()) < kSetupPlayerRows; ++p)
+    {
+        cQVClientInfo info;
+        if (api->GetClientInfoByIndex(p, info))
+        {
+            infos.emplace_back();
+            infos.back().InitFrom(info);
+        }
+    }
     cQVClientInfo* own = CopyOwnRecord();
+    if (ShowPlayers(infos, own))
+        PublishOwnRecord(own);
+    else if (own != nullptr)
+        own->Release();
+}
+
+bool cGameSetupDialog::ShowPlayers(const std::deque<cQVClientInfo>& infos, cQVClientInfo* own)
+{
+    const char* screen = GetScreenName().GetText();
+    const cNationalityTable& table = GetNationalityTable();
+    bool gaveWay = false;
     int32_t row = 1;
     bool othersReady = true;
     bool ownReady = false;
-    const int32_t last = api != nullptr ? api->GetLastClientIndex() : -1;
-    for (int32_t p = 0; p <= last; ++p)
+    for (const cQVClientInfo& info : infos)
     {
-        cQVClientInfo info;
-        if (row > kSetupPlayerRows || !api->GetClientInfoByIndex(p, info))
-            continue;
+        if (row > kSetupPlayerRows)
+            break;
         const cString name = RowWidget("PlayerName", row);
         if (!HasFocus(name.GetText()))
             SetWidgetText(screen, name.GetText(), info.GetName());
@@ -159,12 +177,15 @@ void cGameSetupDialog::RefreshPlayers()
             ShowWidget(flag.GetText(), true);
         }
         SetLabel(RowWidget("PlayerNationality", row).GetText(), info.GetNationality());
-        if (row > 1 && own != nullptr && own->GetNationality() == info.GetNationality() && own->GetId() > info.GetId())
+        if (row > 1 && own != nullptr && !gaveWay && own->GetNationality() == info.GetNationality() &&
+            own->GetId() > info.GetId())
         {
             // Of two players with one nationality the one with the higher id gives way.
-            EnsureFreeNationality(*own, 1);
-            PublishOwnRecord(own);
-            own = nullptr;
+            std::vector<tTakenNationality> taken;
+            for (const cQVClientInfo& other : infos)
+                taken.push_back({other.GetName(), other.GetNationality()});
+            EnsureFreeNationality(*own, 1, table, taken);
+            gaveWay = true;
         }
         const cString extra = RowWidget("PlayerExtraMissionPoints", row);
         if (!HasFocus(extra.GetText()))
@@ -174,8 +195,7 @@ void cGameSetupDialog::RefreshPlayers()
                 points.Format("%d", int(info.GetExtraMP()));
             SetWidgetText(screen, extra.GetText(), points);
         }
-        const cString ready = RowWidget("PlayerReady", row);
-        if (auto* image = dynamic_cast<cVitrelImage*>(FindWidget(ready.GetText())))
+        if (auto* image = dynamic_cast<cVitrelImage*>(FindWidget(RowWidget("PlayerReady", row).GetText())))
         {
             image->Show(true);
             ShowPictureFile(image, cString(info.GetReady() ? kReadyPicture : kNotReadyPicture));
@@ -186,8 +206,6 @@ void cGameSetupDialog::RefreshPlayers()
             othersReady = othersReady && info.GetReady();
         ++row;
     }
-    if (own != nullptr)
-        own->Release();
     if (!m_ReadyWarningShown && row > 2 && !ownReady && othersReady)
     {
         AddMessage(cString(kReadyWarning));
@@ -203,6 +221,7 @@ void cGameSetupDialog::RefreshPlayers()
         ShowWidget(RowWidget("PlayerReady", n).GetText(), false);
     }
     UpdateRoleWidgets();
+    return gaveWay;
 }
 
 void cGameSetupDialog::UpdateRoleWidgets()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -22,6 +23,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/Profile.h"
 #include "Source/Game/Game/GameInterface.h"
+#include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/NationalityTable.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
@@ -85,7 +87,13 @@ protected:
                             Buttons({"ConquerMode", "ConquerModePull", "PauseSpeedMode", "ReinforcementLevel",
                                      "SupplyLimit", "CaptureHQ", "Basic", "Advanced", "Start", "Back"});
         for (int32_t n = 1; n <= 4; ++n)
-            setup += Widget("PlayerName" + std::to_string(n), "EditField");
+        {
+            const std::string row = std::to_string(n);
+            setup += Widget("PlayerName" + row, "EditField") + Widget("PlayerExtraMissionPoints" + row, "EditField") +
+                     Widget("PlayerFlag" + row, "Image", "TwoDArea = 0, 0, 10, 10\n") +
+                     Widget("PlayerReady" + row, "Image", "TwoDArea = 0, 0, 10, 10\n") +
+                     Buttons({("PlayerSide" + row).c_str(), ("PlayerNationality" + row).c_str()});
+        }
         text += Screen("GameSetupDialog", setup);
         m_Layout = text;
     }
@@ -684,7 +692,109 @@ TEST_F(NationalityRuleTest, AFreeNationalityIsKeptATakenOneStepsOnAndNoneLeftFal
     EXPECT_EQ(Text(info.GetNationality()), "Kept");
 }
 
-TEST(GameSetupPlayersTest, SidesAndFlagsAreNamedSoundly)
+// The game's own table holds the four nationalities while the test runs.
+class GameSetupPlayersTest : public MultiplayerScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        MultiplayerScreensTest::SetUp();
+        cNationalityTable& table = GetNationalityTable();
+        m_Before = table.GetCount();
+        for (auto [name, race] : {std::pair{"German", 1}, {"Italian", 1}, {"British", 2}, {"American", 2}})
+        {
+            auto* item = new cNationalityItem;
+            item->SetName(cString(name));
+            item->SetRace(race);
+            item->SetDisplayedName(cString(name));
+            item->SetFlag(cString(("gfx/flags/" + std::string(name) + ".tga").c_str()));
+            table.InsertNationality(item, -1);
+        }
+    }
+    void TearDown() override
+    {
+        cNationalityTable& table = GetNationalityTable();
+        while (table.GetCount() > m_Before)
+            table.RemoveNationalityAt(table.GetCount() - 1);
+        MultiplayerScreensTest::TearDown();
+    }
+    static void AddPlayer(std::deque<cQVClientInfo>& infos, int32_t id, const char* name, int32_t side,
+                          const char* nationality, bool ready)
+    {
+        cQVClientInfo& info = infos.emplace_back();
+        info.SetId(id);
+        info.SetName(cString(name));
+        info.SetSide(side);
+        info.SetNationality(cString(nationality));
+        info.SetReady(ready);
+    }
+    static bool Visible(const char* widget)
+    {
+        return ScreenNamed("GameSetupDialog")->FindWidget(cString(widget))->IsVisible();
+    }
+    int32_t m_Before = 0;
+};
+
+TEST_F(GameSetupPlayersTest, RowsFollowTheRecordsAndTheLastOneNotReadyIsWarnedOnce)
+{
+    Start();
+    auto& setup = Object<cGameSetupDialog>("GameSetupDialog");
+    cDialog::ShowScreen("GameSetupDialog");
+    std::deque<cQVClientInfo> infos;
+    AddPlayer(infos, 0, "Ann", 1, "British", false);
+    EXPECT_FALSE(setup.ShowPlayers(infos, nullptr));
+    EXPECT_EQ(Text(GetWidgetText("GameSetupDialog", "PlayerName1")), "Ann");
+    EXPECT_EQ(Label("GameSetupDialog", "PlayerSide1"), "#iALLIED_DISPLAY#");
+    EXPECT_EQ(Label("GameSetupDialog", "PlayerNationality1"), "British");
+    EXPECT_TRUE(Visible("PlayerFlag1"));
+    for (const char* empty : {"PlayerName2", "PlayerName3", "PlayerName4", "PlayerExtraMissionPoints4"})
+        EXPECT_EQ(Text(GetWidgetText("GameSetupDialog", empty)), "") << empty;
+    EXPECT_EQ(Label("GameSetupDialog", "PlayerSide4"), "");
+    EXPECT_FALSE(Visible("PlayerFlag2"));
+    EXPECT_FALSE(Visible("PlayerReady2"));
+    EXPECT_FALSE(setup.IsReadyWarningShown());
+
+    // A peer's side outside 0-1 shows undefined; an unknown nationality shows its name without a flag.
+    AddPlayer(infos, 1, "Bob", 7, "Martian", true);
+    infos[1].SetExtraMP(25);
+    setup.ShowPlayers(infos, nullptr);
+    EXPECT_EQ(Label("GameSetupDialog", "PlayerSide2"), "#iUNDEFINED_DISPLAY#");
+    EXPECT_EQ(Label("GameSetupDialog", "PlayerNationality2"), "Martian");
+    EXPECT_FALSE(Visible("PlayerFlag2"));
+    EXPECT_EQ(Text(GetWidgetText("GameSetupDialog", "PlayerExtraMissionPoints2")), "25");
+    EXPECT_TRUE(setup.IsReadyWarningShown());
+    setup.ShowPlayers(infos, nullptr);
+    const std::string messages = Text(GetWidgetText("GameSetupDialog", "Messages"));
+    EXPECT_EQ(messages, "#c255,0,255##iGAMESETUP_READYWARNING#");
+    setup.PrepareSession();
+    EXPECT_FALSE(setup.IsReadyWarningShown());
+    setup.ShowPlayers(infos, nullptr);
+    EXPECT_TRUE(setup.IsReadyWarningShown());
+}
+
+TEST_F(GameSetupPlayersTest, OfTwoPlayersWithOneNationalityTheHigherIdGivesWay)
+{
+    Start();
+    auto& setup = Object<cGameSetupDialog>("GameSetupDialog");
+    const struct
+    {
+        int32_t ownId, otherId;
+        bool gives;
+        const char* nationality;
+    } cases[] = {{2, 1, true, "Italian"}, {1, 2, false, "German"}};
+    for (const auto& c : cases)
+    {
+        std::deque<cQVClientInfo> infos;
+        AddPlayer(infos, c.ownId, "Ann", 0, "German", false);
+        AddPlayer(infos, c.otherId, "Bob", 0, "German", false);
+        cQVClientInfo own;
+        own.InitFrom(infos[0]);
+        EXPECT_EQ(setup.ShowPlayers(infos, &own), c.gives) << c.ownId;
+        EXPECT_EQ(Text(own.GetNationality()), c.nationality) << c.ownId;
+    }
+}
+
+TEST(GameSetupNamesTest, SidesAndFlagsAreNamedSoundly)
 {
     const struct
     {
