@@ -60,14 +60,14 @@ cVitrelListBox* JoinList(const cDialog& dialog)
 
 bool ParseGameAnnouncement(std::string_view line, tGameAnnouncement& out)
 {
+    // A zero byte ends the line as it would end the host's text.
+    line = line.substr(0, line.find('\0'));
     const size_t space = line.find(' ');
     if (space == std::string_view::npos || space == 0)
         return false;
     out = tGameAnnouncement();
     out.Address = CutAnnouncedField(line.substr(0, space));
     std::string_view rest = line.substr(space + 1);
-    // A zero byte ends the line as it would end the host's text.
-    rest = rest.substr(0, rest.find('\0'));
     out.Name = TakeAnnouncedField(rest);
     out.Password = TakeAnnouncedField(rest);
     out.Version = AnnouncedVersion(TakeAnnouncedField(rest));

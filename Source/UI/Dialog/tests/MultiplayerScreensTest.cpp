@@ -236,6 +236,8 @@ TEST(GameAnnouncementTest, LinesArePiecedAndDamagedOnesDroppedOrSaturated)
         {"10.0.0.2 G|p|23abc|M|T|extra", true, "10.0.0.2", "G", "p", 23, "M", "T"},
         {"10.0.0.2 " + longName + "|p|23", true, "10.0.0.2", std::string(128, 'n'), "p", 23, "", ""},
         {"10.0.0.2", false, "", "", "", 0, "", ""},
+        {std::string("10.0.0.2 G|p\0w|23", 17), true, "10.0.0.2", "G", "p", 0, "", ""},
+        {std::string("\0l G|p|23", 10), false, "", "", "", 0, "", ""},
         {" Duel||23", false, "", "", "", 0, "", ""},
         {"", false, "", "", "", 0, "", ""},
     };
