@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
+#include "Libs/Net/NetworkMessage.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/UI/Dialog/ConnectionStatus.h"
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
@@ -237,7 +239,7 @@ TEST(GameAnnouncementTest, LinesArePiecedAndDamagedOnesDroppedOrSaturated)
         {"10.0.0.2 " + longName + "|p|23", true, "10.0.0.2", std::string(128, 'n'), "p", 23, "", ""},
         {"10.0.0.2", false, "", "", "", 0, "", ""},
         {std::string("10.0.0.2 G|p\0w|23", 17), true, "10.0.0.2", "G", "p", 0, "", ""},
-        {std::string("\0l G|p|23", 10), false, "", "", "", 0, "", ""},
+        {std::string("\0l G|p|23", 9), false, "", "", "", 0, "", ""},
         {" Duel||23", false, "", "", "", 0, "", ""},
         {"", false, "", "", "", 0, "", ""},
     };
@@ -633,6 +635,56 @@ TEST_F(MultiplayerScreensTest, AJoinerTakesTheHostsStateWhollyAndAMissingMapLeav
     EXPECT_EQ(kept.CaptureHQ, 0);
     EXPECT_TRUE(setup.GetFrozen());
     EXPECT_EQ(Label("GameSetupDialog", "PauseSpeedMode"), "#iGAMESETUP_PAUSESPEEDMODE_SERVER#");
+}
+
+// The state as the host sends it, written from the message format: the class id, then the properties in
+// order (a string and its zero, a bool as one byte, an int as four, little-endian).
+std::vector<uint8_t> HandWrittenState(uint32_t classId)
+{
+    std::vector<uint8_t> bytes;
+    const auto u32 = [&](uint32_t v) {
+        for (int32_t i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    u32(classId);
+    for (char c : std::string("Hill.level"))
+        bytes.push_back(uint8_t(c));
+    bytes.push_back(0);
+    u32(1);                       // ConquerMode
+    bytes.insert(bytes.end(), {0, 1, 0}); // Artillery, AirStrike, Recon
+    for (uint32_t v : {400u, 3u, 0u, 2u, 2u, 0u})
+        u32(v);                   // MissionPoints, GameSpeed, PauseSpeedMode, ReinforcementLevel, SupplyLimit, CaptureHQ
+    bytes.push_back(1);           // Frozen
+    return bytes;
+}
+
+TEST_F(MultiplayerScreensTest, TheHostsStateTravelsInPropertyOrderAndAppliesAsSent)
+{
+    Write("levels/multiplayer/Hill.level", "");
+    Write("levels/multiplayer/Hill.desc", "[Info]\n{\nName = \"Hill\"\nType = 1\nPlayers = 2\n}\n");
+    Write("levels/multiplayer/Avenue.level", "");
+    Write("levels/multiplayer/Avenue.desc", "[Info]\n{\nName = \"Avenue\"\nType = 0\nPlayers = 2\n}\n");
+    Start();
+    const std::vector<uint8_t> bytes = HandWrittenState(cMsgState::GetClassDescriptor()->GetClassId());
+    std::ifstream seed(std::string(QV_TEST_DATA_DIR) + "/messages/state-frozen.bin", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(seed), {}), bytes);
+    const uint8_t* cursor = bytes.data();
+    cNetworkMessage* message = ReadNetworkMessage(cursor, bytes.data() + bytes.size());
+    auto* state = dynamic_cast<cMsgState*>(message);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(cursor, bytes.data() + bytes.size());
+    auto& setup = Object<cGameSetupDialog>("GameSetupDialog");
+    setup.PrepareSession();
+    EXPECT_EQ(Text(setup.GetSelectedMapPath(false)), "Avenue.level");
+    setup.ApplyState(*state);
+    message->Release();
+    EXPECT_EQ(Text(setup.GetSelectedMapPath(false)), "Hill.level");
+    EXPECT_EQ(setup.GetMissionPoints(), 400);
+    EXPECT_FALSE(setup.GetArtillery());
+    EXPECT_TRUE(setup.GetAirStrike());
+    EXPECT_EQ(setup.GetGameSpeed(), 3);
+    EXPECT_EQ(cMultiplayerManager::GetInstance()->GetSetup().SupplyLimit, 2);
+    EXPECT_TRUE(setup.GetFrozen());
 }
 
 // A table of four: two Axis, two Allied, in file order.
