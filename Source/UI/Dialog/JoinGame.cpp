@@ -176,6 +176,8 @@ void cJoinGameDialog::ShowMessage(const char* text)
         return;
     window->SetButtons(kMessageButtonsOk);
     window->SetText(cString(text));
+    std::printf("Qv: join: %s\n", text);
+    std::fflush(stdout);
     ShowScreen("MessageWindow");
 }
 

@@ -156,6 +156,8 @@ public:
     void OnBack();
     void OnSetupArmy();
     bool IsReadyWarningShown() const { return m_ReadyWarningShown; }
+    // The rows as last shown: "name side nationality[ ready]" each, for a run's log.
+    const cString& GetRowsText() const { return m_RowsText; }
 
 private:
     void SetLabel(const char* widget, const cString& text);
@@ -177,4 +179,5 @@ private:
     bool m_ReadyWarningShown = false;
     bool m_BasicShown = true;
     std::vector<tMultiplayerMapEntry> m_MapEntries;
+    cString m_RowsText;
 };

@@ -1,5 +1,8 @@
 #include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
 
+#include <cstdio>
+
+#include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/UI/Dialog/ConnectionStatus.h"
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
 #include "Source/UI/Dialog/JoinGame.h"
@@ -36,8 +39,12 @@ void cMultiplayerScreens::DescribeSelectedMap(cString& name, cString& typeText) 
 
 void cMultiplayerScreens::OnPlayersChanged(cMultiplayerManager&)
 {
-    if (cGameSetupDialog* setup = SetupScreen())
-        setup->RefreshPlayers();
+    cGameSetupDialog* setup = SetupScreen();
+    if (setup == nullptr)
+        return;
+    setup->RefreshPlayers();
+    std::printf("Qv: setup players: %s\n", setup->GetRowsText().GetText());
+    std::fflush(stdout);
 }
 
 void cMultiplayerScreens::OnConnectionFailed()
@@ -48,6 +55,8 @@ void cMultiplayerScreens::OnConnectionFailed()
 
 void cMultiplayerScreens::OnChatLine(const cString& line)
 {
+    std::printf("Qv: multiplayer chat: %s\n", line.GetText());
+    std::fflush(stdout);
     if (cGameSetupDialog* setup = SetupScreen())
         setup->AddMessage(line);
 }
@@ -66,8 +75,13 @@ void cMultiplayerScreens::OnJoined()
 
 void cMultiplayerScreens::OnSetupState(const cMsgState& state)
 {
-    if (cGameSetupDialog* setup = SetupScreen())
-        setup->ApplyState(state);
+    cGameSetupDialog* setup = SetupScreen();
+    if (setup == nullptr)
+        return;
+    setup->ApplyState(state);
+    std::printf("Qv: setup state: map %s shown %s\n", state.GetSelectedMap().GetText(),
+                setup->GetSelectedMapPath(false).GetText());
+    std::fflush(stdout);
 }
 
 void InstallMultiplayerScreens()

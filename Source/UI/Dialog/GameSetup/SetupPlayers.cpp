@@ -156,6 +156,7 @@ bool cGameSetupDialog::ShowPlayers(const std::deque<cQVClientInfo>& infos, cQVCl
     const char* screen = GetScreenName().GetText();
     const cNationalityTable& table = GetNationalityTable();
     bool gaveWay = false;
+    m_RowsText = cString();
     int32_t row = 1;
     bool othersReady = true;
     bool ownReady = false;
@@ -177,6 +178,8 @@ bool cGameSetupDialog::ShowPlayers(const std::deque<cQVClientInfo>& infos, cQVCl
             ShowWidget(flag.GetText(), true);
         }
         SetLabel(RowWidget("PlayerNationality", row).GetText(), info.GetNationality());
+        m_RowsText += (row > 1 ? ", " : "") + info.GetName() + " " + SideDisplayText(info.GetSide()) + " " +
+                      info.GetNationality() + (info.GetReady() ? " ready" : "");
         if (row > 1 && own != nullptr && !gaveWay && own->GetNationality() == info.GetNationality() &&
             own->GetId() > info.GetId())
         {
