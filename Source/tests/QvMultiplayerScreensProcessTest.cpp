@@ -222,12 +222,13 @@ TEST_F(QvMultiplayerScreensProcess, AnnHostsWithAPasswordBobJoinsByTheListAndBot
     const std::string port = FreePortPair();
     ASSERT_FALSE(port.empty());
     m_Players.reserve(3);
-    tScreensPlayer& host = Start(HostReplay(), 6000, port);
+    tScreensPlayer& host = Start(HostReplay(), 9000, port);
     ASSERT_TRUE(WaitForOutput(host, "Qv: multiplayer hosting on port " + port, kHostStartMs))
         << WorkFolderTest::ReadBytes(host.OutputFile());
+    // One searcher at a time: the search listens on the one port above the session's.
     tScreensPlayer& bob = Start(JoinerReplay("Bob", "pw", true), 3000, port);
-    tScreensPlayer& cy = Start(JoinerReplay("Cy", "PW", false), 1500, port);
     WaitFor(bob);
+    tScreensPlayer& cy = Start(JoinerReplay("Cy", "PW", false), 1500, port);
     WaitFor(cy);
     WaitFor(host);
 
