@@ -9,24 +9,13 @@
 #include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 
-namespace
-{
-cString NarrowMenuText(const cWString& text)
-{
-    cString narrow;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-        narrow += char(uint8_t(text[i]));
-    return narrow;
-}
-} // namespace
-
 cString NormalisePlayerName(const cString& typed)
 {
     for (int32_t i = 0; i < typed.GetLength(); ++i)
         if (typed[i] != ' ' && typed[i] != '\t')
             return typed;
     // A language without the text still gives the player a name.
-    const cString unnamed = NarrowMenuText(GetTextServer()->GetText(cString("#iUNNAMED#")));
+    const cString unnamed = NarrowText(GetTextServer()->GetText(cString("#iUNNAMED#")));
     return unnamed.IsEmpty() ? cString("Unnamed") : unnamed;
 }
 

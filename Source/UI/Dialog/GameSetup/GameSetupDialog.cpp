@@ -1,6 +1,7 @@
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
 
 #include "Libs/Engine/Shell/Application.h"
+#include "Libs/Interface/TextServer.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelButton.h"
 #include "Libs/Interface/VitrelCheckBox.h"
@@ -101,12 +102,7 @@ void cGameSetupDialog::SetLabelWide(const char* widget, const cWString& text)
     else if (auto* label = dynamic_cast<cVitrelText*>(found))
         label->SetText(text);
     else if (found != nullptr)
-    {
-        cString narrow;
-        for (int32_t i = 0; i < text.GetLength(); ++i)
-            narrow += char(uint8_t(text[i]));
-        SetWidgetText(GetScreenName().GetText(), widget, narrow);
-    }
+        SetWidgetText(GetScreenName().GetText(), widget, NarrowText(text));
 }
 
 void cGameSetupDialog::SetLabel(const char* widget, const cString& text)

@@ -146,8 +146,8 @@ public:
     void OnPlayerNameEdited();
     void OnSideClicked();
     void OnNationalityStep(uint32_t step);
-    void OnDone();
-    void OnCancel();
+    void OnDone() { PublishReady(true); }
+    void OnCancel() { PublishReady(false); }
     void OnChatEntered();
     void OnExtraMissionPointsEdited(uint32_t row);
     void OnFreeze();
@@ -160,6 +160,9 @@ public:
     const cString& GetRowsText() const { return m_RowsText; }
 
 private:
+    void PublishReady(bool ready);
+    // A setting the manager keeps: stored when it differs, its label from the texts when it has one.
+    void SetManagerOption(int32_t& kept, int32_t value, const char* widget, const char* const* texts, int32_t count);
     void SetLabel(const char* widget, const cString& text);
     void SetLabelWide(const char* widget, const cWString& text);
     void SetChecked(const char* widget, bool on);

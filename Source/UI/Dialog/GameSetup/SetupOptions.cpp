@@ -21,24 +21,11 @@ constexpr const char* kBasicWidgets[] = {"MapList", "MapListScrollBar", "Conquer
 constexpr const char* kAdvancedWidgets[] = {"Artillery", "AirStrike", "Recon", "GameSpeed", "PauseSpeedMode",
                                             "ReinforcementLevel", "SupplyLimit", "CaptureHQ"};
 
-template <size_t N>
-const char* OptionText(const char* const (&texts)[N], int32_t value)
-{
-    return value >= 0 && size_t(value) < N ? texts[value] : nullptr;
-}
-
 tMultiplayerSetup& SessionSetup()
 {
     return cMultiplayerManager::GetInstance()->GetSetup();
 }
 
-cString NarrowSetupText(const cWString& text)
-{
-    cString narrow;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-        narrow += char(uint8_t(text[i]));
-    return narrow;
-}
 } // namespace
 
 int32_t ParseMissionPoints(const cString& text)
@@ -89,7 +76,7 @@ cString VictoryConditionText(int32_t mode, int32_t hqLimit, int32_t timeLimit)
     {
         const cString id(mode == 2 ? "#iGAMESETUP_MODE_SOMEHQS#" : "#iGAMESETUP_MODE_TIMELIMIT#");
         const cWString found = GetTextServer()->GetText(id);
-        return FormatFirstNumber(found.IsEmpty() ? id : NarrowSetupText(found), mode == 2 ? hqLimit : timeLimit);
+        return FormatFirstNumber(found.IsEmpty() ? id : NarrowText(found), mode == 2 ? hqLimit : timeLimit);
     }
     default: return cString();
     }
@@ -168,48 +155,36 @@ void cGameSetupDialog::SetGameSpeed(int32_t step)
     ShowAdvancedOptions();
 }
 
+void cGameSetupDialog::SetManagerOption(int32_t& kept, int32_t value, const char* widget, const char* const* texts,
+                                        int32_t count)
+{
+    if (kept == value)
+        return;
+    kept = value;
+    // A value without a text (a peer's) is kept; the label stays as it was.
+    if (value >= 0 && value < count)
+        SetLabel(widget, cString(texts[value]));
+    ShowAdvancedOptions();
+}
+
 void cGameSetupDialog::SetPauseSpeedMode(int32_t mode)
 {
-    int32_t& kept = SessionSetup().PauseSpeedMode;
-    if (kept == mode)
-        return;
-    kept = mode;
-    if (const char* text = OptionText(kPauseSpeedTexts, mode))
-        SetLabel("PauseSpeedMode", cString(text));
-    ShowAdvancedOptions();
+    SetManagerOption(SessionSetup().PauseSpeedMode, mode, "PauseSpeedMode", kPauseSpeedTexts, 3);
 }
 
 void cGameSetupDialog::SetReinforcementLevel(int32_t level)
 {
-    int32_t& kept = SessionSetup().ReinforcementLevel;
-    if (kept == level)
-        return;
-    kept = level;
-    if (const char* text = OptionText(kReinforcementTexts, level))
-        SetLabel("ReinforcementLevel", cString(text));
-    ShowAdvancedOptions();
+    SetManagerOption(SessionSetup().ReinforcementLevel, level, "ReinforcementLevel", kReinforcementTexts, 4);
 }
 
 void cGameSetupDialog::SetSupplyLimit(int32_t limit)
 {
-    int32_t& kept = SessionSetup().SupplyLimit;
-    if (kept == limit)
-        return;
-    kept = limit;
-    if (const char* text = OptionText(kSupplyTexts, limit))
-        SetLabel("SupplyLimit", cString(text));
-    ShowAdvancedOptions();
+    SetManagerOption(SessionSetup().SupplyLimit, limit, "SupplyLimit", kSupplyTexts, 3);
 }
 
 void cGameSetupDialog::SetCaptureHQ(int32_t rule)
 {
-    int32_t& kept = SessionSetup().CaptureHQ;
-    if (kept == rule)
-        return;
-    kept = rule;
-    if (const char* text = OptionText(kCaptureTexts, rule))
-        SetLabel("CaptureHQ", cString(text));
-    ShowAdvancedOptions();
+    SetManagerOption(SessionSetup().CaptureHQ, rule, "CaptureHQ", kCaptureTexts, 2);
 }
 
 void cGameSetupDialog::ApplyState(const cMsgState& state)

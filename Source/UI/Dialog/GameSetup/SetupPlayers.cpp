@@ -341,20 +341,11 @@ void cGameSetupDialog::OnNationalityStep(uint32_t step)
     PublishOwnRecord(own);
 }
 
-void cGameSetupDialog::OnDone()
+void cGameSetupDialog::PublishReady(bool ready)
 {
     if (cQVClientInfo* own = CopyOwnRecord())
     {
-        own->SetReady(true);
-        PublishOwnRecord(own);
-    }
-}
-
-void cGameSetupDialog::OnCancel()
-{
-    if (cQVClientInfo* own = CopyOwnRecord())
-    {
-        own->SetReady(false);
+        own->SetReady(ready);
         PublishOwnRecord(own);
     }
 }
