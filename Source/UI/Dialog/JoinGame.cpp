@@ -52,6 +52,16 @@ cString TextOf(std::string_view text)
     return cString(std::string(text).c_str());
 }
 
+// The index key of a game: its address and name, hashed (FNV-1a) without copying them.
+uint64_t GameKeyOf(std::string_view address, std::string_view name)
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (std::string_view part : {address, std::string_view("\0", 1), name})
+        for (char c : part)
+            hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+    return hash;
+}
+
 cVitrelListBox* JoinList(const cDialog& dialog)
 {
     return dynamic_cast<cVitrelListBox*>(dialog.FindWidget("GameList"));
@@ -97,6 +107,7 @@ cJoinGameDialog::cJoinGameDialog(const cString& name) : cDialog(name)
 void cJoinGameDialog::OnActivate()
 {
     m_Games.clear();
+    m_Index.clear();
     m_RowsDrawn = 0;
     m_FullReported = false;
     if (cVitrelListBox* list = JoinList(*this))
@@ -114,8 +125,10 @@ bool cJoinGameDialog::AddOrUpdateGame(const cString& line)
     tGameAnnouncement game;
     if (!ParseGameAnnouncement(std::string_view(line.GetText(), size_t(line.GetLength())), game))
         return false;
-    for (size_t i = 0; i < m_Games.size(); ++i)
+    const uint64_t key = GameKeyOf(game.Address, game.Name);
+    for (auto [at, end] = m_Index.equal_range(key); at != end; ++at)
     {
+        const size_t i = size_t(at->second);
         tGameListEntry& entry = m_Games[i];
         if (!SameText(entry.Address, game.Address) || !SameText(entry.Name, game.Name))
             continue;
@@ -145,6 +158,7 @@ bool cJoinGameDialog::AddOrUpdateGame(const cString& line)
     entry.TypeText = TextOf(game.TypeText);
     entry.Version = game.Version;
     m_Games.push_back(entry);
+    m_Index.emplace(key, int32_t(m_Games.size()) - 1);
     if (cVitrelListBox* list = JoinList(*this))
         list->AddItem(cString(), 0);
     DrawRow(int32_t(m_Games.size()) - 1);
@@ -154,9 +168,10 @@ bool cJoinGameDialog::AddOrUpdateGame(const cString& line)
 void cJoinGameDialog::DrawRow(int32_t index)
 {
     ++m_RowsDrawn;
+    const cString row = GameListRowText(m_Games[size_t(index)]);
     cVitrelListBox* list = JoinList(*this);
     if (list != nullptr && index < list->GetItemCount())
-        list->SetItemText(index, GameListRowText(m_Games[size_t(index)]));
+        list->SetItemText(index, row);
 }
 
 const tGameListEntry* cJoinGameDialog::SelectedGame() const

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Source/UI/Dialog/Dialog.h"
@@ -65,6 +66,8 @@ private:
     void Connect(const cString& game, const cString& address);
 
     std::vector<tGameListEntry> m_Games;
+    // The rows by the hash of address and name: a host's repeated line finds its row without a walk.
+    std::unordered_multimap<uint64_t, int32_t> m_Index;
     int64_t m_RowsDrawn = 0;
     bool m_FullReported = false;
 };
