@@ -34,7 +34,8 @@ namespace
 constexpr uint32_t kScreenWidth = 1024;
 constexpr uint32_t kScreenHeight = 768;
 constexpr int kChannelTolerance = 24;
-constexpr double kShareAllowed = 0.002;
+// Below what one short label (a nationality) covers.
+constexpr double kShareAllowed = 0.0004;
 
 class SetupScreenImageTest : public ::testing::Test
 {
