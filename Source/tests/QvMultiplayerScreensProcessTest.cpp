@@ -6,6 +6,9 @@
 // bounded and a child still running at the end is killed by its own id.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
