@@ -4,7 +4,10 @@
 // its own with a fresh profile and the registry of a game's interface root.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <functional>
+#include <thread>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +17,16 @@
 #include <vector>
 
 #include "Libs/Interface/TextServer.h"
+#include "Libs/Net/MPApi.h"
+#include "Libs/Net/SessionTransport.h"
+#include "Libs/Runtime/Clock.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelButton.h"
 #include "Libs/Interface/VitrelCheckBox.h"
 #include "Libs/Interface/VitrelListBox.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Runtime/WString.h"
+#include "Platform/Net/Sockets.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/Profile.h"
@@ -34,6 +41,7 @@
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/UI/Dialog/ConnectionStatus.h"
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
+#include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
 #include "Source/UI/Dialog/JoinGame.h"
 #include "Source/UI/Dialog/MultiplayerMenu.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
@@ -744,6 +752,119 @@ TEST_F(NationalityRuleTest, AFreeNationalityIsKeptATakenOneStepsOnAndNoneLeftFal
     info.SetNationality(cString("Kept"));
     EnsureFreeNationality(info, 1, empty, {});
     EXPECT_EQ(Text(info.GetNationality()), "Kept");
+}
+
+// A game hosted for real over 127.0.0.1 with the screens as the manager's: the multiplayer API's one
+// instance reads settings written into a fresh folder and hosts on a port the system chooses; a second
+// player joins through a session client of this process. The game's clock runs in real time, every wait
+// bounded; each test leaves the session again.
+class HostedSetupTest : public MultiplayerScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        MultiplayerScreensTest::SetUp();
+        if (cMPApi::FindInstance() == nullptr)
+        {
+            TimeSystem::Get()->Init();
+            const fs::path file = fs::path(m_Settings.GetPath()) / "mplayer.inf";
+            std::ofstream(file, std::ios::binary)
+                << "SERVERPORT = 2000\r\nFINDERPORT = 2001\r\nMAXPLAYERNUM = 4\r\nTRANSTYPE = 1\r\n"
+                   "LOCALADDRESS = \"127.0.0.1\"\r\nBROADCASTADDRESS = \"127.255.255.255\"\r\n";
+            cMPApi::SetSettingsFile(cString(file.string().c_str()));
+            cMPApi::SetPortOverride(0);
+            cMPApi::GetInstance();
+            cMPApi::SetPortOverride(cMPApi::kPortOfFile);
+        }
+        InstallMultiplayerScreens();
+    }
+    void TearDown() override
+    {
+        cMultiplayerManager::GetInstance()->LeaveSession();
+        SetMultiplayerScreens(nullptr);
+        MultiplayerScreensTest::TearDown();
+    }
+    static bool RunUntil(const std::function<bool()>& condition, int32_t ms = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            GetTimeManager()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    // A field of the own record as the session holds it.
+    template <typename Field>
+    static auto Own(Field field)
+    {
+        cQVClientInfo record;
+        cMPApi::GetInstance()->GetOwnClientInfo(record);
+        return field(record);
+    }
+    static cString OwnName() { return Own([](const cQVClientInfo& r) { return r.GetName(); }); }
+    static int32_t OwnSide() { return Own([](const cQVClientInfo& r) { return r.GetSide(); }); }
+    static bool OwnReady() { return Own([](const cQVClientInfo& r) { return r.GetReady(); }); }
+    static std::string Row(int32_t n) { return Text(GetWidgetText("GameSetupDialog", ("PlayerName" + std::to_string(n)).c_str())); }
+
+    Platform::TemporaryDirectory m_Settings;
+};
+
+TEST_F(HostedSetupTest, TheOwnNameAndSideAreEditedThroughTheSessionsRecords)
+{
+    Start();
+    SetWidgetText("StartServerDialog", "GameName", cString("Duel night"));
+    SetWidgetText("StartServerDialog", "Password", cString("pw"));
+    WriteProfileText(ProfileKeys::kUserName, cString("Ann"));
+    ASSERT_TRUE(Object<cStartServerDialog>("StartServerDialog").StartHosting());
+    EXPECT_TRUE(Shown("GameSetupDialog"));
+    auto& setup = Object<cGameSetupDialog>("GameSetupDialog");
+    ASSERT_TRUE(RunUntil([&] { return Row(1) == "Ann"; }));
+    EXPECT_EQ(Label("GameSetupDialog", "PlayerSide1"), "#iALLIED_DISPLAY#");
+
+    // An empty name, and one another player holds, put the current one back.
+    cMPApi* api = cMPApi::GetInstance();
+    const uint16_t port = Platform::Net::ToNetworkOrder16(api->GetServerPort());
+    Network::cSessionClient player;
+    Network::cClientTransport wire(&player, 1);
+    player.SetTransport(&wire);
+    ASSERT_TRUE(wire.Connect("127.0.0.1", port, Platform::Net::MakeIPv4(127, 0, 0, 1)));
+    ASSERT_TRUE(RunUntil([&] { return player.IsJoined(); }));
+    auto* bob = new cQVClientInfo;
+    bob->SetName(cString("Bob"));
+    bob->SetId(player.GetOwnClientId());
+    bob->SetSide(0);
+    bob->SetNationality(cString("German"));
+    bob->SetReady(true);
+    player.SetLocalClientInfo(bob);
+    bob->Release();
+    ASSERT_TRUE(RunUntil([&] { return Row(2) == "Bob"; }));
+    EXPECT_EQ(Label("GameSetupDialog", "PlayerSide2"), "#iAXIS_DISPLAY#");
+    // Bob is ready, Ann is not: she is told once.
+    EXPECT_TRUE(setup.IsReadyWarningShown());
+    for (const char* typed : {"", "Bob"})
+    {
+        SetWidgetText("GameSetupDialog", "PlayerName1", cString(typed));
+        setup.OnPlayerNameEdited();
+        EXPECT_EQ(Row(1), "Ann") << typed;
+    }
+    SetWidgetText("GameSetupDialog", "PlayerName1", cString("Anne"));
+    setup.OnPlayerNameEdited();
+    ASSERT_TRUE(RunUntil([&] { return OwnName() == "Anne"; }));
+    EXPECT_EQ(Text(ReadProfileText(ProfileKeys::kUserName)), "Anne");
+
+    // To the Axis: the side's nationality, no longer ready; and back.
+    setup.OnDone();
+    ASSERT_TRUE(RunUntil([&] { return OwnReady(); }));
+    setup.OnSideClicked();
+    ASSERT_TRUE(RunUntil([&] { return OwnSide() == 0; }));
+    EXPECT_FALSE(OwnReady());
+    ASSERT_TRUE(RunUntil([&] { return Label("GameSetupDialog", "PlayerSide1") == "#iAXIS_DISPLAY#"; }));
+    setup.OnSideClicked();
+    ASSERT_TRUE(RunUntil([&] { return OwnSide() == 1; }));
+    wire.Close(player);
 }
 
 // The game's own table holds the four nationalities while the test runs.
