@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -768,9 +769,12 @@ protected:
         {
             TimeSystem::Get()->Init();
             const fs::path file = fs::path(m_Settings.GetPath()) / "mplayer.inf";
+            // The announcements go to a port drawn for this run, so that no search elsewhere on the machine
+            // (another test's) finds this game.
+            const int finder = 40000 + int(std::random_device()() % 20000u);
             std::ofstream(file, std::ios::binary)
-                << "SERVERPORT = 2000\r\nFINDERPORT = 2001\r\nMAXPLAYERNUM = 4\r\nTRANSTYPE = 1\r\n"
-                   "LOCALADDRESS = \"127.0.0.1\"\r\nBROADCASTADDRESS = \"127.255.255.255\"\r\n";
+                << "SERVERPORT = 2000\r\nFINDERPORT = " << finder << "\r\nMAXPLAYERNUM = 4\r\nTRANSTYPE = 1\r\n"
+                << "LOCALADDRESS = \"127.0.0.1\"\r\nBROADCASTADDRESS = \"127.255.255.255\"\r\n";
             cMPApi::SetSettingsFile(cString(file.string().c_str()));
             cMPApi::SetPortOverride(0);
             cMPApi::GetInstance();
