@@ -53,7 +53,11 @@
 #include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
+#include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelListBox.h"
+#include "Libs/Interface/VitrelScreen.h"
 #include "Source/UI/ActorOverlays.h"
+#include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
 #include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
@@ -122,6 +126,19 @@ void WriteGlStatistics(const char* path, const Platform::GlStatistics& counts, c
 }
 // QV_GL_DRAWS names a file for the draws of one frame, each with its own pixels: that after the frame
 // QV_GL_DRAWS_FRAME says (the first without it). 0 with no file asked for, -1 for a frame not to be had.
+// A replay's wait ends once the screen shows (wait-screen) or the screen's list holds the rows (wait-rows).
+bool ReplayWaitEnded(const Platform::InputEvent& wait)
+{
+    cVitrel* root = cVitrel::Instance();
+    cVitrelScreen* screen = root != nullptr ? root->FindScreen(cString(wait.screen.c_str())) : nullptr;
+    if (screen == nullptr || !screen->IsActive())
+        return false;
+    if (wait.kind == Platform::InputEventKind::WaitScreen)
+        return true;
+    auto* list = dynamic_cast<cVitrelListBox*>(screen->FindWidget(cString(wait.list.c_str())));
+    return list != nullptr && uint32_t(list->GetItemCount()) >= wait.code;
+}
+
 int32_t ReadGlDrawsFrame(int32_t frames)
 {
     if (std::getenv("QV_GL_DRAWS") == nullptr)
@@ -184,7 +201,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "Qv: %s\n", error.c_str());
             return kExitCodeBadCommandLine;
         }
-        replay = new Platform::InputReplay(std::move(events));
+        replay = new Platform::InputReplay(std::move(events), options.inputReplay);
+        // A wait holds the replay until the program's screens show what it names; one that outlasts its
+        // time ends the run, as a bad line would.
+        replay->SetWaitCheck(&ReplayWaitEnded);
+        replay->SetWaitTimeout(Platform::kReplayWaitTimeoutMs, [](const std::string& what) {
+            std::fprintf(stderr, "Qv: %s\n", what.c_str());
+            std::fflush(stderr);
+            std::fflush(stdout);
+            std::_Exit(kExitCodeBadCommandLine);
+        });
     }
     Platform::InputRecorder recorder;
     if (!options.recordInput.empty() && !recorder.Open(options.recordInput, error))
@@ -361,6 +387,16 @@ int main(int argc, char** argv)
         InstallMultiplayerManager(run);
         g_QVApplication.SetRunMultiplayer(true);
     }
+    else if (options.mpPort >= 0)
+    {
+        // The menus' games keep to the port asked for.
+        tMultiplayerRunOptions run;
+        run.Port = options.mpPort;
+        InstallMultiplayerManager(run);
+    }
+    // A person's run meets the multiplayer screens; the unattended one sets itself up.
+    if (!(options.multiplayer && options.frames > 0))
+        InstallMultiplayerScreens();
     g_MFCApplication.SetScreenshotFile(options.screenshot);
     for (const auto& [frame, file] : options.screenshotsAt)
         g_MFCApplication.AddScreenshotAt(frame, file);

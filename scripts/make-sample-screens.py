@@ -501,6 +501,124 @@ def management_pictures():
     return files
 
 
+# ---- The multiplayer screens: the menu, the start dialog, the join list, the password, the connection status
+# and the game setup; the ready marks and the sample duel's mini-map. ----
+
+def mp_widget(name, kind, area, *more):
+    return ["[%s]" % name, "{", "type = %s" % kind, "TwoDArea = %d, %d, %d, %d" % area] + list(more) + ["}"]
+
+
+def mp_button(name, area, text):
+    return mp_widget(name, "TextButton", area, 'Text = "%s"' % text)
+
+
+def mp_label(name, area, text=None):
+    return mp_widget(name, "Text", area, *(['Text = "%s"' % text] if text is not None else []))
+
+
+def mp_field(name, area, length, *more):
+    return mp_widget(name, "EditField", area, "MaxLength = %d" % length, *more)
+
+
+def mp_check(name, area, text, group=None):
+    more = ["CheckedImage = gfx/interface/tick.tga", "UnCheckedImage = gfx/interface/box.tga", 'Text = "%s"' % text]
+    if group is not None:
+        more.append("Group = %d" % group)
+    return mp_widget(name, "RadioButton" if group is not None else "CheckBox", area, *more)
+
+
+def mp_rows():
+    lines = []
+    for n in range(1, 5):
+        y = 120 + (n - 1) * 34
+        lines += mp_field("PlayerName%d" % n, (40, y, 180, 24), 16)
+        lines += mp_button("PlayerSide%d" % n, (230, y, 110, 24), "")
+        lines += mp_widget("PlayerFlag%d" % n, "Image", (350, y, 36, 24), "Pos = 350, %d" % y)
+        lines += mp_button("PlayerNationality%d" % n, (392, y, 110, 24), "")
+        lines += mp_field("PlayerExtraMissionPoints%d" % n, (512, y, 60, 24), 5, 'ValidChars = "0123456789-"')
+        lines += mp_widget("PlayerReady%d" % n, "Image", (582, y, 24, 24), "Pos = 582, %d" % y)
+    return lines
+
+
+MP_SCREENS = {
+    "MultiplayerMenu": ["shortcut = Back, 27"] + mp_label("Title", (412, 200, 200, 30), "Multiplayer")
+    + mp_label("UserNameLabel", (312, 262, 96, 24), "Name") + mp_field("UserName", (412, 260, 200, 28), 16)
+    + mp_button("CreateGame", (412, 310, 200, 36), "Create game") + mp_button("JoinGame", (412, 360, 200, 36), "Join game")
+    + mp_button("Back", (412, 440, 200, 36), "Back"),
+    "StartServerDialog": ["shortcut = Start, 13", "shortcut = Back, 27"] + mp_label("Title", (412, 200, 200, 30), "Host a game")
+    + mp_label("GameNameLabel", (292, 262, 116, 24), "Game") + mp_field("GameName", (412, 260, 200, 28), 24)
+    + mp_label("PasswordLabel", (292, 302, 116, 24), "Password") + mp_field("Password", (412, 300, 200, 28), 16)
+    + mp_button("Start", (412, 360, 200, 36), "Start") + mp_button("Back", (412, 440, 200, 36), "Back"),
+    "JoinGameDialog": ["shortcut = Back, 27"] + mp_label("Title", (60, 60, 400, 30), "Join a game")
+    + mp_widget("GameList", "ListBox", (60, 110, 880, 400), "ScrollBar = GameListScrollBar", "HasCursor = 1")
+    + mp_widget("GameListScrollBar", "ScrollBar", (944, 110, 16, 400))
+    + mp_field("IPAddress", (60, 540, 200, 28), 15, 'ValidChars = "0123456789."')
+    + mp_button("JoinByIPAddress", (270, 536, 200, 36), "Join address") + mp_button("Join", (740, 536, 200, 36), "Join")
+    + mp_button("Back", (60, 700, 200, 36), "Back"),
+    "PasswordDialog": ["shortcut = Cancel, 27"] + mp_widget("Frame", "Image", (312, 300, 400, 160), "Pos = 312, 300")
+    + mp_label("Title", (332, 316, 360, 24), "Password") + mp_field("Password", (332, 350, 360, 28), 16)
+    + mp_button("OK", (332, 400, 170, 36), "OK") + mp_button("Cancel", (522, 400, 170, 36), "Cancel"),
+    "ConnectionStatusScreen": ["shortcut = Cancel, 27"] + mp_widget("Frame", "Image", (312, 300, 400, 160), "Pos = 312, 300")
+    + mp_label("Status", (332, 330, 360, 40)) + mp_button("Cancel", (412, 400, 200, 36), "Cancel"),
+    "GameSetupDialog": ["shortcut = Back, 27"] + mp_label("GameName", (40, 40, 400, 30)) + mp_label("IPAddress", (460, 40, 200, 30))
+    + mp_rows()
+    + mp_widget("MapList", "ListBox", (640, 120, 340, 200), "ScrollBar = MapListScrollBar", "HasCursor = 1")
+    + mp_widget("MapListScrollBar", "ScrollBar", (984, 120, 16, 200))
+    + mp_widget("MiniMap", "Image", (640, 330, 128, 128), "Pos = 640, 330") + mp_label("MapSize", (780, 330, 200, 24))
+    + mp_button("ConquerMode", (780, 360, 200, 24), "") + mp_button("ConquerModePull", (780, 390, 200, 24), "Victory")
+    + mp_field("MissionPoints", (780, 420, 80, 24), 6, 'ValidChars = "0123456789"')
+    + mp_button("Basic", (640, 90, 120, 24), "Basic") + mp_button("Advanced", (770, 90, 120, 24), "Advanced")
+    + mp_check("Artillery", (640, 130, 200, 16), "Artillery") + mp_check("AirStrike", (640, 154, 200, 16), "Air strikes")
+    + mp_check("Recon", (640, 178, 200, 16), "Reconnaissance")
+    + mp_widget("GameSpeed", "Slider", (640, 210, 200, 16), "Steps = 16")
+    + mp_button("PauseSpeedMode", (640, 240, 300, 24), "") + mp_button("ReinforcementLevel", (640, 270, 300, 24), "")
+    + mp_button("SupplyLimit", (640, 300, 300, 24), "") + mp_button("CaptureHQ", (640, 330, 300, 24), "")
+    + mp_widget("Messages", "LongText", (40, 480, 560, 180), "ScrollBar = MessagesScrollBar")
+    + mp_widget("MessagesScrollBar", "ScrollBar", (604, 480, 16, 180))
+    + mp_field("MessageInput", (40, 668, 460, 24), 80)
+    + mp_check("MessagesToAll", (510, 668, 110, 16), "All", 1) + mp_check("MessagesToTeamMates", (510, 688, 110, 16), "Team", 1)
+    + mp_button("Freeze", (640, 600, 160, 36), "Freeze") + mp_button("Defrost", (640, 600, 160, 36), "Defrost")
+    + mp_button("SetupArmy", (820, 600, 160, 36), "Army") + mp_button("Done", (640, 650, 160, 36), "Ready")
+    + mp_button("Cancel", (820, 650, 160, 36), "Not ready") + mp_button("Start", (820, 700, 160, 36), "Start")
+    + mp_button("Back", (640, 700, 160, 36), "Back"),
+}
+
+
+def mp_ready(ready):
+    colour = (60, 200, 60, 255) if ready else (200, 60, 60, 255)
+    return panel(24, 24, colour, (20, 20, 20, 255))
+
+
+def duel_mini_map():
+    # The duel's ground: a green field, a road across it and the two start corners.
+    rows = []
+    for y in range(64):
+        row = []
+        for x in range(64):
+            road = abs(x - y) < 3
+            corner = (x < 12 and y < 12) or (x > 51 and y > 51)
+            row.append((150, 130, 90, 255) if road else (200, 60, 60, 255) if corner else (70, 120 + (x * 3 + y) % 20, 60, 255))
+        rows.append(row)
+    return rows
+
+
+def write_multiplayer_screens(data):
+    for name, pixels in (("gfx/interface/screens/Ready.tga", mp_ready(True)),
+                         ("gfx/interface/screens/NotReady.tga", mp_ready(False)),
+                         ("levels/multiplayer/Duel.tga", duel_mini_map())):
+        path = os.path.join(data, *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(tga_file(pixels))
+    path = os.path.join(data, "inf", "vitrel", "vitrel.inf")
+    with open(path, "rb") as source:
+        layout = source.read()
+    for name, body in MP_SCREENS.items():
+        layout = fill_layout_section(layout, name, body)
+    with open(path, "wb") as out:
+        out.write(layout)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(list(pictures().items()) + list(management_pictures().items())):
@@ -511,6 +629,7 @@ def main():
     write_briefing_and_loading(data)
     write_films(data)
     front_end(data)
+    write_multiplayer_screens(data)
 
 
 if __name__ == "__main__":

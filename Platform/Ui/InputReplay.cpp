@@ -1,6 +1,8 @@
 #include "Platform/Ui/InputReplay.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -181,7 +183,37 @@ bool ParseReplayLine(const std::vector<std::string_view>& words, InputEvent& eve
         event.code = uint32_t(number);
         return true;
     }
-    what = "unknown event \"" + std::string(kind.substr(0, 20)) + "\" (motion, button, key, wheel or text)";
+    const auto takeName = [&](size_t index, std::string& out) {
+        if (words[index].size() > kReplayMaxNameBytes)
+        {
+            what = "a name longer than " + std::to_string(kReplayMaxNameBytes) + " bytes";
+            return false;
+        }
+        out = std::string(words[index]);
+        return true;
+    };
+    if (kind == "wait-screen")
+    {
+        event.kind = InputEventKind::WaitScreen;
+        return count(3, "a screen's name") && takeName(2, event.screen);
+    }
+    if (kind == "wait-rows")
+    {
+        event.kind = InputEventKind::WaitRows;
+        if (!count(5, "a screen's name, a list's name and a number of rows") || !takeName(2, event.screen) ||
+            !takeName(3, event.list))
+            return false;
+        if (!ReplayNumber(words[4], 0, kReplayMaxRows, number))
+        {
+            what = "a number of rows from 0 to " + std::to_string(kReplayMaxRows) + ", not \"" +
+                   std::string(words[4].substr(0, 20)) + "\"";
+            return false;
+        }
+        event.code = uint32_t(number);
+        return true;
+    }
+    what = "unknown event \"" + std::string(kind.substr(0, 20)) +
+           "\" (motion, button, key, wheel, text, wait-screen or wait-rows)";
     return false;
 }
 } // namespace
@@ -223,6 +255,7 @@ bool ParseInputReplay(std::string_view text, const std::string& name, std::vecto
         std::string what;
         if (!ParseReplayLine(words, event, what))
             return fail(what);
+        event.line = int32_t(lineNumber);
         if (!read.empty() && event.frame < read.back().frame)
             return fail("frame " + std::to_string(event.frame) + " comes after frame " +
                         std::to_string(read.back().frame) + ": the frames must not go back");
@@ -274,6 +307,10 @@ std::string FormatInputEvent(const InputEvent& event)
         return frame + " wheel " + std::to_string(event.dy);
     case InputEventKind::Text:
         return frame + " text " + ReplayHex(event.code);
+    case InputEventKind::WaitScreen:
+        return frame + " wait-screen " + event.screen;
+    case InputEventKind::WaitRows:
+        return frame + " wait-rows " + event.screen + " " + event.list + " " + std::to_string(event.code);
     }
     return frame;
 }
@@ -395,7 +432,38 @@ void InputEventFeed::Deliver(const InputEvent& event, WindowId shown)
         desktop.TypeCharacter(event.code);
         Tell("char " + ReplayHex(event.code));
         break;
+    case InputEventKind::WaitScreen:
+    case InputEventKind::WaitRows:
+        break;
     }
+}
+
+bool InputReplay::EndWait(int32_t frame)
+{
+    const InputEvent& wait = m_Events[m_Next];
+    if (m_WaitCheck && m_WaitCheck(wait))
+    {
+        // The events after the wait keep their distance to it.
+        m_Offset = std::max<int64_t>(m_Offset, int64_t(frame) - wait.frame);
+        m_WaitSinceMs = -1;
+        return true;
+    }
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (m_WaitSinceMs < 0)
+        m_WaitSinceMs = now;
+    if (now - m_WaitSinceMs >= m_WaitTimeoutMs && !m_ExpiredTold)
+    {
+        m_ExpiredTold = true;
+        const std::string what = wait.kind == InputEventKind::WaitScreen
+                                     ? "the screen " + wait.screen + " did not show"
+                                     : "the list " + wait.list + " of " + wait.screen + " did not reach " +
+                                           std::to_string(wait.code) + " rows";
+        if (m_Expired)
+            m_Expired(m_Name + ":" + std::to_string(wait.line) + ": " + what + " within " +
+                      std::to_string(m_WaitTimeoutMs / 1000) + " s");
+    }
+    return false;
 }
 
 WindowId FirstShownWindow(const Desktop& desktop)

@@ -26,6 +26,10 @@ enum class InputEventKind : uint8_t
     Key,
     Wheel,
     Text,
+    // Not input: the replay holds until a screen shows, or a screen's list has a number of rows. The events
+    // after it count their frames from the frame the wait ended, so two programs' replays can meet.
+    WaitScreen,
+    WaitRows,
 };
 
 enum class InputKeyState : uint8_t
@@ -51,8 +55,16 @@ struct InputEvent
     uint32_t code = 0; // key: virtual-key code; button: kReplayButton...; text: the character (Latin-1)
     uint32_t scan = 0; // key: the keyboard device's scan code
     InputKeyState state = InputKeyState::Down; // key, button (never Repeat for a button)
+    std::string screen; // waits: the screen's name
+    std::string list;   // wait-rows: the list's name; code holds the rows waited for
+    int32_t line = 0;   // the file's line (for a wait's time-out); not part of the event's value
 
-    bool operator==(const InputEvent&) const = default;
+    bool operator==(const InputEvent& other) const
+    {
+        return frame == other.frame && kind == other.kind && x == other.x && y == other.y && dx == other.dx &&
+               dy == other.dy && code == other.code && scan == other.scan && state == other.state &&
+               screen == other.screen && list == other.list;
+    }
 };
 
 // Bounds of a replay file.
@@ -60,6 +72,10 @@ constexpr int32_t kReplayMaxFrame = 1000000000;
 constexpr size_t kReplayMaxLineBytes = 256;
 constexpr size_t kReplayMaxEvents = 1000000;
 constexpr int32_t kReplayMaxWheel = 100;
+constexpr size_t kReplayMaxNameBytes = 64;
+constexpr uint32_t kReplayMaxRows = 100000;
+// A wait that has not ended after this long ends the run (the program's time-out handler).
+constexpr int32_t kReplayWaitTimeoutMs = 60000;
 
 // The events of a replay text, in order. False with "NAME:LINE: what" at the first bad line (or
 // "NAME: what" for a file too large): nothing is kept then.
@@ -121,15 +137,34 @@ class InputEventFeed
 class InputReplay
 {
   public:
-    explicit InputReplay(std::vector<InputEvent> events) : m_Events(std::move(events)) {}
+    explicit InputReplay(std::vector<InputEvent> events, std::string name = std::string())
+        : m_Events(std::move(events)), m_Name(std::move(name))
+    {
+    }
+
+    // Whether a wait has ended (the program looks at its screens); without one every wait times out.
+    void SetWaitCheck(std::function<bool(const InputEvent&)> check) { m_WaitCheck = std::move(check); }
+    // Told "FILE:LINE: what" once when a wait outlasts its time; the replay then stays held.
+    void SetWaitTimeout(int32_t ms, std::function<void(const std::string&)> expired)
+    {
+        m_WaitTimeoutMs = ms;
+        m_Expired = std::move(expired);
+    }
 
     // Hands on each due event in order; a hand that answers false keeps that event (and the rest) for the
-    // next call.
+    // next call. A wait holds the rest until it ends.
     template <typename Hand>
     void TakeDue(int32_t frame, Hand&& hand)
     {
-        while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame)
+        while (m_Next < m_Events.size() && int64_t(m_Events[m_Next].frame) + m_Offset <= frame)
         {
+            if (IsWait(m_Events[m_Next]))
+            {
+                if (!EndWait(frame))
+                    return;
+                ++m_Next;
+                continue;
+            }
             if constexpr (std::is_same_v<decltype(hand(m_Events[m_Next])), bool>)
             {
                 if (!hand(m_Events[m_Next]))
@@ -141,10 +176,26 @@ class InputReplay
         }
     }
     bool IsDone() const { return m_Next >= m_Events.size(); }
+    // The frame the next event is due at (its own frame shifted by the waits before it); -1 when done.
+    int64_t NextDueFrame() const { return IsDone() ? -1 : int64_t(m_Events[m_Next].frame) + m_Offset; }
+    static bool IsWait(const InputEvent& event)
+    {
+        return event.kind == InputEventKind::WaitScreen || event.kind == InputEventKind::WaitRows;
+    }
 
   private:
+    // True when the wait at m_Next has ended at this frame (the later frames shift by the time it took).
+    bool EndWait(int32_t frame);
+
     std::vector<InputEvent> m_Events;
+    std::string m_Name;
     size_t m_Next = 0;
+    int64_t m_Offset = 0;
+    std::function<bool(const InputEvent&)> m_WaitCheck;
+    std::function<void(const std::string&)> m_Expired;
+    int32_t m_WaitTimeoutMs = kReplayWaitTimeoutMs;
+    int64_t m_WaitSinceMs = -1;
+    bool m_ExpiredTold = false;
 };
 
 // The desktop's back end for a replay without a window: each poll hands the due events to the desktop's

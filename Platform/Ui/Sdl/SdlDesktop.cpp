@@ -93,6 +93,10 @@ bool SdlDesktop::Push(const InputEvent& recorded)
         }
         break;
     }
+    case InputEventKind::WaitScreen:
+    case InputEventKind::WaitRows:
+        // The replay keeps its waits to itself.
+        return true;
     }
     return SDL_PushEvent(&event) == 1;
 }

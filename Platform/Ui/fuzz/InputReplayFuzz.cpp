@@ -1,6 +1,7 @@
 // Replay files: every input is read as one. A file read is written again in the canonical form, which reads
 // back as the same events; frames never go back; and the events, handed to the desktop through the
 // replay's back end, reach a window without harm.
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Platform::HeadlessInput input;
     Platform::InputEventFeed feed(desktop, &input);
     Platform::InputReplay replay(std::move(events));
+    // Every wait ends at once: what is waited for does not exist here.
+    replay.SetWaitCheck([](const Platform::InputEvent&) { return true; });
     int32_t now = 0;
     Platform::ReplayDesktopBackEnd backEnd(desktop, replay, feed, [&] { return now; });
     Platform::DesktopBackEnd* previous = desktop.SetBackEnd(&backEnd);
@@ -48,6 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const int32_t frame : {0, 10, 1000, Platform::kReplayMaxFrame})
     {
         now = frame;
+        Platform::QueuedMessage message;
+        while (desktop.PeekMessage(message, true) && message.message != Platform::kMessageQuit)
+            desktop.DispatchMessage(message);
+    }
+    // A wait ended late shifts what follows it: the rest comes at the frames it is then due at.
+    for (size_t polls = 0; !replay.IsDone() && polls <= written.size(); ++polls)
+    {
+        if (replay.NextDueFrame() > INT32_MAX)
+            std::abort();
+        now = int32_t(replay.NextDueFrame());
         Platform::QueuedMessage message;
         while (desktop.PeekMessage(message, true) && message.message != Platform::kMessageQuit)
             desktop.DispatchMessage(message);

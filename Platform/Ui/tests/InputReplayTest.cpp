@@ -128,7 +128,7 @@ TEST(InputReplayText, ABadLineIsReportedByFileAndLineAndNothingIsKept)
         {"99999999999999999999 wheel 1", "r.txt:1: the frame must be a whole number from 0 to 1000000000"},
         {"5 wheel 1\n# between\n4 wheel 1", "r.txt:3: frame 4 comes after frame 5: the frames must not go back"},
         {"3", "r.txt:1: an event kind must follow the frame"},
-        {"3 jump 1", "r.txt:1: unknown event \"jump\" (motion, button, key, wheel or text)"},
+        {"3 jump 1", "r.txt:1: unknown event \"jump\" (motion, button, key, wheel, text, wait-screen or wait-rows)"},
         {"3 motion 1 2 3", "r.txt:1: \"motion\" takes X Y DX DY"},
         {"3 motion 1 2 3 4 5", "r.txt:1: \"motion\" takes X Y DX DY"},
         {"3 motion 40000 2 3 4", "r.txt:1: X must be a whole number from -32767 to 32767"},
@@ -148,6 +148,12 @@ TEST(InputReplayText, ABadLineIsReportedByFileAndLineAndNothingIsKept)
         {"3 text a", "r.txt:1: the character must be printable Latin-1 (0x20 to 0x7e, 0xa0 to 0xff)"},
         {"3 wheel 1\n3 wheel\x01 1", "r.txt:2: a character that is not printable ASCII"},
         {"3 text \xc3\xa9", "r.txt:1: a character that is not printable ASCII"},
+        {"3 wait-screen", "r.txt:1: \"wait-screen\" takes a screen's name"},
+        {"3 wait-screen A B", "r.txt:1: \"wait-screen\" takes a screen's name"},
+        {"3 wait-rows JoinGameDialog GameList", "r.txt:1: \"wait-rows\" takes a screen's name, a list's name and a number of rows"},
+        {"3 wait-rows JoinGameDialog GameList -1", "r.txt:1: a number of rows from 0 to 100000, not \"-1\""},
+        {"3 wait-rows JoinGameDialog GameList 100001", "r.txt:1: a number of rows from 0 to 100000, not \"100001\""},
+        {"3 wait-screen SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS", "r.txt:1: a name longer than 64 bytes"},
     };
     for (const auto& c : cases)
     {
@@ -165,6 +171,59 @@ TEST(InputReplayText, ABadLineIsReportedByFileAndLineAndNothingIsKept)
     // Equal frames are many events of one frame; the largest frame is still one.
     EXPECT_TRUE(ParseInputReplay("0 wheel 1\n0 wheel 2\n1000000000 wheel 3", "r.txt", events, error)) << error;
     EXPECT_EQ(events.size(), 3u);
+}
+
+TEST(InputReplayWaits, AWaitHoldsTheRestWhichThenKeepsItsDistanceToIt)
+{
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputReplay("2 wheel 1\n5 wait-rows JoinGameDialog GameList 1\n# then\n7 wheel 2\n7 wait-screen "
+                                 "GameSetupDialog\n8 wheel 3\n",
+                                 "join.txt", events, error))
+        << error;
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(FormatInputEvent(events[1]), "5 wait-rows JoinGameDialog GameList 1");
+    EXPECT_EQ(FormatInputEvent(events[3]), "7 wait-screen GameSetupDialog");
+    EXPECT_EQ(events[3].line, 5);
+    InputReplay replay(events, "join.txt");
+    bool rows = false;
+    bool shown = false;
+    replay.SetWaitCheck([&](const InputEvent& wait) {
+        return wait.kind == InputEventKind::WaitRows ? rows && wait.screen == "JoinGameDialog" && wait.list == "GameList" &&
+                                                           wait.code == 1
+                                                     : shown && wait.screen == "GameSetupDialog";
+    });
+    std::vector<std::pair<int32_t, int32_t>> handed; // (frame, wheel notches)
+    const auto take = [&](int32_t frame) { replay.TakeDue(frame, [&](const InputEvent& e) { handed.push_back({frame, e.dy}); }); };
+    for (int32_t frame = 0; frame <= 20; ++frame)
+        take(frame);
+    EXPECT_EQ(handed, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}}));
+    rows = true;
+    take(21); // the wait ends at 21: the wheel two frames after it comes at 23
+    take(22);
+    take(23);
+    take(24);
+    shown = true;
+    take(30); // the second wait ends at 30, its wheel one frame later
+    take(31);
+    EXPECT_EQ(handed, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {23, 2}, {31, 3}}));
+    EXPECT_TRUE(replay.IsDone());
+}
+
+TEST(InputReplayWaits, AWaitThatOutlastsItsTimeIsToldOnceByFileAndLine)
+{
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputReplay("# wait for the host\n1 wait-screen GameSetupDialog\n2 wheel 1\n", "bob.txt", events, error));
+    InputReplay replay(events, "bob.txt");
+    std::vector<std::string> told;
+    replay.SetWaitTimeout(0, [&](const std::string& what) { told.push_back(what); });
+    int32_t handed = 0;
+    for (int32_t frame = 0; frame < 5; ++frame)
+        replay.TakeDue(frame, [&](const InputEvent&) { ++handed; });
+    EXPECT_EQ(handed, 0);
+    EXPECT_EQ(told, (std::vector<std::string>{"bob.txt:2: the screen GameSetupDialog did not show within 0 s"}));
+    EXPECT_FALSE(replay.IsDone());
 }
 
 TEST(InputReplayText, TooManyEventsAreRefusedAtTheFirstOneOver)

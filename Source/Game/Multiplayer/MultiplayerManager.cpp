@@ -329,6 +329,12 @@ cString cMultiplayerScreensSeam::GetSelectedMap() const
     return FileNameOf(run.Level);
 }
 
+void cMultiplayerScreensSeam::DescribeSelectedMap(cString& name, cString& typeText) const
+{
+    name = GetSelectedMap();
+    typeText = ReadDescValue(LevelDescriptionFileName(cString(kMapFolder) + name), cString("Type"));
+}
+
 void cMultiplayerScreensSeam::OnPlayersChanged(cMultiplayerManager& manager)
 {
     cMPApi* api = cMPApi::FindInstance();
@@ -458,6 +464,8 @@ cMultiplayerManager::~cMultiplayerManager()
 
 bool cMultiplayerManager::StartFromCommandLine(cGameStartOptions& options)
 {
+    if (GetMultiplayerScreens().IsInteractive())
+        return false;
     const cString name = options.playerName.IsEmpty() ? cString("Player") : options.playerName;
     if (options.host)
     {
@@ -533,8 +541,9 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     m_Password = password;
     // The searchers' list shows the map and its type.
     m_SelectedMap = GetMultiplayerScreens().GetSelectedMap();
-    const cString description = LevelDescriptionFileName(cString(kMapFolder) + m_SelectedMap);
-    m_Announcement = ComposeAnnouncement(gameName, password, m_SelectedMap, ReadDescValue(description, cString("Type")));
+    cString mapName, typeText;
+    GetMultiplayerScreens().DescribeSelectedMap(mapName, typeText);
+    m_Announcement = ComposeAnnouncement(gameName, password, mapName, typeText);
     api->SetGameDescription(m_Announcement.GetText());
     api->HostGame(true);
     // The joiners of a port the system chose learn it from this line.
@@ -658,6 +667,15 @@ void cMultiplayerManager::SendSetupState()
     cMPApi* api = cMPApi::FindInstance();
     if (api == nullptr)
         return;
+    if (m_SessionState == kHosting && GetMultiplayerScreens().GetSelectedMap() != m_SelectedMap)
+    {
+        // The searchers' list follows the host's map.
+        m_SelectedMap = GetMultiplayerScreens().GetSelectedMap();
+        cString mapName, typeText;
+        GetMultiplayerScreens().DescribeSelectedMap(mapName, typeText);
+        m_Announcement = ComposeAnnouncement(m_GameText, m_Password, mapName, typeText);
+        api->SetGameDescription(m_Announcement.GetText());
+    }
     auto* state = new cMsgState;
     state->SetSelectedMap(m_SelectedMap);
     state->SetConquerMode(m_Setup.ConquerMode);
@@ -1181,6 +1199,7 @@ void cMultiplayerManager::OnGameFound(void* text, int32_t position)
     m_FoundGames.push_back(game);
     QV_PRINT_LINE("Qv: multiplayer found game %d: %s at %s\n", int(position), game.Description.GetText(),
                   game.Address.GetText());
+    GetMultiplayerScreens().OnGameAnnounced(entry);
     // The unattended search joins the first game it finds.
     if (GetMultiplayerScreens().run.Search && m_SessionState == kSearching && !JoinGame(game.Description, game.Address))
     {
@@ -1205,6 +1224,7 @@ void cMultiplayerManager::OnJoinResult(void*, int32_t success)
     ChooseOwnNationality(*api, *record);
     api->SetLocalClientInfo(record);
     record->Release();
+    GetMultiplayerScreens().OnJoined();
 }
 
 void cMultiplayerManager::OnClientInfoChanged(void*, int32_t clientId)
@@ -1382,6 +1402,7 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         m_Setup.ReinforcementLevel = state->GetReinforcementLevel();
         m_Setup.SupplyLimit = state->GetSupplyLimit();
         m_Setup.CaptureHQ = state->GetCaptureHQ();
+        GetMultiplayerScreens().OnSetupState(*state);
     }
     // The API's notice holds the one reference and drops it after this call.
 }

@@ -94,6 +94,16 @@ public:
     virtual void ShowMultiplayerMenu(cMultiplayerManager& manager);
     // The host offers to play again: the evaluation screen shows its button and the line.
     virtual void OfferReplay(const cString& line);
+    // A person's screens: the command line's "/host" and "/client" go to them, not to the unattended run.
+    virtual bool IsInteractive() const { return false; }
+    // One host's announcement "address description" while the search runs.
+    virtual void OnGameAnnounced(const cString&) {}
+    // The join succeeded and the own record is sent.
+    virtual void OnJoined() {}
+    // A joiner heard the host's setup state (after the manager took it).
+    virtual void OnSetupState(const cMsgState&) {}
+    // What the announcement says of the selected map: its file name and the description's "Type" here.
+    virtual void DescribeSelectedMap(cString& name, cString& typeText) const;
 
     tMultiplayerRunOptions run;
     bool started = false;
@@ -261,6 +271,9 @@ public:
     cFrameSyncCheck& GetSyncCheck() { return *m_Sync; }
     bool HasSetupFrozen() const { return m_Frozen; }
     const cString& GetAnnouncement() const { return m_Announcement; }
+    // The session's game name and the address text (the host's own, or the one joined).
+    const cString& GetSessionGameName() const { return m_GameText; }
+    const cString& GetSessionAddress() const { return m_AddressText; }
     // The unattended run ends here: -frames reached, desync, failure.
     void EndRun(int32_t exitCode);
     void CheckRunTimeout(float);

@@ -25,6 +25,11 @@
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
 #include "Source/UI/Dialog/ScenarioMenu.h"
+#include "Source/UI/Dialog/ConnectionStatus.h"
+#include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
+#include "Source/UI/Dialog/JoinGame.h"
+#include "Source/UI/Dialog/MultiplayerMenu.h"
+#include "Source/UI/Dialog/PasswordDialog.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 
@@ -161,6 +166,18 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cEpilogueDialog(screen);
         else if (std::strcmp(name, "Management") == 0)
             dialog = new cManagementDialog(screen);
+        else if (std::strcmp(name, "MultiplayerMenu") == 0)
+            dialog = new cMultiplayerMenu(screen);
+        else if (std::strcmp(name, "StartServerDialog") == 0)
+            dialog = new cStartServerDialog(screen);
+        else if (std::strcmp(name, "PasswordDialog") == 0)
+            dialog = new cPasswordDialog(screen);
+        else if (std::strcmp(name, "JoinGameDialog") == 0)
+            dialog = new cJoinGameDialog(screen);
+        else if (std::strcmp(name, "ConnectionStatusScreen") == 0)
+            dialog = new cConnectionStatusScreen(screen);
+        else if (std::strcmp(name, "GameSetupDialog") == 0)
+            dialog = new cGameSetupDialog(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);

@@ -5,11 +5,15 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameModeEntry.h"
+#include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Missions/MissionSeams.h"
+#include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/UI/Dialog/Dialog.h"
+#include "Source/UI/Dialog/JoinGame.h"
 #include "Source/UI/Dialog/MainViewportDialog.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
+#include "Source/UI/Dialog/MultiplayerMenu.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/InterfaceWorldHooks.h"
@@ -87,6 +91,24 @@ public:
         cMenuScreensSeam::LeaveInterfaceMode();
         if (cUserInterface* root = FindUserInterface())
             root->LeaveMode();
+    }
+    // "/host" hosts the start dialog's game; "/client" searches and joins the address of the join list.
+    void StartServer() override
+    {
+        cMenuScreensSeam::StartServer();
+        cScreenRegistry* registry = InstalledScreenRegistry();
+        if (auto* start = registry != nullptr ? dynamic_cast<cStartServerDialog*>(registry->GetReference("StartServerDialog")) : nullptr)
+            start->StartHosting();
+    }
+    void JoinGame() override
+    {
+        cMenuScreensSeam::JoinGame();
+        cScreenRegistry* registry = InstalledScreenRegistry();
+        auto* join = registry != nullptr ? dynamic_cast<cJoinGameDialog*>(registry->GetReference("JoinGameDialog")) : nullptr;
+        if (join == nullptr)
+            return;
+        cMultiplayerManager::GetInstance()->StartSearch(ReadProfileText(ProfileKeys::kUserName));
+        join->JoinByAddress();
     }
 };
 

@@ -1,0 +1,256 @@
+// Two people meet on the multiplayer screens, each in a program of his own (SDL's offscreen video, the
+// clicks and keys recorded, each in a fresh folder with the sample data): Ann hosts "Duel night" with the
+// password "pw", picks the map and writes a line; Bob waits for the game to be listed, joins it with the
+// password, takes the Axis and greets her. Both end on the game setup screen with both rows; a third
+// player typing the password in the wrong case is told so and stays out. Loopback only; every wait is
+// bounded and a child still running at the end is killed by its own id.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Platform/System/ChildProcess.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Platform/System/Thread.h"
+#include "Source/tests/StrangerPeer.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr uint32_t kScreensWaitMs = 240000;
+constexpr uint32_t kHostStartMs = 120000;
+
+// A replay written as a person's steps: clicks on points of the interface's 1024 x 768 (the window's
+// picture is 788 x 569), typed text, keys and the waits for the other program.
+class cScreensReplay
+{
+public:
+    void Click(int x, int y)
+    {
+        const int px = x * 788 / 1024;
+        const int py = y * 569 / 768;
+        // The pointer arrives and moves once more: without a drawn frame the widget under it is found on a move.
+        Line("motion " + std::to_string(px) + " " + std::to_string(py) + " 0 0", 2);
+        Line("motion " + std::to_string(px + 1) + " " + std::to_string(py) + " 0 0", 1);
+        Line("button left down " + std::to_string(px + 1) + " " + std::to_string(py), 1);
+        Line("button left up " + std::to_string(px + 1) + " " + std::to_string(py), 2);
+    }
+    void Type(const std::string& text)
+    {
+        for (const char c : text)
+        {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02x", unsigned(uint8_t(c)));
+            Line(std::string("text ") + code, 1);
+        }
+    }
+    void Key(const char* code, const char* scan)
+    {
+        Line(std::string("key ") + code + " " + scan + " down", 0);
+        Line(std::string("key ") + code + " " + scan + " up", 1);
+    }
+    // The field's text goes and the new one comes, ended by Enter.
+    void Retype(const std::string& text)
+    {
+        for (int i = 0; i < 30; ++i)
+            Key("0x08", "0x0e");
+        Type(text);
+        Key("0x0d", "0x1c");
+    }
+    void WaitScreen(const char* screen) { Line(std::string("wait-screen ") + screen, 2); }
+    void WaitRows(const char* screen, const char* list, int rows)
+    {
+        Line(std::string("wait-rows ") + screen + " " + list + " " + std::to_string(rows), 2);
+    }
+    void Pause(int frames) { m_Frame += frames; }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    void Line(const std::string& event, int frames)
+    {
+        m_Text += std::to_string(m_Frame) + " " + event + "\n";
+        m_Frame += frames;
+    }
+    int m_Frame = 7;
+    std::string m_Text;
+};
+
+// The screens' buttons and fields, by their centres in the sample's layout.
+void ToMultiplayerMenu(cScreensReplay& replay, const std::string& name)
+{
+    replay.Click(512, 368); // the main menu's Multiplayer
+    replay.WaitScreen("MultiplayerMenu");
+    replay.Click(512, 274); // the name
+    replay.Retype(name);
+}
+
+std::string HostReplay()
+{
+    cScreensReplay replay;
+    ToMultiplayerMenu(replay, "Ann");
+    replay.Click(512, 328); // CreateGame
+    replay.WaitScreen("StartServerDialog");
+    replay.Click(512, 274);
+    replay.Retype("Duel night");
+    replay.Click(512, 314);
+    replay.Retype("pw");
+    replay.Click(512, 378); // Start
+    replay.WaitScreen("GameSetupDialog");
+    replay.Click(700, 128); // the map list's first row: the duel
+    // The line goes once the others had time to come in; the host goes on until its frames are run.
+    replay.Pause(2400);
+    replay.Click(270, 680);
+    replay.Type("hello Bob");
+    replay.Key("0x0d", "0x1c");
+    return replay.Text();
+}
+
+std::string JoinerReplay(const std::string& name, const std::string& password, bool joins)
+{
+    cScreensReplay replay;
+    ToMultiplayerMenu(replay, name);
+    replay.Click(512, 378); // JoinGame
+    replay.WaitScreen("JoinGameDialog");
+    replay.WaitRows("JoinGameDialog", "GameList", 1);
+    replay.Click(300, 118); // the listed game
+    replay.Click(840, 554); // Join
+    replay.WaitScreen("PasswordDialog");
+    replay.Click(512, 364);
+    replay.Type(password);
+    replay.Key("0x0d", "0x1c");
+    if (!joins)
+        return replay.Text();
+    replay.WaitScreen("GameSetupDialog");
+    replay.Click(285, 132); // the own side: to the Axis
+    replay.Pause(30);
+    replay.Click(270, 680);
+    replay.Type("hi Ann");
+    replay.Key("0x0d", "0x1c");
+    return replay.Text();
+}
+
+struct tScreensPlayer
+{
+    std::unique_ptr<Platform::TemporaryDirectory> folder = std::make_unique<Platform::TemporaryDirectory>();
+    Platform::ChildProcessId id = 0;
+    int32_t exitCode = -1;
+    std::string output;
+    std::string OutputFile() const { return (fs::path(folder->GetPath()) / "qv-output.txt").string(); }
+};
+
+class QvMultiplayerScreensProcess : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (tScreensPlayer& player : m_Players)
+            Platform::KillChildProcess(player.id);
+    }
+
+    // A port pair the system has free now: the session's and the search's one above it.
+    static std::string FreePortPair()
+    {
+        for (int32_t tries = 0; tries < 20; ++tries)
+        {
+            QvStranger::cStrangerPeer probe(0);
+            const uint16_t candidate = probe.GetLocalPort();
+            QvStranger::cStrangerPeer above(uint16_t(candidate + 1), uint16_t(candidate + 1));
+            if (candidate > 1024 && candidate < 65000 && above.GetLocalPort() == uint16_t(candidate + 1))
+                return std::to_string(candidate);
+        }
+        return std::string();
+    }
+
+    tScreensPlayer& Start(const std::string& replay, int frames, const std::string& port)
+    {
+        tScreensPlayer& player = m_Players.emplace_back();
+        EXPECT_FALSE(player.folder->GetPath().empty());
+        fs::copy(QV_SAMPLE_DATA, player.folder->GetPath(), fs::copy_options::recursive);
+        std::ofstream(fs::path(player.folder->GetPath()) / "replay.txt", std::ios::binary) << replay;
+        ::setenv("XDG_CONFIG_HOME", (fs::path(player.folder->GetPath()) / "config").c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Platform::ChildProcessRun run;
+        run.program = QV_PROGRAM;
+        run.arguments = {"-window", "-gfx", "null", "-sound", "off", "-frames", std::to_string(frames),
+                         "-report-screens", "-input-replay", "replay.txt", "-mp-port", port};
+        run.folder = player.folder->GetPath();
+        run.outputFile = player.OutputFile();
+        std::string failure;
+        player.id = Platform::StartChildProcess(run, &failure);
+        ::unsetenv("SDL_VIDEODRIVER");
+        EXPECT_NE(player.id, 0) << failure;
+        return player;
+    }
+
+    static bool WaitForOutput(const tScreensPlayer& player, const std::string& text, uint32_t timeoutMs)
+    {
+        for (uint32_t waited = 0; waited < timeoutMs; waited += 250)
+        {
+            if (WorkFolderTest::ReadBytes(player.OutputFile()).find(text) != std::string::npos)
+                return true;
+            Platform::SleepThreadMs(250);
+        }
+        return false;
+    }
+
+    static void WaitFor(tScreensPlayer& player)
+    {
+        const bool ended = Platform::WaitChildProcess(player.id, kScreensWaitMs, player.exitCode);
+        if (!ended)
+            Platform::KillChildProcess(player.id);
+        player.id = 0;
+        player.output = WorkFolderTest::ReadBytes(player.OutputFile());
+        EXPECT_TRUE(ended) << player.output;
+    }
+
+    static bool Has(const tScreensPlayer& player, const std::string& text)
+    {
+        return player.output.find(text) != std::string::npos;
+    }
+
+    std::vector<tScreensPlayer> m_Players;
+};
+} // namespace
+
+TEST_F(QvMultiplayerScreensProcess, AnnHostsWithAPasswordBobJoinsByTheListAndBothMeetOnTheSetupScreen)
+{
+    const std::string port = FreePortPair();
+    ASSERT_FALSE(port.empty());
+    m_Players.reserve(3);
+    tScreensPlayer& host = Start(HostReplay(), 9000, port);
+    ASSERT_TRUE(WaitForOutput(host, "Qv: multiplayer hosting on port " + port, kHostStartMs))
+        << WorkFolderTest::ReadBytes(host.OutputFile());
+    // One searcher at a time: the search listens on the one port above the session's.
+    tScreensPlayer& bob = Start(JoinerReplay("Bob", "pw", true), 3000, port);
+    WaitFor(bob);
+    tScreensPlayer& cy = Start(JoinerReplay("Cy", "PW", false), 1500, port);
+    WaitFor(cy);
+    WaitFor(host);
+
+    EXPECT_EQ(host.exitCode, 0) << host.output;
+    EXPECT_TRUE(Has(host, "Qv: screen GameSetupDialog shown")) << host.output;
+    EXPECT_TRUE(Has(host, "Qv: setup players: Ann #iALLIED_DISPLAY# British, Bob #iAXIS_DISPLAY# German")) << host.output;
+    EXPECT_TRUE(Has(host, "Qv: multiplayer chat: #c0,255,0#<Bob>#c255,255,255# hi Ann")) << host.output;
+    EXPECT_TRUE(Has(host, "Qv: multiplayer chat: #c0,255,0#<Ann>#c255,255,255# hello Bob")) << host.output;
+
+    EXPECT_EQ(bob.exitCode, 0) << bob.output;
+    EXPECT_TRUE(Has(bob, "Qv: multiplayer found game 0: Duel night|pw|23|Duel|#iGAMESETUP_TYPE_DEATHMATCH# at 127.0.0.1"))
+        << bob.output;
+    EXPECT_TRUE(Has(bob, "Qv: screen GameSetupDialog shown")) << bob.output;
+    // The joiner's screen shows the host's map.
+    EXPECT_TRUE(Has(bob, "Qv: setup state: map Duel.level shown Duel.level")) << bob.output;
+    EXPECT_TRUE(Has(bob, "Qv: setup players: Bob #iAXIS_DISPLAY# German, Ann #iALLIED_DISPLAY# British")) << bob.output;
+
+    EXPECT_EQ(cy.exitCode, 0) << cy.output;
+    EXPECT_TRUE(Has(cy, "Qv: join: #iJOINGAME_WRONGPASSWORD#")) << cy.output;
+    EXPECT_TRUE(Has(cy, "Qv: screen MessageWindow shown")) << cy.output;
+    EXPECT_FALSE(Has(cy, "Qv: screen GameSetupDialog shown")) << cy.output;
+}
