@@ -156,21 +156,13 @@ OnUnit:
     const.alt 4
     jsless allied
     load.pri alliedPick
-    jzer unitDone
     load.alt alliedHunted
-    jeq unitDone
-    push.c 0
-    push.pri
-    push.c 0
-    push.s 12
-    push.c 16
-    sysreq.c CmdAttack
-    stack 20
-    jump unitDone
+    jump attack
 allied:
     load.pri axisPick
-    jzer unitDone
     load.alt axisHunted
+attack:
+    jzer unitDone
     jeq unitDone
     push.c 0
     push.pri
