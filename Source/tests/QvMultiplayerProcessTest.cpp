@@ -204,8 +204,9 @@ TEST_F(QvMultiplayerProcess, TwoCopiesEachUnderItsOwnFogAgreeWhileTheArmiesMeet)
     }
 }
 
-// Unattended, the default rule (every enemy unit destroyed) decides the duel long before its last frame:
-// its script hunts each side down wherever its units stand, also those the enemy's unit AIs never find.
+// Unattended, the default rule (every enemy unit destroyed) decides the duel long before its bound: every
+// unit of the duel is one the enemy's unit AIs find, and its script brings the armies together and then
+// hunts the last units of a side down wherever they stand. Once, frozen units kept both sides alive to the end.
 TEST_F(QvMultiplayerProcess, TheDuelEndsByItsDefaultRuleWithOneTableOnBothCopies)
 {
     const std::string frames = std::to_string(kDuelFrames);
