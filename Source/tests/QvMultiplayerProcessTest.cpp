@@ -26,6 +26,8 @@ namespace
 constexpr int kChildTimeoutS = 240;
 constexpr uint32_t kWaitMs = 300000;
 constexpr uint32_t kHostWaitMs = 120000;
+// The duel's bound: its rule decides it long before.
+constexpr int32_t kDuelFrames = 3000;
 
 struct Player
 {
@@ -199,6 +201,42 @@ TEST_F(QvMultiplayerProcess, TwoCopiesEachUnderItsOwnFogAgreeWhileTheArmiesMeet)
         EXPECT_EQ(player.output.find("DESYNC"), std::string::npos) << player.output;
         EXPECT_EQ(SyncPoints(player.output), points) << player.output;
         EXPECT_EQ(Line(player.output, "Qv: units alive:"), alive) << player.output;
+    }
+}
+
+// Unattended, the default rule (every enemy unit destroyed) decides the duel long before its bound: every
+// unit of the duel is one the enemy's unit AIs find, and its script brings the armies together and then
+// hunts the last units of a side down wherever they stand. Once, frozen units kept both sides alive to the end.
+TEST_F(QvMultiplayerProcess, TheDuelEndsByItsDefaultRuleWithOneTableOnBothCopies)
+{
+    const std::string frames = std::to_string(kDuelFrames);
+    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2",
+                                        "-mp-autoplay", "-frames", frames});
+    ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
+    Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", frames, "-mp-port", port});
+    WaitForAll();
+    const Player& host = m_Players.front();
+    const std::string table = Line(host.output, "Qv: multiplayer results at frame");
+    // Every team decided; one side won (its teams without units lost long before), the other lost whole.
+    static const std::regex decided("Qv: multiplayer results at frame ([0-9]+): 0:lost 1:(won|lost) 2:(won|lost) "
+                                    "3:(won|lost) 4:(won|lost) 5:(won|lost) 6:(won|lost);.*");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(table, found, decided)) << host.output;
+    EXPECT_LT(std::stoi(found[1].str()), kDuelFrames) << table;
+    bool won[2] = {false, false};
+    for (size_t team = 1; team <= 6; ++team)
+        won[team <= 3 ? 0 : 1] = won[team <= 3 ? 0 : 1] || found[team + 1].str() == "won";
+    EXPECT_NE(won[0], won[1]) << table;
+    const std::map<int, std::string> points = SyncPoints(host.output);
+    EXPECT_FALSE(points.empty()) << host.output;
+    for (const Player& player : m_Players)
+    {
+        EXPECT_EQ(player.exitCode, 0) << player.output;
+        EXPECT_EQ(player.output.find("DESYNC"), std::string::npos) << player.output;
+        EXPECT_EQ(Line(player.output, "Qv: multiplayer results at frame"), table) << player.output;
+        EXPECT_EQ(SyncPoints(player.output), points) << player.output;
+        EXPECT_EQ(player.output.find("Qv: multiplayer end after " + frames + " frames"), std::string::npos)
+            << player.output;
     }
 }
 

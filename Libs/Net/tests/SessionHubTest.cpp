@@ -20,24 +20,25 @@ const uint32_t kLoopback = Platform::Net::MakeIPv4(127, 0, 0, 1);
 
 struct tSessionGroup
 {
-    tSessionGroup(int32_t clients, cDatagramHub* hub) : m_Hub(hub)
+    tSessionGroup(int32_t clients, cDatagramHub* hub, int32_t framesPerSecond = 20, int32_t pollsPerHello = 100)
+        : m_Hub(hub)
     {
         serverTransport = std::make_unique<cServerTransport>(&server, 1, hub);
         server.SetTransport(serverTransport.get());
-        server.SetParameters(4, 20, 20);
+        server.SetParameters(4, framesPerSecond, framesPerSecond);
         EXPECT_TRUE(serverTransport->Open(0, hub != nullptr ? 0 : kLoopback));
         for (int32_t i = 0; i < clients; ++i)
         {
             sessions.push_back(std::make_unique<cSessionClient>());
             transports.push_back(std::make_unique<cClientTransport>(sessions.back().get(), 1, hub));
             sessions.back()->SetTransport(transports.back().get());
-            sessions.back()->SetParameters(4, 20);
+            sessions.back()->SetParameters(4, framesPerSecond);
             EXPECT_TRUE(transports.back()->Connect("127.0.0.1", serverTransport->GetPort(),
                                                    hub != nullptr ? 0 : kLoopback));
             // One at a time, so the ids follow the order; a lost hello is said again, as the game does.
             int32_t polls = 0;
             EXPECT_TRUE(Wait([&] {
-                if (++polls % 100 == 0)
+                if (++polls % pollsPerHello == 0)
                     sessions.back()->Hello();
                 return sessions.back()->IsJoined();
             }));
@@ -123,6 +124,30 @@ TEST(SessionOverSockets, ClientsOnALossyHubExecuteTheSameFrames)
     EXPECT_EQ(executed[0], executed[1]);
     EXPECT_EQ(executed[0], executed[2]);
     EXPECT_GT(hub.GetCounts().Lost, 0u);
+}
+
+// The order once parted in one run of forty side by side (a hello said again after the join); run after
+// run, each on its own hub's draws, a fast game under delay, loss and reordering keeps one order.
+TEST(SessionOverSockets, RunAfterRunOnLossyHubsEveryClientExecutesOneOrder)
+{
+    for (uint32_t run = 0; run < 8; ++run)
+    {
+        tHubConditions conditions;
+        conditions.MinDelayMs = 1;
+        conditions.MaxDelayMs = 12;
+        conditions.LossPercent = 2;
+        conditions.DuplicatePercent = 10;
+        conditions.ReorderPercent = 25;
+        conditions.ReorderDelayMs = 10;
+        conditions.Seed = 1000 + run;
+        cDatagramHub hub(conditions);
+        // Hellos said often, so some come again after the join.
+        tSessionGroup group(3, &hub, 250, 5);
+        const std::vector<std::vector<int32_t>> executed = group.Run(12);
+        ASSERT_EQ(executed[0].size(), 12u * 3) << "run " << run;
+        ASSERT_EQ(executed[0], executed[1]) << "run " << run;
+        ASSERT_EQ(executed[0], executed[2]) << "run " << run;
+    }
 }
 
 TEST(SessionOverSockets, ClientsOverLoopbackSocketsExecuteTheSameFrames)
