@@ -869,20 +869,19 @@ TEST_F(GraphicsOptionsTest, ACardWithoutASizeOfEightHundredBySixHundredLeavesThe
 TEST_F(GraphicsOptionsTest, LowThenApplyStoresEverythingOffAndLeavesTheFog)
 {
     StartRenderer({{800, 600}, {1024, 768}}, true);
-    Store("Fog", 0);
     Start();
     Open();
     Press("GraphicsOptionsMenu", "Low");
     Press("GraphicsOptionsMenu", "Apply");
     for (const char* key : {"Shadows", "DynamicDecals", "TextureDetail", "ModelDetail", "ParticleDetail"})
         EXPECT_EQ(Stored(key), 0) << key;
-    EXPECT_EQ(Stored("Fog"), 0);
+    EXPECT_EQ(Stored("Fog"), 1);
     EXPECT_EQ(kEnableShadowSetting.Get(), 0.0f);
     EXPECT_EQ(m_Render->m_TextureDetailReduction, 2);
-    EXPECT_NE(m_Render->m_RenderFlags & cGraphicsOptionsMenu::kFogOffFlag, 0u);
+    EXPECT_EQ(m_Render->m_RenderFlags & cGraphicsOptionsMenu::kFogOffFlag, 0u);
     EXPECT_FALSE(cQVGame::GetInstance()->GetDynamicDecals());
     CloseMessage();
-    // Medium, then High with fog turned back on.
+    // Medium, then High with the fog turned off.
     Press("GraphicsOptionsMenu", "Medium");
     EXPECT_FALSE(Checked("GraphicsOptionsMenu", "Shadows"));
     EXPECT_TRUE(Checked("GraphicsOptionsMenu", "Decals"));
@@ -890,13 +889,14 @@ TEST_F(GraphicsOptionsTest, LowThenApplyStoresEverythingOffAndLeavesTheFog)
     Press("GraphicsOptionsMenu", "High");
     Click("GraphicsOptionsMenu", "Fog");
     Press("GraphicsOptionsMenu", "Apply");
-    for (const char* key : {"Shadows", "DynamicDecals", "Fog"})
+    for (const char* key : {"Shadows", "DynamicDecals"})
         EXPECT_EQ(Stored(key), 1) << key;
+    EXPECT_EQ(Stored("Fog"), 0);
     for (const char* key : {"TextureDetail", "ModelDetail", "ParticleDetail"})
         EXPECT_EQ(Stored(key), 2) << key;
     EXPECT_EQ(kEnableShadowSetting.Get(), 1.0f);
     EXPECT_EQ(m_Render->m_TextureDetailReduction, 0);
-    EXPECT_EQ(m_Render->m_RenderFlags & cGraphicsOptionsMenu::kFogOffFlag, 0u);
+    EXPECT_NE(m_Render->m_RenderFlags & cGraphicsOptionsMenu::kFogOffFlag, 0u);
     EXPECT_TRUE(cQVGame::GetInstance()->GetDynamicDecals());
 }
 
