@@ -152,7 +152,8 @@ void cSoundOptionsMenu::PlayTestSound(tCountedRef<cSoundVoice>& voice, const cha
             return;
     }
     tCountedRef<cSampleResource> sample(new cSampleResource(cString(file), false));
-    voice = system->Play(sample.Get(), cSoundGroup(), true);
+    // In the group whose volume the slider sets, so that the sound is heard as loud as it will be.
+    voice = system->Play(sample.Get(), cSoundGroup(effects ? kGroupInterface : kGroupSpeech), true);
     if (!effects || voice.Get() == nullptr)
         return;
     cSoundSystem::cLock hold(*system);
