@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -52,7 +53,7 @@ protected:
     {
         std::ofstream(Folder() / "replay.txt", std::ios::binary | std::ios::trunc) << replay;
         const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
-        std::vector<std::string> arguments = {"-window", "-gfx", "null", "-frames", std::to_string(frames),
+        std::vector<std::string> arguments = {"-window", "-frames", std::to_string(frames),
                                               "-report-screens", "-report-desktop", "-input-replay", "replay.txt"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return Run(arguments, output);
@@ -99,7 +100,7 @@ TEST_F(QvOptionsProcess, TheVolumesActAtOnceSilenceStaysAppliedAndBackPutsAnUnap
     // The effects slider moved plays its test sound, heard at once.
     std::string output;
     ASSERT_EQ(Play(toSound + OptionsClick(window, 29, kSliderMiddle, kSecondRowY), 60,
-                   {"-sound", "headless", "-soundcapture", "heard.wav"}, output),
+                   {"-gfx", "null", "-sound", "headless", "-soundcapture", "heard.wav"}, output),
               0)
         << output;
     const Capture heard = ReadCapture(Folder() / "heard.wav");
@@ -114,7 +115,7 @@ TEST_F(QvOptionsProcess, TheVolumesActAtOnceSilenceStaysAppliedAndBackPutsAnUnap
                                  OptionsClick(window, 49, kSliderMiddle, kSecondRowY) +
                                  OptionsClick(window, 59, kSliderRight, kFourthRowY) +
                                  OptionsClick(window, 69, kBackX, kBottomY);
-    ASSERT_EQ(Play(silenced, 90, {"-sound", "headless", "-soundcapture", "silent.wav"}, output), 0) << output;
+    ASSERT_EQ(Play(silenced, 90, {"-gfx", "null", "-sound", "headless", "-soundcapture", "silent.wav"}, output), 0) << output;
     EXPECT_NE(output.find("SoundOptionsMenu shown at frame 20"), std::string::npos) << output;
     EXPECT_NE(output.find("MainMenu shown at frame 70"), std::string::npos) << output;
     const Capture silent = ReadCapture(Folder() / "silent.wav");
@@ -132,7 +133,7 @@ TEST_F(QvOptionsProcess, LowAndAScreenSizeApplyResizeTheWindowAndTheNextRunShows
                                OptionsClick(start, 19, kSliderSecondOfSix, kFirstRowY) +
                                OptionsClick(start, 29, kLowX, kLowY) + OptionsClick(start, 39, kApplyX, kBottomY);
     std::string output;
-    ASSERT_EQ(Play(larger, 60, {"-sound", "off"}, output), 0) << output;
+    ASSERT_EQ(Play(larger, 60, {"-gfx", "null", "-sound", "off"}, output), 0) << output;
     const tOptionsWindow grown = FrameAtTheEnd(output);
     EXPECT_EQ(grown.width, 1024) << output;
     EXPECT_EQ(grown.height, 768) << output;
@@ -142,10 +143,20 @@ TEST_F(QvOptionsProcess, LowAndAScreenSizeApplyResizeTheWindowAndTheNextRunShows
 
     // The next run opens at the stored size; the page shows the stored detail, so an Apply of 800 x 600
     // alone keeps Low.
+    // Drawn by OpenGL, the picture follows the window: the last one is the new client area.
     const std::string smaller = OptionsClick(grown, 9, kMenuOptionsX, kMenuOptionsY) +
                                 OptionsClick(grown, 19, kSliderLeft, kFirstRowY) +
                                 OptionsClick(grown, 29, kApplyX, kBottomY);
-    ASSERT_EQ(Play(smaller, 50, {"-sound", "off"}, output), 0) << output;
+    const int32_t exitCode = Play(smaller, 50, {"-sound", "off", "-gfx", "gl", "-screenshot", "after.bmp"}, output);
+    if (exitCode != 0 && output.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(exitCode, 0) << output;
+    const std::string picture = WorkFolderTest::ReadBytes((Folder() / "after.bmp").string());
+    ASSERT_GE(picture.size(), 26u) << output;
+    int32_t size[2] = {};
+    std::memcpy(size, picture.data() + 18, sizeof(size));
+    EXPECT_EQ(size[0], 788) << output;
+    EXPECT_EQ(std::abs(size[1]), 569) << output;
     const tOptionsWindow shrunk = FrameAtTheEnd(output);
     EXPECT_EQ(shrunk.width, 800) << output;
     EXPECT_EQ(shrunk.height, 600) << output;
