@@ -26,7 +26,10 @@
 #include "Libs/Runtime/WString.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/SoundSettings.h"
+#include "Libs/SoundSystem/SoundSystem.h"
+#include "TestSupport/WaveImage.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Framework.h"
@@ -38,6 +41,7 @@
 #include "Libs/Net/MPApi.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/Game/Multiplayer/Orders.h"
+#include "Source/Game/Sound/QVSound.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/UI/Dialog/ControlsMenu.h"
 #include "Source/UI/Dialog/GameOptionsMenu.h"
@@ -681,6 +685,73 @@ TEST_F(OptionPagesTest, ApplyStoresTheProviderOnlyWhenTheChoiceChanged)
     ASSERT_NE(provider.Find(), nullptr);
     EXPECT_EQ(std::string(provider.Get().GetText()), "Third");
     GetSettings()->DeleteSection(cString("Sound"));
+}
+
+// The test sounds on a running sound system: a slider's test sound never twice at once, the effects one four
+// rounds long, none from a Default that moves nothing; with the sound off the volumes are still set.
+TEST_F(OptionPagesTest, EachTestSoundPlaysOnceAtATimeTheEffectsOneFourRounds)
+{
+    for (const char* file : {cSoundOptionsMenu::kEffectsTestSound, cSoundOptionsMenu::kSpeechTestSound})
+    {
+        fs::create_directories(fs::path(file).parent_path());
+        const std::vector<uint8_t> image = AudioTest::MakeWave({}, AudioTest::Sine(440.0, 0.5, 22050, 1, 0.5));
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    }
+    GetSettings()->SetNumber("Sound", "Enabled", 1.0f, kSettingUser, kSettingLocal);
+    cSoundSystem* system = cSoundSystem::GetInstance();
+    // However the test ends, the sound system goes off again and the switch with it.
+    struct tSoundOff
+    {
+        ~tSoundOff()
+        {
+            cSoundSystem::GetInstance()->Shutdown();
+            GetSettings()->DeleteSection(cString("Sound"));
+        }
+    } soundOff;
+    system->SetDevice(std::make_unique<cHeadlessSoundDevice>());
+    ASSERT_TRUE(system->Init("Sound"));
+    while (system->GetGroupCount() <= kGroupSpeech)
+        system->AddGroup(cString("Group"));
+    Start();
+    Open();
+    Press("GraphicsOptionsMenu", "Sound");
+    auto& page = Page<cSoundOptionsMenu>("SoundOptionsMenu");
+    cVitrelSlider& effects = Slider("SoundOptionsMenu", "FXVolumeSlider");
+    effects.SetValue(5);
+    const tCountedRef<cSoundVoice> first(page.GetEffectsTestVoice());
+    ASSERT_NE(first.Get(), nullptr);
+    EXPECT_EQ(first->m_LoopCount, 4);
+    EXPECT_EQ(first->m_Group.GetIndex(), int32_t(kGroupInterface));
+    // Still playing: the volume changes, no second sound starts.
+    effects.SetValue(6);
+    EXPECT_EQ(Stored("FXVolume"), 102);
+    EXPECT_EQ(page.GetEffectsTestVoice(), first.Get());
+    system->StopVoice(first.Get(), true);
+    effects.SetValue(7);
+    ASSERT_NE(page.GetEffectsTestVoice(), nullptr);
+    EXPECT_NE(page.GetEffectsTestVoice(), first.Get());
+    EXPECT_EQ(page.GetEffectsTestVoice()->m_LoopCount, 4);
+    Slider("SoundOptionsMenu", "SpeechVolumeSlider").SetValue(3);
+    ASSERT_NE(page.GetSpeechTestVoice(), nullptr);
+    EXPECT_EQ(page.GetSpeechTestVoice()->m_LoopCount, 1);
+    EXPECT_EQ(page.GetSpeechTestVoice()->m_Group.GetIndex(), int32_t(kGroupSpeech));
+
+    // Every slider at full and the sounds over: Default starts none.
+    for (const char* slider : {"MasterVolumeSlider", "FXVolumeSlider", "SpeechVolumeSlider", "MusicVolumeSlider"})
+        Slider("SoundOptionsMenu", slider).SetValue(15);
+    system->StopAll(true);
+    const tCountedRef<cSoundVoice> effectsBefore(page.GetEffectsTestVoice());
+    const tCountedRef<cSoundVoice> speechBefore(page.GetSpeechTestVoice());
+    Press("SoundOptionsMenu", "Default");
+    EXPECT_EQ(page.GetEffectsTestVoice(), effectsBefore.Get());
+    EXPECT_EQ(page.GetSpeechTestVoice(), speechBefore.Get());
+    CloseMessage();
+
+    // The sound off: no voice, the volumes still set and stored.
+    system->Shutdown();
+    effects.SetValue(2);
+    EXPECT_EQ(page.GetEffectsTestVoice(), nullptr);
+    EXPECT_EQ(Stored("FXVolume"), 34);
 }
 
 TEST_F(OptionPagesTest, TheCombinedPageShowsTheStoredValuesAndTheirDefaultsOutsideTheRanges)
