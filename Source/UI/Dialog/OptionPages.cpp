@@ -26,6 +26,33 @@ void ForEachOptionPage(cScreenRegistry& registry, F&& step)
 }
 } // namespace
 
+void SetDialogChecked(const cDialog& dialog, const char* name, bool checked)
+{
+    cVitrelWidget* widget = dialog.FindWidget(name);
+    if (auto* box = dynamic_cast<cVitrelCheckBox*>(widget))
+        box->SetChecked(checked);
+    else if (auto* radio = dynamic_cast<cVitrelRadioButton*>(widget))
+        radio->SetChecked(checked);
+}
+
+int32_t DialogSliderValue(const cDialog& dialog, const char* name)
+{
+    auto* slider = dynamic_cast<cVitrelSlider*>(dialog.FindWidget(name));
+    return slider != nullptr ? slider->GetValue() : 0;
+}
+
+void SetDialogSliderValue(const cDialog& dialog, const char* name, int32_t value)
+{
+    if (auto* slider = dynamic_cast<cVitrelSlider*>(dialog.FindWidget(name)))
+        slider->SetValue(value);
+}
+
+void SetDialogText(const cDialog& dialog, const char* name, const cString& text)
+{
+    if (auto* shown = dynamic_cast<cVitrelText*>(dialog.FindWidget(name)))
+        shown->SetText(cWString(text.GetText()));
+}
+
 void ShowOptionsMessage(const char* text)
 {
     cScreenRegistry* registry = FrontEndRegistry();
@@ -117,26 +144,11 @@ bool cOptionPage::IsChecked(const char* name) const
     return check != nullptr && check->IsChecked();
 }
 
-void cOptionPage::SetChecked(const char* name, bool checked) const
-{
-    cVitrelWidget* widget = FindWidget(name);
-    if (auto* box = dynamic_cast<cVitrelCheckBox*>(widget))
-        box->SetChecked(checked);
-    else if (auto* radio = dynamic_cast<cVitrelRadioButton*>(widget))
-        radio->SetChecked(checked);
-}
+void cOptionPage::SetChecked(const char* name, bool checked) const { SetDialogChecked(*this, name, checked); }
 
-int32_t cOptionPage::SliderValue(const char* name) const
-{
-    cVitrelSlider* slider = FindSlider(name);
-    return slider != nullptr ? slider->GetValue() : 0;
-}
+int32_t cOptionPage::SliderValue(const char* name) const { return DialogSliderValue(*this, name); }
 
-void cOptionPage::SetSliderValue(const char* name, int32_t value) const
-{
-    if (cVitrelSlider* slider = FindSlider(name))
-        slider->SetValue(value);
-}
+void cOptionPage::SetSliderValue(const char* name, int32_t value) const { SetDialogSliderValue(*this, name, value); }
 
 void cOptionPage::CheckOneOf(const char* const* names, int32_t count, int32_t index) const
 {
@@ -152,8 +164,4 @@ int32_t cOptionPage::FirstCheckedOf(const char* const* names, int32_t count) con
     return -1;
 }
 
-void cOptionPage::SetText(const char* widget, const cString& text) const
-{
-    if (auto* shown = dynamic_cast<cVitrelText*>(FindWidget(widget)))
-        shown->SetText(cWString(text.GetText()));
-}
+void cOptionPage::SetText(const char* widget, const cString& text) const { SetDialogText(*this, widget, text); }

@@ -54,6 +54,13 @@ protected:
     void SetText(const char* widget, const cString& text) const;
 };
 
+// A dialog's widgets by name as the option pages set and read them: a check box or radio button checked, a
+// slider's step, a text; a missing widget does nothing and reads as unchecked or step 0.
+void SetDialogChecked(const cDialog& dialog, const char* name, bool checked);
+int32_t DialogSliderValue(const cDialog& dialog, const char* name);
+void SetDialogSliderValue(const cDialog& dialog, const char* name, int32_t value);
+void SetDialogText(const cDialog& dialog, const char* name, const cString& text);
+
 // The message window with its "Ok" alone and the text.
 void ShowOptionsMessage(const char* text);
 

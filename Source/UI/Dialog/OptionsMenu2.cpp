@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include "Libs/Interface/VitrelCheckBox.h"
-#include "Libs/Interface/VitrelSlider.h"
-#include "Libs/Interface/VitrelText.h"
-#include "Libs/Runtime/WString.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Sound/QVSound.h"
+#include "Source/UI/Dialog/OptionPages.h"
 
 const char* const cOptionsMenu2::kResolutionLabels[kResolutionLabelCount] = {"640X480", "800X600", "1024X768",
                                                                               "1280X960", "1600X1200"};
@@ -38,33 +35,17 @@ cOptionsMenu2::cOptionsMenu2(const cString& name) : cDialog(name)
     AddShortcutHandler<&cOptionsMenu2::OnBack>("Back");
 }
 
-int32_t cOptionsMenu2::Step(const char* slider) const
-{
-    auto* widget = dynamic_cast<cVitrelSlider*>(FindWidget(slider));
-    return widget != nullptr ? widget->GetValue() : 0;
-}
+int32_t cOptionsMenu2::Step(const char* slider) const { return DialogSliderValue(*this, slider); }
 
-void cOptionsMenu2::SetStep(const char* slider, int32_t step) const
-{
-    if (auto* widget = dynamic_cast<cVitrelSlider*>(FindWidget(slider)))
-        widget->SetValue(step);
-}
+void cOptionsMenu2::SetStep(const char* slider, int32_t step) const { SetDialogSliderValue(*this, slider, step); }
 
-void cOptionsMenu2::SetChecked(const char* widget, bool checked) const
-{
-    cVitrelWidget* found = FindWidget(widget);
-    if (auto* box = dynamic_cast<cVitrelCheckBox*>(found))
-        box->SetChecked(checked);
-    else if (auto* radio = dynamic_cast<cVitrelRadioButton*>(found))
-        radio->SetChecked(checked);
-}
+void cOptionsMenu2::SetChecked(const char* widget, bool checked) const { SetDialogChecked(*this, widget, checked); }
 
 void cOptionsMenu2::ShowResolutionLabel(int32_t step) const
 {
     if (step < 0 || step >= kResolutionLabelCount)
         return;
-    if (auto* text = dynamic_cast<cVitrelText*>(FindWidget("ResolutionValue")))
-        text->SetText(cWString(kResolutionLabels[step]));
+    SetDialogText(*this, "ResolutionValue", cString(kResolutionLabels[step]));
 }
 
 void cOptionsMenu2::OnShow()

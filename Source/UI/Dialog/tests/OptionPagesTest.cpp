@@ -56,14 +56,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string OptionButtons(std::initializer_list<const char*> names)
-{
-    std::string text;
-    for (const char* name : names)
-        text += "[" + std::string(name) + "]\n{\ntype = Button\nTwoDArea = 0, 0, 10, 10\n}\n";
-    return text;
-}
-
 std::string OptionSlider(const char* name, int32_t steps)
 {
     return "[" + std::string(name) + "]\n{\ntype = Slider\nTwoDArea = 0, 0, 200, 10\nSteps = " + std::to_string(steps) +
@@ -120,27 +112,27 @@ protected:
             if (names.insert(GetRegistryScreenName(i)).second && own.count(GetRegistryScreenName(i)) == 0)
                 text += Screen(GetRegistryScreenName(i));
         text += Screen("MessageWindow", "shortcut = Escape, 27\n" + Widget("Text", "Text", "TwoDArea = 100, 200, 300, 100\n") +
-                                            OptionButtons({"Ok", "Yes", "No"}));
-        const std::string common = "shortcut = Back, 27\n" + OptionButtons({"Apply", "Default", "Back"});
+                                            Buttons({"Ok", "Yes", "No"}));
+        const std::string common = "shortcut = Back, 27\n" + Buttons({"Apply", "Default", "Back"});
         text += Screen("GraphicsOptionsMenu",
-                       common + OptionButtons({"Sound", "Game", "Controls", "Low", "Medium", "High"}) +
+                       common + Buttons({"Sound", "Game", "Controls", "Low", "Medium", "High"}) +
                            OptionSlider("ResolutionSlider", 1) + Widget("ResolutionValue", "Text", "TwoDArea = 0, 0, 100, 20\n") +
                            OptionCheck("Shadows", "ToolTip = \"#iSHADOWS#\"\n") + OptionCheck("Decals") + OptionCheck("Fog") +
                            OptionRadios({"TextureDetailLow", "TextureDetailMedium", "TextureDetailHigh"}, 1) +
                            OptionRadios({"ModelDetailLow", "ModelDetailMedium", "ModelDetailHigh"}, 2) +
                            OptionRadios({"ParticleDetailLow", "ParticleDetailMedium", "ParticleDetailHigh"}, 3));
         text += Screen("SoundOptionsMenu",
-                       common + OptionButtons({"Graphics", "Game", "Controls"}) + OptionSlider("MasterVolumeSlider", 16) +
+                       common + Buttons({"Graphics", "Game", "Controls"}) + OptionSlider("MasterVolumeSlider", 16) +
                            OptionSlider("FXVolumeSlider", 16) + OptionSlider("SpeechVolumeSlider", 16) +
                            OptionSlider("MusicVolumeSlider", 16) +
                            Widget("Provider", "TextButton", "TwoDArea = 0, 0, 100, 20\n"));
         text += Screen("GameOptionsMenu",
-                       common + OptionButtons({"Graphics", "Sound", "Controls"}) + OptionSlider("ToolTipsDelay", 21) +
+                       common + Buttons({"Graphics", "Sound", "Controls"}) + OptionSlider("ToolTipsDelay", 21) +
                            OptionCheck("ToolTips") + OptionCheck("Hints") + OptionCheck("DisplayRanges") +
                            OptionRadios({"GameSpeedVerySlow", "GameSpeedSlow", "GameSpeedNormal", "GameSpeedFast",
                                          "GameSpeedVeryFast"},
                                         1));
-        text += Screen("ControlsMenu", common + OptionButtons({"Graphics", "Sound", "Game"}) +
+        text += Screen("ControlsMenu", common + Buttons({"Graphics", "Sound", "Game"}) +
                                            OptionSlider("MouseSensitivitySlider", 151) +
                                            OptionSlider("ScrollSpeedSlider", 151) + OptionCheck("InvertYAxis"));
         text += Screen("OptionsMenu2",
@@ -198,17 +190,6 @@ protected:
     static cVitrelWidget* WidgetOf(const char* screen, const char* widget)
     {
         return ScreenNamed(screen)->FindWidget(cString(widget));
-    }
-    static void Press(const char* screen, const char* widget)
-    {
-        WidgetOf(screen, widget)->GetEvents().FireEventToListeners(kDialogLeftPressed);
-    }
-    static void PressShortcut(const char* screen, const char* name)
-    {
-        cVitrelShortcutTable& table = ScreenNamed(screen)->GetShortcuts();
-        for (int32_t i = 0; i < table.GetCount(); ++i)
-            if (table.GetAt(i)->GetName() == name)
-                table.GetAt(i)->GetHandlers().FireEventToListeners(kDialogShortcut);
     }
     static cVitrelSlider& Slider(const char* screen, const char* name)
     {
