@@ -34,12 +34,14 @@ std::string OptionsClick(const tOptionsWindow& window, int frame, int x, int y)
            "\n" + std::to_string(frame + 1) + " button left up " + at + "\n";
 }
 
-// Where the sample's layout puts them: the main menu's Options, the pages' second tab (graphics to sound),
-// Apply and Back, the graphics page's Low, and the ends and middle of a slider of the row at y.
+// Where the sample's layout puts them: the main menu's Options, the pages' second and fourth tabs (from the
+// graphics page: sound, controls), Apply and Back, the graphics page's Low, the controls page's inverted
+// axis, and the ends and middle of a slider of the row at y.
 constexpr int kMenuOptionsX = 512, kMenuOptionsY = 468;
 constexpr int kSecondTabX = 395, kTabY = 118;
 constexpr int kApplyX = 395, kBackX = 835, kBottomY = 698;
 constexpr int kLowX = 395, kLowY = 578;
+constexpr int kFourthTabX = 835, kInvertX = 90, kInvertY = 290;
 constexpr int kSliderLeft = 302, kSliderMiddle = 450, kSliderRight = 598;
 // The second of the six sizes of the sample's graphics card at least 800 x 600 (1024 x 768): the offscreen
 // display is 1024 x 768, and a window beyond it would take no clicks below.
@@ -129,11 +131,15 @@ TEST_F(QvOptionsProcess, TheVolumesActAtOnceSilenceStaysAppliedAndBackPutsAnUnap
 TEST_F(QvOptionsProcess, LowAndAScreenSizeApplyResizeTheWindowAndTheNextRunShowsThemAgain)
 {
     const tOptionsWindow start;
+    // The size and Low on the graphics page, the inverted axis on the controls page, one Apply for both.
     const std::string larger = OptionsClick(start, 9, kMenuOptionsX, kMenuOptionsY) +
                                OptionsClick(start, 19, kSliderSecondOfSix, kFirstRowY) +
-                               OptionsClick(start, 29, kLowX, kLowY) + OptionsClick(start, 39, kApplyX, kBottomY);
+                               OptionsClick(start, 29, kLowX, kLowY) + OptionsClick(start, 39, kFourthTabX, kTabY) +
+                               OptionsClick(start, 49, kInvertX, kInvertY) + OptionsClick(start, 59, kApplyX, kBottomY);
     std::string output;
-    ASSERT_EQ(Play(larger, 60, {"-gfx", "null", "-sound", "off"}, output), 0) << output;
+    ASSERT_EQ(Play(larger, 80, {"-gfx", "null", "-sound", "off"}, output), 0) << output;
+    EXPECT_NE(output.find("ControlsMenu shown at frame 40"), std::string::npos) << output;
+    EXPECT_EQ(Stored("InvertYAxis"), 1);
     const tOptionsWindow grown = FrameAtTheEnd(output);
     EXPECT_EQ(grown.width, 1024) << output;
     EXPECT_EQ(grown.height, 768) << output;
@@ -163,5 +169,6 @@ TEST_F(QvOptionsProcess, LowAndAScreenSizeApplyResizeTheWindowAndTheNextRunShows
     EXPECT_NE(output.find("MessageWindow shown at frame 30"), std::string::npos) << output;
     for (const char* key : {"Shadows", "DynamicDecals", "TextureDetail", "ModelDetail", "ParticleDetail"})
         EXPECT_EQ(Stored(key), 0) << key;
+    EXPECT_EQ(Stored("InvertYAxis"), 1);
 }
 } // namespace
