@@ -287,6 +287,8 @@ int main(int argc, char** argv)
         });
         Platform::GfxHost::Current().SetBackend(backend);
         Platform::AdaptProfileToGl(Platform::GfxHost::Current().Profile());
+        // Without a display the back end's own sizes; a window's display replaces them below.
+        Platform::SetProfileDisplayModes(Platform::GfxHost::Current().Profile());
         // The context comes first: SDL's display set-up must not be the first to load the drivers.
         std::string reason;
         backend->Open(reason);
@@ -300,6 +302,9 @@ int main(int argc, char** argv)
         if (window->Open(reason))
         {
             windowOpen = true;
+            // The options offer the display's sizes.
+            if (const auto modes = window->GetDisplayModes(); !modes.empty())
+                Platform::SetProfileDisplayModes(Platform::GfxHost::Current().Profile(), modes);
             if (replay != nullptr)
                 window->SetReplay(replay, frameClock);
             if (!options.recordInput.empty())

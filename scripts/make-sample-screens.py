@@ -619,6 +619,128 @@ def write_multiplayer_screens(data):
         out.write(layout)
 
 
+# ---- The option pages: graphics, sound, game and controls, and the combined page ----
+
+OPTION_PICTURES = {
+    "options/slider_track.tga": ((300, 24), (30, 34, 40, 200), (120, 120, 120, 255)),
+    "options/slider_bar.tga": ((12, 24), (235, 200, 60, 255), (255, 240, 160, 255)),
+    "options/check_on.tga": ((20, 20), (235, 200, 60, 255), (255, 255, 255, 255)),
+    "options/check_off.tga": ((20, 20), (30, 34, 40, 200), (200, 200, 200, 255)),
+}
+
+
+def option_text(name, x, y, text, width=200):
+    return ["[%s]" % name, "{", "type = Text", "TwoDArea = %d, %d, %d, 24" % (x, y, width), 'Text = "%s"' % text, "}"]
+
+
+def option_button(name, x, y, text, width=190):
+    return ["[%s]" % name, "{", "type = TextButton", "TwoDArea = %d, %d, %d, 36" % (x, y, width), 'Text = "%s"' % text, "}"]
+
+
+def option_slider(name, x, y, steps):
+    return ["[%s]" % name, "{", "type = Slider", "TwoDArea = %d, %d, 300, 24" % (x, y), "Steps = %d" % steps,
+            'BackgroundImage = "gfx/interface/options/slider_track.tga"', 'BarImage = "gfx/interface/options/slider_bar.tga"',
+            "}"]
+
+
+def option_check(name, x, y, text, kind="CheckBox", group=None, tip=None):
+    lines = ["[%s]" % name, "{", "type = %s" % kind, "TwoDArea = %d, %d, 20, 20" % (x, y)]
+    if group is not None:
+        lines.append("Group = %d" % group)
+    lines += ['CheckedImage = "gfx/interface/options/check_on.tga"', 'UnCheckedImage = "gfx/interface/options/check_off.tga"',
+              'Text = "%s"' % text]
+    if tip is not None:
+        lines.append('ToolTip = "%s"' % tip)
+    return lines + ["}"]
+
+
+def option_radios(prefix, y, labels, group, x=300, step=160):
+    lines = []
+    for i, (suffix, text) in enumerate(labels):
+        lines += option_check(prefix + suffix, x + i * step, y, text, "RadioButton", group)
+    return lines
+
+
+OPTION_PAGES = [("Graphics", "GraphicsOptionsMenu"), ("Sound", "SoundOptionsMenu"), ("Game", "GameOptionsMenu"),
+                ("Controls", "ControlsMenu")]
+DETAIL_LABELS = [("Low", "Low"), ("Medium", "Medium"), ("High", "High")]
+
+
+def option_page(own, title, rows):
+    lines = ["shortcut = Back, 27"] + option_text("Title", 80, 50, title, 600)
+    for i, (button, screen) in enumerate(OPTION_PAGES):
+        if screen != own:
+            lines += option_button(button, 80 + i * 220, 100, button)
+    lines += rows
+    for i, (button, text) in enumerate((("Apply", "Apply"), ("Default", "Default"), ("Back", "Back"))):
+        lines += option_button(button, 300 + i * 220, 680, text)
+    return lines
+
+
+def option_sections():
+    graphics = (option_text("ResolutionLabel", 80, 180, "Resolution") + option_slider("ResolutionSlider", 300, 180, 1) +
+                option_text("ResolutionValue", 620, 180, "") +
+                option_check("Shadows", 80, 230, "Shadows", tip="Shadows") + option_check("Decals", 80, 280, "Decals") +
+                option_check("Fog", 80, 330, "Fog") +
+                option_text("TextureLabel", 80, 380, "Textures") + option_radios("TextureDetail", 380, DETAIL_LABELS, 1) +
+                option_text("ModelLabel", 80, 430, "Models") + option_radios("ModelDetail", 430, DETAIL_LABELS, 2) +
+                option_text("ParticleLabel", 80, 480, "Particles") + option_radios("ParticleDetail", 480, DETAIL_LABELS, 3) +
+                option_button("Low", 300, 560, "Low") + option_button("Medium", 520, 560, "Medium") +
+                option_button("High", 740, 560, "High"))
+    sound = (option_text("MasterLabel", 80, 180, "Master volume") + option_slider("MasterVolumeSlider", 300, 180, 16) +
+             option_text("FXLabel", 80, 230, "Effects") + option_slider("FXVolumeSlider", 300, 230, 16) +
+             option_text("SpeechLabel", 80, 280, "Speech") + option_slider("SpeechVolumeSlider", 300, 280, 16) +
+             option_text("MusicLabel", 80, 330, "Music") + option_slider("MusicVolumeSlider", 300, 330, 16) +
+             option_text("ProviderLabel", 80, 400, "Provider") + option_button("Provider", 300, 394, "", 400))
+    speeds = [("VerySlow", "Very slow"), ("Slow", "Slow"), ("Normal", "Normal"), ("Fast", "Fast"), ("VeryFast", "Very fast")]
+    game = (option_text("DelayLabel", 80, 180, "Tool tip delay") + option_slider("ToolTipsDelay", 300, 180, 21) +
+            option_check("ToolTips", 80, 230, "Tool tips") + option_check("Hints", 80, 280, "Hints") +
+            option_check("DisplayRanges", 80, 330, "Weapon ranges") + option_text("SpeedLabel", 80, 400, "Game speed") +
+            option_radios("GameSpeed", 440, speeds, 1, 80, 180))
+    controls = (option_text("RollLabel", 80, 180, "Camera rotation") + option_slider("MouseSensitivitySlider", 300, 180, 151) +
+                option_text("ScrollLabel", 80, 230, "Scroll speed") + option_slider("ScrollSpeedSlider", 300, 230, 151) +
+                option_check("InvertYAxis", 80, 280, "Invert the mouse's Y axis"))
+    combined = (["shortcut = Back, 27"] + option_text("Title", 80, 50, "Options", 600) +
+                option_text("ResolutionLabel", 80, 120, "Resolution") + option_slider("ResolutionSlider", 300, 120, 5) +
+                option_text("ResolutionValue", 620, 120, "") +
+                option_text("BrightnessLabel", 80, 170, "Brightness") + option_slider("BrightnessSlider", 300, 170, 16) +
+                option_text("TextureLabel", 80, 220, "Textures") + option_radios("TextureDetail", 220, DETAIL_LABELS, 1) +
+                option_text("DepthLabel", 80, 270, "Colours") +
+                option_radios("ColorDepth", 270, [("16", "16 bits"), ("32", "32 bits")], 2) +
+                option_text("MasterLabel", 80, 330, "Master volume") + option_slider("MasterVolumeSlider", 300, 330, 16) +
+                option_text("FXLabel", 80, 380, "Effects") + option_slider("FXVolumeSlider", 300, 380, 16) +
+                option_text("MusicLabel", 80, 430, "Music") + option_slider("MusicVolumeSlider", 300, 430, 16) +
+                option_check("SwapLeftRight", 80, 490, "Swap the mouse buttons") +
+                option_text("MouseLabel", 80, 530, "Mouse") + option_slider("MouseSensitivitySlider", 300, 530, 16) +
+                option_text("ScrollLabel", 80, 580, "Scroll speed") + option_slider("ScrollSpeedSlider", 300, 580, 16) +
+                option_check("ToolTips", 80, 630, "Tool tips"))
+    for i, (button, text) in enumerate((("Apply", "Apply"), ("Default", "Default"), ("Back", "Back"))):
+        combined += option_button(button, 300 + i * 220, 680, text)
+    return {
+        "GraphicsOptionsMenu": option_page("GraphicsOptionsMenu", "Options: graphics", graphics),
+        "SoundOptionsMenu": option_page("SoundOptionsMenu", "Options: sound", sound),
+        "GameOptionsMenu": option_page("GameOptionsMenu", "Options: game", game),
+        "ControlsMenu": option_page("ControlsMenu", "Options: controls", controls),
+        "OptionsMenu2": combined,
+    }
+
+
+def write_option_screens(data):
+    for name, (size, fill, edge) in sorted(OPTION_PICTURES.items()):
+        path = os.path.join(data, "gfx", "interface", *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(tga_file(panel(size[0], size[1], fill, edge)))
+    # The layout written by the steps before, its option sections filled.
+    path = os.path.join(data, "inf", "vitrel", "vitrel.inf")
+    with open(path, "rb") as f:
+        layout = f.read()
+    for name, body in sorted(option_sections().items()):
+        layout = fill_layout_section(layout, name, body)
+    with open(path, "wb") as out:
+        out.write(layout)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(list(pictures().items()) + list(management_pictures().items())):
@@ -630,6 +752,7 @@ def main():
     write_films(data)
     front_end(data)
     write_multiplayer_screens(data)
+    write_option_screens(data)
 
 
 if __name__ == "__main__":

@@ -214,6 +214,13 @@ int main(int argc, char** argv)
         {"Sounds/Game/Speech/Rifleman/Attack.wav", 0.5, Answer(160.0, {{730, 1090, 2440}, {660, 1720, 2410}}, 0.5)},
         {"Sounds/Music/Menu.wav", 3.2, Tune({0, 4, 7, 12, 7, 4, 0, -5}, 0.4, 262.0)},
         {"Sounds/Music/Battle.wav", 3.2, Tune({0, 3, 0, 3, 5, 3, 7, 5}, 0.2, 110.0)},
+        // The options' test sounds: a gun's loop of three shots, and a call for the hero.
+        {"Sounds/Game/Weapon/Machine Gun-Fire Loop.wav", 0.3, [](double t, Noise& noise) {
+             const double shot = std::fmod(t, 0.1);
+             return 0.8 * std::exp(-shot / 0.02) * noise.Next();
+         }, true},
+        {"Sounds/Game/Speech/GeneralMessages/herounderattack.wav", 0.8,
+         Answer(150.0, {{270, 2290, 3010}, {730, 1090, 2440}, {530, 1840, 2480}}, 0.8)},
     };
     for (const Sound& sound : sounds)
     {

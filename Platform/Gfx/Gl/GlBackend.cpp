@@ -1654,6 +1654,16 @@ void GlBackend::Present(GfxSurface& backBuffer)
         return;
     Show(backBuffer.Bytes(), backBuffer.Pitch(), backBuffer.Width(), backBuffer.Height());
 }
+void SetProfileDisplayModes(GfxProfile& profile, const std::vector<std::pair<int32_t, int32_t>>& sizes)
+{
+    static const std::vector<std::pair<int32_t, int32_t>> kFixed = {{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}};
+    profile.modes.clear();
+    for (const auto& [width, height] : sizes.empty() ? kFixed : sizes)
+        if (width > 0 && height > 0)
+            for (GfxFormat format : {GfxFormat::X8R8G8B8, GfxFormat::R5G6B5})
+                profile.modes.push_back({uint32_t(width), uint32_t(height), 60, format});
+}
+
 void AdaptProfileToGl(GfxProfile& profile)
 {
     std::erase_if(profile.formats, [](const GfxFormatSupport& support) {

@@ -179,4 +179,7 @@ class GlBackend final : public GfxBackend
 // What this back end does not draw taken out of the machine's profile: depth-stencil textures are not
 // compared when sampled, so a renderer asking for them is told they cannot be made.
 void AdaptProfileToGl(GfxProfile& profile);
+// The display modes a run without a display offers (800 x 600, 1024 x 768, 1280 x 1024, 1920 x 1080 at
+// 60 Hz in both display formats), or, given sizes (a display's), those instead; sizes below 1 are left out.
+void SetProfileDisplayModes(GfxProfile& profile, const std::vector<std::pair<int32_t, int32_t>>& sizes = {});
 } // namespace Platform

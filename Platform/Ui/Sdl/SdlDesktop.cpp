@@ -186,6 +186,21 @@ bool SdlDesktop::GetWindowSize(int32_t& width, int32_t& height, bool& resizable)
     return true;
 }
 
+std::vector<std::pair<int32_t, int32_t>> SdlDesktop::GetDisplayModes() const
+{
+    std::vector<std::pair<int32_t, int32_t>> modes;
+    if (!Opened)
+        return modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w > 0 && mode.h > 0)
+            modes.emplace_back(mode.w, mode.h);
+    }
+    return modes;
+}
+
 void SdlDesktop::ApplyPendingSize()
 {
     const int32_t width = PendingWidth;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Ui/Desktop.h"
@@ -35,6 +36,9 @@ class SdlDesktop final : public DesktopBackEnd
     uintptr_t ShownWindow() const noexcept { return Shown; }
     // The SDL window's size and whether the person may resize it; false without a window.
     bool GetWindowSize(int32_t& width, int32_t& height, bool& resizable) const;
+    // The first display's modes as SDL lists them (largest first, a size once per refresh rate and pixel
+    // format); empty before Open or without a display.
+    std::vector<std::pair<int32_t, int32_t>> GetDisplayModes() const;
 
     // A picture of 32-bit pixels (blue, green, red, alpha bytes), rows top first, pitch bytes apart.
     void Show(const uint8_t* pixels, uint32_t pitch, uint32_t width, uint32_t height);

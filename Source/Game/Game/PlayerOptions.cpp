@@ -26,12 +26,17 @@ std::string GetProfileFolder()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+int64_t g_ProfileWrites = 0;
+
 void WriteRawInt(const char* section, const char* key, int32_t value)
 {
+    ++g_ProfileWrites;
     if (Platform::Application* application = Platform::GetApplication())
         application->WriteProfileInt(section, key, value);
 }
 } // namespace
+
+int64_t GetProfileWriteCount() { return g_ProfileWrites; }
 
 int32_t ReadProfileInt(const sProfileIntKey& key)
 {
@@ -63,6 +68,7 @@ cString ReadProfileText(const sProfileTextKey& key)
 
 void WriteProfileText(const sProfileTextKey& key, const cString& value)
 {
+    ++g_ProfileWrites;
     if (Platform::Application* application = Platform::GetApplication())
         application->WriteProfileString(key.section, key.key, value.GetText());
 }

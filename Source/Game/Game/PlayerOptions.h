@@ -98,6 +98,8 @@ inline constexpr sProfileTextKey kLevelFileName{"Editor", "LevelFileName", ""};
 int32_t ReadProfileInt(const sProfileIntKey& key);
 // Written as given; readers apply the range.
 void WriteProfileInt(const sProfileIntKey& key, int32_t value);
+// The writes of WriteProfileInt and WriteProfileText so far (for the benchmarks' counters).
+int64_t GetProfileWriteCount();
 cString ReadProfileText(const sProfileTextKey& key);
 void WriteProfileText(const sProfileTextKey& key, const cString& value);
 

@@ -430,12 +430,13 @@ public:
     int32_t GetDetectionDuration() const { return m_DetectionDuration; }
     bool GetDefaultArmyPlaced() const { return m_DefaultArmyPlaced; }
     void SetDefaultArmyPlaced(bool placed) { m_DefaultArmyPlaced = placed; }
+    // The camera controls' speeds and axis from the profile (at play start, and when the options apply).
+    void ApplyCameraOptions();
 
     const tRefPtr<cTTexture>& GetShadowMapTextureObject() const { return m_ShadowMapTextureObject; }
     const tMatrix4& GetShadowMapTransform() const { return m_ShadowMapTransform; }
 
 private:
-    void ApplyCameraOptions();
     void DestroyPlayServices();
     // The three layers the queries and the fog read, found once the layers exist.
     void TakeLayerMaps();

@@ -13,10 +13,13 @@
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/UI/Dialog/Briefing.h"
 #include "Source/UI/Dialog/CampaignStart.h"
+#include "Source/UI/Dialog/ControlsMenu.h"
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/Diary.h"
 #include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/Epilogue.h"
+#include "Source/UI/Dialog/GameOptionsMenu.h"
+#include "Source/UI/Dialog/GraphicsOptionsMenu.h"
 #include "Source/UI/Dialog/HubMenus.h"
 #include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MainMenu.h"
@@ -24,12 +27,15 @@
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
+#include "Source/UI/Dialog/OptionPages.h"
+#include "Source/UI/Dialog/OptionsMenu2.h"
 #include "Source/UI/Dialog/ScenarioMenu.h"
 #include "Source/UI/Dialog/ConnectionStatus.h"
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
 #include "Source/UI/Dialog/JoinGame.h"
 #include "Source/UI/Dialog/MultiplayerMenu.h"
 #include "Source/UI/Dialog/PasswordDialog.h"
+#include "Source/UI/Dialog/SoundOptionsMenu.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 
@@ -57,8 +63,6 @@ constexpr const char* kRegistryReferences[cScreenRegistry::kReferenceCount] = {
     "MPEvaluationDialog", "Management", "MultiTransferWindow", "MultiMountWindow", "DifficultyMenu",
     "MessageWindow", "StartServerDialog", "HintsDialog", "ObjectivesDialog", "SoundMessage", "CutScene"};
 
-// The first of the four option pages (graphics, sound, game, controls).
-constexpr const char* kFirstOptionPage = "GraphicsOptionsMenu";
 constexpr const char* kApplyFeedbackText = "#iOPTIONS_APPLYFEEDBACK#";
 
 int32_t RegistryGameClassId() { return int32_t(cQVGame::GetClassDescriptor()->GetClassId()); }
@@ -178,6 +182,16 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cConnectionStatusScreen(screen);
         else if (std::strcmp(name, "GameSetupDialog") == 0)
             dialog = new cGameSetupDialog(screen);
+        else if (std::strcmp(name, "GraphicsOptionsMenu") == 0)
+            dialog = new cGraphicsOptionsMenu(screen);
+        else if (std::strcmp(name, "SoundOptionsMenu") == 0)
+            dialog = new cSoundOptionsMenu(screen);
+        else if (std::strcmp(name, "GameOptionsMenu") == 0)
+            dialog = new cGameOptionsMenu(screen);
+        else if (std::strcmp(name, "ControlsMenu") == 0)
+            dialog = new cControlsMenu(screen);
+        else if (std::strcmp(name, "OptionsMenu2") == 0)
+            dialog = new cOptionsMenu2(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);
@@ -317,16 +331,13 @@ void cScreenRegistry::OnGameRefresh(cRoutedMessage*)
     Update();
 }
 
-void cScreenRegistry::OpenOptions()
-{
-    // The pages' own loads, reverts and applies come with their screens.
-    cDialog::ShowScreen(kFirstOptionPage);
-}
+void cScreenRegistry::OpenOptions() { OpenOptionsMenu(*this); }
 
-void cScreenRegistry::RevertOptions() {}
+void cScreenRegistry::RevertOptions() { RevertAllOptionPages(*this); }
 
 void cScreenRegistry::ApplyOptions()
 {
+    ApplyAllOptionPages(*this);
     if (m_MessageWindow == nullptr)
         return;
     m_MessageWindow->SetButtons(kMessageButtonsOk);

@@ -551,3 +551,38 @@ TEST_F(GlDeviceTest, ADrawWhoseStateDidNotChangeSendsOnlyTheDraw)
 }
 } // namespace
 } // namespace Platform
+
+namespace
+{
+// The sizes a run offers its options: the back end's own four without a display, else the display's, each
+// in both display formats; a size without pixels is left out.
+TEST(GlDisplayModes, TheFixedFourWithoutADisplayElseTheDisplaysOwnSizes)
+{
+    struct tCase
+    {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> sizes;
+        std::vector<std::pair<uint32_t, uint32_t>> offered;
+    };
+    const tCase cases[] = {
+        {"no display", {}, {{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}}},
+        {"a display", {{2560, 1440}, {1024, 768}}, {{2560, 1440}, {1024, 768}}},
+        {"a display with an empty mode", {{0, 0}, {1024, 768}, {640, -1}}, {{1024, 768}}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Platform::GfxProfile profile = Platform::GfxProfile::Default();
+        Platform::SetProfileDisplayModes(profile, c.sizes);
+        ASSERT_EQ(profile.modes.size(), 2 * c.offered.size());
+        for (size_t i = 0; i < c.offered.size(); ++i)
+            for (size_t f = 0; f < 2; ++f)
+            {
+                const Platform::GfxDisplayMode& mode = profile.modes[2 * i + f];
+                EXPECT_EQ(mode.width, c.offered[i].first);
+                EXPECT_EQ(mode.height, c.offered[i].second);
+                EXPECT_EQ(mode.format, f == 0 ? Platform::GfxFormat::X8R8G8B8 : Platform::GfxFormat::R5G6B5);
+            }
+    }
+}
+} // namespace

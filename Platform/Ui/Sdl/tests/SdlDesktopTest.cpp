@@ -470,3 +470,19 @@ TEST_F(SdlDesktopTest, AFrameOfMoreEventsThanSdlsQueueHoldsComesWholeOverTheNext
     EXPECT_TRUE(replay.IsDone());
     EXPECT_EQ(recorded, kEvents);
 }
+
+namespace
+{
+// The dummy driver's display has one mode of 1024 x 768: the options offer it.
+TEST_F(SdlDesktopTest, TheDisplaysModesAreListedWithTheirSizes)
+{
+    const std::vector<std::pair<int32_t, int32_t>> modes = sdl.GetDisplayModes();
+    ASSERT_FALSE(modes.empty());
+    EXPECT_NE(std::find(modes.begin(), modes.end(), std::make_pair(1024, 768)), modes.end());
+    for (const auto& [width, height] : modes)
+    {
+        EXPECT_GT(width, 0);
+        EXPECT_GT(height, 0);
+    }
+}
+} // namespace

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/Game/GameInterface.h"
+#include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/InterfaceLookup.h"
 
 class DialogLayoutFixture : public ::testing::Test
@@ -25,6 +29,27 @@ protected:
     static std::string Widget(const std::string& name, const std::string& type, const std::string& more = std::string())
     {
         return "[" + name + "]\n{\ntype = " + type + "\n" + more + "}\n";
+    }
+
+    // Plain buttons of those names, each 10 x 10 at the corner.
+    static std::string Buttons(std::initializer_list<const char*> names)
+    {
+        std::string text;
+        for (const char* name : names)
+            text += "[" + std::string(name) + "]\n{\ntype = Button\nTwoDArea = 0, 0, 10, 10\n}\n";
+        return text;
+    }
+    // A press of the widget's left button, and the shortcuts of the name fired, as the root hands them on.
+    static void Press(const char* screen, const char* widget)
+    {
+        ScreenNamed(screen)->FindWidget(cString(widget))->GetEvents().FireEventToListeners(kDialogLeftPressed);
+    }
+    static void PressShortcut(const char* screen, const char* name)
+    {
+        cVitrelShortcutTable& table = ScreenNamed(screen)->GetShortcuts();
+        for (int32_t i = 0; i < table.GetCount(); ++i)
+            if (table.GetAt(i)->GetName() == name)
+                table.GetAt(i)->GetHandlers().FireEventToListeners(kDialogShortcut);
     }
 
     void MakeLayout(const std::string& text)

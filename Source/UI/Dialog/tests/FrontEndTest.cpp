@@ -43,13 +43,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Buttons(std::initializer_list<const char*> names)
-{
-    std::string text;
-    for (const char* name : names)
-        text += "[" + std::string(name) + "]\n{\ntype = Button\nTwoDArea = 0, 0, 10, 10\n}\n";
-    return text;
-}
 
 class FrontEndTest : public DialogLayoutFixture
 {
@@ -149,17 +142,6 @@ protected:
             if (seen.insert(GetRegistryScreenName(i)).second && Shown(GetRegistryScreenName(i)))
                 shown.emplace_back(GetRegistryScreenName(i));
         return shown;
-    }
-    static void Press(const char* screen, const char* widget)
-    {
-        ScreenNamed(screen)->FindWidget(cString(widget))->GetEvents().FireEventToListeners(kDialogLeftPressed);
-    }
-    static void PressShortcut(const char* screen, const char* name)
-    {
-        cVitrelShortcutTable& table = ScreenNamed(screen)->GetShortcuts();
-        for (int32_t i = 0; i < table.GetCount(); ++i)
-            if (table.GetAt(i)->GetName() == name)
-                table.GetAt(i)->GetHandlers().FireEventToListeners(kDialogShortcut);
     }
     static bool WidgetShown(const char* screen, const char* widget)
     {

@@ -1,0 +1,19 @@
+; The profile of the application: a number, or a text in double quotes, per key.
+[Options]
+MasterVolume=0
+MusicVolume=128
+FXVolume=255
+SpeechVolume=128
+Shadows=0
+DynamicDecals=0
+Fog=1
+TextureDetail=0
+ModelDetail=1
+ParticleDetail=2
+ToolTipsDelay=7
+ToolTips=1
+Hints=0
+DisplayRanges=1
+RollSpeed=100
+ScrollSpeed=150
+InvertYAxis=1

@@ -1,0 +1,11 @@
+[Options]
+RollSpeed=49
+ScrollSpeed=99999999999
+TextureDetail=5
+ModelDetail=-1
+Resolution=7
+ColorDepth=5
+Brightness=-1
+MasterVolume=4294967295
+FXVolume="loud"
+ToolTipsDelay=-2147483648
