@@ -1,6 +1,8 @@
 #include "Libs/Editor/EditorClassRegistration.h"
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Viewport/EditorModeSelect.h"
+#include "Libs/Editor/Viewport/EditorViewModes.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorMode.h"
 #include "Libs/Editor/Views/EditorView.h"
@@ -22,4 +24,9 @@ void RegisterEditorClasses()
     cEditorViewBottom::GetClassDescriptor();
     cEditorViewLeft::GetClassDescriptor();
     cEditorViewRight::GetClassDescriptor();
+    cEditorModeSelect::GetClassDescriptor();
+    cEditorModeViewFOV::GetClassDescriptor();
+    cEditorModeViewMove::GetClassDescriptor();
+    cEditorModeViewZoom::GetClassDescriptor();
+    cEditorModeViewRotate::GetClassDescriptor();
 }

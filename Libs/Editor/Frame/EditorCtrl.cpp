@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Editor/Viewport/EditorModeSelect.h"
+#include "Libs/Editor/Viewport/EditorPrimText.h"
+#include "Libs/Editor/Viewport/EditorViewModes.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorPrim.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -25,6 +29,8 @@ constexpr float kEditorPitchLimit = 89.0f;
 constexpr float kEditorZoomMargin = 1.5f;
 // The renderer's bit of a viewport's second render value that keeps the colour already drawn.
 constexpr uint32_t kEditorKeepColour = 1;
+constexpr const char* kEditorTextFace = "Arial";
+constexpr int32_t kEditorTextPixels = 24;
 
 cEditorCtrl* g_ActiveEditorCtrl = nullptr;
 
@@ -87,6 +93,12 @@ cEditorCtrl::cEditorCtrl()
     // The place mode is idle like the none mode; the others take over the press that chose them.
     for (int32_t i = kEditorModePlace; i < kEditorModeCount; ++i)
         m_Modes[size_t(i)] = std::make_unique<cEditorModePending>(*this, i != kEditorModePlace);
+    m_Modes[kEditorModeSelect] = std::make_unique<cEditorModeSelect>(*this);
+    m_Modes[kEditorModeViewFov] = std::make_unique<cEditorModeViewFOV>(*this);
+    m_Modes[kEditorModeViewMove] = std::make_unique<cEditorModeViewMove>(*this);
+    m_Modes[kEditorModeViewZoom] = std::make_unique<cEditorModeViewZoom>(*this);
+    m_Modes[kEditorModeViewRotate] = std::make_unique<cEditorModeViewRotate>(*this);
+    m_Text = std::make_unique<EditorPrimText>(cString(kEditorTextFace), kEditorTextPixels);
     if (g_Render != nullptr)
     {
         int32_t width = 0;
@@ -466,6 +478,43 @@ void cEditorCtrl::FireEditorEvent(int32_t event)
     m_Listeners.FireEventToListeners(event, cEventListener::kAnySubId);
 }
 
+void cEditorCtrl::AddText(const tVec2& position, const cString& text, uint32_t colour)
+{
+    m_Text->AddText(position, text, colour);
+}
+
+tVec2 cEditorCtrl::GetTextSize() const
+{
+    return tVec2(m_Text->m_ScaleX, m_Text->m_ScaleY);
+}
+
+void cEditorCtrl::SetTextSize(const tVec2& size)
+{
+    m_Text->m_ScaleX = size.x;
+    m_Text->m_ScaleY = size.y;
+}
+
+void cEditorCtrl::DrawSelectionBoxes()
+{
+    for (size_t i = 0; i < m_Selection.size(); ++i)
+    {
+        if (i >= m_SelectionBoxes.size())
+            m_SelectionBoxes.push_back(std::make_unique<EditorPrimBBox>());
+        EditorPrimBBox& brackets = *m_SelectionBoxes[i];
+        cTNode& node = *m_Selection[i];
+        tMatrix4 place = node.GetWorldMatrix();
+        const tBoundingBox* box = EditorNodeBox(node);
+        brackets.m_Size = box != nullptr ? box->max - box->min : tVec3();
+        const tVec3 centre = place.TransformPoint(box != nullptr ? (box->max + box->min) * 0.5f : tVec3());
+        place[12] = centre.x;
+        place[13] = centre.y;
+        place[14] = centre.z;
+        brackets.SetMatrix(place);
+        brackets.Update();
+        brackets.Draw();
+    }
+}
+
 void cEditorCtrl::Render()
 {
     if (!m_Active || m_GameViewport == nullptr)
@@ -501,22 +550,46 @@ void cEditorCtrl::Render()
         if (g_Render != nullptr)
             g_Render->EndView();
     };
+    const auto noRange = [](cTViewport& viewport) {
+        viewport.m_FurtherValues[0] = 0.0f;
+        viewport.m_FurtherValues[1] = 0.0f;
+    };
 
     view.Update();
     m_PassViewports[0].m_BackgroundColor = m_BackgroundColor;
+    noRange(m_PassViewports[0]);
     begin(m_PassViewports[0], false, camera);
     FireEditorEvent(0);
     mode.RenderFirstPass();
     end();
 
-    begin(m_PassViewports[1], true, camera);
+    // The effects' pass fogs as the effects ask this frame, else as the level's view does.
+    cTViewport& effects = m_PassViewports[1];
+    uint32_t fogColour = game.m_BackgroundColor;
+    float fogStart = game.m_FurtherValues[0];
+    float fogDistance = game.m_FurtherValues[1];
+    cEffectServer::GetInstance()->GetFrameFog(fogColour, fogStart, fogDistance);
+    effects.m_BackgroundColor = fogColour;
+    effects.m_FurtherValues[0] = fogStart;
+    effects.m_FurtherValues[1] = fogDistance;
+    begin(effects, true, camera);
     FireEditorEvent(1);
     drawQueued(0);
-    if (m_BackgroundModel)
+    if (m_BackgroundModel && camera)
+    {
+        // The background stands around the eye wherever it goes.
+        const tMatrix4& eye = camera->GetWorldMatrix();
+        tMatrix4& place = m_BackgroundModel->GetLocalMatrixForWriting();
+        place[12] = eye[12];
+        place[13] = eye[13];
+        place[14] = eye[14];
+        m_BackgroundModel->InvalidateTransforms();
         m_BackgroundModel->Render(0);
+    }
     end();
 
-    // The game's view keeps what the first two passes drew; its own clear bits come back afterwards.
+    // The game's view keeps what the first two passes drew; its own clear bits come back afterwards. Its
+    // fog is the level's (the world's frame, a listener of this pass, hands the effects' fog on to it).
     const uint32_t gameClear = game.m_SecondRenderValue;
     game.m_SecondRenderValue |= kEditorKeepColour;
     begin(game, true, camera);
@@ -527,9 +600,11 @@ void cEditorCtrl::Render()
         game.GetScene()->Render(camera);
     view.DrawGrid();
     mode.RenderAfterWorld();
+    DrawSelectionBoxes();
     end();
     game.m_SecondRenderValue = gameClear;
 
+    noRange(m_PassViewports[2]);
     begin(m_PassViewports[2], true, camera);
     FireEditorEvent(3);
     drawQueued(2);
@@ -537,10 +612,22 @@ void cEditorCtrl::Render()
     mode.Render();
     end();
 
+    noRange(m_PassViewports[3]);
     begin(m_PassViewports[3], false, camera);
     FireEditorEvent(4);
-    // The label and the axis indicator wait for a screen pass that draws device units.
+    view.DrawAxis();
+    if (const char* label = view.GetQueuedLabel())
+    {
+        // The label keeps its own size whatever the other texts' is.
+        const tVec2 size = GetTextSize();
+        SetTextSize(view.GetLabelSize());
+        AddText(tVec2(cEditorView::kLabelX, cEditorView::kLabelY), cString(label), cEditorView::kLabelColour);
+        SetTextSize(size);
+    }
     mode.RenderOverlay();
+    m_Text->Commit();
+    m_Text->Render();
+    m_Text->Clear();
     end();
 
     // Emptied, not freed: the storage serves the next frame.
