@@ -23,8 +23,15 @@ class cSelectEventLog : public cObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cSelectEventLog)
-    void OnEvent(uint32_t event) { events.push_back(int32_t(event)); }
+    void OnEvent(uint32_t event)
+    {
+        events.push_back(int32_t(event));
+        if (int32_t(event) == switchOn && control != nullptr)
+            control->SetMode(kEditorModeSelect);
+    }
     std::vector<int32_t> events;
+    int32_t switchOn = -1;
+    cEditorCtrl* control = nullptr;
 };
 QV_DEFINE_DESCRIPTOR(cSelectEventLog, cObject, NotCreatable)
 
@@ -250,6 +257,7 @@ TEST_F(EditorModeSelectTest, ClicksAndRubberBandsChangeTheSelectionInTheFramesUp
         Play(c.script);
         Play({"S-"});
         EXPECT_EQ(Selected(), c.after);
+        EXPECT_EQ(m_Ctrl->GetSelection().size(), c.after.size()) << "each node once";
         EXPECT_EQ(m_Log.events, c.events);
         EXPECT_EQ(Mode().GetState(), cEditorModeSelect::kIdle);
         EXPECT_TRUE(Mode().GetRecords().empty());
@@ -289,6 +297,22 @@ TEST_F(EditorModeSelectTest, TheBandIsDrawnOnlyWhileDraggingAndTheSelectionWaits
     EXPECT_EQ(Selected(), (std::set<std::string>{"b", "c"}));
     Play({"@a", "L+", "L-"});
     EXPECT_EQ(bandDrawn(), 0) << "a click shows no band";
+}
+
+// The host's road: the none mode's press chooses the select mode, which takes that press over as its own.
+TEST_F(EditorModeSelectTest, ThePressThatChoseTheModeIsItsClick)
+{
+    m_Ctrl->SetMode(kEditorModeNone);
+    m_Log.control = m_Ctrl.get();
+    m_Log.switchOn = kEditorEventNonePress;
+    m_Ctrl->AddEditorListener(kEditorEventNonePress,
+                              new cEvent::cCallBackDWord(&m_Log, cEvent::Function<&cSelectEventLog::OnEvent>(),
+                                                         uint32_t(kEditorEventNonePress)));
+    m_Log.events.clear();
+    Play({"@c", "L+", "L-", "U"});
+    EXPECT_EQ(m_Ctrl->GetModeIndex(), kEditorModeSelect);
+    EXPECT_EQ(Selected(), std::set<std::string>{"c"});
+    EXPECT_EQ(m_Log.events, (std::vector<int32_t>{kEditorEventNonePress, P, C, F, M}));
 }
 
 // The axis stands half the smaller grid cell long at the selection's centre.

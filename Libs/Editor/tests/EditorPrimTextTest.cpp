@@ -154,11 +154,12 @@ TEST_F(EditorPrimTextTest, ASmallerBatchReusesTheLargerModel)
         text.Clear();
     };
     frame("twenty characters!!!");
-    const cTModel* grown = text.GetModel().Get();
+    // Held: a model replaced by mistake must still be readable here.
+    const tRefPtr<cTModel> grown = text.GetModel();
     EXPECT_EQ(grown->m_Streams.GetPositions(0)->GetCount(), 80);
     const int32_t capacity = text.GetPositions().GetCapacity();
     frame("ten chars!");
-    EXPECT_EQ(text.GetModel().Get(), grown);
+    EXPECT_EQ(text.GetModel().Get(), grown.Get());
     EXPECT_EQ(grown->GetParent(), text.GetRoot().Get());
     const tTriangleSet& range = grown->m_TriangleSets->GetElements()[0];
     EXPECT_EQ(range.vertexCount, 40u);

@@ -182,6 +182,13 @@ TEST_F(EditorViewModesTest, AWorkingModeChosenByThePressStartsItsDragWithIt)
     EXPECT_EQ(m_View->calls, std::vector<std::string>{"zoom 5"});
     EXPECT_EQ(m_Log.events, (std::vector<int32_t>{6, 40, 41, 5}));
     EXPECT_EQ(m_Ctrl->GetModeIndex(), kEditorModeNone);
+    // A switch made after the press's dispatch still takes it over: it is the latest input.
+    m_Log.switches.clear();
+    m_View->calls.clear();
+    Play({"M+"});
+    m_Ctrl->SetMode(kEditorModeViewRotate);
+    Play({"mv", "M-", "U"});
+    EXPECT_EQ(m_View->calls, std::vector<std::string>{"roll -0.3"});
 }
 
 class EditorViewModesRealViewTest : public CtrlFixture
