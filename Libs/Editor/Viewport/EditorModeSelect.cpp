@@ -130,16 +130,21 @@ void cEditorModeSelect::CollectInside(const tEditorBandVolume& volume, const cTS
                                       const std::vector<tRefPtr<cTNode>>& selection,
                                       std::vector<tRefPtr<cTNode>>& found)
 {
+    // Membership only, so the order of the addresses decides nothing: the list keeps the scene's order.
+    std::vector<const cTNode*> selected;
+    selected.reserve(selection.size());
+    for (const tRefPtr<cTNode>& node : selection)
+        selected.push_back(node.Get());
+    std::sort(selected.begin(), selected.end());
     for (const tNodeRef<cTNode>& root : scene.GetRoots())
     {
         cTNode* node = root.Get();
-        if (node == nullptr || EditorNodeBox(*node) == nullptr)
+        if (node == nullptr)
             continue;
+        // The planes first: most nodes of a level lie outside a band.
         const tMatrix4& world = node->GetWorldMatrix();
-        if (!volume.Contains(tVec3(world[12], world[13], world[14])))
-            continue;
-        if (std::any_of(selection.begin(), selection.end(),
-                        [node](const tRefPtr<cTNode>& selected) { return selected.Get() == node; }))
+        if (!volume.Contains(tVec3(world[12], world[13], world[14])) || EditorNodeBox(*node) == nullptr ||
+            std::binary_search(selected.begin(), selected.end(), static_cast<const cTNode*>(node)))
             continue;
         found.emplace_back(node);
     }
