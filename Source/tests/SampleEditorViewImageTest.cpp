@@ -236,9 +236,24 @@ TEST_F(SampleEditorViewImage, TheSelectModesBandRunsFromThePressedTankOverItsBra
     const tVec2 at = World()->GetMainView()->ProjectToScreen(middle);
     mouse.Move(int32_t(at.x * kViewWidth), int32_t((1.0f - at.y) * kViewHeight));
     mouse.Button(kMouseLeftDown);
-    mouse.Move(int32_t(at.x * kViewWidth) + 180, int32_t((1.0f - at.y) * kViewHeight) + 120);
-    mouse.Move(int32_t(at.x * kViewWidth) + 200, int32_t((1.0f - at.y) * kViewHeight) + 130);
+    const int32_t pressX = int32_t(at.x * kViewWidth);
+    const int32_t pressY = int32_t((1.0f - at.y) * kViewHeight);
+    mouse.Move(pressX + 180, pressY + 120);
+    mouse.Move(pressX + 200, pressY + 130);
     const TestSupport::tPicture picture = Draw(kEditorViewPerspective);
+    // The band's lower edge, white, beside the tolerance the whole picture is compared with.
+    int32_t white = 0;
+    for (int32_t x = pressX + 20; x <= pressX + 180; x += 20)
+    {
+        bool found = false;
+        for (int32_t y = pressY + 129; y <= pressY + 131 && y < picture.height; ++y)
+        {
+            const uint8_t* rgb = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+            found = found || (rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200);
+        }
+        white += found ? 1 : 0;
+    }
+    EXPECT_EQ(white, 9);
     ASSERT_EQ(m_Ctrl->GetSelection().size(), 1u);
     EXPECT_EQ(m_Ctrl->GetSelection()[0].Get(), tank->GetModel().Get());
     EXPECT_EQ(static_cast<const cEditorModeSelect&>(m_Ctrl->GetMode(kEditorModeSelect)).GetState(),
