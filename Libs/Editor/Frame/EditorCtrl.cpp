@@ -447,11 +447,25 @@ void cEditorCtrl::OnInput(cMouseEvent* event)
 {
     if (event == nullptr || event->type != kMouseMove || m_GameViewport == nullptr)
         return;
+    // The program makes its controls before the window opens and the window may change its size since:
+    // the screen's size is the renderer's at this move.
+    if (g_Render != nullptr)
+    {
+        int32_t screenWidth = 0;
+        int32_t screenHeight = 0;
+        g_Render->GetScreenSize(screenWidth, screenHeight);
+        if (screenWidth > 0 && screenHeight > 0)
+            m_ScreenSize = tVec2(float(screenWidth), float(screenHeight));
+    }
     const cTViewport& viewport = *m_GameViewport;
     const float width = viewport.m_WidthFraction > 0.0f ? viewport.m_WidthFraction : 1.0f;
     const float height = viewport.m_HeightFraction > 0.0f ? viewport.m_HeightFraction : 1.0f;
-    const float x = (float(event->screenX) / m_ScreenSize.x - viewport.m_Left) / width;
-    const float y = (float(event->screenY) / m_ScreenSize.y - viewport.m_Top) / height;
+    // The window's own pixels, as the picture has them: the event's are scaled to the interface's screen.
+    const cMouseDevice* mouse = InputSystem::Get()->GetMouse();
+    const float pixelX = mouse != nullptr ? mouse->GetLastX() : float(event->screenX);
+    const float pixelY = mouse != nullptr ? mouse->GetLastY() : float(event->screenY);
+    const float x = (pixelX / m_ScreenSize.x - viewport.m_Left) / width;
+    const float y = (pixelY / m_ScreenSize.y - viewport.m_Top) / height;
     m_MousePosition = ClampScreen(tVec2(x, y));
 }
 

@@ -1,6 +1,7 @@
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Views/EditorPick.h"
@@ -14,7 +15,25 @@ namespace
 // Picks respect the editor's hidden and locked flags.
 constexpr uint32_t kSelectPickRespectFlags = 1;
 constexpr float kSelectAxisCellShare = 0.5f;
+
+std::function<void(int32_t)>& SelectionReport()
+{
+    static std::function<void(int32_t)> report;
+    return report;
+}
 } // namespace
+
+void cEditorModeSelect::SetSelectionReport(std::function<void(int32_t count)> report)
+{
+    SelectionReport() = std::move(report);
+}
+
+void cEditorModeSelect::AnnounceChange()
+{
+    if (SelectionReport())
+        SelectionReport()(int32_t(GetOwner().GetSelection().size()));
+    FireEditorEvent(kEditorEventSelectionChanged);
+}
 
 cEditorModeSelect::cEditorModeSelect(cEditorCtrl& owner) : cEditorMode(owner) {}
 
@@ -83,7 +102,7 @@ void cEditorModeSelect::ApplyPress(const tRecord& record)
     else
         changed = control.ToggleSelection(hit) != 0;
     if (changed)
-        FireEditorEvent(kEditorEventSelectionChanged);
+        AnnounceChange();
 }
 
 tEditorBandVolume cEditorModeSelect::BandVolume(const cEditorCtrl& control, const tVec2& a, const tVec2& b)
@@ -160,7 +179,7 @@ void cEditorModeSelect::ApplyBand(const tRecord& record)
     m_Found.clear();
     CollectInside(BandVolume(control, record.Press, record.Current), *scene, control.GetSelection(), m_Found);
     if (control.SelectMany(m_Found) > 0)
-        FireEditorEvent(kEditorEventSelectionChanged);
+        AnnounceChange();
     m_Found.clear();
 }
 

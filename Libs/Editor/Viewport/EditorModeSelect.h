@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Libs/Editor/Views/EditorMode.h"
@@ -75,6 +76,9 @@ public:
     static void CollectInside(const tEditorBandVolume& volume, const cTScene& scene,
                               const std::vector<tRefPtr<cTNode>>& selection, std::vector<tRefPtr<cTNode>>& found);
 
+    // Told the selection's size at every change the mode makes (the program's input report); none by default.
+    static void SetSelectionReport(std::function<void(int32_t count)> report);
+
     int32_t GetState() const { return m_State; }
     const std::vector<tRecord>& GetRecords() const { return m_Records; }
     EditorPrimRect2D& GetBand() { return m_Band; }
@@ -88,6 +92,7 @@ protected:
 private:
     void ApplyPress(const tRecord& record);
     void ApplyBand(const tRecord& record);
+    void AnnounceChange();
     static bool ShiftHeld();
 
     EditorPrimAxis m_Axis;
