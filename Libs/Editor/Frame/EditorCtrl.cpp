@@ -99,14 +99,18 @@ cEditorCtrl::cEditorCtrl()
     m_Modes[kEditorModeViewZoom] = std::make_unique<cEditorModeViewZoom>(*this);
     m_Modes[kEditorModeViewRotate] = std::make_unique<cEditorModeViewRotate>(*this);
     m_Text = std::make_unique<EditorPrimText>(cString(kEditorTextFace), kEditorTextPixels);
-    if (g_Render != nullptr)
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        g_Render->GetScreenSize(width, height);
-        if (width > 0 && height > 0)
-            m_ScreenSize = tVec2(float(width), float(height));
-    }
+    ReadScreenSize();
+}
+
+void cEditorCtrl::ReadScreenSize()
+{
+    if (g_Render == nullptr)
+        return;
+    int32_t width = 0;
+    int32_t height = 0;
+    g_Render->GetScreenSize(width, height);
+    if (width > 0 && height > 0)
+        m_ScreenSize = tVec2(float(width), float(height));
 }
 
 cEditorCtrl::~cEditorCtrl()
@@ -449,14 +453,7 @@ void cEditorCtrl::OnInput(cMouseEvent* event)
         return;
     // The program makes its controls before the window opens and the window may change its size since:
     // the screen's size is the renderer's at this move.
-    if (g_Render != nullptr)
-    {
-        int32_t screenWidth = 0;
-        int32_t screenHeight = 0;
-        g_Render->GetScreenSize(screenWidth, screenHeight);
-        if (screenWidth > 0 && screenHeight > 0)
-            m_ScreenSize = tVec2(float(screenWidth), float(screenHeight));
-    }
+    ReadScreenSize();
     const cTViewport& viewport = *m_GameViewport;
     const float width = viewport.m_WidthFraction > 0.0f ? viewport.m_WidthFraction : 1.0f;
     const float height = viewport.m_HeightFraction > 0.0f ? viewport.m_HeightFraction : 1.0f;

@@ -182,6 +182,8 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void OnInput(cMouseEvent* event);
+    // The renderer's picture, when it has one.
+    void ReadScreenSize();
     void DrawSelectionBoxes();
     tVec2 ClampScreen(const tVec2& screen) const;
 

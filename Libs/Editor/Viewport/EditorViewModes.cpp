@@ -53,54 +53,39 @@ float cEditorModeViewBase::DeltaY() const
     return mouse != nullptr ? mouse->GetDeltaY() : 0.0f;
 }
 
-void cEditorModeViewFOV::OnButtonDown(cMouseEvent* event)
+void cEditorModeViewDrag::OnButtonDown(cMouseEvent* event)
 {
     if (event->type != kMouseLeftDown || m_State != 0)
         return;
     m_State = 1;
-    FireEditorEvent(kEditorEventFovBegin);
+    FireEditorEvent(m_BeginEvent);
 }
 
-void cEditorModeViewFOV::OnMouseMove(cMouseEvent*)
+void cEditorModeViewDrag::OnMouseMove(cMouseEvent*)
 {
     if (m_State == 1)
-        GetOwner().GetCurrentView().ChangeFov(DeltaY());
+        Apply(GetOwner().GetCurrentView(), DeltaY());
 }
 
-void cEditorModeViewFOV::OnButtonUp(cMouseEvent* event)
+void cEditorModeViewDrag::OnButtonUp(cMouseEvent* event)
 {
     if (event->type == kMouseLeftUp && m_State == 1)
         m_State = 2;
 }
 
-void cEditorModeViewFOV::Update()
+void cEditorModeViewDrag::Update()
 {
-    Finish(2, kEditorEventFovEnd);
+    Finish(2, m_EndEvent);
 }
 
-void cEditorModeViewZoom::OnButtonDown(cMouseEvent* event)
+void cEditorModeViewFOV::Apply(cEditorView& view, float dy)
 {
-    if (event->type != kMouseLeftDown || m_State != 0)
-        return;
-    m_State = 1;
-    FireEditorEvent(kEditorEventZoomBegin);
+    view.ChangeFov(dy);
 }
 
-void cEditorModeViewZoom::OnMouseMove(cMouseEvent*)
+void cEditorModeViewZoom::Apply(cEditorView& view, float dy)
 {
-    if (m_State == 1)
-        GetOwner().GetCurrentView().Zoom(DeltaY());
-}
-
-void cEditorModeViewZoom::OnButtonUp(cMouseEvent* event)
-{
-    if (event->type == kMouseLeftUp && m_State == 1)
-        m_State = 2;
-}
-
-void cEditorModeViewZoom::Update()
-{
-    Finish(2, kEditorEventZoomEnd);
+    view.Zoom(dy);
 }
 
 void cEditorModeViewRotate::OnButtonDown(cMouseEvent* event)

@@ -9,6 +9,8 @@
 
 #include "Libs/Editor/Views/EditorMode.h"
 
+class cEditorView;
+
 // The state and the shared Activate and Deactivate of the four.
 class cEditorModeViewBase : public cEditorMode
 {
@@ -29,28 +31,52 @@ protected:
     int32_t m_State = 0;
 };
 
-class cEditorModeViewFOV : public cEditorModeViewBase
+// A left drag whose vertical deltas go to one view operation, between a begin and an end event.
+class cEditorModeViewDrag : public cEditorModeViewBase
+{
+public:
+    cEditorModeViewDrag(cEditorCtrl& owner, int32_t beginEvent, int32_t endEvent)
+        : cEditorModeViewBase(owner), m_BeginEvent(beginEvent), m_EndEvent(endEvent)
+    {
+    }
+
+    void OnButtonDown(cMouseEvent* event) override;
+    void OnButtonUp(cMouseEvent* event) override;
+    void OnMouseMove(cMouseEvent* event) override;
+    void Update() override;
+
+protected:
+    virtual void Apply(cEditorView& view, float dy) = 0;
+
+private:
+    int32_t m_BeginEvent;
+    int32_t m_EndEvent;
+};
+
+class cEditorModeViewFOV : public cEditorModeViewDrag
 {
 public:
     QV_DECLARE_DESCRIPTOR(cEditorModeViewFOV)
-    using cEditorModeViewBase::cEditorModeViewBase;
+    explicit cEditorModeViewFOV(cEditorCtrl& owner)
+        : cEditorModeViewDrag(owner, kEditorEventFovBegin, kEditorEventFovEnd)
+    {
+    }
 
-    void OnButtonDown(cMouseEvent* event) override;
-    void OnButtonUp(cMouseEvent* event) override;
-    void OnMouseMove(cMouseEvent* event) override;
-    void Update() override;
+protected:
+    void Apply(cEditorView& view, float dy) override;
 };
 
-class cEditorModeViewZoom : public cEditorModeViewBase
+class cEditorModeViewZoom : public cEditorModeViewDrag
 {
 public:
     QV_DECLARE_DESCRIPTOR(cEditorModeViewZoom)
-    using cEditorModeViewBase::cEditorModeViewBase;
+    explicit cEditorModeViewZoom(cEditorCtrl& owner)
+        : cEditorModeViewDrag(owner, kEditorEventZoomBegin, kEditorEventZoomEnd)
+    {
+    }
 
-    void OnButtonDown(cMouseEvent* event) override;
-    void OnButtonUp(cMouseEvent* event) override;
-    void OnMouseMove(cMouseEvent* event) override;
-    void Update() override;
+protected:
+    void Apply(cEditorView& view, float dy) override;
 };
 
 // The left button orbits, the middle one rolls.
