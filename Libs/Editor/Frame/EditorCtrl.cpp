@@ -576,13 +576,13 @@ void cEditorCtrl::Render()
 
     // The effects' pass fogs as the effects ask this frame, else as the level's view does.
     cTViewport& effects = m_PassViewports[1];
-    uint32_t fogColour = game.m_BackgroundColor;
-    float fogStart = game.m_FurtherValues[0];
-    float fogDistance = game.m_FurtherValues[1];
-    cEffectServer::GetInstance()->GetFrameFog(fogColour, fogStart, fogDistance);
-    effects.m_BackgroundColor = fogColour;
-    effects.m_FurtherValues[0] = fogStart;
-    effects.m_FurtherValues[1] = fogDistance;
+    uint32_t fogColour = 0;
+    float fogStart = 0.0f;
+    float fogDistance = 0.0f;
+    const bool fogged = cEffectServer::GetInstance()->GetFrameFog(fogColour, fogStart, fogDistance);
+    effects.m_BackgroundColor = fogged ? fogColour : game.m_BackgroundColor;
+    effects.m_FurtherValues[0] = fogged ? fogStart : game.m_FurtherValues[0];
+    effects.m_FurtherValues[1] = fogged ? fogDistance : game.m_FurtherValues[1];
     begin(effects, true, camera);
     FireEditorEvent(1);
     drawQueued(0);

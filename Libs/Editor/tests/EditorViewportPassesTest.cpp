@@ -6,6 +6,7 @@
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Viewport/EditorPrimText.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Platform/Font/GlyphRasterizer.h"
 
@@ -119,6 +120,36 @@ TEST_F(EditorViewportPassesTest, EachPassRaisesItsEventInItsViewAndALeavingListe
     EXPECT_EQ(views[1]->GetCamera().Get(), m_Viewport.GetCamera().Get());
     EXPECT_EQ(views[4]->GetCamera().Get(), nullptr) << "the screen pass has no camera";
     m_Ctrl->Deactivate();
+}
+
+// Effects that ask for fog this frame (a fog sphere around the camera) fog the effects' pass.
+class cFoggingServer : public cEffectServer
+{
+public:
+    bool GetFrameFog(uint32_t& colour, float& start, float& distance) const override
+    {
+        colour = 0xFF112233u;
+        start = 20.0f;
+        distance = 300.0f;
+        return true;
+    }
+};
+
+TEST_F(EditorViewportPassesTest, TheEffectsPassTakesTheFogTheEffectsAskFor)
+{
+    cEffectServer::SetInstance(new cFoggingServer);
+    m_Viewport.m_FurtherValues[0] = 50.0f;
+    m_Ctrl->Activate();
+    m_Render.ClearCalls();
+    m_Ctrl->Render();
+    const std::vector<cTViewport*> views = Views();
+    ASSERT_EQ(views.size(), 5u);
+    EXPECT_EQ(views[1]->m_BackgroundColor, 0xFF112233u);
+    EXPECT_EQ(views[1]->m_FurtherValues[0], 20.0f);
+    EXPECT_EQ(views[1]->m_FurtherValues[1], 300.0f);
+    EXPECT_EQ(m_Viewport.m_FurtherValues[0], 50.0f) << "the level's view keeps its own";
+    m_Ctrl->Deactivate();
+    cEffectServer::SetInstance(nullptr);
 }
 
 // The brackets of a selected node take its box's extent and stand at its world matrix with the box's
