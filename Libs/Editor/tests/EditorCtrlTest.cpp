@@ -327,6 +327,8 @@ TEST_F(EditorCtrlTest, TheModeHearsTheMouseBeforeTheControl)
     m_Mouse->Move(width / 2, height / 2);
     m_Mouse->Move(width, height);
     EXPECT_EQ(seeing->seen, (std::vector<tVec2>{tVec2(0, 0), tVec2(0.5f, 0.5f)}));
+    // Before the test's viewport goes: a control stopping later would hand it no camera any more.
+    m_Ctrl->Deactivate();
 }
 } // namespace
 } // namespace EditorTest
