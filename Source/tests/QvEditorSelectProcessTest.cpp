@@ -3,7 +3,6 @@
 // the ground selects the node under it, a band dragged over the view's middle selects every node whose
 // position lies inside, and a click on the sky empties the selection.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "Source/tests/SampleDataRun.h"
@@ -15,7 +14,7 @@ constexpr const char* kSelectDesignerSwitch = "[: cNumberSetting]\n{\n\tStringID
 
 class QvEditorSelectProcess : public SampleDataRun
 {
-  protected:
+protected:
     void SetUp() override
     {
         SampleDataRun::SetUp();

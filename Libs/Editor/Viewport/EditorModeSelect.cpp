@@ -35,7 +35,9 @@ void cEditorModeSelect::AnnounceChange()
     FireEditorEvent(kEditorEventSelectionChanged);
 }
 
-cEditorModeSelect::cEditorModeSelect(cEditorCtrl& owner) : cEditorMode(owner) {}
+cEditorModeSelect::cEditorModeSelect(cEditorCtrl& owner) : cEditorMode(owner)
+{
+}
 
 void cEditorModeSelect::Activate()
 {

@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr uint32_t kTextModelMask = kBufferPositions | kBufferColors | kBufferTexCoords0 | kBufferTriangles |
-                                    kBufferTriangleSets | kBufferMaterials;
+constexpr uint32_t kTextModelMask =
+    kBufferPositions | kBufferColors | kBufferTexCoords0 | kBufferTriangles | kBufferTriangleSets | kBufferMaterials;
 constexpr uint32_t kTextRequestUpload = 1;
 constexpr uint32_t kTextRequestMaterials = 0x1000;
 // FONT.MAT's stage reads the engine material's slot 1.

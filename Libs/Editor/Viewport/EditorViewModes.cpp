@@ -171,7 +171,7 @@ void cEditorModeViewMove::OnButtonUp(cMouseEvent* event)
 {
     const bool endsDrag = event->type == kMouseLeftUp ? (m_State == 1 || m_State == 2)
                           : event->type == kMouseRightUp || event->type == kMouseMiddleUp ? m_State == 3
-                                                                                            : false;
+                                                                                          : false;
     if (endsDrag)
         m_State = 4;
 }

@@ -6,7 +6,6 @@
 // The text batch: 2 000 characters a frame (40 lines of 50) added, committed and cleared; once the batch
 // has grown to its largest, a frame makes no heap object. Counters: characters, heap objects a frame (0).
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +51,8 @@ struct tBandField
                 box.AddPoint(tVec3(1, 1, 2));
                 box.UpdateCentre();
                 model->m_Streams.GetPositions(0)->SetBounds(&box);
-                const tVec3 at((float(column) - kBandSide / 2) * kBandSpacing, (float(row) - kBandSide / 2) * kBandSpacing,
-                               0.0f);
+                const tVec3 at((float(column) - kBandSide / 2) * kBandSpacing,
+                               (float(row) - kBandSide / 2) * kBandSpacing, 0.0f);
                 model->SetLocalMatrix(tMatrix4::FromTranslationRotationScale(at, tQuat::Identity, tVec3::One));
                 scene.AddRoot(model);
                 nodes.push_back(model);

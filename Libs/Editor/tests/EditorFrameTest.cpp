@@ -328,8 +328,11 @@ TEST_F(EditorFrameTest, ModeItemsWithoutAToolChooseTheControlsEditingMode)
     {
         uint32_t command;
         int32_t mode;
-    } items[] = {{32018, kEditorModeSelect}, {32015, kEditorModeScale}, {32016, kEditorModeRotate},
-                 {32017, kEditorModeRotate}, {32001, kEditorModeRotate}};
+    } items[] = {{32018, kEditorModeSelect},
+                 {32015, kEditorModeScale},
+                 {32016, kEditorModeRotate},
+                 {32017, kEditorModeRotate},
+                 {32001, kEditorModeRotate}};
     for (const auto& item : items)
     {
         SCOPED_TRACE(item.command);

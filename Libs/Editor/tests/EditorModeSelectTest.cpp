@@ -73,8 +73,9 @@ protected:
             AddNode(name, at, 50.0f);
         for (int32_t event : {kEditorEventModeFinished, kEditorEventSelectPress, kEditorEventSelectionChanged,
                               kEditorEventSelectFinished})
-            m_Ctrl->AddEditorListener(event, new cEvent::cCallBackDWord(
-                                                 &m_Log, cEvent::Function<&cSelectEventLog::OnEvent>(), uint32_t(event)));
+            m_Ctrl->AddEditorListener(
+                event,
+                new cEvent::cCallBackDWord(&m_Log, cEvent::Function<&cSelectEventLog::OnEvent>(), uint32_t(event)));
         m_Ctrl->Activate();
         m_Ctrl->SetMode(kEditorModeSelect);
         // The camera takes its place at the first frame.

@@ -116,7 +116,10 @@ TEST_F(EditorPrimTextTest, EachCharacterIsOneQuadFromTheTopLeftAndOthersDrawNoth
     EditorPrimText text(cString("Arial"), 24);
     text.AddText(tVec2(0, 0), cString(""), 0xFF00FF00u);
     EXPECT_EQ(text.GetPositions().GetCount(), 0);
-    text.AddText(tVec2(0, 0), cString("A\x01\xC3" "B\x7F"), 0xFF00FF00u);
+    text.AddText(tVec2(0, 0),
+                 cString("A\x01\xC3"
+                         "B\x7F"),
+                 0xFF00FF00u);
     ASSERT_EQ(text.GetPositions().GetCount(), 8) << "A and B only";
     const cEditorFont::tGlyphRect& a = *text.GetFont()->FindGlyph('A');
     const float w = 0.1f * 12.0f / 24.0f * 2.0f;

@@ -72,8 +72,9 @@ protected:
         m_Ctrl->SetViewObject(kEditorViewPerspective, std::move(view));
         m_Log.control = m_Ctrl.get();
         for (int32_t event = kEditorEventModeFinished; event < kEditorEventCount; ++event)
-            m_Ctrl->AddEditorListener(event, new cEvent::cCallBackDWord(
-                                                 &m_Log, cEvent::Function<&cViewModeEventLog::OnEvent>(), uint32_t(event)));
+            m_Ctrl->AddEditorListener(
+                event,
+                new cEvent::cCallBackDWord(&m_Log, cEvent::Function<&cViewModeEventLog::OnEvent>(), uint32_t(event)));
         m_Mouse->Move(m_X, m_Y);
         m_Ctrl->Activate();
     }
@@ -134,7 +135,11 @@ const tViewModeCase kViewModeCases[] = {
     {"FovIgnoresTheWheelAndOtherButtons", kEditorModeViewFov, {"w+", "R+", "mv", "R-", "U"}, {}, {}},
     {"FovEndsAtTheNextFrame", kEditorModeViewFov, {"L+", "L-"}, {}, {35}},
     {"ZoomDragByDy", kEditorModeViewZoom, {"L+", "mv", "L-", "U"}, {"zoom 5"}, {40, 41, 5}},
-    {"OrbitTakesATenthOfDxAndMinusDy", kEditorModeViewRotate, {"L+", "mv", "L-", "U"}, {"rotate 0.3 -0.5"}, {42, 43, 5}},
+    {"OrbitTakesATenthOfDxAndMinusDy",
+     kEditorModeViewRotate,
+     {"L+", "mv", "L-", "U"},
+     {"rotate 0.3 -0.5"},
+     {42, 43, 5}},
     {"RollTakesMinusATenthOfDx", kEditorModeViewRotate, {"M+", "mv", "M-", "U"}, {"roll -0.3"}, {42, 43, 5}},
     {"OrbitIsNotEndedByTheMiddleButton", kEditorModeViewRotate, {"L+", "M-", "U", "mv"}, {"rotate 0.3 -0.5"}, {42}},
     {"APressWhileDraggingIsIgnored",
@@ -143,8 +148,16 @@ const tViewModeCase kViewModeCases[] = {
      {"rotate 0.3 -0.5"},
      {42, 43, 5}},
     {"MovePansByTheDeltas", kEditorModeViewMove, {"L+", "mv", "L-", "U"}, {"pan 3 5"}, {37, 39, 5}},
-    {"CtrlLeftZoomsByTheScrollSpeed", kEditorModeViewMove, {"C+", "L+", "C-", "mv", "L-", "U"}, {"zoom 50"}, {37, 39, 5}},
-    {"CtrlRightOrbitsWithDyTurned", kEditorModeViewMove, {"C+", "R+", "mv", "R-", "C-", "U"}, {"rotate 3 -5"}, {37, 39, 5}},
+    {"CtrlLeftZoomsByTheScrollSpeed",
+     kEditorModeViewMove,
+     {"C+", "L+", "C-", "mv", "L-", "U"},
+     {"zoom 50"},
+     {37, 39, 5}},
+    {"CtrlRightOrbitsWithDyTurned",
+     kEditorModeViewMove,
+     {"C+", "R+", "mv", "R-", "C-", "U"},
+     {"rotate 3 -5"},
+     {37, 39, 5}},
     {"MiddleOrbits", kEditorModeViewMove, {"M+", "mv", "M-", "U"}, {"rotate 3 -5"}, {37, 39, 5}},
     {"TheMiddleReleaseEndsACtrlRightOrbit", kEditorModeViewMove, {"C+", "R+", "C-", "M-", "U"}, {}, {37, 39, 5}},
     {"ARightPressWithoutCtrlIsOnlyARightClick", kEditorModeViewMove, {"R+", "mv", "R-", "U"}, {}, {38}},

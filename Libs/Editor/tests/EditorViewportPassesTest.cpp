@@ -50,7 +50,8 @@ protected:
     {
         for (int32_t pass = kEditorEventPass0; pass <= kEditorEventPass4; ++pass)
             listener.entries.push_back(m_Ctrl->AddEditorListener(
-                pass, new cEvent::cCallBackDWord(&listener, cEvent::Function<&cPassListener::OnPass>(), uint32_t(pass))));
+                pass,
+                new cEvent::cCallBackDWord(&listener, cEvent::Function<&cPassListener::OnPass>(), uint32_t(pass))));
     }
     std::vector<cTViewport*> Views() const
     {
