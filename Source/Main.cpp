@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorFrame.h"
+#include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
 #include "Libs/Engine/Script/ScriptNatives.h"
@@ -323,6 +324,10 @@ int main(int argc, char** argv)
         else
             std::fprintf(stderr, "Qv: no window (%s): the program runs without one\n", reason.c_str());
     }
+    // What the editor's select mode made of the person's clicks and bands.
+    if (options.reportInput)
+        cEditorModeSelect::SetSelectionReport(
+            [](int32_t count) { std::fprintf(stderr, "Qv: editor: %d selected\n", count); });
     // Without a window a replay goes straight to the desktop's entry points, as the window's events would.
     if (replay != nullptr && !windowOpen)
     {

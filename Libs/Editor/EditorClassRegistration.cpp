@@ -1,7 +1,9 @@
 #include "Libs/Editor/EditorClassRegistration.h"
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Viewport/EditorRCSSystems.h"
+#include "Libs/Editor/Viewport/EditorViewModes.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorMode.h"
 #include "Libs/Editor/Views/EditorRCS.h"
@@ -29,4 +31,9 @@ void RegisterEditorClasses()
     cEditorRCSView::GetClassDescriptor();
     cEditorRCSLocal::GetClassDescriptor();
     cEditorRCSWorld::GetClassDescriptor();
+    cEditorModeSelect::GetClassDescriptor();
+    cEditorModeViewFOV::GetClassDescriptor();
+    cEditorModeViewMove::GetClassDescriptor();
+    cEditorModeViewZoom::GetClassDescriptor();
+    cEditorModeViewRotate::GetClassDescriptor();
 }

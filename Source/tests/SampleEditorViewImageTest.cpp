@@ -1,5 +1,6 @@
 // The sample level seen through the level editor's top, left and perspective views, drawn by the whole
-// renderer on the OpenGL back end: the views' grids over the map and the selection brackets on "tank1",
+// renderer on the OpenGL back end: the views' grids, names and axis indicators over the map and the
+// selection brackets on "tank1", and the select mode's rubber band dragged by the mouse from the tank,
 // against committed PNG references within a tolerance per channel and a share of pixels that may differ.
 // The level's own models do not show here: played inside the test program they are not drawn.
 // QV_LEVEL_WRITE_REFERENCE=<folder> writes the references instead (look at them before committing them).
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Views/EditorHandles.h"
 #include "Libs/Editor/Views/EditorPrim.h"
 #include "Libs/Engine/World/WorldViews.h"
@@ -269,4 +271,63 @@ TEST_F(SampleEditorViewImage, TheRotateHandleStandsOnTheTankWithItsYRingLit)
 TEST_F(SampleEditorViewImage, TheScaleHandleStandsOnTheTankWithEveryAxisAndItsCentreLit)
 {
     ShowHandle(std::make_unique<EditorScaleHandle>(), 7, "editor-handles-scale");
+}
+
+// A person presses on the tank and drags down to the right: the click made the tank the selection (its
+// brackets, the control's own), and the band runs from the press to the pointer while the button is held.
+TEST_F(SampleEditorViewImage, TheSelectModesBandRunsFromThePressedTankOverItsBrackets)
+{
+    auto* tank = Find<cQVEntity>("tank1");
+    ASSERT_NE(tank, nullptr);
+    cEditorView& perspective = m_Ctrl->GetView(kEditorViewPerspective);
+    perspective.SetPosition(tank->GetPosition());
+    // Close enough for the brackets to show.
+    perspective.SetDistance(12.0f);
+    InputSystem* input = InputSystem::Get();
+    const bool ownMouse = input->GetMouse() == nullptr;
+    if (ownMouse)
+        input->SetMouse(new cMouseDevice());
+    cMouseDevice& mouse = *input->GetMouse();
+    m_Ctrl->SetView(kEditorViewPerspective);
+    m_Ctrl->Activate();
+    m_Ctrl->SetMode(kEditorModeSelect);
+    m_Render->BeginFrame();
+    m_Ctrl->Render();
+    m_Render->EndFrame();
+    // The middle of the tank's box, above the ground it stands on.
+    auto* group = dynamic_cast<cTGroup*>(tank->GetModel().Get());
+    ASSERT_NE(group, nullptr);
+    const tBoundingBox* box = group->GetLocalBoundingBox();
+    ASSERT_NE(box, nullptr);
+    const tVec3 middle = group->GetWorldMatrix().TransformPoint((box->min + box->max) * 0.5f);
+    const tVec2 at = World()->GetMainView()->ProjectToScreen(middle);
+    mouse.Move(int32_t(at.x * kViewWidth), int32_t((1.0f - at.y) * kViewHeight));
+    mouse.Button(kMouseLeftDown);
+    const int32_t pressX = int32_t(at.x * kViewWidth);
+    const int32_t pressY = int32_t((1.0f - at.y) * kViewHeight);
+    mouse.Move(pressX + 180, pressY + 120);
+    mouse.Move(pressX + 200, pressY + 130);
+    const TestSupport::tPicture picture = Draw(kEditorViewPerspective);
+    // The band's lower edge, white, beside the tolerance the whole picture is compared with.
+    int32_t white = 0;
+    for (int32_t x = pressX + 20; x <= pressX + 180; x += 20)
+    {
+        bool found = false;
+        for (int32_t y = pressY + 129; y <= pressY + 131 && y < picture.height; ++y)
+        {
+            const uint8_t* rgb = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+            found = found || (rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200);
+        }
+        white += found ? 1 : 0;
+    }
+    EXPECT_EQ(white, 9);
+    ASSERT_EQ(m_Ctrl->GetSelection().size(), 1u);
+    EXPECT_EQ(m_Ctrl->GetSelection()[0].Get(), tank->GetModel().Get());
+    EXPECT_EQ(static_cast<const cEditorModeSelect&>(m_Ctrl->GetMode(kEditorModeSelect)).GetState(),
+              cEditorModeSelect::kDragging);
+    Compare(picture, "editor-select-band");
+    mouse.Button(kMouseLeftUp);
+    m_Ctrl->Deactivate();
+    if (ownMouse)
+        input->SetMouse(nullptr);
 }

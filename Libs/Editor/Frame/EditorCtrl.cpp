@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Editor/Viewport/EditorModeSelect.h"
+#include "Libs/Editor/Viewport/EditorPrimText.h"
 #include "Libs/Editor/Viewport/EditorRCSSystems.h"
+#include "Libs/Editor/Viewport/EditorViewModes.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorPrim.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -26,6 +30,8 @@ constexpr float kEditorPitchLimit = 89.0f;
 constexpr float kEditorZoomMargin = 1.5f;
 // The renderer's bit of a viewport's second render value that keeps the colour already drawn.
 constexpr uint32_t kEditorKeepColour = 1;
+constexpr const char* kEditorTextFace = "Arial";
+constexpr int32_t kEditorTextPixels = 24;
 
 cEditorCtrl* g_ActiveEditorCtrl = nullptr;
 
@@ -90,14 +96,24 @@ cEditorCtrl::cEditorCtrl()
         m_Modes[size_t(i)] = std::make_unique<cEditorModePending>(*this, i != kEditorModePlace);
     m_Systems = {std::make_unique<cEditorRCSGrid>(*this), std::make_unique<cEditorRCSView>(*this),
                  std::make_unique<cEditorRCSLocal>(*this), std::make_unique<cEditorRCSWorld>(*this)};
-    if (g_Render != nullptr)
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        g_Render->GetScreenSize(width, height);
-        if (width > 0 && height > 0)
-            m_ScreenSize = tVec2(float(width), float(height));
-    }
+    m_Modes[kEditorModeSelect] = std::make_unique<cEditorModeSelect>(*this);
+    m_Modes[kEditorModeViewFov] = std::make_unique<cEditorModeViewFOV>(*this);
+    m_Modes[kEditorModeViewMove] = std::make_unique<cEditorModeViewMove>(*this);
+    m_Modes[kEditorModeViewZoom] = std::make_unique<cEditorModeViewZoom>(*this);
+    m_Modes[kEditorModeViewRotate] = std::make_unique<cEditorModeViewRotate>(*this);
+    m_Text = std::make_unique<EditorPrimText>(cString(kEditorTextFace), kEditorTextPixels);
+    ReadScreenSize();
+}
+
+void cEditorCtrl::ReadScreenSize()
+{
+    if (g_Render == nullptr)
+        return;
+    int32_t width = 0;
+    int32_t height = 0;
+    g_Render->GetScreenSize(width, height);
+    if (width > 0 && height > 0)
+        m_ScreenSize = tVec2(float(width), float(height));
 }
 
 cEditorCtrl::~cEditorCtrl()
@@ -438,11 +454,18 @@ void cEditorCtrl::OnInput(cMouseEvent* event)
 {
     if (event == nullptr || event->type != kMouseMove || m_GameViewport == nullptr)
         return;
+    // The program makes its controls before the window opens and the window may change its size since:
+    // the screen's size is the renderer's at this move.
+    ReadScreenSize();
     const cTViewport& viewport = *m_GameViewport;
     const float width = viewport.m_WidthFraction > 0.0f ? viewport.m_WidthFraction : 1.0f;
     const float height = viewport.m_HeightFraction > 0.0f ? viewport.m_HeightFraction : 1.0f;
-    const float x = (float(event->screenX) / m_ScreenSize.x - viewport.m_Left) / width;
-    const float y = (float(event->screenY) / m_ScreenSize.y - viewport.m_Top) / height;
+    // The window's own pixels, as the picture has them: the event's are scaled to the interface's screen.
+    const cMouseDevice* mouse = InputSystem::Get()->GetMouse();
+    const float pixelX = mouse != nullptr ? mouse->GetLastX() : float(event->screenX);
+    const float pixelY = mouse != nullptr ? mouse->GetLastY() : float(event->screenY);
+    const float x = (pixelX / m_ScreenSize.x - viewport.m_Left) / width;
+    const float y = (pixelY / m_ScreenSize.y - viewport.m_Top) / height;
     m_MousePosition = ClampScreen(tVec2(x, y));
 }
 
@@ -467,6 +490,43 @@ cEventListener* cEditorCtrl::AddEditorListener(int32_t event, cEvent::cCallBack*
 void cEditorCtrl::FireEditorEvent(int32_t event)
 {
     m_Listeners.FireEventToListeners(event, cEventListener::kAnySubId);
+}
+
+void cEditorCtrl::AddText(const tVec2& position, const cString& text, uint32_t colour)
+{
+    m_Text->AddText(position, text, colour);
+}
+
+tVec2 cEditorCtrl::GetTextSize() const
+{
+    return tVec2(m_Text->m_ScaleX, m_Text->m_ScaleY);
+}
+
+void cEditorCtrl::SetTextSize(const tVec2& size)
+{
+    m_Text->m_ScaleX = size.x;
+    m_Text->m_ScaleY = size.y;
+}
+
+void cEditorCtrl::DrawSelectionBoxes()
+{
+    for (size_t i = 0; i < m_Selection.size(); ++i)
+    {
+        if (i >= m_SelectionBoxes.size())
+            m_SelectionBoxes.push_back(std::make_unique<EditorPrimBBox>());
+        EditorPrimBBox& brackets = *m_SelectionBoxes[i];
+        cTNode& node = *m_Selection[i];
+        tMatrix4 place = node.GetWorldMatrix();
+        const tBoundingBox* box = EditorNodeBox(node);
+        brackets.m_Size = box != nullptr ? box->max - box->min : tVec3();
+        const tVec3 centre = place.TransformPoint(box != nullptr ? (box->max + box->min) * 0.5f : tVec3());
+        place[12] = centre.x;
+        place[13] = centre.y;
+        place[14] = centre.z;
+        brackets.SetMatrix(place);
+        brackets.Update();
+        brackets.Draw();
+    }
 }
 
 void cEditorCtrl::Render()
@@ -504,22 +564,46 @@ void cEditorCtrl::Render()
         if (g_Render != nullptr)
             g_Render->EndView();
     };
+    const auto noRange = [](cTViewport& viewport) {
+        viewport.m_FurtherValues[0] = 0.0f;
+        viewport.m_FurtherValues[1] = 0.0f;
+    };
 
     view.Update();
     m_PassViewports[0].m_BackgroundColor = m_BackgroundColor;
+    noRange(m_PassViewports[0]);
     begin(m_PassViewports[0], false, camera);
     FireEditorEvent(0);
     mode.RenderFirstPass();
     end();
 
-    begin(m_PassViewports[1], true, camera);
+    // The effects' pass fogs as the effects ask this frame, else as the level's view does.
+    cTViewport& effects = m_PassViewports[1];
+    uint32_t fogColour = 0;
+    float fogStart = 0.0f;
+    float fogDistance = 0.0f;
+    const bool fogged = cEffectServer::GetInstance()->GetFrameFog(fogColour, fogStart, fogDistance);
+    effects.m_BackgroundColor = fogged ? fogColour : game.m_BackgroundColor;
+    effects.m_FurtherValues[0] = fogged ? fogStart : game.m_FurtherValues[0];
+    effects.m_FurtherValues[1] = fogged ? fogDistance : game.m_FurtherValues[1];
+    begin(effects, true, camera);
     FireEditorEvent(1);
     drawQueued(0);
-    if (m_BackgroundModel)
+    if (m_BackgroundModel && camera)
+    {
+        // The background stands around the eye wherever it goes.
+        const tMatrix4& eye = camera->GetWorldMatrix();
+        tMatrix4& place = m_BackgroundModel->GetLocalMatrixForWriting();
+        place[12] = eye[12];
+        place[13] = eye[13];
+        place[14] = eye[14];
+        m_BackgroundModel->InvalidateTransforms();
         m_BackgroundModel->Render(0);
+    }
     end();
 
-    // The game's view keeps what the first two passes drew; its own clear bits come back afterwards.
+    // The game's view keeps what the first two passes drew; its own clear bits come back afterwards. Its
+    // fog is the level's (the world's frame, a listener of this pass, hands the effects' fog on to it).
     const uint32_t gameClear = game.m_SecondRenderValue;
     game.m_SecondRenderValue |= kEditorKeepColour;
     begin(game, true, camera);
@@ -530,9 +614,11 @@ void cEditorCtrl::Render()
         game.GetScene()->Render(camera);
     view.DrawGrid();
     mode.RenderAfterWorld();
+    DrawSelectionBoxes();
     end();
     game.m_SecondRenderValue = gameClear;
 
+    noRange(m_PassViewports[2]);
     begin(m_PassViewports[2], true, camera);
     FireEditorEvent(3);
     drawQueued(2);
@@ -540,10 +626,22 @@ void cEditorCtrl::Render()
     mode.Render();
     end();
 
+    noRange(m_PassViewports[3]);
     begin(m_PassViewports[3], false, camera);
     FireEditorEvent(4);
-    // The label and the axis indicator wait for a screen pass that draws device units.
+    view.DrawAxis();
+    if (const char* label = view.GetQueuedLabel())
+    {
+        // The label keeps its own size whatever the other texts' is.
+        const tVec2 size = GetTextSize();
+        SetTextSize(view.GetLabelSize());
+        AddText(tVec2(cEditorView::kLabelX, cEditorView::kLabelY), cString(label), cEditorView::kLabelColour);
+        SetTextSize(size);
+    }
     mode.RenderOverlay();
+    m_Text->Commit();
+    m_Text->Render();
+    m_Text->Clear();
     end();
 
     // Emptied, not freed: the storage serves the next frame.

@@ -22,6 +22,8 @@
 #include "Libs/Scene/Viewport.h"
 
 class EditorPrim;
+class EditorPrimBBox;
+class EditorPrimText;
 class cEditorRCS;
 
 // What a host of the control drives: its activation and its drawing.
@@ -172,9 +174,21 @@ public:
 
     bool IsActive() const { return m_Active; }
 
+    // A text for this frame's screen pass at a screen position (0 to 1, y downward).
+    void AddText(const tVec2& position, const cString& text, uint32_t colour);
+    // The glyph scales: a glyph as high as the font's pixel size covers that share of the view.
+    tVec2 GetTextSize() const;
+    void SetTextSize(const tVec2& size);
+    EditorPrimText& GetText() const { return *m_Text; }
+    // The brackets drawn around the selected nodes, one slot per selection entry, made on first need.
+    const std::vector<std::unique_ptr<EditorPrimBBox>>& GetSelectionBoxes() const { return m_SelectionBoxes; }
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void OnInput(cMouseEvent* event);
+    // The renderer's picture, when it has one.
+    void ReadScreenSize();
+    void DrawSelectionBoxes();
     tVec2 ClampScreen(const tVec2& screen) const;
 
     cEventListenerList m_Listeners;
@@ -190,6 +204,8 @@ private:
     bool m_ReportedBadIndex = false;
     std::vector<tRefPtr<cTNode>> m_Selection;
     std::vector<std::pair<int32_t, EditorPrim*>> m_DrawQueue;
+    std::vector<std::unique_ptr<EditorPrimBBox>> m_SelectionBoxes;
+    std::unique_ptr<EditorPrimText> m_Text;
     tRefPtr<cTNode> m_BackgroundModel;
     tVec2 m_MousePosition;
     tVec2 m_ScreenSize{1.0f, 1.0f};

@@ -1,6 +1,7 @@
 #include "Libs/Editor/Frame/EditorFrame.h"
 
 #include <array>
+#include <utility>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
@@ -108,6 +109,19 @@ const Platform::MessageMapBase* cEditorFunc::ThisMessageMap()
 cEditorFrame::cEditorFrame() : m_Undo(std::make_unique<cUndoStack>()), m_Ctrl(std::make_unique<cEditorCtrl>())
 {
     // The base's constructor entered "EditorBlock" for "GameLogic".
+    // The level draws in the editor's view as in the game's: its lights, effects and lines come from the
+    // world's frame, run inside the view that draws the scene.
+    m_Ctrl->AddEditorListener(kEditorEventPass0 + 2,
+                              new cEvent::cCallBackVoid(this, cEvent::Function<&cEditorFrame::RunWorldFrame>()));
+}
+
+void cEditorFrame::RunWorldFrame()
+{
+    cGame* game = cGame::FindInstance();
+    if (game == nullptr || game->GetWorld() == nullptr)
+        return;
+    game->GetWorld()->Update();
+    game->RenderWorldLines();
 }
 
 cEditorFrame::~cEditorFrame()
@@ -633,6 +647,18 @@ void cLevelEditorFrameSeam::Enter(const cString& name)
         return;
     main->SetAccelerators(&m_Accelerators);
     main->RecalcMainFrameLayout();
+}
+
+void cLevelEditorFrameSeam::SelectTool(uint32_t command)
+{
+    cEditorFrame::SelectTool(command);
+    if (GetCurrentTool() != nullptr)
+        return;
+    static constexpr std::pair<uint32_t, int32_t> kModeItems[] = {
+        {32018, kEditorModeSelect}, {32017, kEditorModeMove}, {32016, kEditorModeRotate}, {32015, kEditorModeScale}};
+    for (const auto& [item, mode] : kModeItems)
+        if (item == command)
+            GetEditorCtrl().SetMode(mode);
 }
 
 void cLevelEditorFrameSeam::Leave()

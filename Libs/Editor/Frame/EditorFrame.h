@@ -111,6 +111,8 @@ public:
     // Pane 0 of the status bar shows the text; with seconds above 0 a timer of the "GUI" domain (once a
     // real second) counts 1 off a call and clears the text once the time left drops below 0.
     void ShowStatusMessage(const cString& text, float seconds);
+    // The running world's frame, a listener of the control's game pass.
+    void RunWorldFrame();
     void OnStatusMessageTimer(float elapsed);
     float GetStatusMessageTimeLeft() const { return m_StatusTimeLeft; }
 
@@ -165,6 +167,9 @@ public:
     void Leave() override;
 
     const Platform::AcceleratorTable& GetAccelerators() const { return m_Accelerators; }
+    // Until the entity tools come, a Mode item without a tool makes its editing mode current: Select 2,
+    // Move 3, Rotate 4, Scale 5.
+    void SelectTool(uint32_t command) override;
 
 private:
     std::vector<std::unique_ptr<Platform::ToolBar>> m_OwnedBars;

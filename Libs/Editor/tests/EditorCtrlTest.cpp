@@ -273,6 +273,22 @@ TEST_F(EditorCtrlTest, TheMouseComesFromMovesOverTheGameViewportClampedWithYDown
     EXPECT_EQ(m_Ctrl->PixelsToViewport(tVec2(float(width), float(height))), tVec2(2.0f, 1.0f));
 }
 
+// The program makes its control before the window opens, and the window's events are scaled to the
+// interface's screen: the position follows the window's own pixels over the picture's size at each move.
+TEST_F(EditorCtrlTest, TheMouseCountsTheWindowsPixelsOverThePicturesSizeAtEachMove)
+{
+    m_Render.ResizeWindow(0, 0);
+    m_Ctrl = std::make_unique<cEditorCtrl>();
+    m_Render.ResizeWindow(800, 600);
+    cTViewport viewport;
+    m_Ctrl->SetGameViewport(&viewport);
+    m_Ctrl->Activate();
+    m_Mouse->SetScale(1.3f, 1.4f);
+    m_Mouse->Move(400, 150);
+    EXPECT_EQ(m_Ctrl->GetMousePosition(), tVec2(0.5f, 0.25f));
+    m_Ctrl->Deactivate();
+}
+
 TEST_F(EditorCtrlTest, RaysGoThroughTheViewportWithYUpward)
 {
     EXPECT_EQ(m_Ctrl->GetMouseRayDirection(tVec2(0.25f, 0.1f)), tVec3()) << "no game viewport";

@@ -316,6 +316,33 @@ TEST_F(EditorFrameTest, SelectingAToolDeactivatesTheCurrentOneFirst)
     EXPECT_TRUE(frame.GetTools().empty());
 }
 
+// Until the entity tools come, the Mode items without a tool choose the control's editing mode through the
+// main frame's command route; a tool keeps its own command (this frame has Move's and Terrain's).
+TEST_F(EditorFrameTest, ModeItemsWithoutAToolChooseTheControlsEditingMode)
+{
+    std::string log;
+    cToolFrame frame(log);
+    frame.Start();
+    frame.Enter(cString());
+    const struct
+    {
+        uint32_t command;
+        int32_t mode;
+    } items[] = {{32018, kEditorModeSelect},
+                 {32015, kEditorModeScale},
+                 {32016, kEditorModeRotate},
+                 {32017, kEditorModeRotate},
+                 {32001, kEditorModeRotate}};
+    for (const auto& item : items)
+    {
+        SCOPED_TRACE(item.command);
+        m_Main->SendMessage(Platform::kMessageCommand, Platform::MakeWParam(item.command, 0));
+        EXPECT_EQ(frame.GetEditorCtrl().GetModeIndex(), item.mode);
+    }
+    frame.Leave();
+    frame.Stop();
+}
+
 // With a world the game view takes the camera's current state on Enter, its angles from radians to
 // degrees; Leave writes the view back into the camera's target record, then makes it the current state,
 // so the game goes on from where the editor looked.

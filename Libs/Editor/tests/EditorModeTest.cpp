@@ -141,14 +141,14 @@ TEST_F(EditorModeTest, EachNoneModeClickIsItsEventThenModeFinishedAtTheNextFrame
 
 TEST_F(EditorModeTest, AHostHandsThePressToAWorkingModeAndTakesTheControlBackOnModeFinished)
 {
-    m_Recorder.switches = {{kEditorEventNonePress, kEditorModeSelect}, {kEditorEventModeFinished, kEditorModeNone}};
+    m_Recorder.switches = {{kEditorEventNonePress, kEditorModeMove}, {kEditorEventModeFinished, kEditorModeNone}};
     m_Ctrl->Activate();
     Play({"L+"});
-    ASSERT_EQ(m_Ctrl->GetModeIndex(), kEditorModeSelect);
-    const auto& select = static_cast<const cEditorModePending&>(m_Ctrl->GetMode(kEditorModeSelect));
-    EXPECT_EQ(select.GetHeldPress(), kMouseLeftDown) << "the press that chose the mode starts its drag";
+    ASSERT_EQ(m_Ctrl->GetModeIndex(), kEditorModeMove);
+    const auto& move = static_cast<const cEditorModePending&>(m_Ctrl->GetMode(kEditorModeMove));
+    EXPECT_EQ(move.GetHeldPress(), kMouseLeftDown) << "the press that chose the mode starts its drag";
     Play({"R+", "R-"});
-    EXPECT_EQ(select.GetHeldPress(), kMouseLeftDown) << "another button during the drag changes nothing";
+    EXPECT_EQ(move.GetHeldPress(), kMouseLeftDown) << "another button during the drag changes nothing";
     Play({"L-", "U"});
     EXPECT_EQ(m_Recorder.events, (std::vector<int32_t>{6, 5}));
     EXPECT_EQ(m_Ctrl->GetModeIndex(), kEditorModeNone);
@@ -197,9 +197,9 @@ TEST_F(EditorModeTest, SwitchingToTheCurrentModeKeepsItsStateAndAStoppedControlO
     m_Ctrl->SetMode(kEditorModeNone);
     EXPECT_EQ(none.GetState(), cEditorModeNone::kLeftPressed);
     m_Ctrl->Deactivate();
-    m_Ctrl->SetMode(kEditorModeSelect);
+    m_Ctrl->SetMode(kEditorModeMove);
     Play({"L-", "L+"});
-    EXPECT_EQ(static_cast<const cEditorModePending&>(m_Ctrl->GetMode(kEditorModeSelect)).GetHeldPress(), -1)
+    EXPECT_EQ(static_cast<const cEditorModePending&>(m_Ctrl->GetMode(kEditorModeMove)).GetHeldPress(), -1)
         << "a mode of a stopped control hears nothing";
 }
 

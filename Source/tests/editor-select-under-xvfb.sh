@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs the sample level in a real window on a private X server, enters the level editor by the designers'
+# key (the keypad's multiply), chooses "&Select" in the "&Mode" menu by two clicks, then selects as a
+# person does: a click on the ground below the horizon, a drag of a band over the level's middle, a click
+# on the black sky. Then asks the program to stop (SIGTERM). Prints the program's output and its exit code
+# as the last line ("exit N"). Runs in the caller's folder, whose Settings.ini holds the designers' switch;
+# every wait is bounded by the clock.
+# Usage: editor-select-under-xvfb.sh PROGRAM
+set -u
+program=$1
+# The editor's layout (DejaVu Sans 13) in client coordinates: the fourth menu title, its second item, and
+# the 3D view below the docked bars (y from about 225 down to the status bar).
+mode_x=138
+mode_y=9
+select_x=150
+select_y=50
+source "$(dirname "$0")/xvfb-server.sh"
+start_xvfb
+SDL_VIDEODRIVER=x11 "$program" -window -report-input -report-screens -level levels/Sample.level -sound off >program-output.txt 2>&1 &
+qv=$!
+find_window
+source "$(dirname "$0")/xvfb-input.sh"
+if [ -n "$window" ]; then
+  wait_for_line "Qv: input: window " program-output.txt
+  wait_for_line "Openwindow OK" logs/d3drender.log
+  wait_for_line " shown at frame " program-output.txt
+  sleep 1
+  send_until "key 0x6a scan 0x37 down" xdotool key --window "$window" KP_Multiply
+  send_until 'opened: menu "&Mode"' xdotool mousemove --window "$window" $mode_x $mode_y click 1
+  sleep 0.5
+  xdotool mousemove --window "$window" $select_x $select_y click 1
+  sleep 1
+  # The pointer reaches each place a few frames before the button goes down, as a person's does (a press
+  # reaches the editor before the pointer's last move).
+  # A click on the ground: the level's ground is the node under it.
+  xdotool mousemove --window "$window" 400 470
+  sleep 0.3
+  send_until "Qv: editor: 1 selected" xdotool click 1
+  # A band from the upper left to the lower right of the view's middle.
+  xdotool mousemove --window "$window" 60 300
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" $((60 + step * 110)) $((300 + step * 35))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  wait_for_line "Qv: editor: [2-9][0-9]* selected" program-output.txt
+  sleep 0.5
+  xdotool mousemove --window "$window" 760 235
+  sleep 0.3
+  send_until "Qv: editor: 0 selected" xdotool click 1
+fi
+stop_program
