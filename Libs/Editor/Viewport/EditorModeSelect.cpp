@@ -5,6 +5,7 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Views/EditorPick.h"
+#include "Libs/Editor/Views/EditorRCS.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Scene/Viewport.h"
 
@@ -223,6 +224,11 @@ void cEditorModeSelect::Update()
 tMatrix4 cEditorModeSelect::AxisFrame() const
 {
     tMatrix4 frame = tMatrix4::Identity;
+    if (cEditorRCS* system = GetOwner().GetCurrentRCS())
+    {
+        system->GetMatrix(frame);
+        return frame;
+    }
     const std::vector<tRefPtr<cTNode>>& selection = GetOwner().GetSelection();
     if (selection.empty())
         return frame;

@@ -85,8 +85,8 @@ public:
     EditorPrimAxis& GetAxis() { return m_Axis; }
 
 protected:
-    // Where the axis stands: the selection's centre with the world's axes, the control's origin without a
-    // selection. The reference systems take this over.
+    // Where the axis stands: the current reference system's frame; without one, the selection's centre
+    // with the world's axes (the control's origin without a selection).
     virtual tMatrix4 AxisFrame() const;
 
 private:
