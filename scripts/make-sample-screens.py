@@ -501,6 +501,30 @@ def management_pictures():
     return files
 
 
+# ---- Cut scenes: the cut-scene screen's layout ----
+
+CUT_SCENE_SECTION = [
+    "shortcut = TimeWarp, 27",
+    "shortcut = TimeWarp, 32",
+    "shortcut = Pause, 80",
+    "shortcut = Pause, 19",
+    "[MainScene2d]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}",
+    "[Text]", "{", "type = Text", "TwoDArea = 212, 560, 600, 30", "Align = 3", 'Text = "Skipping the scene"', "}",
+    "[Kolbasz]", "{", "type = Text", "TwoDArea = 312, 600, 400, 12", "Color = 220, 190, 60, 255", "}",
+    "[PauseText]", "{", "type = Text", "TwoDArea = 312, 100, 400, 30", "Align = 3", 'Text = "Paused"', "Visible = 0", "}",
+]
+
+
+def write_cut_scene_screens(data):
+    # The layout written so far in the folder gets the sections.
+    path = os.path.join(data, "inf", "vitrel", "vitrel.inf")
+    with open(path, "rb") as source:
+        layout = source.read()
+    layout = fill_layout_section(layout, "CutScene", CUT_SCENE_SECTION)
+    with open(path, "wb") as out:
+        out.write(layout)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(list(pictures().items()) + list(management_pictures().items())):
@@ -511,6 +535,7 @@ def main():
     write_briefing_and_loading(data)
     write_films(data)
     front_end(data)
+    write_cut_scene_screens(data)
 
 
 if __name__ == "__main__":

@@ -39,8 +39,9 @@ public:
     virtual void SetText(const cWString& text) { shownText = text; }
     // The line shown first.
     virtual void ScrollTo(int32_t line) { firstLine = line; }
-    // The "CutScene" screen is in cut-scene mode with its transition complete.
+    // The "CutScene" screen is in cut-scene mode: the cut scene clears the display flag while its mode is on.
     virtual bool IsCutSceneShown() { return cutSceneShown; }
+    virtual void SetDisplayed(bool displayed) { cutSceneShown = !displayed; }
 
     int32_t visibleLines = 5;
     cWString shownText;

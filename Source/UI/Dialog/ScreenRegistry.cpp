@@ -13,6 +13,7 @@
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/UI/Dialog/Briefing.h"
 #include "Source/UI/Dialog/CampaignStart.h"
+#include "Source/UI/Dialog/CutScene.h"
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/Diary.h"
 #include "Source/UI/Dialog/DummyMovie.h"
@@ -161,6 +162,8 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cEpilogueDialog(screen);
         else if (std::strcmp(name, "Management") == 0)
             dialog = new cManagementDialog(screen);
+        else if (std::strcmp(name, "CutScene") == 0)
+            dialog = m_CutScene = new cCutScene(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);
@@ -317,4 +320,10 @@ void cScreenRegistry::ApplyOptions()
     cDialog::ShowScreen("MessageWindow");
 }
 
-void cScreenRegistry::SetCutSceneMode(bool on, bool) { m_CutSceneMode = on; }
+void cScreenRegistry::SetCutSceneMode(bool on, bool immediately)
+{
+    if (m_CutScene != nullptr)
+        m_CutScene->SetCutSceneMode(on, immediately);
+}
+
+bool cScreenRegistry::IsCutSceneMode() const { return m_CutScene != nullptr && m_CutScene->IsCutSceneMode(); }
