@@ -523,6 +523,65 @@ def write_cut_scene_screens(data):
     layout = fill_layout_section(layout, "CutScene", CUT_SCENE_SECTION)
     with open(path, "wb") as out:
         out.write(layout)
+    write_tutorial_script(data)
+
+
+# The tutorial's script is the sample's, opened by a cut scene over its first six seconds of game time.
+TUTORIAL_CUT_SCENE = """    ; SetCutScene(on, not at once): the bars slide in
+    push.c 0
+    push.c 1
+    push.c 8
+    sysreq.c SetCutScene
+    stack 12
+    ; AddTimerEvent("OnCutSceneEnd", 6.0, "", not exact): the scene ends
+    push.c 0
+    push.c noText
+    push.c 0x40C00000
+    push.c onCutSceneEnd
+    push.c 16
+    sysreq.c AddTimerEvent
+    stack 20
+"""
+
+TUTORIAL_CUT_SCENE_END = """OnCutSceneEnd:
+    proc
+    ; the timer's first call comes at once: the scene goes on until 5.5 s of game time
+    push.c 0
+    sysreq.c GetGameTime
+    stack 4
+    const.alt 0x40B00000
+    jsless cutSceneGoesOn
+    ; SetCutScene(off, not at once): the bars slide out
+    push.c 0
+    push.c 0
+    push.c 8
+    sysreq.c SetCutScene
+    stack 12
+cutSceneGoesOn:
+    zero.pri
+    retn
+"""
+
+
+def write_tutorial_script(data):
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "levels")
+    with open(os.path.join(source, "Sample.asm"), "rb") as f:
+        script = f.read().decode("latin-1")
+    head = "; The tutorial's script, written by scripts/make-sample-screens.py: the sample's, opened by a cut scene.\n"
+    script = head + script.replace(".native AddUserEvent\n", ".native AddUserEvent\n.native SetCutScene\n", 1)
+    script = script.replace(".public main\n", ".public main\n.public OnCutSceneEnd\n", 1)
+    script = script.replace("main:\n    proc\n", "main:\n    proc\n" + TUTORIAL_CUT_SCENE, 1)
+    script = script.replace("\n.data\n", "\n" + TUTORIAL_CUT_SCENE_END + ".data\n", 1)
+    script = script.replace('\nnoText: .packed ""\n', '\nnoText: .packed ""\nonCutSceneEnd: .packed "OnCutSceneEnd"\n', 1)
+    folder = os.path.join(data, "levels", "campaign")
+    with open(os.path.join(folder, "tutorial.asm"), "wb") as out:
+        out.write(script.encode("latin-1"))
+    level = os.path.join(folder, "tutorial.level")
+    with open(level, "rb") as f:
+        text = f.read()
+    text = text.replace(b'LevelScriptName = "levels\\Sample.amx"', b'LevelScriptName = "levels\\campaign\\tutorial.amx"', 1)
+    with open(level, "wb") as out:
+        out.write(text)
 
 
 def main():

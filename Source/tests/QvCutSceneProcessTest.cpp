@@ -1,0 +1,61 @@
+// The tutorial's opening cut scene as the built program plays it: its script switches the scene on at the
+// start and off after six seconds of game time, so the "CutScene" screen leaves two seconds later, once the
+// bars are out. A person's Escape (recorded, in the window on SDL's offscreen video) skips it: the screen
+// goes black, the game runs at 64 times the speed until the script ends the scene, and the screen leaves
+// long before it would have.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Source/tests/SampleDataRun.h"
+
+namespace
+{
+class QvCutSceneProcess : public SampleDataRun
+{
+protected:
+    // The frame the line "Qv: screen CutScene WHAT at frame F" names; -1 without one.
+    static int32_t CutSceneFrame(const std::string& output, const char* what)
+    {
+        std::smatch found;
+        if (!std::regex_search(output, found, std::regex(std::string("Qv: screen CutScene ") + what + " at frame ([0-9]+)")))
+            return -1;
+        return std::stoi(found[1].str());
+    }
+};
+
+TEST_F(QvCutSceneProcess, TheTutorialOpensWithACutSceneThatEscapeSkips)
+{
+    {
+        std::ofstream replay(Folder() / "skip.txt", std::ios::binary | std::ios::trunc);
+        replay << "# Escape, once the bars are in\n40 key 0x1b 0x01 down\n41 key 0x1b 0x01 up\n";
+    }
+    std::string watched;
+    ASSERT_EQ(Run({"-gfx", "null", "-sound", "off", "-level", "levels/campaign/tutorial.level", "-frames", "240",
+                   "-report-screens"},
+                  watched),
+              0)
+        << watched;
+    EXPECT_EQ(CutSceneFrame(watched, "shown"), 1) << watched;
+    // Six seconds of the scene and two of the bars sliding out, at 25 frames a second.
+    const int32_t left = CutSceneFrame(watched, "left");
+    EXPECT_GE(left, 195) << watched;
+    EXPECT_LE(left, 210) << watched;
+
+    const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
+    std::string skipped;
+    ASSERT_EQ(Run({"-window", "-gfx", "null", "-sound", "off", "-level", "levels/campaign/tutorial.level", "-frames",
+                   "240", "-report-screens", "-input-replay", "skip.txt"},
+                  skipped),
+              0)
+        << skipped;
+    EXPECT_EQ(CutSceneFrame(skipped, "shown"), 1) << skipped;
+    // A second of fading to black, the rest of the scene at 64 times, then the fade and the bars go out.
+    const int32_t skippedLeft = CutSceneFrame(skipped, "left");
+    EXPECT_GT(skippedLeft, 41 + 25) << skipped;
+    EXPECT_LT(skippedLeft, 150) << skipped;
+}
+} // namespace
