@@ -514,6 +514,27 @@ CUT_SCENE_SECTION = [
     "[PauseText]", "{", "type = Text", "TwoDArea = 312, 100, 400, 30", "Align = 3", 'Text = "Paused"', "Visible = 0", "}",
 ]
 
+# The hints dialog: the categories' list beside the chosen hint's title, picture and text.
+HINTS_SECTION = [
+    "shortcut = Close, 27",
+    "[Background]", "{", "type = Image", 'Filename = "gfx/interface/screens/message_panel.tga"',
+    "TwoDArea = 112, 84, 800, 600", "Transparent = 1", "}",
+    "[Categories]", "{", "type = ListBox", "TwoDArea = 152, 124, 200, 400", "}",
+    "[Selection]", "{", "type = Image", "Filename = gfx/interface/bar.tga", "TwoDArea = 140, 124, 8, 16", "Pos = 140, 124",
+    "Transparent = 1", "}",
+    "[CategoryTitle]", "{", "type = Text", "TwoDArea = 372, 124, 500, 30", "}",
+    "[Image]", "{", "type = Image", "TwoDArea = 372, 164, 200, 150", "Pos = 372, 164", "Transparent = 1", "}",
+    "[SmallText]", "{", "type = Text", "TwoDArea = 372, 324, 500, 260", "}",
+    "[LargeText]", "{", "type = Text", "TwoDArea = 372, 164, 500, 420", "}",
+    "[NeverAgain]", "{", "type = CheckBox", "TwoDArea = 152, 600, 20, 20", "}",
+    "[Previous]", "{", "type = TextButton", "TwoDArea = 372, 600, 140, 32", 'Text = "Previous"', "}",
+    "[Next]", "{", "type = TextButton", "TwoDArea = 532, 600, 140, 32", 'Text = "Next"', "}",
+    "[Close]", "{", "type = TextButton", "TwoDArea = 732, 600, 140, 32", 'Text = "Close"', "}",
+]
+
+HINTS_FILE = ("[Units]\n{\n[Tanks]\n{\n\tImage = \"levels/Sample_diary.tga\"\n}\n[Infantry]\n{\n}\n[Guns]\n{\n}\n}\n"
+              "[Orders]\n{\n[Move]\n{\n}\n}\n")
+
 
 def write_cut_scene_screens(data):
     # The layout written so far in the folder gets the sections.
@@ -521,9 +542,12 @@ def write_cut_scene_screens(data):
     with open(path, "rb") as source:
         layout = source.read()
     layout = fill_layout_section(layout, "CutScene", CUT_SCENE_SECTION)
+    layout = fill_layout_section(layout, "HintsDialog", HINTS_SECTION)
     with open(path, "wb") as out:
         out.write(layout)
     write_tutorial_script(data)
+    with open(os.path.join(data, "inf", "hints.inf"), "wb") as out:
+        out.write(crlf(HINTS_FILE))
 
 
 # The tutorial's script is the sample's, opened by a cut scene over its first six seconds of game time.

@@ -2,7 +2,7 @@
 // start and off after six seconds of game time, so the "CutScene" screen leaves two seconds later, once the
 // bars are out. A person's Escape (recorded, in the window on SDL's offscreen video) skips it: the screen
 // goes black, the game runs at 64 times the speed until the script ends the scene, and the screen leaves
-// long before it would have.
+// long before it would have. In the sample battle the "Hints" key (H) opens the hints dialog over the game.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,5 +57,26 @@ TEST_F(QvCutSceneProcess, TheTutorialOpensWithACutSceneThatEscapeSkips)
     const int32_t skippedLeft = CutSceneFrame(skipped, "left");
     EXPECT_GT(skippedLeft, 41 + 25) << skipped;
     EXPECT_LT(skippedLeft, 150) << skipped;
+}
+
+TEST_F(QvCutSceneProcess, TheHintsKeyOpensTheHintsDialogOverTheBattle)
+{
+    {
+        std::ofstream replay(Folder() / "hints.txt", std::ios::binary | std::ios::trunc);
+        replay << "# H, in the battle\n30 key 0x48 0x23 down\n31 key 0x48 0x23 up\n";
+    }
+    const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
+    std::string output;
+    ASSERT_EQ(Run({"-window", "-gfx", "null", "-sound", "off", "-level", "levels/Sample.level", "-frames", "60",
+                   "-report-screens", "-input-replay", "hints.txt"},
+                  output),
+              0)
+        << output;
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(output, shown, std::regex("Qv: screen HintsDialog shown at frame ([0-9]+)"))) << output;
+    EXPECT_GE(std::stoi(shown[1].str()), 30) << output;
+    EXPECT_LE(std::stoi(shown[1].str()), 32) << output;
+    EXPECT_NE(output.find("Qv: screen InGameMenuBackground shown"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Qv: screen HintsDialog left"), std::string::npos) << output;
 }
 } // namespace

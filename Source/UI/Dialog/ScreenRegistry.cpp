@@ -13,11 +13,13 @@
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/UI/Dialog/Briefing.h"
 #include "Source/UI/Dialog/CampaignStart.h"
+#include "Source/UI/Dialog/CreditsScreen.h"
 #include "Source/UI/Dialog/CutScene.h"
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/Diary.h"
 #include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/Epilogue.h"
+#include "Source/UI/Dialog/HintsDialog.h"
 #include "Source/UI/Dialog/HubMenus.h"
 #include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MainMenu.h"
@@ -162,6 +164,10 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cEpilogueDialog(screen);
         else if (std::strcmp(name, "Management") == 0)
             dialog = new cManagementDialog(screen);
+        else if (std::strcmp(name, "CreditsScreen") == 0)
+            dialog = m_CreditsScreen = new cCreditsScreen(screen);
+        else if (std::strcmp(name, "HintsDialog") == 0)
+            dialog = new cHintsDialog(screen);
         else if (std::strcmp(name, "CutScene") == 0)
             dialog = m_CutScene = new cCutScene(screen);
         else
@@ -192,7 +198,8 @@ cDialog* cScreenRegistry::GetReference(const char* name) const
 void cScreenRegistry::Init()
 {
     cUIMode::Init();
-    // The credits screen would load its credits here; it is not built yet.
+    if (m_CreditsScreen != nullptr)
+        m_CreditsScreen->LoadCredits();
     auto* manager = new cPointerManager();
     SetPointerManager(manager);
     manager->Init();

@@ -15,6 +15,7 @@
 #include "Libs/Runtime/String.h"
 #include "Source/UI/UIMode.h"
 
+class cCreditsScreen;
 class cCutScene;
 class cDialog;
 class cLoadingScreen;
@@ -91,6 +92,7 @@ private:
     cLoadingScreen* m_LoadingScreen = nullptr;
     std::vector<cString> m_StartFilms;
     cCutScene* m_CutScene = nullptr;
+    cCreditsScreen* m_CreditsScreen = nullptr;
     bool m_Listening = false;
 };
 
