@@ -535,6 +535,57 @@ HINTS_SECTION = [
 HINTS_FILE = ("[Units]\n{\n[Tanks]\n{\n\tImage = \"levels/Sample_diary.tga\"\n}\n[Infantry]\n{\n}\n[Guns]\n{\n}\n}\n"
               "[Orders]\n{\n[Move]\n{\n}\n}\n")
 
+# The credits: the list rolls over the menus' background; Escape or Backspace ends it.
+CREDITS_SECTION = [
+    "shortcut = Back, 27",
+    "shortcut = Back2, 8",
+    "[MainScene2d]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}",
+]
+
+CREDITS_FILE = """[Credits]
+{
+[ScreenInfo]
+{
+\tScreen = "MainMenuBackground"
+\tOpen = 1
+\tMusic = "Credits"
+\tSound = ""
+\tScrollSpeed = 60
+\tDropShadow = 1
+}
+[Publisher]
+{
+[Qv]
+{
+[Info]
+{
+\tCompanyLogo = "gfx/interface/screens/message_panel.tga"
+\tProductLink = "Qv, a game of our own"
+\tCompanyLink = "made by the Qv developers"
+}
+[List]
+{
+[Programming]
+{
+\tName = "The engine and the game"
+\tName = "The editors"
+}
+[Art]
+{
+\tName = "Models, pictures and sounds made by our tools"
+\tPicture = "levels/Sample_diary.tga"
+\tSpace = 20
+}
+}
+}
+}
+}
+"""
+
+MENU_18_FONT = ("; White menu text two sizes up: the credits' names.\n[Resolution]\n{\n\tXres = 1024\n"
+                "\tFile = \"menu_18_white.dat\"\n\tSourcedir = \"inf/fonts\"\n\tTTFName = \"DejaVu Sans Condensed\"\n"
+                "\tTTFSize = 22\n\tTTFBold = 1\n\tTTFOverSampling = 2\n\tTTFColor = 255, 255, 255\n}\n")
+
 
 def write_cut_scene_screens(data):
     # The layout written so far in the folder gets the sections.
@@ -543,11 +594,23 @@ def write_cut_scene_screens(data):
         layout = source.read()
     layout = fill_layout_section(layout, "CutScene", CUT_SCENE_SECTION)
     layout = fill_layout_section(layout, "HintsDialog", HINTS_SECTION)
+    layout = fill_layout_section(layout, "CreditsScreen", CREDITS_SECTION)
     with open(path, "wb") as out:
         out.write(layout)
     write_tutorial_script(data)
     with open(os.path.join(data, "inf", "hints.inf"), "wb") as out:
         out.write(crlf(HINTS_FILE))
+    with open(os.path.join(data, "inf", "vitrel", "CreditsText.inf"), "wb") as out:
+        out.write(crlf(CREDITS_FILE))
+    with open(os.path.join(data, "inf", "fonts", "menu_18_white.inf"), "wb") as out:
+        out.write(MENU_18_FONT.encode("latin-1"))
+    fonts = os.path.join(data, "inf", "fonts", "fonts.inf")
+    with open(fonts, "rb") as f:
+        listed = f.read()
+    line = b'menu_18_white = "inf/fonts/menu_18_white.inf"\r\n'
+    if line not in listed:
+        with open(fonts, "wb") as out:
+            out.write(listed + line)
 
 
 # The tutorial's script is the sample's, opened by a cut scene over its first six seconds of game time.

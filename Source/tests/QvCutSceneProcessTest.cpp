@@ -3,6 +3,7 @@
 // bars are out. A person's Escape (recorded, in the window on SDL's offscreen video) skips it: the screen
 // goes black, the game runs at 64 times the speed until the script ends the scene, and the screen leaves
 // long before it would have. In the sample battle the "Hints" key (H) opens the hints dialog over the game.
+// The main menu's Credits rolls the credits; Escape fades them out and the main menu comes back.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -78,5 +79,35 @@ TEST_F(QvCutSceneProcess, TheHintsKeyOpensTheHintsDialogOverTheBattle)
     EXPECT_LE(std::stoi(shown[1].str()), 32) << output;
     EXPECT_NE(output.find("Qv: screen InGameMenuBackground shown"), std::string::npos) << output;
     EXPECT_EQ(output.find("Qv: screen HintsDialog left"), std::string::npos) << output;
+}
+
+TEST_F(QvCutSceneProcess, CreditsRollFromTheMainMenuAndEscapeBringsTheMenuBack)
+{
+    // The window's client pixels of the menu's Credits button (412, 500, 200 x 36 of the 1024 x 768 screen;
+    // the picture is 788 x 569), the pointer there two frames before the click.
+    const int x = 512 * 788 / 1024;
+    const int y = 518 * 569 / 768;
+    {
+        std::ofstream replay(Folder() / "credits.txt", std::ios::binary | std::ios::trunc);
+        replay << "7 motion " << x << " " << y << " 0 0\n9 button left down " << x << " " << y << "\n10 button left up " << x
+               << " " << y << "\n60 key 0x1b 0x01 down\n61 key 0x1b 0x01 up\n";
+    }
+    const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
+    std::string output;
+    ASSERT_EQ(Run({"-window", "-gfx", "null", "-sound", "off", "-frames", "200", "-report-screens", "-input-replay",
+                   "credits.txt"},
+                  output),
+              0)
+        << output;
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(output, shown, std::regex("Qv: screen CreditsScreen shown at frame ([0-9]+)"))) << output;
+    EXPECT_EQ(std::stoi(shown[1].str()), 10) << output;
+    EXPECT_NE(output.find("Qv: screen MainMenu left at frame 10"), std::string::npos) << output;
+    std::smatch left;
+    ASSERT_TRUE(std::regex_search(output, left, std::regex("Qv: screen CreditsScreen left at frame ([0-9]+)"))) << output;
+    // The fade-out after Escape takes at most a second.
+    EXPECT_GT(std::stoi(left[1].str()), 60) << output;
+    const std::string back = "Qv: screen MainMenu shown at frame " + left[1].str();
+    EXPECT_NE(output.find(back), std::string::npos) << output;
 }
 } // namespace
