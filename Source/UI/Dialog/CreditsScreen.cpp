@@ -1,6 +1,7 @@
 #include "Source/UI/Dialog/CreditsScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Libs/Interface/TextRenderer.h"
 #include "Libs/Interface/VitrelImage.h"
@@ -183,7 +184,9 @@ void cCreditsScreen::AddPublisher(cInfSection* info, cInfSection* list)
             // Keys are matched as the format's look-ups match them: without regard to case.
             if (entry->Name.CompareNoCase("Space") == 0)
             {
-                Add(new cCreditSpace(entry->GetNumber(0)));
+                // A space that is not a finite height would leave the list without an end.
+                const float height = entry->GetNumber(0);
+                Add(new cCreditSpace(std::isfinite(height) && height > 0.0f && height < 1.0e6f ? height : 0.0f));
                 continue;
             }
             const bool name = entry->Name.CompareNoCase("Name") == 0;

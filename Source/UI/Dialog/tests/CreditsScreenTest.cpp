@@ -50,10 +50,10 @@ protected:
         return *m_Screen;
     }
     // A group of one heading and one space that brings the list to about the height asked.
-    static std::string Tall(float speed, int32_t space)
+    static std::string Tall(float speed, const std::string& space)
     {
         return "[Credits]\r\n{\r\n[ScreenInfo]\r\n{\r\nOpen = 1\r\nScrollSpeed = " + std::to_string(speed) +
-               "\r\n}\r\n[Publisher]\r\n{\r\n[Us]\r\n{\r\n[List]\r\n{\r\n[All]\r\n{\r\nSpace = " + std::to_string(space) +
+               "\r\n}\r\n[Publisher]\r\n{\r\n[Us]\r\n{\r\n[List]\r\n{\r\n[All]\r\n{\r\nSpace = " + space +
                "\r\n}\r\n}\r\n}\r\n}\r\n}\r\n";
     }
     // Frames every twentieth of a second from `from` to `to`; the time the state first became 1 (-1: never).
@@ -127,12 +127,14 @@ TEST_F(CreditsScreenTest, TheListEndsFiveSecondsAfterItHasPassedAndTheMenuFollow
         float speed;
     };
     const tCase cases[] = {
-        {"30 pixels a second", Tall(30.0f, 2768), 30.0f},
+        {"30 pixels a second", Tall(30.0f, "2768"), 30.0f},
         {"a missing speed is 30", "[Credits]\r\n{\r\n[ScreenInfo]\r\n{\r\nOpen = 1\r\n}\r\n}\r\n", 30.0f},
-        {"a negative speed is 30", Tall(-5.0f, 100), 30.0f},
-        {"a speed of 0 is 30", Tall(0.0f, 100), 30.0f},
+        {"a negative speed is 30", Tall(-5.0f, "100"), 30.0f},
+        {"a speed of 0 is 30", Tall(0.0f, "100"), 30.0f},
         {"no Credits: no items", "[Other]\r\n{\r\n}\r\n", 30.0f},
         {"Open 0: no items", "[Credits]\r\n{\r\n[ScreenInfo]\r\n{\r\nOpen = 0\r\nScrollSpeed = 200\r\n}\r\n}\r\n", 30.0f},
+        // A space past any end would keep the list rolling for ever.
+        {"a space too tall to pass is none", Tall(30.0f, "100000000"), 30.0f},
         {"a file cut short", "[Credits]\r\n{\r\n[ScreenInfo]\r\n{\r\n", 30.0f},
     };
     for (const tCase& c : cases)
@@ -144,7 +146,7 @@ TEST_F(CreditsScreenTest, TheListEndsFiveSecondsAfterItHasPassedAndTheMenuFollow
         ScreenNamed("CreditsScreen")->ActivateScreen();
         screen.Begin(1000.0f);
         const float due = 10.0f + screen.GetTotalHeight() / c.speed;
-        const float ended = RunUntil(1000.0f, 1000.0f + due + 3.0f);
+        const float ended = RunUntil(1000.0f, 1000.0f + std::min(due, 200.0f) + 3.0f);
         ASSERT_GT(ended, 0.0f);
         EXPECT_NEAR(ended - 1000.0f, due, 0.06f);
         EXPECT_FALSE(ScreenNamed("CreditsScreen")->IsActive());
@@ -158,7 +160,7 @@ TEST_F(CreditsScreenTest, TheListEndsFiveSecondsAfterItHasPassedAndTheMenuFollow
 
 TEST_F(CreditsScreenTest, BackFadesOutFromWhereTheFadeIsAndASecondShowingStartsBelowZero)
 {
-    cCreditsScreen& screen = Load(Tall(30.0f, 2768));
+    cCreditsScreen& screen = Load(Tall(30.0f, "2768"));
     ScreenNamed("CreditsScreen")->ActivateScreen();
     screen.Begin(0.0f);
     screen.Advance(0.4f);
