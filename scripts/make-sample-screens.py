@@ -535,6 +535,16 @@ HINTS_SECTION = [
 HINTS_FILE = ("[Units]\n{\n[Tanks]\n{\n\tImage = \"levels/Sample_diary.tga\"\n}\n[Infantry]\n{\n}\n[Guns]\n{\n}\n}\n"
               "[Orders]\n{\n[Move]\n{\n}\n}\n")
 
+# The skirmish and story-mode start screens: the difficulty, the start and the way back.
+START_SECTION = [
+    "shortcut = Back, 27",
+    "[DifficultyEasy]", "{", "type = TextButton", "TwoDArea = 412, 250, 200, 36", 'Text = "Easy"', "}",
+    "[DifficultyNormal]", "{", "type = TextButton", "TwoDArea = 412, 300, 200, 36", 'Text = "Normal"', "}",
+    "[DifficultyHard]", "{", "type = TextButton", "TwoDArea = 412, 350, 200, 36", 'Text = "Hard"', "}",
+    "[StartGame]", "{", "type = TextButton", "TwoDArea = 412, 450, 200, 36", 'Text = "Start"', "}",
+    "[Back]", "{", "type = TextButton", "TwoDArea = 412, 500, 200, 36", 'Text = "Back"', "}",
+]
+
 # The credits: the list rolls over the menus' background; Escape or Backspace ends it.
 CREDITS_SECTION = [
     "shortcut = Back, 27",
@@ -595,9 +605,18 @@ def write_cut_scene_screens(data):
     layout = fill_layout_section(layout, "CutScene", CUT_SCENE_SECTION)
     layout = fill_layout_section(layout, "HintsDialog", HINTS_SECTION)
     layout = fill_layout_section(layout, "CreditsScreen", CREDITS_SECTION)
+    layout = fill_layout_section(layout, "StoryModeMenu", START_SECTION)
+    layout = fill_layout_section(layout, "SkirmishMenu", START_SECTION)
     with open(path, "wb") as out:
         out.write(layout)
     write_tutorial_script(data)
+    # The skirmish plays the sample level under its own name.
+    sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "levels")
+    for extension in ("level", "maps", "res", "desc"):
+        with open(os.path.join(sample, "Sample." + extension), "rb") as source:
+            content = source.read()
+        with open(os.path.join(data, "levels", "campaign", "04_mission." + extension), "wb") as out:
+            out.write(content)
     with open(os.path.join(data, "inf", "hints.inf"), "wb") as out:
         out.write(crlf(HINTS_FILE))
     with open(os.path.join(data, "inf", "vitrel", "CreditsText.inf"), "wb") as out:

@@ -28,6 +28,7 @@
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
 #include "Source/UI/Dialog/ScenarioMenu.h"
+#include "Source/UI/Dialog/StartScreens.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 
@@ -164,6 +165,10 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cEpilogueDialog(screen);
         else if (std::strcmp(name, "Management") == 0)
             dialog = new cManagementDialog(screen);
+        else if (std::strcmp(name, "SkirmishMenu") == 0)
+            dialog = new cSkirmishMenu(screen);
+        else if (std::strcmp(name, "StoryModeMenu") == 0)
+            dialog = new cStoryModeMenu(screen);
         else if (std::strcmp(name, "CreditsScreen") == 0)
             dialog = m_CreditsScreen = new cCreditsScreen(screen);
         else if (std::strcmp(name, "HintsDialog") == 0)
