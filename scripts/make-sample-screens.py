@@ -545,6 +545,12 @@ START_SECTION = [
     "[Back]", "{", "type = TextButton", "TwoDArea = 412, 500, 200, 36", 'Text = "Back"', "}",
 ]
 
+# The spoken messages' text, a dark box drawn behind it in the scene under it.
+SOUND_MESSAGE_SECTION = [
+    "[MainScene2d_2]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}",
+    "[Text]", "{", "type = Text", "TwoDArea = 262, 600, 500, 60", "Align = 3", "}",
+]
+
 # The credits: the list rolls over the menus' background; Escape or Backspace ends it.
 CREDITS_SECTION = [
     "shortcut = Back, 27",
@@ -607,6 +613,7 @@ def write_cut_scene_screens(data):
     layout = fill_layout_section(layout, "CreditsScreen", CREDITS_SECTION)
     layout = fill_layout_section(layout, "StoryModeMenu", START_SECTION)
     layout = fill_layout_section(layout, "SkirmishMenu", START_SECTION)
+    layout = fill_layout_section(layout, "SoundMessage", SOUND_MESSAGE_SECTION)
     with open(path, "wb") as out:
         out.write(layout)
     write_tutorial_script(data)
@@ -621,10 +628,13 @@ def write_cut_scene_screens(data):
         out.write(crlf(HINTS_FILE))
     with open(os.path.join(data, "inf", "vitrel", "CreditsText.inf"), "wb") as out:
         out.write(crlf(CREDITS_FILE))
+    os.makedirs(os.path.join(data, "inf", "fonts"), exist_ok=True)
     with open(os.path.join(data, "inf", "fonts", "menu_18_white.inf"), "wb") as out:
         out.write(MENU_18_FONT.encode("latin-1"))
+    # Into another folder the repository's font list goes, with the credits' font listed.
     fonts = os.path.join(data, "inf", "fonts", "fonts.inf")
-    with open(fonts, "rb") as f:
+    source_fonts = fonts if os.path.exists(fonts) else os.path.join(sample, "..", "inf", "fonts", "fonts.inf")
+    with open(source_fonts, "rb") as f:
         listed = f.read()
     line = b'menu_18_white = "inf/fonts/menu_18_white.inf"\r\n'
     if line not in listed:

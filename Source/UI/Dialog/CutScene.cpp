@@ -271,7 +271,7 @@ void cCutScene::Tick(float seconds)
     m_TopBar.Update();
     m_BottomBar.Update();
     GetIngameInterface()->PlaceSoundMessageText(m_Mode ? 0 : -1);
-    GetSoundMessageScreen()->SetDisplayed(!m_Mode);
+    GetSoundMessageText()->SetDisplayed(!m_Mode);
 }
 
 void cCutScene::OnDraw()

@@ -28,6 +28,7 @@
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
 #include "Source/UI/Dialog/ScenarioMenu.h"
+#include "Source/UI/Dialog/SoundMessageScreen.h"
 #include "Source/UI/Dialog/StartScreens.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
@@ -171,6 +172,8 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cStoryModeMenu(screen);
         else if (std::strcmp(name, "CreditsScreen") == 0)
             dialog = m_CreditsScreen = new cCreditsScreen(screen);
+        else if (std::strcmp(name, "SoundMessage") == 0)
+            dialog = m_SoundMessageScreen = new cSoundMessageScreen(screen);
         else if (std::strcmp(name, "HintsDialog") == 0)
             dialog = new cHintsDialog(screen);
         else if (std::strcmp(name, "CutScene") == 0)

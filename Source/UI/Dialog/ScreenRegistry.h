@@ -17,6 +17,7 @@
 
 class cCreditsScreen;
 class cCutScene;
+class cSoundMessageScreen;
 class cDialog;
 class cLoadingScreen;
 class cMessageWindow;
@@ -56,6 +57,7 @@ public:
     virtual void SetCutSceneMode(bool on, bool immediately);
     bool IsCutSceneMode() const;
     cCutScene* GetCutScene() const { return m_CutScene; }
+    cSoundMessageScreen* GetSoundMessageScreen() const { return m_SoundMessageScreen; }
 
     // The game's message 4, once a frame while entered.
     void OnGameRefresh(cRoutedMessage* message);
@@ -93,6 +95,7 @@ private:
     std::vector<cString> m_StartFilms;
     cCutScene* m_CutScene = nullptr;
     cCreditsScreen* m_CreditsScreen = nullptr;
+    cSoundMessageScreen* m_SoundMessageScreen = nullptr;
     bool m_Listening = false;
 };
 

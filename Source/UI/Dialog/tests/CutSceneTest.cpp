@@ -34,7 +34,7 @@ protected:
         MakeLayout(text);
         SetIngameInterface(&m_Interface);
         SetGameSound(&m_Sound);
-        SetSoundMessageScreen(&m_SoundMessage);
+        SetSoundMessageText(&m_SoundMessage);
         cQVGame::GetInstance()->SetGameSpeed(1.0f);
         cQVGame::GetInstance()->SetSpeedMultiplier(1.0f);
         m_CutScene = new cCutScene(cString("CutScene"));
@@ -47,7 +47,7 @@ protected:
             cQVGame::GetInstance()->TogglePause();
         cQVGame::GetInstance()->SetSpeedMultiplier(1.0f);
         GetTimeManager()->SetSpeed(cString(kAnimLogicDomain), 1.0f);
-        SetSoundMessageScreen(nullptr);
+        SetSoundMessageText(nullptr);
         SetGameSound(nullptr);
         SetIngameInterface(nullptr);
         DialogLayoutFixture::TearDown();
@@ -80,7 +80,7 @@ protected:
 
     cIngameInterfaceSeam m_Interface;
     cGameSoundSeam m_Sound;
-    cSoundMessageScreen m_SoundMessage;
+    cSoundMessageText m_SoundMessage;
     cCutScene* m_CutScene = nullptr;
 };
 } // namespace
