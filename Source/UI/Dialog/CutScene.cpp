@@ -7,6 +7,7 @@
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelImage.h"
+#include "Libs/Interface/VitrelLayout.h"
 #include "Libs/Interface/VitrelScene.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidget.h"
@@ -68,11 +69,18 @@ void ShowMainScene(bool shown)
         scene->Show(shown);
 }
 
+// The bars are laid out on the interface's 1024 x 768; their sprites draw in the screen's pixels.
+void PlaceCutSceneBar(cHPBar2d& bar, float x, float y, float width, float height)
+{
+    const tVitrelScales& scales = VitrelScales();
+    bar.SetPosition(x * scales.CenterX, y * scales.CenterY);
+    bar.SetSize(width * scales.CenterX, height * scales.CenterY);
+}
+
 void SetCutSceneBar(cHPBar2d& bar, float x, float y, float width, float height)
 {
     bar.SetDirection(cHPBar2d::kFromLeft);
-    bar.SetPosition(x, y);
-    bar.SetSize(width, height);
+    PlaceCutSceneBar(bar, x, y, width, height);
     bar.SetMax(1.0f);
     bar.SetValue(1.0f);
 }
@@ -265,9 +273,11 @@ void cCutScene::Tick(float seconds)
             Leave();
     }
     const float rows = float(BarRows(m_Letterbox));
-    m_TopBar.SetSize(kBarWidth, rows + 10.0f);
-    m_BottomBar.SetPosition(kBarEdge, kScreenRows - rows);
-    m_BottomBar.SetSize(kBarWidth, rows + 10.0f);
+    PlaceCutSceneBar(m_TopBar, kBarEdge, kBarEdge, kBarWidth, rows + 10.0f);
+    PlaceCutSceneBar(m_BottomBar, kBarEdge, kScreenRows - rows, kBarWidth, rows + 10.0f);
+    // The fade covers the whole screen whatever its size was when the screen was made.
+    PlaceCutSceneBar(m_FadeRect, kBarEdge, kBarEdge, kBarWidth, 788.0f);
+    m_FadeRect.Update();
     m_TopBar.Update();
     m_BottomBar.Update();
     GetIngameInterface()->PlaceSoundMessageText(m_Mode ? 0 : -1);

@@ -5,6 +5,7 @@
 
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelLayout.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         DialogLayoutFixture::SetUp();
+        VitrelScales() = tVitrelScales{};
         std::string text = Screen("CutScene", "shortcut = TimeWarp, 27\nshortcut = Pause, 80\n" +
                                                   Widget("Kolbasz", "Text", "TwoDArea = 312, 600, 400, 12\n") +
                                                   Widget("Text", "Text", "TwoDArea = 312, 560, 400, 30\n") +
@@ -303,4 +305,14 @@ TEST_F(CutSceneTest, TheScreenAnswersTheGamesCutSceneAndTheKeysReachIt)
         if (keys.GetAt(i)->GetName() == "TimeWarp")
             keys.GetAt(i)->GetHandlers().FireEventToListeners(kDialogShortcut);
     EXPECT_TRUE(Cut().IsWarpAsked());
+}
+
+TEST_F(CutSceneTest, TheBarsAreLaidOutOnTheInterfacesScreenAndDrawnInItsPixels)
+{
+    SetVitrelScalesFromScreen(512, 384);
+    Cut().SetCutSceneMode(true, true);
+    EXPECT_EQ(Cut().GetTopBar().GetHeight(), 44.5f);
+    EXPECT_EQ(Cut().GetBottomBar().GetPosition().y, 344.5f);
+    EXPECT_EQ(Cut().GetBottomBar().GetWidth(), 522.0f);
+    VitrelScales() = tVitrelScales{};
 }
