@@ -71,17 +71,34 @@ cCreditText::cCreditText(cVitrelScreen* screen, const cString& text, const cStri
 
 cTextRenderer* cCreditText::Renderer() const { return m_Screen != nullptr ? m_Screen->GetTextRenderer() : nullptr; }
 
+namespace
+{
+int64_t g_CreditTextMeasurements = 0;
+} // namespace
+
+int64_t cCreditText::GetMeasurements() { return g_CreditTextMeasurements; }
+
+void cCreditText::SetLayout(cTextRenderer& renderer) const
+{
+    renderer.SelectFont(m_Font);
+    renderer.SetWrapWidth(kCreditsWidth);
+    renderer.SetAlignment(cTextRenderer::kAlignCentre);
+}
+
 tVec2 cCreditText::GetSize()
 {
+    if (m_Measured)
+        return m_Size;
     cTextRenderer* renderer = Renderer();
     if (renderer == nullptr)
         return tVec2{kCreditsWidth, 0.0f};
-    renderer->SelectFont(m_Font);
-    renderer->SetWrapWidth(kCreditsWidth);
-    renderer->SetAlignment(cTextRenderer::kAlignCentre);
+    SetLayout(*renderer);
     const tTextSize size = renderer->MeasureTextSize(cWString(m_Text.GetText()));
+    ++g_CreditTextMeasurements;
     // Wrapped at the screen's width, a text measures at least that wide: placed at 0 it comes out centred.
-    return tVec2{std::max(size.Width, kCreditsWidth), size.Height};
+    m_Size = tVec2{std::max(size.Width, kCreditsWidth), size.Height};
+    m_Measured = true;
+    return m_Size;
 }
 
 void cCreditText::Draw(tVec2 position, float alpha, float, bool dropShadow)
@@ -90,7 +107,7 @@ void cCreditText::Draw(tVec2 position, float alpha, float, bool dropShadow)
     cTextRenderer* renderer = Renderer();
     if (renderer == nullptr)
         return;
-    renderer->SelectFont(m_Font);
+    SetLayout(*renderer);
     renderer->SetColor(uint8_t(m_Rgb >> 16), uint8_t(m_Rgb >> 8), uint8_t(m_Rgb), CreditsAlpha(alpha));
     renderer->LayoutMarkedUpText(m_Drawn, position.x, position.y, false);
 }
@@ -108,6 +125,8 @@ cCreditsScreen::~cCreditsScreen() { ClearCredits(); }
 void cCreditsScreen::ClearCredits()
 {
     m_Items.clear();
+    m_FirstShown = 0;
+    m_HeightAbove = 0.0f;
     m_ImageTimes.clear();
     m_TotalHeight = 0.0f;
 }
@@ -252,11 +271,25 @@ void cCreditsScreen::Advance(float now)
             m_ImageTimer = m_ImageTimes[size_t(m_ImageIndex)];
         }
     }
-    float y = std::max(-(elapsed - kCreditsLead) * m_ScrollSpeed, -m_TotalHeight);
-    for (size_t i = 0; i < m_Items.size(); ++i)
+    const float scroll = std::max(-(elapsed - kCreditsLead) * m_ScrollSpeed, -m_TotalHeight);
+    // The walk starts at the first item on the screen, kept from the last frame with the heights above it
+    // (the list moves a little a frame): the items above need no look.
+    if (m_FirstShown > m_Items.size())
+        m_FirstShown = 0, m_HeightAbove = 0.0f;
+    while (m_FirstShown > 0 && scroll + m_HeightAbove > 0.0f)
+        m_HeightAbove -= m_Items[--m_FirstShown]->GetSize().y;
+    while (m_FirstShown < m_Items.size())
+    {
+        const float height = m_Items[m_FirstShown]->GetSize().y;
+        if (scroll + m_HeightAbove + height > 0.0f)
+            break;
+        m_HeightAbove += height;
+        ++m_FirstShown;
+    }
+    float y = scroll + m_HeightAbove;
+    for (size_t i = m_FirstShown; i < m_Items.size(); ++i)
     {
         const tVec2 size = m_Items[i]->GetSize();
-        ++m_Measured;
         if (y + size.y > 0.0f)
         {
             if (y > kCreditsHeight)

@@ -56,7 +56,9 @@ private:
 };
 
 // A text of the list in a font: a heading in (255, 225, 200), a line in white. Measured wrapped at 1024 and
-// centred, so a text up to the screen's width measures 1024 wide and is drawn centred on it.
+// centred, so a text up to the screen's width measures 1024 wide and is drawn centred on it. The size is
+// measured once and kept (a frame of a long list measures nothing); the draw sets the wrap and the
+// centring itself.
 class cCreditText : public cCreditItem
 {
 public:
@@ -68,15 +70,20 @@ public:
     uint32_t GetRgb() const { return m_Rgb; }
     // The text the last draw laid out ("#d#" first with the shadow).
     const cWString& GetDrawnText() const { return m_Drawn; }
+    // Texts measured in the process so far.
+    static int64_t GetMeasurements();
 
 private:
     cTextRenderer* Renderer() const;
+    void SetLayout(cTextRenderer& renderer) const;
 
     cVitrelScreen* m_Screen;
     cString m_Text;
     cString m_Font;
     uint32_t m_Rgb;
     cWString m_Drawn;
+    tVec2 m_Size;
+    bool m_Measured = false;
 };
 
 class cCreditHeading : public cCreditText
@@ -118,8 +125,7 @@ public:
     int32_t GetState() const { return m_State; }
     bool GetDropShadow() const { return m_DropShadow; }
     int32_t GetImageIndex() const { return m_ImageIndex; }
-    // Items measured and drawn since the screen was made (the benchmark's counters).
-    int64_t GetItemsMeasured() const { return m_Measured; }
+    // Items drawn since the screen was made (the benchmark's counter).
     int64_t GetItemsDrawn() const { return m_Drawn; }
     // Where the last frame put each drawn item, in order.
     const std::vector<std::pair<int32_t, tVec2>>& GetLastPlaces() const { return m_LastPlaces; }
@@ -142,7 +148,8 @@ private:
     cString m_Sound;
     bool m_DropShadow = false;
     float m_ScrollSpeed = kDefaultScrollSpeed;
-    int64_t m_Measured = 0;
     int64_t m_Drawn = 0;
+    size_t m_FirstShown = 0;
+    float m_HeightAbove = 0.0f;
     std::vector<std::pair<int32_t, tVec2>> m_LastPlaces;
 };
