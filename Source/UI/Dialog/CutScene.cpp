@@ -17,8 +17,6 @@
 #include "Source/Game/Game/SoundMessageManager.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/UI/Dialog/UserInterface.h"
-#include "Source/UI/Pointer.h"
-#include "Source/UI/UIMode.h"
 
 namespace
 {
@@ -47,19 +45,6 @@ void SetCutSceneCameraControls(bool on)
     for (const char* name : kCutSceneCameraControls)
         if (cCameraModifier* modifier = controller->FindNamed(cString(name)))
             modifier->SetActive(on);
-}
-
-void ShowCutScenePointer(bool shown)
-{
-    cUserInterface* root = FindUserInterface();
-    cUIMode* mode = root != nullptr ? root->GetCurrentMode() : nullptr;
-    cPointer* pointer = mode != nullptr && mode->GetPointerManager() != nullptr ? mode->GetCurrentPointer() : nullptr;
-    if (pointer == nullptr)
-        return;
-    if (shown)
-        pointer->ShowPointer();
-    else
-        pointer->HidePointer();
 }
 
 void ShowMainScene(bool shown)
@@ -178,7 +163,7 @@ void cCutScene::Enter()
     cQVGame* game = cQVGame::GetInstance();
     game->SetGameSpeed(1.0f);
     GetIngameInterface()->ShowSpeedText();
-    ShowCutScenePointer(false);
+    ShowCurrentPointer(false);
     // The game's entity display: the actors' overlays follow it.
     GetIngameInterface()->ShowActorOverlays(false);
     SetCutSceneCameraControls(false);
@@ -192,7 +177,7 @@ void cCutScene::Leave()
     SwitchInput(true);
     m_Warp = false;
     m_Fade = 0.0f;
-    ShowCutScenePointer(true);
+    ShowCurrentPointer(true);
     GetIngameInterface()->ShowActorOverlays(true);
     SetCutSceneCameraControls(true);
 }
