@@ -741,6 +741,205 @@ def write_option_screens(data):
         out.write(layout)
 
 
+# ---- Cut scenes: the cut-scene screen's layout ----
+
+CUT_SCENE_SECTION = [
+    "shortcut = TimeWarp, 27",
+    "shortcut = TimeWarp, 32",
+    "shortcut = Pause, 80",
+    "shortcut = Pause, 19",
+    "[MainScene2d]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}",
+    "[Text]", "{", "type = Text", "TwoDArea = 212, 560, 600, 30", "Align = 3", 'Text = "Skipping the scene"', "}",
+    "[Kolbasz]", "{", "type = Text", "TwoDArea = 312, 600, 400, 12", "Color = 220, 190, 60, 255", "}",
+    "[PauseText]", "{", "type = Text", "TwoDArea = 312, 100, 400, 30", "Align = 3", 'Text = "Paused"', "Visible = 0", "}",
+]
+
+# The hints dialog: the categories' list beside the chosen hint's title, picture and text.
+HINTS_SECTION = [
+    "shortcut = Close, 27",
+    "[Background]", "{", "type = Image", 'Filename = "gfx/interface/screens/message_panel.tga"',
+    "TwoDArea = 112, 84, 800, 600", "Transparent = 1", "}",
+    "[Categories]", "{", "type = ListBox", "TwoDArea = 152, 124, 200, 400", "}",
+    "[Selection]", "{", "type = Image", "Filename = gfx/interface/bar.tga", "TwoDArea = 140, 124, 8, 16", "Pos = 140, 124",
+    "Transparent = 1", "}",
+    "[CategoryTitle]", "{", "type = Text", "TwoDArea = 372, 124, 500, 30", "}",
+    "[Image]", "{", "type = Image", "TwoDArea = 372, 164, 200, 150", "Pos = 372, 164", "Transparent = 1", "}",
+    "[SmallText]", "{", "type = Text", "TwoDArea = 372, 324, 500, 260", "}",
+    "[LargeText]", "{", "type = Text", "TwoDArea = 372, 164, 500, 420", "}",
+    "[NeverAgain]", "{", "type = CheckBox", "TwoDArea = 152, 600, 20, 20", "}",
+    "[Previous]", "{", "type = TextButton", "TwoDArea = 372, 600, 140, 32", 'Text = "Previous"', "}",
+    "[Next]", "{", "type = TextButton", "TwoDArea = 532, 600, 140, 32", 'Text = "Next"', "}",
+    "[Close]", "{", "type = TextButton", "TwoDArea = 732, 600, 140, 32", 'Text = "Close"', "}",
+]
+
+HINTS_FILE = ("[Units]\n{\n[Tanks]\n{\n\tImage = \"levels/Sample_diary.tga\"\n}\n[Infantry]\n{\n}\n[Guns]\n{\n}\n}\n"
+              "[Orders]\n{\n[Move]\n{\n}\n}\n")
+
+# The skirmish and story-mode start screens: the difficulty, the start and the way back.
+START_SECTION = [
+    "shortcut = Back, 27",
+    "[DifficultyEasy]", "{", "type = TextButton", "TwoDArea = 412, 250, 200, 36", 'Text = "Easy"', "}",
+    "[DifficultyNormal]", "{", "type = TextButton", "TwoDArea = 412, 300, 200, 36", 'Text = "Normal"', "}",
+    "[DifficultyHard]", "{", "type = TextButton", "TwoDArea = 412, 350, 200, 36", 'Text = "Hard"', "}",
+    "[StartGame]", "{", "type = TextButton", "TwoDArea = 412, 450, 200, 36", 'Text = "Start"', "}",
+    "[Back]", "{", "type = TextButton", "TwoDArea = 412, 500, 200, 36", 'Text = "Back"', "}",
+]
+
+# The spoken messages' text, a dark box drawn behind it in the scene under it.
+SOUND_MESSAGE_SECTION = [
+    "[MainScene2d_2]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}",
+    "[Text]", "{", "type = Text", "TwoDArea = 262, 600, 500, 60", "Align = 3", "}",
+]
+
+# The credits: the list rolls over the menus' background; Escape or Backspace ends it.
+CREDITS_SECTION = [
+    "shortcut = Back, 27",
+    "shortcut = Back2, 8",
+    "[MainScene2d]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}",
+]
+
+CREDITS_FILE = """[Credits]
+{
+[ScreenInfo]
+{
+\tScreen = "MainMenuBackground"
+\tOpen = 1
+\tMusic = "Credits"
+\tSound = ""
+\tScrollSpeed = 60
+\tDropShadow = 1
+}
+[Publisher]
+{
+[Qv]
+{
+[Info]
+{
+\tCompanyLogo = "gfx/interface/screens/message_panel.tga"
+\tProductLink = "Qv, a game of our own"
+\tCompanyLink = "made by the Qv developers"
+}
+[List]
+{
+[Programming]
+{
+\tName = "The engine and the game"
+\tName = "The editors"
+}
+[Art]
+{
+\tName = "Models, pictures and sounds made by our tools"
+\tPicture = "levels/Sample_diary.tga"
+\tSpace = 20
+}
+}
+}
+}
+}
+"""
+
+MENU_18_FONT = ("; White menu text two sizes up: the credits' names.\n[Resolution]\n{\n\tXres = 1024\n"
+                "\tFile = \"menu_18_white.dat\"\n\tSourcedir = \"inf/fonts\"\n\tTTFName = \"DejaVu Sans Condensed\"\n"
+                "\tTTFSize = 22\n\tTTFBold = 1\n\tTTFOverSampling = 2\n\tTTFColor = 255, 255, 255\n}\n")
+
+
+def write_cut_scene_screens(data):
+    # The layout written so far in the folder gets the sections.
+    path = os.path.join(data, "inf", "vitrel", "vitrel.inf")
+    with open(path, "rb") as source:
+        layout = source.read()
+    layout = fill_layout_section(layout, "CutScene", CUT_SCENE_SECTION)
+    layout = fill_layout_section(layout, "HintsDialog", HINTS_SECTION)
+    layout = fill_layout_section(layout, "CreditsScreen", CREDITS_SECTION)
+    layout = fill_layout_section(layout, "StoryModeMenu", START_SECTION)
+    layout = fill_layout_section(layout, "SkirmishMenu", START_SECTION)
+    layout = fill_layout_section(layout, "SoundMessage", SOUND_MESSAGE_SECTION)
+    with open(path, "wb") as out:
+        out.write(layout)
+    write_tutorial_script(data)
+    # The skirmish plays the sample level under its own name.
+    sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "levels")
+    for extension in ("level", "maps", "res", "desc"):
+        with open(os.path.join(sample, "Sample." + extension), "rb") as source:
+            content = source.read()
+        with open(os.path.join(data, "levels", "campaign", "04_mission." + extension), "wb") as out:
+            out.write(content)
+    with open(os.path.join(data, "inf", "hints.inf"), "wb") as out:
+        out.write(crlf(HINTS_FILE))
+    with open(os.path.join(data, "inf", "vitrel", "CreditsText.inf"), "wb") as out:
+        out.write(crlf(CREDITS_FILE))
+    os.makedirs(os.path.join(data, "inf", "fonts"), exist_ok=True)
+    with open(os.path.join(data, "inf", "fonts", "menu_18_white.inf"), "wb") as out:
+        out.write(MENU_18_FONT.encode("latin-1"))
+    # Into another folder the repository's font list goes, with the credits' font listed.
+    fonts = os.path.join(data, "inf", "fonts", "fonts.inf")
+    source_fonts = fonts if os.path.exists(fonts) else os.path.join(sample, "..", "inf", "fonts", "fonts.inf")
+    with open(source_fonts, "rb") as f:
+        listed = f.read()
+    line = b'menu_18_white = "inf/fonts/menu_18_white.inf"\r\n'
+    if line not in listed:
+        with open(fonts, "wb") as out:
+            out.write(listed + line)
+
+
+# The tutorial's script is the sample's, opened by a cut scene over its first six seconds of game time.
+TUTORIAL_CUT_SCENE = """    ; SetCutScene(on, not at once): the bars slide in
+    push.c 0
+    push.c 1
+    push.c 8
+    sysreq.c SetCutScene
+    stack 12
+    ; AddTimerEvent("OnCutSceneEnd", 6.0, "", not exact): the scene ends
+    push.c 0
+    push.c noText
+    push.c 0x40C00000
+    push.c onCutSceneEnd
+    push.c 16
+    sysreq.c AddTimerEvent
+    stack 20
+"""
+
+TUTORIAL_CUT_SCENE_END = """OnCutSceneEnd:
+    proc
+    ; the timer's first call comes at once: the scene goes on until 5.5 s of game time
+    push.c 0
+    sysreq.c GetGameTime
+    stack 4
+    const.alt 0x40B00000
+    jsless cutSceneGoesOn
+    ; SetCutScene(off, not at once): the bars slide out
+    push.c 0
+    push.c 0
+    push.c 8
+    sysreq.c SetCutScene
+    stack 12
+cutSceneGoesOn:
+    zero.pri
+    retn
+"""
+
+
+def write_tutorial_script(data):
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "levels")
+    with open(os.path.join(source, "Sample.asm"), "rb") as f:
+        script = f.read().decode("latin-1")
+    head = "; The tutorial's script, written by scripts/make-sample-screens.py: the sample's, opened by a cut scene.\n"
+    script = head + script.replace(".native AddUserEvent\n", ".native AddUserEvent\n.native SetCutScene\n", 1)
+    script = script.replace(".public main\n", ".public main\n.public OnCutSceneEnd\n", 1)
+    script = script.replace("main:\n    proc\n", "main:\n    proc\n" + TUTORIAL_CUT_SCENE, 1)
+    script = script.replace("\n.data\n", "\n" + TUTORIAL_CUT_SCENE_END + ".data\n", 1)
+    script = script.replace('\nnoText: .packed ""\n', '\nnoText: .packed ""\nonCutSceneEnd: .packed "OnCutSceneEnd"\n', 1)
+    folder = os.path.join(data, "levels", "campaign")
+    with open(os.path.join(folder, "tutorial.asm"), "wb") as out:
+        out.write(script.encode("latin-1"))
+    level = os.path.join(folder, "tutorial.level")
+    with open(level, "rb") as f:
+        text = f.read()
+    text = text.replace(b'LevelScriptName = "levels\\Sample.amx"', b'LevelScriptName = "levels\\campaign\\tutorial.amx"', 1)
+    with open(level, "wb") as out:
+        out.write(text)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(list(pictures().items()) + list(management_pictures().items())):
@@ -753,6 +952,7 @@ def main():
     front_end(data)
     write_multiplayer_screens(data)
     write_option_screens(data)
+    write_cut_scene_screens(data)
 
 
 if __name__ == "__main__":

@@ -27,6 +27,7 @@
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Game/AutoHints.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SaveGames.h"
@@ -507,7 +508,11 @@ void cQVHotKeys::Pause()
 
 void cQVHotKeys::Objectives() { ShowHotKeyScreen("ObjectivesDialog", true); }
 
-void cQVHotKeys::Hints() { ShowHotKeyScreen("HintsDialog", true); }
+void cQVHotKeys::Hints()
+{
+    GetHintWindow()->SelectHint(cString(), cString());
+    ShowHotKeyScreen("HintsDialog", true);
+}
 
 void cQVHotKeys::MessageFocus()
 {

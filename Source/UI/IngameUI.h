@@ -69,6 +69,7 @@ public:
     void AddMessageLine(const cWString& line) override;
     // "SpeedText" of "InGameUI2": empty at exactly 1, else "#iSPEED#" with the speed (HotKeys.cpp).
     void ShowSpeedText() override;
+    void PlaceSoundMessageText(int32_t offset) override { PlaceSoundMessage(offset); }
     void ShowObjectiveText(const cString& text) override;
     tArray<cWString> GetShownMessageLines() override;
 

@@ -422,7 +422,7 @@ void cUnit::CheckHeroUnderAttack(cRoutedMessage*)
     if (GetTeam() != LocalPlayerTeam())
         return;
     cUnitWarningSeam& warnings = GetUnitWarningSeam();
-    if (GetSoundMessageScreen()->IsCutSceneShown()) {
+    if (GetSoundMessageText()->IsCutSceneShown()) {
         warnings.NotifyUnitAttacked(nullptr);
         return;
     }

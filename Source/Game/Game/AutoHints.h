@@ -82,9 +82,12 @@ public:
         screenActive = true;
     }
     virtual bool IsScreenActive() { return screenActive; }
+    // The hint the next showing of the screen shows (the "Hints" key: two empty names, the first hint).
+    virtual void SelectHint(const cString& first, const cString& second) { selected = first + "|" + second; }
 
     tStringArray shown{1};
     bool screenActive = false;
+    cString selected;
 };
 cHintWindowSeam* GetHintWindow();
 // Not owned; null goes back to the default.

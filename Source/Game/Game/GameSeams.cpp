@@ -12,6 +12,8 @@ cGameSoundSeam* g_DefaultSound = nullptr;
 cGameSoundSeam* g_Sound = nullptr;
 cMovementListsSeam* g_DefaultMovementLists = nullptr;
 cMovementListsSeam* g_MovementLists = nullptr;
+cCutSceneSeam* g_DefaultCutScene = nullptr;
+cCutSceneSeam* g_CutScene = nullptr;
 int32_t g_SelectionMessageClassId = kUnsetMessageType;
 
 void DestroyDefaults()
@@ -22,6 +24,9 @@ void DestroyDefaults()
     g_DefaultSound = nullptr;
     delete g_DefaultMovementLists;
     g_DefaultMovementLists = nullptr;
+    delete g_DefaultCutScene;
+    g_DefaultCutScene = nullptr;
+    g_CutScene = nullptr;
     g_Interface = nullptr;
     g_Sound = nullptr;
     g_MovementLists = nullptr;
@@ -34,6 +39,7 @@ void MakeDefaults()
     g_DefaultInterface = new cIngameInterfaceSeam();
     g_DefaultSound = new cGameSoundSeam();
     g_DefaultMovementLists = new cMovementListsSeam();
+    g_DefaultCutScene = new cCutSceneSeam();
     RegisterAtExit(&DestroyDefaults);
 }
 } // namespace
@@ -75,6 +81,19 @@ cMovementListsSeam* GetMovementLists()
 void SetMovementLists(cMovementListsSeam* lists)
 {
     g_MovementLists = lists;
+}
+
+cCutSceneSeam* GetCutScene()
+{
+    if (g_CutScene != nullptr)
+        return g_CutScene;
+    MakeDefaults();
+    return g_DefaultCutScene;
+}
+
+void SetCutScene(cCutSceneSeam* cutScene)
+{
+    g_CutScene = cutScene;
 }
 
 namespace

@@ -81,6 +81,8 @@ public:
     }
     // The widget "SpeedText" of the screen "InGameUI2" shows the game's speed ("#iSPEED#"; empty at 1).
     virtual void ShowSpeedText() { ++speedTextWrites; }
+    // The spoken-message text's place: its bottom that many rows above the screen's bottom; -1 above the minimap.
+    virtual void PlaceSoundMessageText(int32_t offset) { soundMessagePlace = offset; }
     // The actors' health bars and state icons follow the flag.
     virtual void ShowActorOverlays(bool visible)
     {
@@ -106,6 +108,7 @@ public:
 
     bool pauseTextVisible = false;
     int32_t speedTextWrites = 0;
+    int32_t soundMessagePlace = -1;
     int32_t minimapRedraws = 0;
     int32_t minimapAxes = 0;
     int32_t lastMapTick = 0;
@@ -180,11 +183,36 @@ public:
     int32_t clears = 0;
 };
 
+// The cut-scene mode of the screen "CutScene": the level scripts switch it and step its progress bar, the
+// world's close-down switches it off at once. The default (no interface) keeps what it was asked.
+class cCutSceneSeam
+{
+public:
+    virtual ~cCutSceneSeam() = default;
+    virtual void SetCutSceneMode(bool on, bool immediately)
+    {
+        cutSceneMode = on;
+        switches.Add(immediately ? (on ? 3 : 2) : (on ? 1 : 0));
+    }
+    virtual bool IsCutSceneMode() const { return cutSceneMode; }
+    // The progress bar's maximum; a step adds to its value.
+    virtual void SetProgressSteps(float count) { progressMaximum = count; }
+    virtual void AddProgressStep(float amount) { progressValue += amount; }
+
+    bool cutSceneMode = false;
+    // Each switch asked: on 1, off 0, plus 2 when immediately.
+    tArray<int32_t> switches{1};
+    float progressMaximum = 0.0f;
+    float progressValue = 0.0f;
+};
+
 // The installed interface and sound; a default that keeps what it was asked when none was installed.
 cIngameInterfaceSeam* GetIngameInterface();
 cGameSoundSeam* GetGameSound();
 cMovementListsSeam* GetMovementLists();
+cCutSceneSeam* GetCutScene();
 // Not owned; null goes back to the default (a fresh one for each program, kept until the exit list runs).
 void SetIngameInterface(cIngameInterfaceSeam* ingameInterface);
 void SetGameSound(cGameSoundSeam* sound);
 void SetMovementLists(cMovementListsSeam* lists);
+void SetCutScene(cCutSceneSeam* cutScene);

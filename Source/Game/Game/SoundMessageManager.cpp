@@ -18,8 +18,8 @@
 
 namespace
 {
-cSoundMessageScreen* g_DefaultScreen = nullptr;
-cSoundMessageScreen* g_Screen = nullptr;
+cSoundMessageText* g_DefaultScreen = nullptr;
+cSoundMessageText* g_Screen = nullptr;
 
 constexpr float kDefaultMessageParameter = 666.666f;
 
@@ -42,24 +42,24 @@ cWString Widen(const cString& text)
 }
 } // namespace
 
-void SetSoundMessageScreen(cSoundMessageScreen* screen)
+void SetSoundMessageText(cSoundMessageText* screen)
 {
     g_Screen = screen;
 }
 
-cSoundMessageScreen* GetSoundMessageScreen()
+cSoundMessageText* GetSoundMessageText()
 {
     if (g_Screen != nullptr)
         return g_Screen;
     if (g_DefaultScreen == nullptr)
     {
-        g_DefaultScreen = new cSoundMessageScreen();
+        g_DefaultScreen = new cSoundMessageText();
         RegisterAtExit(&DestroyDefaultScreen);
     }
     return g_DefaultScreen;
 }
 
-int32_t cSoundMessageScreen::CountLines(const cString& text)
+int32_t cSoundMessageText::CountLines(const cString& text)
 {
     const char* characters = text.GetText();
     if (characters == nullptr || *characters == '\0')
@@ -160,7 +160,7 @@ void cSoundMessageManager::cSoundMessage::Begin()
         m_Duration = milliseconds == 0 ? kUnknownSpeechSeconds : float(milliseconds) * 0.001f;
     if (m_Duration <= kMinSoundMessageSeconds)
         m_Duration = kMinSoundMessageSeconds;
-    cSoundMessageScreen* screen = GetSoundMessageScreen();
+    cSoundMessageText* screen = GetSoundMessageText();
     m_VisibleLines = screen->GetVisibleLines();
     m_LineCount = screen->CountLines(m_Text);
     // Short texts sit at the bottom of the widget.
@@ -175,7 +175,7 @@ void cSoundMessageManager::cSoundMessage::Begin()
 
 void cSoundMessageManager::cSoundMessage::Scroll()
 {
-    cSoundMessageScreen* screen = GetSoundMessageScreen();
+    cSoundMessageText* screen = GetSoundMessageText();
     if (screen->IsCutSceneShown())
     {
         screen->SetText(cWString());
@@ -264,7 +264,7 @@ void cSoundMessageManager::Clear()
     if (cSoundVoice* voice = m_Messages[0]->GetVoice())
         cSoundSystem::GetInstance()->StopVoice(voice, false);
     DeleteMessages();
-    GetSoundMessageScreen()->SetText(cWString());
+    GetSoundMessageText()->SetText(cWString());
 }
 
 void cSoundMessageManager::Start()
@@ -276,7 +276,7 @@ void cSoundMessageManager::Stop()
 {
     GetTimeManager()->RemoveTimer(this, &cSoundMessageManager::Update);
     DeleteMessages();
-    GetSoundMessageScreen()->SetText(cWString());
+    GetSoundMessageText()->SetText(cWString());
 }
 
 void cSoundMessageManager::Update(float elapsed)
@@ -296,5 +296,5 @@ void cSoundMessageManager::Update(float elapsed)
                                       &parameter);
     }
     if (m_Messages.IsEmpty())
-        GetSoundMessageScreen()->SetText(cWString());
+        GetSoundMessageText()->SetText(cWString());
 }

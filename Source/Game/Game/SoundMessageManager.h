@@ -5,7 +5,7 @@
 // 0 "End of one message" and the next message begins in the same update. Messages run in real seconds whatever
 // the game speed, and not at all at game speed 0. The queue is saved with the world (text, speech file, time
 // shown); a restored message resumes its speech where it was. The world owns the manager, starts it when play
-// begins and stops it when play ends. The screen is reached through cSoundMessageScreen. Main thread only.
+// begins and stops it when play ends. The screen is reached through cSoundMessageText. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +26,13 @@ inline constexpr const char* kSoundMessageTypesText = "#0;0 - End of one message
 inline constexpr float kMinSoundMessageSeconds = 3.0f;
 inline constexpr float kUnknownSpeechSeconds = 10.0f;
 
-// The widget "Text" of the screen "SoundMessage" and the cut-scene screen, as the interface library will give
-// them. The default keeps what it was shown and lays text out one line per line break.
-class cSoundMessageScreen
+// The widget "Text" of the screen "SoundMessage" and its display flag, which the cut scene clears; the
+// screen's cSoundMessageScreen answers it. The default keeps what it was shown and lays text out one line
+// per line break.
+class cSoundMessageText
 {
 public:
-    virtual ~cSoundMessageScreen() = default;
+    virtual ~cSoundMessageText() = default;
     // Lines that fit into the widget: its height over the font's line height.
     virtual int32_t GetVisibleLines() { return visibleLines; }
     // Lines of the text laid out in the widget's font and width.
@@ -39,8 +40,9 @@ public:
     virtual void SetText(const cWString& text) { shownText = text; }
     // The line shown first.
     virtual void ScrollTo(int32_t line) { firstLine = line; }
-    // The "CutScene" screen is in cut-scene mode with its transition complete.
+    // The "CutScene" screen is in cut-scene mode: the cut scene clears the display flag while its mode is on.
     virtual bool IsCutSceneShown() { return cutSceneShown; }
+    virtual void SetDisplayed(bool displayed) { cutSceneShown = !displayed; }
 
     int32_t visibleLines = 5;
     cWString shownText;
@@ -49,8 +51,8 @@ public:
 };
 
 // Not owned; null goes back to a default made on first use (its deletion in the exit list).
-void SetSoundMessageScreen(cSoundMessageScreen* screen);
-cSoundMessageScreen* GetSoundMessageScreen();
+void SetSoundMessageText(cSoundMessageText* screen);
+cSoundMessageText* GetSoundMessageText();
 
 class cSoundMessageManager : public cReferencedObject
 {

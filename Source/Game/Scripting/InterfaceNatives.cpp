@@ -9,7 +9,6 @@
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Objects/LogChannel.h"
-#include "Libs/Objects/Random.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Entities/QVEntity.h"
@@ -26,9 +25,6 @@ using namespace GameNativeArguments;
 
 namespace
 {
-constexpr float kInstantTransition = 99999.0f;
-constexpr int32_t kCutSceneSeed = 12345;
-constexpr int32_t kDecisionStream = 1;
 constexpr double kPi = 3.141592653589793;
 constexpr double kOneOver180 = 0.005555555555555556;
 
@@ -46,33 +42,22 @@ Cell ShowInterface(Machine&, const Cell*)
 
 Cell IsUIVisible(Machine&, const Cell*) { return Game()->GetInterfaceVisible() ? 1 : 0; }
 
-bool g_CutScene = false;
-
+// The screen keeps the mode; without an interface the default seam only keeps what it was asked.
 Cell SetCutScene(Machine&, const Cell* params)
 {
-    const bool on = Arg(params, 1) != 0;
-    if (on == g_CutScene)
-        return 1;
-    g_CutScene = on;
-    cScriptStageSeam* stage = GetScriptStage();
-    if (!stage->IsCutSceneShown())
-        stage->ShowCutScene();
-    stage->AdvanceCutSceneTransition(Arg(params, 2) != 0 ? kInstantTransition : 0.0f);
-    // What follows the switch plays the same on every run.
-    SeedRandom(kDecisionStream, kCutSceneSeed);
+    GetCutScene()->SetCutSceneMode(Arg(params, 1) != 0, Arg(params, 2) != 0);
     return 1;
 }
 
 Cell SetCSProgressSteps(Machine&, const Cell* params)
 {
-    GetScriptStage()->SetProgressMaximum(float(Arg(params, 1)));
+    GetCutScene()->SetProgressSteps(float(Arg(params, 1)));
     return 1;
 }
 
 Cell CSProgressStep(Machine&, const Cell* params)
 {
-    cScriptStageSeam* stage = GetScriptStage();
-    stage->SetProgressValue(stage->GetProgressValue() + float(Arg(params, 1)));
+    GetCutScene()->AddProgressStep(float(Arg(params, 1)));
     return 1;
 }
 

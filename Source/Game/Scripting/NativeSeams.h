@@ -1,7 +1,6 @@
 // What the level scripts' natives reach beyond the scripting library: a team's support calls
-// (reconnaissance, air strikes, artillery), the "CutScene" screen with its transition and its progress bar
-// (widget "Kolbasz") and the scripted reinforcements with the used-supply recount
-// of the reinforcement rules. The default keeps what it was asked, for tests to inspect, and acts on
+// (reconnaissance, air strikes, artillery) and the scripted reinforcements with the used-supply recount
+// of the reinforcement rules (the cut scene is the game's cCutSceneSeam). The default keeps what it was asked, for tests to inspect, and acts on
 // nothing; the missions' stage acts on the supports and the reinforcements. Main thread only.
 #pragma once
 
@@ -26,25 +25,12 @@ public:
     virtual int32_t AirStrikePos(cSupport&, const tVec3&, int32_t, float) { return Called("AirStrikePos"); }
     virtual void Artillery(cSupport&, const tVec3&, int32_t) { Called("Artillery"); }
 
-    // "CutScene": shown once asked; its transition advanced by the time units given.
-    virtual bool IsCutSceneShown() { return cutSceneShown; }
-    virtual void ShowCutScene() { cutSceneShown = true; }
-    virtual void AdvanceCutSceneTransition(float units) { transitionAdvances.Add(units); }
-    // The progress bar of the widget "Kolbasz".
-    virtual float GetProgressValue() { return progressValue; }
-    virtual void SetProgressValue(float value) { progressValue = value; }
-    virtual void SetProgressMaximum(float maximum) { progressMaximum = maximum; }
-
     // The reinforcement rules' used supply counted for the team (and its allies).
     virtual void RecountUsedSupply(int32_t team) { recountedTeams.Add(team); }
     // The arrival of every scripted reinforcement of the ID, for no team, with an empty nationality.
     virtual void TriggerScriptedReinforcements(const cString& id, const tVec3&, const tVec3&, bool) { triggeredIds.Add(id); }
 
     tStringArray calls{1};
-    bool cutSceneShown = false;
-    tArray<float> transitionAdvances{1};
-    float progressValue = 0.0f;
-    float progressMaximum = 0.0f;
     tArray<int32_t> recountedTeams{1};
     tStringArray triggeredIds{1};
 

@@ -319,7 +319,7 @@ void cQVSound::PlaySample(const cString& fileName)
 void cQVSound::NotifyUnitAttacked(cQVEntity* unit)
 {
     const float now = GameLogicTime();
-    if (unit != nullptr && m_LastAttackTime + kAttackMessageSeconds <= now && !GetSoundMessageScreen()->IsCutSceneShown() &&
+    if (unit != nullptr && m_LastAttackTime + kAttackMessageSeconds <= now && !GetSoundMessageText()->IsCutSceneShown() &&
         (GetEnabledMessages() & kEnabledUnitWarning) != 0)
     {
         GetIngameInterface()->AddMessageLine(cWString("#c255,128,128##iUNIT_UNDER_ATTACK#"));
@@ -492,7 +492,7 @@ void cQVSound::UpdateSpeakers()
 
 void cQVSound::SpeakEntity(cQVEntity* entity, int32_t category)
 {
-    if (entity == nullptr || GetSoundMessageScreen()->IsCutSceneShown())
+    if (entity == nullptr || GetSoundMessageText()->IsCutSceneShown())
         return;
     if (auto* speech = FindEntityComponent<cSpeechSet>(entity))
         speech->Speak(category);
@@ -500,7 +500,7 @@ void cQVSound::SpeakEntity(cQVEntity* entity, int32_t category)
 
 void cQVSound::SpeakSelection(int32_t category)
 {
-    if (GetSoundMessageScreen()->IsCutSceneShown())
+    if (GetSoundMessageText()->IsCutSceneShown())
         return;
     cSelectorItem* selection = cObjectGroups::GetInstance()->FindGroup(cString("Selection"));
     cQVWorld* world = GameWorld();
@@ -535,7 +535,7 @@ void cQVSound::SpeakSelection(int32_t category)
         for (size_t j = i + 1; j < candidates.size(); ++j)
             if (candidates[j].priority < candidates[i].priority)
                 std::swap(candidates[i], candidates[j]);
-    if (!candidates.empty() && !GetSoundMessageScreen()->IsCutSceneShown())
+    if (!candidates.empty() && !GetSoundMessageText()->IsCutSceneShown())
         candidates.front().speech->Speak(category);
 }
 

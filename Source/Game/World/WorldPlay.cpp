@@ -15,6 +15,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/Recycler.h"
@@ -265,7 +266,10 @@ void cQVWorld::BeginPlay()
 void cQVWorld::EndPlay()
 {
     if (cQVGame* game = cQVGame::FindInstance(); game != nullptr && game->GetUserInterface() != nullptr)
+    {
         LogWorldSeam("CutScene.Off");
+        GetCutScene()->SetCutSceneMode(false, true);
+    }
     if (m_Recycler != nullptr)
         m_Recycler->Stop();
     if (m_SoundMessages != nullptr)

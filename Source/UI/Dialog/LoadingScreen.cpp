@@ -24,19 +24,6 @@ namespace
 constexpr int32_t kLoadingWhiteBar = int32_t(0xFFFFFFFFu);
 
 int32_t LoadingClassId(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
-
-void ShowLoadingPointer(bool shown)
-{
-    cUserInterface* root = FindUserInterface();
-    cUIMode* mode = root != nullptr ? root->GetCurrentMode() : nullptr;
-    cPointer* pointer = mode != nullptr ? mode->GetCurrentPointer() : nullptr;
-    if (pointer == nullptr)
-        return;
-    if (shown)
-        pointer->ShowPointer();
-    else
-        pointer->HidePointer();
-}
 } // namespace
 
 bool PickLoadingTip(const cString& file, cString& tip)
@@ -92,7 +79,7 @@ void cLoadingScreen::OnShow()
     PickLoadingTip(cString(kLoadingTipsFile), tip);
     if (auto* text = dynamic_cast<cVitrelText*>(FindWidget("Text")))
         text->SetText(cWString(tip.GetText()));
-    ShowLoadingPointer(false);
+    ShowCurrentPointer(false);
     CoverScreensBelow();
     m_Bar.SetValue(1.0f);
     m_Bar.Update();
@@ -119,7 +106,7 @@ void cLoadingScreen::OnHide()
     m_Bar.SetValue(m_Bar.GetMax());
     m_Bar.Update();
     ForceFrame();
-    ShowLoadingPointer(true);
+    ShowCurrentPointer(true);
     UncoverScreensBelow();
     if (cVitrelScreen* screen = GetScreen())
         screen->ReleaseWidgetResources();

@@ -14,12 +14,15 @@
 #include "Source/UI/Dialog/Briefing.h"
 #include "Source/UI/Dialog/CampaignStart.h"
 #include "Source/UI/Dialog/ControlsMenu.h"
+#include "Source/UI/Dialog/CreditsScreen.h"
+#include "Source/UI/Dialog/CutScene.h"
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/Diary.h"
 #include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/Epilogue.h"
 #include "Source/UI/Dialog/GameOptionsMenu.h"
 #include "Source/UI/Dialog/GraphicsOptionsMenu.h"
+#include "Source/UI/Dialog/HintsDialog.h"
 #include "Source/UI/Dialog/HubMenus.h"
 #include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MainMenu.h"
@@ -35,7 +38,9 @@
 #include "Source/UI/Dialog/JoinGame.h"
 #include "Source/UI/Dialog/MultiplayerMenu.h"
 #include "Source/UI/Dialog/PasswordDialog.h"
+#include "Source/UI/Dialog/SoundMessageScreen.h"
 #include "Source/UI/Dialog/SoundOptionsMenu.h"
+#include "Source/UI/Dialog/StartScreens.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
 
@@ -192,6 +197,18 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cControlsMenu(screen);
         else if (std::strcmp(name, "OptionsMenu2") == 0)
             dialog = new cOptionsMenu2(screen);
+        else if (std::strcmp(name, "SkirmishMenu") == 0)
+            dialog = new cSkirmishMenu(screen);
+        else if (std::strcmp(name, "StoryModeMenu") == 0)
+            dialog = new cStoryModeMenu(screen);
+        else if (std::strcmp(name, "CreditsScreen") == 0)
+            dialog = m_CreditsScreen = new cCreditsScreen(screen);
+        else if (std::strcmp(name, "SoundMessage") == 0)
+            dialog = m_SoundMessageScreen = new cSoundMessageScreen(screen);
+        else if (std::strcmp(name, "HintsDialog") == 0)
+            dialog = new cHintsDialog(screen);
+        else if (std::strcmp(name, "CutScene") == 0)
+            dialog = m_CutScene = new cCutScene(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);
@@ -220,7 +237,8 @@ cDialog* cScreenRegistry::GetReference(const char* name) const
 void cScreenRegistry::Init()
 {
     cUIMode::Init();
-    // The credits screen would load its credits here; it is not built yet.
+    if (m_CreditsScreen != nullptr)
+        m_CreditsScreen->LoadCredits();
     auto* manager = new cPointerManager();
     SetPointerManager(manager);
     manager->Init();
@@ -345,4 +363,10 @@ void cScreenRegistry::ApplyOptions()
     cDialog::ShowScreen("MessageWindow");
 }
 
-void cScreenRegistry::SetCutSceneMode(bool on, bool) { m_CutSceneMode = on; }
+void cScreenRegistry::SetCutSceneMode(bool on, bool immediately)
+{
+    if (m_CutScene != nullptr)
+        m_CutScene->SetCutSceneMode(on, immediately);
+}
+
+bool cScreenRegistry::IsCutSceneMode() const { return m_CutScene != nullptr && m_CutScene->IsCutSceneMode(); }

@@ -3,7 +3,7 @@
 // plain cDialog of its name), keeps them to its end, and on each game state shows the screens of that
 // state: 0 the front end, 2 the start-up films, 3 the mission results, 4 the game view without its
 // interaction. Other code reaches the screens it calls through the getters. Its pointer manager holds the
-// one "DefaultPointer"; it keeps the cut-scene flag. Main thread only.
+// one "DefaultPointer"; the cut-scene mode is its cut-scene screen's. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,9 @@
 #include "Libs/Runtime/String.h"
 #include "Source/UI/UIMode.h"
 
+class cCreditsScreen;
+class cCutScene;
+class cSoundMessageScreen;
 class cDialog;
 class cLoadingScreen;
 class cMessageWindow;
@@ -50,9 +53,11 @@ public:
     void EnterState(int32_t state);
     void LeaveState(int32_t state);
 
-    // The immediate switch is the cut-scene screen's, which comes with the mission screens.
+    // The cut-scene screen's mode.
     virtual void SetCutSceneMode(bool on, bool immediately);
-    bool IsCutSceneMode() const { return m_CutSceneMode; }
+    bool IsCutSceneMode() const;
+    cCutScene* GetCutScene() const { return m_CutScene; }
+    cSoundMessageScreen* GetSoundMessageScreen() const { return m_SoundMessageScreen; }
 
     // The game's message 4, once a frame while entered.
     void OnGameRefresh(cRoutedMessage* message);
@@ -88,7 +93,9 @@ private:
     cObjectivesDialog* m_ObjectivesDialog = nullptr;
     cLoadingScreen* m_LoadingScreen = nullptr;
     std::vector<cString> m_StartFilms;
-    bool m_CutSceneMode = false;
+    cCutScene* m_CutScene = nullptr;
+    cCreditsScreen* m_CreditsScreen = nullptr;
+    cSoundMessageScreen* m_SoundMessageScreen = nullptr;
     bool m_Listening = false;
 };
 

@@ -17,6 +17,8 @@
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/InterfaceWorldHooks.h"
+#include "Source/UI/Pointer.h"
+#include "Source/UI/UIMode.h"
 
 namespace
 {
@@ -115,6 +117,19 @@ public:
 cRegistryMissionScreens g_RegistryMissionScreens;
 cRegistryMenuScreens g_RegistryMenuScreens;
 } // namespace
+
+void ShowCurrentPointer(bool shown)
+{
+    cUserInterface* root = FindUserInterface();
+    cUIMode* mode = root != nullptr ? root->GetCurrentMode() : nullptr;
+    cPointer* pointer = mode != nullptr ? mode->GetCurrentPointer() : nullptr;
+    if (pointer == nullptr)
+        return;
+    if (shown)
+        pointer->ShowPointer();
+    else
+        pointer->HidePointer();
+}
 
 cUserInterface* FindUserInterface()
 {

@@ -64,3 +64,5 @@ private:
 void InstallUserInterface();
 // The root the game holds, null without one.
 cUserInterface* FindUserInterface();
+// Shows or hides the current mode's pointer; nothing without a root, mode or pointer.
+void ShowCurrentPointer(bool shown);

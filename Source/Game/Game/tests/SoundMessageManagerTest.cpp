@@ -58,14 +58,14 @@ protected:
         // The speech's group, "Message", is the eighth.
         while (m_SoundSystem->GetGroupCount() <= kSpeechSoundGroup)
             m_SoundSystem->AddGroup("Group");
-        SetSoundMessageScreen(&m_Screen);
+        SetSoundMessageText(&m_Screen);
         GetMessageManager()->AddListener(cMessageListener::Make<&cEndListener::OnMessage>(
             &m_Ends, cMessageListener::kFilterSender, &m_Manager, 0, 0));
     }
     void TearDown() override
     {
         m_Manager.Stop();
-        SetSoundMessageScreen(nullptr);
+        SetSoundMessageText(nullptr);
         cGameTest::TearDown();
     }
     // Updates of a tenth of a second until the time has passed; answers the updates made.
@@ -89,7 +89,7 @@ protected:
     }
 
     cSoundSystem* m_SoundSystem = nullptr;
-    cSoundMessageScreen m_Screen;
+    cSoundMessageText m_Screen;
     cEndListener m_Ends;
     cSoundMessageManager m_Manager;
 };

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 
-#include "Libs/Objects/Random.h"
 #include "Source/Game/Scripting/tests/NativeCallSupport.h"
 
 using namespace NativeCallTest;
@@ -75,32 +74,27 @@ TEST_F(InterfaceNativesTest, TextsToNumbersAndTheMathematicalNatives)
     EXPECT_NEAR(AsFloat(Call("GetNorthDir", {})), 0.0f, 1e-6f); // no world, no compass
 }
 
-TEST_F(InterfaceNativesTest, CutScenesSwitchOnceAndReseedTheDecisionsOnlyOnAChange)
+// The screen decides what a repeated switch does (and re-seeds); the natives hand over every call as it came.
+TEST_F(InterfaceNativesTest, CutSceneNativesHandEverySwitchAndStepToTheCutScene)
 {
-    SeedRandom(1, 777);
-    EXPECT_EQ(Call("SetCutScene", {0, 0}), 1); // already off: nothing
-    EXPECT_EQ(m_Stage.transitionAdvances.GetCount(), 0);
-    EXPECT_EQ(GetRandomSeed(1), [] {
-        SeedRandom(1, 777);
-        return GetRandomSeed(1);
-    }());
-    EXPECT_EQ(Call("SetCutScene", {1, 1}), 1);
-    EXPECT_TRUE(m_Stage.cutSceneShown);
-    ASSERT_EQ(m_Stage.transitionAdvances.GetCount(), 1);
-    EXPECT_EQ(m_Stage.transitionAdvances[0], 99999.0f);
-    const int32_t drawn = GetRandomInt(1, 0, 1000000);
-    SeedRandom(1, 12345);
-    EXPECT_EQ(GetRandomInt(1, 0, 1000000), drawn);
-    EXPECT_EQ(Call("SetCutScene", {1, 0}), 1); // unchanged
-    EXPECT_EQ(m_Stage.transitionAdvances.GetCount(), 1);
+    m_CutScene.switches.SetCount(0);
     EXPECT_EQ(Call("SetCutScene", {0, 0}), 1);
-    EXPECT_EQ(m_Stage.transitionAdvances[1], 0.0f);
+    EXPECT_EQ(Call("SetCutScene", {1, 1}), 1);
+    EXPECT_TRUE(m_CutScene.cutSceneMode);
+    EXPECT_EQ(Call("SetCutScene", {7, 0}), 1); // any value but 0 is on
+    EXPECT_EQ(Call("SetCutScene", {0, -1}), 1);
+    ASSERT_EQ(m_CutScene.switches.GetCount(), 4);
+    EXPECT_EQ(m_CutScene.switches[0], 0);
+    EXPECT_EQ(m_CutScene.switches[1], 3);
+    EXPECT_EQ(m_CutScene.switches[2], 1);
+    EXPECT_EQ(m_CutScene.switches[3], 2);
+    EXPECT_FALSE(m_CutScene.cutSceneMode);
 
     EXPECT_EQ(Call("SetCSProgressSteps", {10}), 1);
-    EXPECT_EQ(m_Stage.progressMaximum, 10.0f);
+    EXPECT_EQ(m_CutScene.progressMaximum, 10.0f);
     Call("CSProgressStep", {3});
     Call("CSProgressStep", {2});
-    EXPECT_EQ(m_Stage.progressValue, 5.0f);
+    EXPECT_EQ(m_CutScene.progressValue, 5.0f);
 }
 
 TEST_F(InterfaceNativesTest, ALockedPauseOutlastsThePlayersPauseKeyUntilResumed)

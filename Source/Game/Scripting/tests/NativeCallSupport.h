@@ -41,10 +41,12 @@ protected:
         cScriptingTest::SetUp();
         SetScriptStage(&m_Stage);
         SetIngameInterface(&m_Interface);
+        SetCutScene(&m_CutScene);
     }
     void TearDown() override
     {
         DropWorld();
+        SetCutScene(nullptr);
         SetIngameInterface(nullptr);
         SetScriptStage(nullptr);
         cScriptingTest::TearDown();
@@ -123,6 +125,7 @@ protected:
     Cell m_Next = 0;
     cScriptStageSeam m_Stage;
     cIngameInterfaceSeam m_Interface;
+    cCutSceneSeam m_CutScene;
     cQVWorld* m_World = nullptr;
 };
 } // namespace NativeCallTest

@@ -238,13 +238,13 @@ TEST_F(GameSoundTest, AnAttackIsAnnouncedOnceInFifteenSecondsAndEveryReportMoves
     for (int32_t i = 0; i < line.GetLength(); ++i)
         EXPECT_EQ(line[i], char16_t(expected[size_t(i)])) << i;
 
-    cSoundMessageScreen screen;
+    cSoundMessageText screen;
     screen.cutSceneShown = true;
-    SetSoundMessageScreen(&screen);
+    SetSoundMessageText(&screen);
     logic->Update(20.0f);
     m_Manager->NotifyUnitAttacked(&unit);
     EXPECT_EQ(m_Interface.messageLines.GetCount(), 2) << "not during a cut scene";
-    SetSoundMessageScreen(nullptr);
+    SetSoundMessageText(nullptr);
     SetEnabledMessages(0xffu & ~1u);
     logic->Update(20.0f);
     m_Manager->NotifyUnitAttacked(&unit);

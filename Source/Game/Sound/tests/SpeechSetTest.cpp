@@ -153,7 +153,7 @@ protected:
         m_Game.SetWorld(nullptr);
         cGame::SetInstance(m_Previous);
         delete m_World;
-        GetSoundMessageScreen()->cutSceneShown = false;
+        GetSoundMessageText()->cutSceneShown = false;
         cGameSoundTest::TearDown();
     }
     // A template of the name with a speech set of the actor.
@@ -272,12 +272,12 @@ TEST_F(SpeechSetTest, TheSelectionAnswersWithItsLowestPriorityOnePerTemplate)
     // Among equal priorities the first found answers; during a cut-scene nobody does.
     cObjectGroups::GetInstance()->Remove(cString("Selection"), sniper1);
     cObjectGroups::GetInstance()->Remove(cString("Selection"), sniper2);
-    GetSoundMessageScreen()->cutSceneShown = true;
+    GetSoundMessageText()->cutSceneShown = true;
     m_Manager->SpeakSelection(kSpeechSelect);
     m_Manager->SpeakEntity(scout2, kSpeechSelect);
     EXPECT_EQ(Speech(scout1)->GetVoice(kSpeechSelect), nullptr);
     EXPECT_EQ(Speech(scout2)->GetVoice(kSpeechSelect), nullptr);
-    GetSoundMessageScreen()->cutSceneShown = false;
+    GetSoundMessageText()->cutSceneShown = false;
     m_Manager->SpeakSelection(kSpeechSelect);
     EXPECT_NE(Speech(scout1)->GetVoice(kSpeechSelect) != nullptr, Speech(scout2)->GetVoice(kSpeechSelect) != nullptr)
         << "one of the two";

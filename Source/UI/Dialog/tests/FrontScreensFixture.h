@@ -5,6 +5,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -48,6 +50,12 @@ protected:
                                                        Widget("Text", "Text", "TwoDArea = 100, 200, 300, 100\n") +
                                                        Widget("Ok", "Button") + Widget("Yes", "Button") + Widget("No", "Button"));
         names.insert({"Briefing", "LoadingScreen", "MessageWindow"});
+        // A test's own screens with their widgets, in place of the plain ones.
+        for (const auto& [name, body] : OwnScreens())
+        {
+            text += Screen(name, body);
+            names.insert(name);
+        }
         for (int32_t i = 0; i < cScreenRegistry::kScreenCount; ++i)
             if (names.insert(GetRegistryScreenName(i)).second)
                 text += Screen(GetRegistryScreenName(i));
@@ -94,6 +102,7 @@ protected:
             ScreenNamed(GetRegistryScreenName(i))->DeactivateScreen();
     }
     const std::string& WorkFolder() const { return m_Work.GetPath(); }
+    virtual std::vector<std::pair<std::string, std::string>> OwnScreens() const { return {}; }
 
     cGameSoundSeam m_Sound;
     cUserInterface* m_Root = nullptr;
