@@ -55,7 +55,7 @@ namespace
 {
 std::string Text(const cString& text) { return text.GetText(); }
 
-std::string Buttons(std::initializer_list<const char*> names)
+std::string TextButtons(std::initializer_list<const char*> names)
 {
     std::string text;
     for (const char* name : names)
@@ -79,15 +79,15 @@ protected:
         for (int32_t i = 0; i < cScreenRegistry::kScreenCount; ++i)
             if (names.insert(GetRegistryScreenName(i)).second && own.count(GetRegistryScreenName(i)) == 0)
                 text += Screen(GetRegistryScreenName(i));
-        text += Screen("MessageWindow", Widget("Text", "Text", "TwoDArea = 100, 200, 300, 100\n") + Buttons({"Ok", "Yes", "No"}));
+        text += Screen("MessageWindow", Widget("Text", "Text", "TwoDArea = 100, 200, 300, 100\n") + TextButtons({"Ok", "Yes", "No"}));
         text += Screen("MultiplayerMenu", "shortcut = Back, 27\n" + Widget("UserName", "EditField", "MaxLength = 16\n") +
-                                              Buttons({"CreateGame", "JoinGame", "Back"}));
+                                              TextButtons({"CreateGame", "JoinGame", "Back"}));
         text += Screen("StartServerDialog", Widget("GameName", "EditField") + Widget("Password", "EditField") +
-                                                Buttons({"Start", "Back"}));
+                                                TextButtons({"Start", "Back"}));
         text += Screen("JoinGameDialog", Widget("GameList", "ListBox", "TwoDArea = 0, 0, 800, 400\nHasCursor = 1\n") +
-                                             Widget("IPAddress", "EditField") + Buttons({"JoinByIPAddress", "Join", "Back"}));
-        text += Screen("PasswordDialog", Widget("Password", "EditField") + Buttons({"OK", "Cancel"}));
-        text += Screen("ConnectionStatusScreen", Widget("Status", "Text", "TwoDArea = 0, 0, 300, 30\n") + Buttons({"Cancel"}));
+                                             Widget("IPAddress", "EditField") + TextButtons({"JoinByIPAddress", "Join", "Back"}));
+        text += Screen("PasswordDialog", Widget("Password", "EditField") + TextButtons({"OK", "Cancel"}));
+        text += Screen("ConnectionStatusScreen", Widget("Status", "Text", "TwoDArea = 0, 0, 300, 30\n") + TextButtons({"Cancel"}));
         std::string setup = Widget("MapList", "ListBox", "TwoDArea = 0, 0, 300, 60\nHasCursor = 1\n") +
                             Widget("Messages", "LongText", "TwoDArea = 0, 100, 500, 200\n") +
                             Widget("MissionPoints", "EditField") + Widget("MessageInput", "EditField") +
@@ -95,7 +95,7 @@ protected:
                             Widget("Artillery", "CheckBox", "TwoDArea = 0, 0, 10, 10\n") +
                             Widget("AirStrike", "CheckBox", "TwoDArea = 0, 0, 10, 10\n") +
                             Widget("Recon", "CheckBox", "TwoDArea = 0, 0, 10, 10\n") +
-                            Buttons({"ConquerMode", "ConquerModePull", "PauseSpeedMode", "ReinforcementLevel",
+                            TextButtons({"ConquerMode", "ConquerModePull", "PauseSpeedMode", "ReinforcementLevel",
                                      "SupplyLimit", "CaptureHQ", "Basic", "Advanced", "Start", "Back"});
         for (int32_t n = 1; n <= 4; ++n)
         {
@@ -103,7 +103,7 @@ protected:
             setup += Widget("PlayerName" + row, "EditField") + Widget("PlayerExtraMissionPoints" + row, "EditField") +
                      Widget("PlayerFlag" + row, "Image", "TwoDArea = 0, 0, 10, 10\n") +
                      Widget("PlayerReady" + row, "Image", "TwoDArea = 0, 0, 10, 10\n") +
-                     Buttons({("PlayerSide" + row).c_str(), ("PlayerNationality" + row).c_str()});
+                     TextButtons({("PlayerSide" + row).c_str(), ("PlayerNationality" + row).c_str()});
         }
         text += Screen("GameSetupDialog", setup);
         m_Layout = text;
