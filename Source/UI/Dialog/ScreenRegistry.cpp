@@ -18,12 +18,14 @@
 #include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/Epilogue.h"
 #include "Source/UI/Dialog/HubMenus.h"
+#include "Source/UI/Dialog/InGameMenus.h"
 #include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
+#include "Source/UI/Dialog/SaveLists.h"
 #include "Source/UI/Dialog/ScenarioMenu.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/PointerManager.h"
@@ -161,6 +163,18 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cEpilogueDialog(screen);
         else if (std::strcmp(name, "Management") == 0)
             dialog = new cManagementDialog(screen);
+        else if (std::strcmp(name, "InGameMenu") == 0 || std::strcmp(name, "InGameMenu_Multiplayer") == 0)
+            dialog = new cInGameMenu(screen);
+        else if (std::strcmp(name, "InGameMenuBackground") == 0)
+            dialog = new cInGameMenuBackground(screen);
+        else if (std::strcmp(name, "InGameQuitMenu") == 0)
+            dialog = new cInGameQuitMenu(screen);
+        else if (std::strcmp(name, "InGameRestartMenu") == 0)
+            dialog = new cInGameRestartMenu(screen);
+        else if (std::strcmp(name, "LoadGameMenu") == 0)
+            dialog = new cLoadGameMenu(screen);
+        else if (std::strcmp(name, "SaveGameMenu") == 0)
+            dialog = new cSaveGameMenu(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);
