@@ -1,0 +1,146 @@
+// The in-game menu as a person uses it in the window (SDL's offscreen video, the clicks and keys recorded):
+// on the sample level the menu key, Save game, the name "Mine" typed, Ok, Back and back to the mission;
+// later the menu again, Load game, Load and Yes: the game stands paused where it was saved. Then the menu,
+// Quit, Quit to the main menu and Yes bring the main menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Source/tests/SampleDataRun.h"
+
+namespace
+{
+// The window's client pixels of a point of the interface's 1024 x 768 (the picture is 788 x 569).
+std::string InGameMenuClick(int frame, int x, int y)
+{
+    const int px = x * 788 / 1024;
+    const int py = y * 569 / 768;
+    return std::to_string(frame - 2) + " motion " + std::to_string(px) + " " + std::to_string(py) + " 0 0\n" +
+           std::to_string(frame) + " button left down " + std::to_string(px) + " " + std::to_string(py) + "\n" +
+           std::to_string(frame + 1) + " button left up " + std::to_string(px) + " " + std::to_string(py) + "\n";
+}
+
+std::string InGameMenuKey(int frame, const char* code, const char* scan)
+{
+    return std::to_string(frame) + " key " + code + " " + scan + " down\n" + std::to_string(frame) + " key " + code +
+           " " + scan + " up\n";
+}
+
+// The in-game menu's buttons: a column at x 392..632 from y 200, 50 apart; the lists' buttons at x 760..940
+// from y 160; the message window's Ok and Yes.
+int MenuRow(int row) { return 218 + 50 * row; }
+int ListButtonRow(int row) { return 178 + 50 * row; }
+constexpr int kOkX = 512;
+constexpr int kYesX = 412;
+constexpr int kAnswerY = 446;
+
+// Escape at 40; Save game; the name field cleared ("- 1 -") and "Mine" typed, Enter; Ok; Back; back to the
+// mission at 106. Escape at 160; Load game; Load (the newest, "Mine", is chosen); Yes at 190.
+std::string SaveThenLoadMine()
+{
+    std::string replay = InGameMenuKey(40, "0x1b", "0x01") + InGameMenuClick(50, 512, MenuRow(1)) +
+                         InGameMenuClick(60, 400, 592);
+    for (int i = 0; i < 5; ++i)
+        replay += InGameMenuKey(63 + i, "0x08", "0x0e");
+    const std::string name = "Mine";
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "%d text 0x%02x\n", int(70 + i), unsigned(name[i]));
+        replay += line;
+    }
+    replay += InGameMenuKey(76, "0x0d", "0x1c") + InGameMenuClick(86, kOkX, kAnswerY) +
+              InGameMenuClick(96, 850, ListButtonRow(2)) + InGameMenuClick(106, 512, MenuRow(0));
+    replay += InGameMenuKey(160, "0x1b", "0x01") + InGameMenuClick(170, 515, MenuRow(2)) +
+              InGameMenuClick(180, 850, ListButtonRow(0)) + InGameMenuClick(190, kYesX, kAnswerY);
+    return replay;
+}
+
+class QvInGameMenuProcess : public SampleDataRun
+{
+protected:
+    int32_t Play(const std::string& replay, int frames, std::string& output)
+    {
+        std::ofstream(Folder() / "menu-replay.txt", std::ios::binary | std::ios::trunc) << replay;
+        const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
+        return Run({"-window", "-gfx", "null", "-sound", "off", "-level", "levels/Sample.level", "-frames",
+                    std::to_string(frames), "-report-screens", "-input-replay", "menu-replay.txt"},
+                   output);
+    }
+    static std::vector<std::string> ScreenLines(const std::string& output)
+    {
+        std::vector<std::string> lines;
+        const std::string prefix = "Qv: screen ";
+        for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+            lines.push_back(output.substr(at + prefix.size(), output.find('\n', at) - at - prefix.size()));
+        return lines;
+    }
+    // The world's checksum and game time at the last frame ("" without the line).
+    static std::string EndOfRun(const std::string& output)
+    {
+        std::smatch match;
+        static const std::regex line("Qv: world checksum ([0-9A-F]{8}) after [0-9]+ frames, [0-9]+ entities, game time ([0-9.]+) s");
+        return std::regex_search(output, match, line) ? match.str(1) + " " + match.str(2) : std::string();
+    }
+};
+
+TEST_F(QvInGameMenuProcess, MineIsSavedFromTheMenuAndLoadedBackPausedAtTheSavedFrame)
+{
+    std::string output;
+    ASSERT_EQ(Play(SaveThenLoadMine(), 230, output), 0) << output;
+    const std::vector<std::string> road = {
+        "InGameMenu shown at frame 41",   "InGameMenuBackground shown at frame 41", "InGameMenu left at frame 51",
+        "SaveGameMenu shown at frame 51", "MessageWindow shown at frame 77",        "MessageWindow left at frame 87",
+        "InGameMenu shown at frame 97",   "SaveGameMenu left at frame 97",          "InGameMenu left at frame 107",
+        "InGameMenuBackground left at frame 107", "InGameMenu shown at frame 161",  "InGameMenuBackground shown at frame 161",
+        "InGameMenu left at frame 171",   "LoadGameMenu shown at frame 171",        "MessageWindow shown at frame 181",
+        "InGameMenuBackground left at frame 191", "LoadGameMenu left at frame 191", "MessageWindow left at frame 191"};
+    std::vector<std::string> menus;
+    for (const std::string& line : ScreenLines(output))
+        if (line.rfind("SoundMessage", 0) != 0)
+            menus.push_back(line);
+    EXPECT_EQ(menus, road) << output;
+    const std::filesystem::path save = Folder() / "Save" / "Save01.desc";
+    ASSERT_TRUE(std::filesystem::exists(save)) << output;
+    EXPECT_NE(WorkFolderTest::ReadBytes(save.string()).find("SaveName = Mine"), std::string::npos);
+    // The menu held the game from frame 41 on: 40 steps of 0.04 s were saved, and the loaded game stands there.
+    const std::string paused = EndOfRun(output);
+    EXPECT_NE(paused.find(" 1.60"), std::string::npos) << output;
+    // Again from no save (a "Mine" there would be asked about), played longer.
+    std::filesystem::remove_all(Folder() / "Save");
+    std::string later;
+    ASSERT_EQ(Play(SaveThenLoadMine(), 280, later), 0) << later;
+    EXPECT_EQ(EndOfRun(later), paused) << "paused, the world does not move";
+    // The save loaded by the program's own switch goes on from the same time.
+    std::string loaded;
+    ASSERT_EQ(Run({"-gfx", "null", "-sound", "off", "-load", "Save/Save01.desc", "-frames", "1"}, loaded), 0) << loaded;
+    EXPECT_NE(EndOfRun(loaded).find(" 1.64"), std::string::npos) << loaded;
+}
+
+TEST_F(QvInGameMenuProcess, QuitToTheMainMenuFromTheLoadedGameLeavesTheMissionForTheFrontEnd)
+{
+    // The menu, Quit, Quit to the main menu and Yes.
+    const std::string replay = SaveThenLoadMine() + InGameMenuKey(210, "0x1b", "0x01") +
+                               InGameMenuClick(220, 512, MenuRow(6)) + InGameMenuClick(230, 512, 318) +
+                               InGameMenuClick(240, kYesX, kAnswerY);
+    std::string output;
+    ASSERT_EQ(Play(replay, 270, output), 0) << output;
+    const std::vector<std::string> lines = ScreenLines(output);
+    const std::vector<std::string> road = {"InGameMenu shown at frame 211", "InGameQuitMenu shown at frame 221",
+                                           "MessageWindow shown at frame 231", "InGameQuitMenu left at frame 241",
+                                           "MainMenu shown at frame 241"};
+    size_t next = 0;
+    for (const std::string& line : lines)
+        if (next < road.size() && line == road[next])
+            ++next;
+    EXPECT_EQ(next, road.size()) << output;
+    EXPECT_EQ(output.find("InGameMenuBackground shown at frame 211"), output.rfind("InGameMenuBackground shown")) << output;
+    EXPECT_NE(output.find("InGameMenuBackground left at frame 241"), std::string::npos) << output;
+    EXPECT_NE(EndOfRun(output).find("00000000"), std::string::npos) << "no world is left\n" << output;
+}
+} // namespace
