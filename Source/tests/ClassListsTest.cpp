@@ -54,7 +54,7 @@ constexpr tListStart kListStarts[] = {
     {"IngameInterface", "cSelectionManager", 692},
     {"InterfaceMode", "cPointer", 699},
     {"Dialog", "cScreenRegistry", 713},
-    {"Editor", "cEditorCtrl", 721},
+    {"Editor", "cEditorCtrl", 723},
 };
 
 TEST(ClassListsTest, EachListStartsAtItsPinnedId)

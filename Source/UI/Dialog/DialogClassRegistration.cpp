@@ -2,6 +2,7 @@
 
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/DummyMovie.h"
+#include "Source/UI/Dialog/ManagementDialog/AmountWindows.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
@@ -18,4 +19,6 @@ void RegisterDialogClasses()
     cMissionEndDialog2::GetClassDescriptor();
     cObjectivesDialog::GetClassDescriptor();
     cDummyMovie::GetClassDescriptor();
+    cMultiMountWindow::GetClassDescriptor();
+    cMultiTransferWindow::GetClassDescriptor();
 }

@@ -212,8 +212,8 @@ void cLoadSaveMenu::FillList()
         }
     }
     m_ReportedRow = -1;
+    // The next frame reports the chosen row, as refilled.
     m_Refilled = true;
-    OnFrame();
 }
 
 void cLoadSaveMenu::OnSelectionChanged(const cString&, bool) {}

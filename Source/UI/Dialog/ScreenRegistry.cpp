@@ -21,6 +21,7 @@
 #include "Source/UI/Dialog/InGameMenus.h"
 #include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MainMenu.h"
+#include "Source/UI/Dialog/ManagementDialog/AmountWindows.h"
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
@@ -175,6 +176,10 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cLoadGameMenu(screen);
         else if (std::strcmp(name, "SaveGameMenu") == 0)
             dialog = new cSaveGameMenu(screen);
+        else if (std::strcmp(name, "MultiTransferWindow") == 0)
+            dialog = new cMultiTransferWindow(screen);
+        else if (std::strcmp(name, "MultiMountWindow") == 0)
+            dialog = new cMultiMountWindow(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);

@@ -9,6 +9,7 @@
 #include "Libs/Interface/VitrelImage.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
+#include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
@@ -25,6 +26,11 @@
 
 namespace
 {
+// The screen's mouse events beside the left press (11); the middle button's as the interface numbers them.
+constexpr int32_t kManagementLeftReleased = 12;
+constexpr int32_t kManagementDoubleClicked = 17;
+constexpr int32_t kManagementMiddleButton = 2;
+
 constexpr int32_t kSceneAboutToRender = 258;
 constexpr uint32_t kStatGreen = 0xFF00C000u;
 
@@ -132,6 +138,19 @@ cManagementDialog::cManagementDialog(const cString& name) : cDialog(name)
     {
         AddShortcutHandler<&cManagementDialog::OnBack>("Back");
         AddShortcutHandler<&cManagementDialog::OnStart>("Start");
+        // The mouse and the commands (MouseAndDrag.cpp, Transfers.cpp).
+        AddScreenHandler<&cManagementDialog::UpdateFrame>(kDialogBeforeDraw);
+        AddScreenHandler<&cManagementDialog::OnLeftPress>(kDialogLeftPressed);
+        AddScreenHandler<&cManagementDialog::OnLeftRelease>(kManagementLeftReleased);
+        AddScreenHandler<&cManagementDialog::OnMiddlePress>(VitrelButtonEvent(kVitrelMousePressed, kManagementMiddleButton));
+        AddScreenHandler<&cManagementDialog::OnMiddleRelease>(VitrelButtonEvent(kVitrelMouseReleased, kManagementMiddleButton));
+        AddScreenHandler<&cManagementDialog::OnDoubleClick>(kManagementDoubleClicked);
+        if (screen->FindWidget(cString("Clear")) != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnClear>("Clear", kDialogLeftPressed);
+        if (screen->FindWidget(cString("Default")) != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnDefault>("Default", kDialogLeftPressed);
+        if (screen->FindWidget(cString("Clone")) != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnClone>("Clone", kDialogLeftPressed);
     }
 
     BuildSlots();

@@ -50,7 +50,7 @@ protected:
         SetGameSound(&m_Sound);
         std::set<std::string> own = {"MessageWindow",  "MainMenu",          "InGameMenu",   "InGameMenu_Multiplayer",
                                      "InGameQuitMenu", "InGameRestartMenu", "LoadGameMenu", "SaveGameMenu",
-                                     "InGameMenuBackground"};
+                                     "InGameMenuBackground", "MultiTransferWindow", "MultiMountWindow"};
         std::set<std::string> names;
         std::string text = Screen("MainViewport") + Screen("InGameUI") + Screen("InGameUI2") + Screen("ShortCuts");
         for (int32_t i = 0; i < cScreenRegistry::kScreenCount; ++i)
@@ -69,6 +69,14 @@ protected:
         text += Screen("SaveGameMenu", "shortcut = Back, 27\nshortcut = Delete, 46\n" + ListWidgets() +
                                            Widget("SaveName", "EditField", "TwoDArea = 400, 120, 300, 20\n") +
                                            Buttons({"Save", "Delete", "Back"}));
+        for (const char* window : {"MultiTransferWindow", "MultiMountWindow"})
+            text += Screen(window, "shortcut = Ok, 13\nshortcut = Cancel, 27\n" +
+                                       Widget("Name", "Text", "TwoDArea = 0, 0, 100, 20\n") +
+                                       Widget("Image", "Image", "TwoDArea = 0, 20, 64, 64\n") +
+                                       Widget("Amount", "EditField", "TwoDArea = 0, 90, 100, 20\n") +
+                                       Widget("Cost", "Text", "TwoDArea = 0, 110, 100, 20\n") +
+                                       Widget("MP", "Text", "TwoDArea = 0, 130, 100, 20\n") +
+                                       Buttons({"AmountPlus", "AmountMinus", "Ok", "Max", "Cancel"}));
         // The message window last, over the screens that ask.
         text += Screen("MessageWindow", "shortcut = Escape, 27\nshortcut = Enter, 13\n" +
                                             Widget("Text", "Text", "TwoDArea = 100, 200, 300, 100\n") +
