@@ -281,6 +281,8 @@ private:
     void DropArmyUnit(int32_t x, int32_t y);
     void DropCrewMember(int32_t x, int32_t y);
     void ReportTransferError(int32_t line, const char* message);
+    // Seated at once (the screen's world does not play), with the vehicle's visibility.
+    static void SeatAtOnce(cEntity* soldier, cEntity* vehicle);
 
     uint8_t m_FrameFlag = 0;
     uint64_t m_PressTime = 0;

@@ -9,7 +9,6 @@
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Interface/VitrelImage.h"
 #include "Source/Game/Controllers/MountPoint.h"
-#include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
@@ -444,7 +443,7 @@ void cManagementDialog::DropPoolRecord(int32_t x, int32_t y)
         {
             if (cEntity* unit = BuyDraggedItem(); unit != nullptr && FreeSeatsOf(m_FocusedUnit) > 0)
             {
-                OrderToMountAtOnce(*unit, *m_FocusedUnit);
+                SeatAtOnce(unit, m_FocusedUnit);
                 UpdateSeatIcons(m_FocusedTemplate, m_FocusedUnit);
                 ShowPoints();
                 RefreshPoolGrid();
@@ -491,7 +490,7 @@ void cManagementDialog::DropArmyUnit(int32_t x, int32_t y)
         }
         if (FreeSeatsOf(m_FocusedUnit) > 0)
         {
-            OrderToMountAtOnce(*unit, *m_FocusedUnit);
+            SeatAtOnce(unit, m_FocusedUnit);
             RemoveFromArmy(unit);
             UpdateSeatIcons(m_FocusedTemplate, m_FocusedUnit);
             RefreshArmyGrid();

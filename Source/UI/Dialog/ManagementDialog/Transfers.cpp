@@ -66,6 +66,18 @@ cEntity* TransferFirstSeatedOf(cEntity* vehicle, const cEntityBase* base)
 }
 } // namespace
 
+void cManagementDialog::SeatAtOnce(cEntity* soldier, cEntity* vehicle)
+{
+    cMountPoint* seats = vehicle != nullptr ? FindEntityComponent<cMountPoint>(vehicle) : nullptr;
+    if (seats == nullptr || soldier == nullptr)
+        return;
+    const int32_t before = seats->GetMountedCount();
+    seats->MountUnit(soldier, -1, true);
+    if (seats->GetMountedCount() == before)
+        OrderToMountAtOnce(*soldier, *vehicle);
+    soldier->SetVisible(vehicle->IsVisible());
+}
+
 cEntity* cManagementDialog::BuyDraggedItem()
 {
     cEntityBase* base = nullptr;
@@ -209,7 +221,7 @@ void cManagementDialog::MultiTransfer(int32_t count)
         case kPoolToCrew:
             if (TransferHasFreeSeat(m_FocusedUnit))
                 if (cEntity* unit = BuyDraggedItem())
-                    OrderToMountAtOnce(*unit, *m_FocusedUnit);
+                    SeatAtOnce(unit, m_FocusedUnit);
             break;
         case kArmyToPool:
             if (cEntity* unit = firstArmyUnitOf())
@@ -237,7 +249,7 @@ void cManagementDialog::MultiTransfer(int32_t count)
             {
                 if (TransferHasFreeSeat(m_FocusedUnit))
                 {
-                    OrderToMountAtOnce(*unit, *m_FocusedUnit);
+                    SeatAtOnce(unit, m_FocusedUnit);
                     RemoveFromArmy(unit);
                 }
             }
@@ -367,7 +379,7 @@ void cManagementDialog::OnClone()
             continue;
         if (const int32_t from = FindPoolRecord(seated->GetEntityBase()); from >= 0)
             TakeFromPool(from, 0, 1);
-        OrderToMountAtOnce(*crew, *clone);
+        SeatAtOnce(crew, clone);
         cost += GetTemplateCost(seated->GetEntityBase(), true);
     }
     m_CurrentMP -= cost;
