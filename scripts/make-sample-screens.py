@@ -543,6 +543,24 @@ IN_GAME_SECTIONS = {
 }
 
 
+def amount_window(extra):
+    return (["shortcut = Ok, 13", "shortcut = Cancel, 27",
+             "[Panel]", "{", "type = Image", "Filename = gfx/interface/screens/message_panel.tga",
+             "TwoDArea = 362, 250, 300, 260", "Transparent = 1", "}",
+             "[Name]", "{", "type = Text", "TwoDArea = 382, 266, 260, 24", "}",
+             "[Image]", "{", "type = Image", "TwoDArea = 382, 296, 64, 64", "Pos = 382, 296", "Transparent = 1", "}",
+             "[Amount]", "{", "type = EditField", "MaxLength = 4", "TwoDArea = 466, 316, 80, 24", "}"]
+            + extra + text_buttons([("AmountMinus", "-")], 382, 400, 40) + text_buttons([("AmountPlus", "+")], 432, 400, 40)
+            + text_buttons([("Max", "Max")], 482, 400, 60)
+            + text_buttons([("Ok", "Ok")], 382, 456, 120) + text_buttons([("Cancel", "Cancel")], 522, 456, 120))
+
+
+IN_GAME_SECTIONS["MultiMountWindow"] = amount_window([])
+IN_GAME_SECTIONS["MultiTransferWindow"] = amount_window(
+    ["[Cost]", "{", "type = Text", "TwoDArea = 566, 304, 80, 24", "}",
+     "[MP]", "{", "type = Text", "TwoDArea = 566, 336, 80, 24", "}"])
+
+
 def write_in_game_menus(data):
     # Into the layout the films' block wrote (or the repository's, for another folder).
     layout = os.path.join(data, "inf", "vitrel", "vitrel.inf")

@@ -214,6 +214,13 @@ int main(int argc, char** argv)
         {"Sounds/Game/Speech/Rifleman/Attack.wav", 0.5, Answer(160.0, {{730, 1090, 2440}, {660, 1720, 2410}}, 0.5)},
         {"Sounds/Music/Menu.wav", 3.2, Tune({0, 4, 7, 12, 7, 4, 0, -5}, 0.4, 262.0)},
         {"Sounds/Music/Battle.wav", 3.2, Tune({0, 3, 0, 3, 5, 3, 7, 5}, 0.2, 110.0)},
+        // The army screen's drag (a rising click) and drop (a falling knock).
+        {"Sounds/Interface/Drag&Drop-Drag.wav", 0.12, [](double t, Noise&) {
+             return 0.5 * std::exp(-t / 0.04) * std::sin(kTwoPi * (600.0 + 4000.0 * t) * t);
+         }},
+        {"Sounds/Interface/Drag&Drop-Drop.wav", 0.15, [](double t, Noise& noise) {
+             return std::exp(-t / 0.03) * (0.5 * std::sin(kTwoPi * (260.0 - 600.0 * t) * t) + 0.15 * noise.Next());
+         }},
     };
     for (const Sound& sound : sounds)
     {
