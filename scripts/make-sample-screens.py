@@ -546,7 +546,7 @@ IN_GAME_SECTIONS = {
 def amount_window(extra):
     return (["shortcut = Ok, 13", "shortcut = Cancel, 27",
              "[Panel]", "{", "type = Image", "Filename = gfx/interface/screens/message_panel.tga",
-             "TwoDArea = 362, 250, 300, 260", "Transparent = 1", "}",
+             "TwoDArea = 362, 250, 300, 260", "Pos = 362, 250", "Transparent = 1", "}",
              "[Name]", "{", "type = Text", "TwoDArea = 382, 266, 260, 24", "}",
              "[Image]", "{", "type = Image", "TwoDArea = 382, 296, 64, 64", "Pos = 382, 296", "Transparent = 1", "}",
              "[Amount]", "{", "type = EditField", "MaxLength = 4", "TwoDArea = 466, 316, 80, 24", "}"]

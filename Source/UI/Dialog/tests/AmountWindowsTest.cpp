@@ -23,7 +23,9 @@ TEST(AmountText, TypedNumbersReadWithTheirSignAndHoldTo32Bits)
     };
     const tCase cases[] = {{"0", 0, 1},          {"-5", -5, 1},      {"999", 999, 12},     {"  +7x", 7, 7},
                            {"abc", 0, 1},        {"", 0, 1},         {"3 4", 3, 3},        {"99999999999", INT_MAX, 12},
-                           {"-99999999999", INT_MIN, 1}, {"2147483648", INT_MAX, 12}};
+                           {"-99999999999", INT_MIN, 1}, {"2147483648", INT_MAX, 12},
+                           // Past every width a number can be kept in: still the bound.
+                           {"99999999999999999999999999", INT_MAX, 12}};
     for (const tCase& c : cases)
     {
         EXPECT_EQ(ParseAmountText(cString(c.typed)), c.read) << c.typed;
