@@ -69,6 +69,12 @@ bool OnArmyAreaOrBorder(int32_t x, int32_t y) { return x >= 610 && x <= 970 && y
 bool OnCardAreaOrBorder(int32_t x, int32_t y) { return x >= 610 && x <= 970 && y >= 130 && y <= 505; }
 
 // The vehicle's seats when more soldiers fit: the focused unit of Type 0 with a seat free.
+// A slot is under the pointer when its area is: its first widget or the tooltip area laid over it.
+bool SlotUnderPointer(cVitrelWidget* const* slot)
+{
+    return (slot[0] != nullptr && slot[0]->IsMouseOver()) || (slot[1] != nullptr && slot[1]->IsMouseOver());
+}
+
 bool FocusTakesSoldiers(cEntity* focused)
 {
     cMountPoint* seats = focused != nullptr ? FindEntityComponent<cMountPoint>(focused) : nullptr;
@@ -153,8 +159,7 @@ cManagementDialog::sPoolRecord* cManagementDialog::GetHoveredPoolRecord() const
 int32_t cManagementDialog::GetHoveredSpecialSlot() const
 {
     for (int32_t k = 0; k < kSpecialSlots; ++k)
-        if (m_Special[k].State == kSpecialAvailable && m_SpecialSlotWidgets[k][0] != nullptr &&
-            m_SpecialSlotWidgets[k][0]->IsMouseOver())
+        if (m_Special[k].State == kSpecialAvailable && SlotUnderPointer(m_SpecialSlotWidgets[k]))
             return k;
     return -1;
 }
@@ -166,7 +171,7 @@ cEntity* cManagementDialog::GetHoveredArmyUnit() const
         const int32_t index = 3 * m_FirstArmyRow + i;
         if (index >= GetGroupCount())
             break;
-        if (m_ArmySlots[i][0] != nullptr && m_ArmySlots[i][0]->IsMouseOver() && !m_Groups[size_t(index)]->empty())
+        if (SlotUnderPointer(m_ArmySlots[i]) && !m_Groups[size_t(index)]->empty())
             return (*m_Groups[size_t(index)])[0];
     }
     return nullptr;
