@@ -353,4 +353,44 @@ TEST_F(SampleArmyMouse, ATemplateThatCostsNothingIsOfferedAsManyAsThePoolHolds)
     EXPECT_TRUE(Shown("MultiTransferWindow"));
     EXPECT_EQ(m_Dialog->GetOfferedMaximum(), 6);
 }
+
+TEST_F(SampleArmyMouse, CloneShowsWhenThePoolAndThePointsHoldTheFocusedUnitWithItsCrewAndMakesItsTwin)
+{
+    cEntity* truck = m_Dialog->GetGroup(0)[0];
+    PointAt("Unit_1", 650, 560);
+    Press(true, 0.05);
+    ASSERT_EQ(m_Dialog->GetFocusedUnit(), truck);
+    const std::vector<std::string> before = GroupNames();
+    cMountPoint* seats = FindEntityComponent<cMountPoint>(truck);
+    auto* crewman = dynamic_cast<cEntity*>(seats->GetMountedRecord(0)->GetSoldierRef().Get());
+    ASSERT_NE(crewman, nullptr);
+    const char* crew = crewman->GetEntityBaseName().GetText();
+    // The truck's own 40 and its two crewmen's 10 each: 60; the pool holds a truck at level 1 and, once two
+    // are added, two crewmen.
+    struct tCase
+    {
+        int32_t crewInPool;
+        int32_t points;
+        bool shown;
+    };
+    const int32_t crewWas = Count(crew, 0);
+    for (const tCase& c : {tCase{1, 60, false}, tCase{2, 59, false}, tCase{2, 60, true}})
+    {
+        if (Count(crew, 0) < crewWas + c.crewInPool)
+            m_Dialog->AddToPool(Base(crew), 0, crewWas + c.crewInPool - Count(crew, 0), false);
+        m_Dialog->SetCurrentPoints(c.points);
+        m_Dialog->UpdateFrame();
+        EXPECT_EQ(Widget("Clone")->IsVisible(), c.shown || (crewWas >= 2 && c.points >= 60)) << c.crewInPool << " " << c.points;
+    }
+    const int32_t crewBefore = Count(crew, 0);
+    m_Dialog->OnClone();
+    EXPECT_EQ(m_Dialog->GetCurrentPoints(), 0);
+    EXPECT_EQ(Count("Truck", 1), 0);
+    EXPECT_EQ(Count(crew, 0), crewBefore - 2);
+    ASSERT_NE(m_Dialog->GetFocusedUnit(), truck);
+    EXPECT_EQ(FindEntityComponent<cMountPoint>(m_Dialog->GetFocusedUnit())->GetMountedCount(), 2);
+    EXPECT_EQ(int32_t(GroupNames().size()), int32_t(before.size()) + 1);
+    m_Dialog->UpdateFrame();
+    EXPECT_FALSE(Widget("Clone")->IsVisible()) << "the pool has no other truck of that level";
+}
 } // namespace

@@ -155,6 +155,12 @@ cManagementDialog::cManagementDialog(const cString& name) : cDialog(name)
 
     BuildSlots();
     BuildStatRows();
+    if (screen != nullptr)
+    {
+        m_SelectionWidget = screen->FindWidget(cString("Selection"));
+        m_CloneWidget = screen->FindWidget(cString("Clone"));
+        m_PointsWidget = screen->FindWidget(cString("MP"));
+    }
     m_CardMarker = true;
     m_CardTemplate = nullptr;
     m_CardUnit = nullptr;

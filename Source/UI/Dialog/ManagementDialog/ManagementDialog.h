@@ -285,6 +285,10 @@ private:
     static void SeatAtOnce(cEntity* soldier, cEntity* vehicle);
 
     uint8_t m_FrameFlag = 0;
+    // Looked up once: a frame of the screen makes no names.
+    cVitrelWidget* m_SelectionWidget = nullptr;
+    cVitrelWidget* m_CloneWidget = nullptr;
+    cVitrelWidget* m_PointsWidget = nullptr;
     uint64_t m_PressTime = 0;
     int32_t m_PressX = 0;
     int32_t m_PressY = 0;

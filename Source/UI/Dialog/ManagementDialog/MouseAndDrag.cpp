@@ -130,7 +130,7 @@ void cManagementDialog::FlashPoints()
 
 void cManagementDialog::StepPointsFlash()
 {
-    cVitrelWidget* points = GetScreen() != nullptr ? GetScreen()->FindWidget(cString("MP")) : nullptr;
+    cVitrelWidget* points = m_PointsWidget;
     if (points == nullptr || m_PointsFlashStart < 0.0)
         return;
     const double since = GetTimeManager()->GetTime(kAnimLogicDomain) - m_PointsFlashStart;
@@ -632,7 +632,7 @@ void cManagementDialog::Drop()
 
 void cManagementDialog::PlaceSelection()
 {
-    auto* selection = dynamic_cast<cVitrelImage*>(GetScreen() != nullptr ? GetScreen()->FindWidget(cString("Selection")) : nullptr);
+    auto* selection = dynamic_cast<cVitrelImage*>(m_SelectionWidget);
     if (selection == nullptr)
         return;
     cVitrelWidget* slot = nullptr;
@@ -703,8 +703,7 @@ void cManagementDialog::UpdateFrame()
         }
         if (base != nullptr)
             ShowUnitCard(base, level, unit, false);
-        if (GetScreen() != nullptr)
-            ShowWidgetPtr(GetScreen()->FindWidget(cString("Selection")), false);
+        ShowWidgetPtr(m_SelectionWidget, false);
     }
     UpdateCloneButton();
     StepPointsFlash();
@@ -712,7 +711,7 @@ void cManagementDialog::UpdateFrame()
 
 void cManagementDialog::UpdateCloneButton()
 {
-    cVitrelWidget* clone = GetScreen() != nullptr ? GetScreen()->FindWidget(cString("Clone")) : nullptr;
+    cVitrelWidget* clone = m_CloneWidget;
     if (clone == nullptr)
         return;
     bool shown = m_FocusedUnit != nullptr && m_FocusedTemplate != nullptr;
@@ -722,25 +721,22 @@ void cManagementDialog::UpdateCloneButton()
         const int32_t record = FindPoolRecord(m_FocusedTemplate);
         shown = record >= 0 && m_Pool[size_t(record)]->Counts[level] > 0;
         int32_t cost = GetTemplateCost(m_FocusedTemplate, false);
-        std::vector<std::pair<cEntityBase*, int32_t>> crews;
+        // Each crew template's seated count against the pool's level-0 count; no list made (a frame's check).
         if (cMountPoint* seats = FindEntityComponent<cMountPoint>(m_FocusedUnit))
             for (int32_t i = 0; i < seats->GetMountedCount(); ++i)
-                if (auto* seated = dynamic_cast<cEntity*>(seats->GetMountedRecord(i)->GetSoldierRef().Get()))
-                {
-                    cost += GetTemplateCost(seated->GetEntityBase(), true);
-                    auto at = std::find_if(crews.begin(), crews.end(),
-                                           [&](const auto& c) { return c.first == seated->GetEntityBase(); });
-                    if (at == crews.end())
-                        crews.emplace_back(seated->GetEntityBase(), 1);
-                    else
-                        ++at->second;
-                }
+            {
+                auto* seated = dynamic_cast<cEntity*>(seats->GetMountedRecord(i)->GetSoldierRef().Get());
+                if (seated == nullptr)
+                    continue;
+                cost += GetTemplateCost(seated->GetEntityBase(), true);
+                int32_t needed = 0;
+                for (int32_t j = 0; j < seats->GetMountedCount(); ++j)
+                    if (auto* other = dynamic_cast<cEntity*>(seats->GetMountedRecord(j)->GetSoldierRef().Get()))
+                        needed += other->GetEntityBase() == seated->GetEntityBase() ? 1 : 0;
+                const int32_t from = FindPoolRecord(seated->GetEntityBase());
+                shown = shown && from >= 0 && m_Pool[size_t(from)]->Counts[0] >= needed;
+            }
         shown = shown && cost <= m_CurrentMP;
-        for (const auto& [crewBase, needed] : crews)
-        {
-            const int32_t from = FindPoolRecord(crewBase);
-            shown = shown && from >= 0 && m_Pool[size_t(from)]->Counts[0] >= needed;
-        }
     }
     ShowWidgetPtr(clone, shown);
 }
