@@ -4,6 +4,8 @@
 // its default army is the truck (level 1, two crewmen) and two riflemen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,11 +13,15 @@
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelWidget.h"
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
+#include "Platform/System/FileSystem.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Missions/Management.h"
 #include "Source/UI/Dialog/ManagementDialog/AmountWindows.h"
@@ -124,6 +130,34 @@ protected:
         answer == kMessageAnswerYes ? window->OnYes() : window->OnNo();
     }
 
+public:
+    void DragCrewman(int x, int y, const char* windowName, int32_t kind, int32_t poolCrew, size_t groups)
+    {
+        cEntity* truck = m_Dialog->GetGroup(0)[0];
+        cMountPoint* seats = FindEntityComponent<cMountPoint>(truck);
+        auto* crewman = dynamic_cast<cEntity*>(seats->GetMountedRecord(0)->GetSoldierRef().Get());
+        ASSERT_NE(crewman, nullptr);
+        const std::string crew = crewman->GetEntityBaseName().GetText();
+        const int32_t inPool = Count(crew.c_str(), 0);
+        PointAt("Unit_1", 650, 560);
+        Press(true, 0.05);
+        ASSERT_EQ(m_Dialog->GetFocusedUnit(), truck);
+        m_Dialog->UpdateFrame();
+        m_Dialog->ShowMountedPage(m_Dialog->GetCardTemplate(), m_Dialog->GetCardUnit());
+        PointAt("Mounted_1", 700, 300);
+        Press(true, 0.3, nullptr, x, y);
+        ASSERT_TRUE(Shown(windowName)) << windowName;
+        EXPECT_EQ(m_Dialog->GetTransferKind(), kind);
+        EXPECT_EQ(m_Dialog->GetOfferedMaximum(), 2);
+        auto* window = dynamic_cast<cAmountWindowBase*>(m_UserInterface->GetScreenRegistry()->GetReference(windowName));
+        ASSERT_NE(window, nullptr);
+        window->OnOk();
+        EXPECT_EQ(seats->GetMountedCount(), 1) << windowName;
+        EXPECT_EQ(Count(crew.c_str(), 0), inPool + poolCrew) << windowName;
+        EXPECT_EQ(GroupNames().size(), groups) << windowName;
+    }
+
+protected:
     // The third shown pool slot holds the riflemen; the army's second slot the two riflemen.
     static constexpr const char* kRiflemanSlot = "AvailableUnit_1_3";
     static constexpr const char* kArmyRiflemen = "Unit_2";
@@ -392,5 +426,86 @@ TEST_F(SampleArmyMouse, CloneShowsWhenThePoolAndThePointsHoldTheFocusedUnitWithI
     EXPECT_EQ(int32_t(GroupNames().size()), int32_t(before.size()) + 1);
     m_Dialog->UpdateFrame();
     EXPECT_FALSE(Widget("Clone")->IsVisible()) << "the pool has no other truck of that level";
+}
+
+TEST_F(SampleArmyMouse, TheArmyIsWrittenAsTheDefaultArmyWholeOrNotAtAll)
+{
+    auto* mode = dynamic_cast<cScenario*>(GetCurrentGameMode());
+    ASSERT_NE(mode, nullptr);
+    mode->SetActLevelFileName(cString("levels/Edge.level"));
+    const std::string kept = "[Info]\r\n{\r\n\tName = \"Edge\"\r\n\t[DefaultUnits]\r\n\t{\r\n\t\t[Tank]\r\n\t\t{\r\n"
+                             "\t\t\tLevel1Amount = 5\r\n\t\t}\r\n\t}\r\n}\r\n";
+    struct tCase
+    {
+        const char* text;
+        int32_t failingMoves;
+        bool written;
+    };
+    const tCase cases[] = {{"[Other]\r\n{\r\n}\r\n", 0, false}, {kept.c_str(), 1, false}, {kept.c_str(), 0, true}};
+    for (const tCase& c : cases)
+    {
+        std::ofstream("levels/Edge.desc", std::ios::binary | std::ios::trunc) << c.text;
+        Platform::FailRenameForTests(c.failingMoves > 0 ? 0 : -1, c.failingMoves);
+        EXPECT_EQ(m_Dialog->SaveDefaultArmy(), c.written) << c.text;
+        Platform::FailRenameForTests(-1);
+        EXPECT_FALSE(std::filesystem::exists("levels/Edge.desc.new")) << "nothing is left beside";
+        const std::string now = WorkFolderTest::ReadBytes("levels/Edge.desc");
+        if (!c.written)
+        {
+            EXPECT_EQ(now, c.text) << "the description as it was";
+            continue;
+        }
+        cInfFile file(cString("levels/Edge.desc"));
+        cInfSection* units = file.GetRoot().FindSection(cString("Info"))->FindSection(cString("DefaultUnits"));
+        ASSERT_NE(units, nullptr);
+        EXPECT_EQ(units->FindSection(cString("Tank")), nullptr) << "the old army is emptied";
+        cInfSection* riflemen = units->FindSection(cString("Rifleman"));
+        ASSERT_NE(riflemen, nullptr);
+        ASSERT_NE(riflemen->FindEntry(cString("Level1Amount")), nullptr);
+        EXPECT_EQ(riflemen->FindEntry(cString("Level1Amount"))->GetValueAsInt(0), 2);
+        // The truck (level 1) with its crew: Level2Amount when the crew is the default one, else an instance.
+        cInfSection* truck = units->FindSection(cString("Truck"));
+        ASSERT_NE(truck, nullptr) << now;
+        cInfSection* instance = truck->FindSection(cString("Instance"));
+        const cInfEntry* amount = truck->FindEntry(cString("Level2Amount"));
+        ASSERT_TRUE((instance != nullptr) != (amount != nullptr));
+        if (instance != nullptr)
+        {
+            EXPECT_EQ(instance->FindEntry(cString("Level"))->GetValueAsInt(0), 2);
+            int32_t mounted = 0;
+            for (int32_t i = 0; i < instance->GetEntryCount(); ++i)
+                mounted += instance->GetEntry(i)->Name == cString("Mounted") ? 1 : 0;
+            EXPECT_EQ(mounted, 2);
+        }
+        else
+            EXPECT_EQ(amount->GetValueAsInt(0), 1);
+    }
+}
+
+// A crewman of the focused truck (two crewmen alike) dragged off its seats: the amount window of the drop's
+// kind opens, and its Ok moves one.
+struct tCrewDrop
+{
+    int x;
+    int y;
+    const char* window;
+    int32_t kind;
+    int32_t poolCrew; // more in the pool after it
+    size_t groups;
+};
+
+void DragCrewmanAndTakeOne(SampleArmyMouse& test, const tCrewDrop& c)
+{
+    test.DragCrewman(c.x, c.y, c.window, c.kind, c.poolCrew, c.groups);
+}
+
+TEST_F(SampleArmyMouse, ACrewmanDraggedFromTheTrucksSeatsToThePoolGoesThroughTheTransferWindow)
+{
+    DragCrewmanAndTakeOne(*this, {300, 400, "MultiTransferWindow", cManagementDialog::kCrewToPool, 1, 2});
+}
+
+TEST_F(SampleArmyMouse, ACrewmanDraggedFromTheTrucksSeatsToTheArmyGoesThroughTheMountWindow)
+{
+    DragCrewmanAndTakeOne(*this, {700, 620, "MultiMountWindow", cManagementDialog::kCrewToArmy, 0, 3});
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Source/Game/Entities/ActorEntity.h"
@@ -151,6 +152,13 @@ cManagementDialog::cManagementDialog(const cString& name) : cDialog(name)
             AddWidgetHandler<&cManagementDialog::OnDefault>("Default", kDialogLeftPressed);
         if (screen->FindWidget(cString("Clone")) != nullptr)
             AddWidgetHandler<&cManagementDialog::OnClone>("Clone", kDialogLeftPressed);
+        // The designers' shortcuts come only with the debug switch.
+        auto* debugSwitch = dynamic_cast<cNumberSetting*>(GetSettings()->FindSetting("debug/", "FoldenWicker"));
+        if (debugSwitch != nullptr && debugSwitch->GetValue() != 0.0f)
+        {
+            AddShortcutHandler<&cManagementDialog::OnAddExtraMP>("AddExtraMP");
+            AddShortcutHandler<&cManagementDialog::OnSaveDefaultArmy>("SaveDefaultArmy");
+        }
     }
 
     BuildSlots();
@@ -160,6 +168,8 @@ cManagementDialog::cManagementDialog(const cString& name) : cDialog(name)
         m_SelectionWidget = screen->FindWidget(cString("Selection"));
         m_CloneWidget = screen->FindWidget(cString("Clone"));
         m_PointsWidget = screen->FindWidget(cString("MP"));
+        for (int32_t i = 1; i <= kCrewSeats; ++i)
+            m_MountedSlots[i - 1] = screen->FindWidget(ManagementNumbered("Mounted_%d", i));
     }
     m_CardMarker = true;
     m_CardTemplate = nullptr;

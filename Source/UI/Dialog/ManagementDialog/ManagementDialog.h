@@ -201,6 +201,12 @@ public:
     void OnDefaultConfirmed(cRoutedMessage* message);
     void OnDefaultDeclined(cRoutedMessage* message);
     void OnClone();
+    // The designers' shortcuts (with the debug switch): 100 points more; the army written into the mission's
+    // description as its default army, whole or not at all (false, and a line on stderr, when nothing was
+    // written: no description, no "Info", a write that failed).
+    void OnAddExtraMP();
+    void OnSaveDefaultArmy() { SaveDefaultArmy(); }
+    bool SaveDefaultArmy();
     // The amounts a transfer offers when a window opens for it (the window's maximum).
     int32_t GetOfferedMaximum() const { return m_OfferedMaximum; }
     // The transfers' internal errors reported so far ("cManagementDialog::MultiTransfer : ERROR!!!!" ...).
@@ -289,6 +295,8 @@ private:
     cVitrelWidget* m_SelectionWidget = nullptr;
     cVitrelWidget* m_CloneWidget = nullptr;
     cVitrelWidget* m_PointsWidget = nullptr;
+    // The mounted page's slots ("Mounted_%d"), whose hover names a crewman.
+    cVitrelWidget* m_MountedSlots[kCrewSeats] = {};
     uint64_t m_PressTime = 0;
     int32_t m_PressX = 0;
     int32_t m_PressY = 0;

@@ -542,7 +542,7 @@ void cManagementDialog::DropCrewMember(int32_t x, int32_t y)
     if (cMountPoint* seats = m_FocusedUnit != nullptr ? FindEntityComponent<cMountPoint>(m_FocusedUnit) : nullptr)
         for (int32_t i = 0; i < seats->GetMountedCount(); ++i)
             if (auto* seated = dynamic_cast<cEntity*>(seats->GetMountedRecord(i)->GetSoldierRef().Get()))
-                same += seated->GetEntityBaseName() == base->GetName() ? 1 : 0;
+                same += seated->GetEntityBaseName() == base->GetStringID() ? 1 : 0;
     cMountPoint* seats = m_FocusedUnit != nullptr ? FindEntityComponent<cMountPoint>(m_FocusedUnit) : nullptr;
     const bool window = same > 1 || !m_PressLeft;
     if (InArmyArea(x, y))

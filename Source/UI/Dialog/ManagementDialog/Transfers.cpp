@@ -4,11 +4,15 @@
 #include <cstdio>
 
 #include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Runtime/Exception.h"
+#include "Platform/System/FileSystem.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/LevelDescription.h"
 #include "Source/Game/Missions/Management.h"
 #include "Source/UI/Dialog/DialogQuestion.h"
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
@@ -60,7 +64,7 @@ void TransferUnmountAtOnce(cEntity* soldier, cEntity* vehicle)
 cEntity* TransferFirstSeatedOf(cEntity* vehicle, const cEntityBase* base)
 {
     for (cEntity* seated : TransferSeated(vehicle))
-        if (base != nullptr && seated->GetEntityBaseName() == base->GetName())
+        if (base != nullptr && seated->GetEntityBaseName() == base->GetStringID())
             return seated;
     return nullptr;
 }
@@ -177,7 +181,7 @@ cEntity* cManagementDialog::GetHoveredCrewMember() const
         return nullptr;
     for (int32_t n = 0; n < kCrewSeats; ++n)
     {
-        cVitrelWidget* seat = m_CrewSeats[n];
+        cVitrelWidget* seat = m_MountedSlots[n];
         if (seat == nullptr || !seat->IsVisible())
             return nullptr;
         if (seat->IsMouseOver())
@@ -389,4 +393,91 @@ void cManagementDialog::OnClone()
     RefreshPoolGrid();
     ShowPoints();
     UpdateCloneButton();
+}
+
+void cManagementDialog::OnAddExtraMP()
+{
+    m_CurrentMP += 100;
+    ShowPoints();
+}
+
+bool cManagementDialog::SaveDefaultArmy()
+{
+    cGameMode* mode = GetCurrentGameMode();
+    const cString path = mode != nullptr ? LevelDescriptionFileName(mode->GetLevelFileName()) : cString();
+    cString reason;
+    if (mode == nullptr)
+        reason = "there is no mission";
+    try
+    {
+        if (reason.IsEmpty())
+        {
+            cInfFile file(path);
+            cInfSection* info = file.GetRoot().FindSection(cString("Info"));
+            if (info == nullptr)
+                throw new cFileException(path, "it has no section \"Info\"");
+            cInfSection* units = info->FindSection(cString("DefaultUnits"));
+            if (units == nullptr)
+                units = info->AddSection(cString("DefaultUnits"), &file);
+            units->Clear();
+            cEntityBase* soldier = GetDefaultSoldierTemplate();
+            for (cEntity* unit : GetArmy())
+            {
+                cEntityBase* base = unit->GetEntityBase();
+                const cMountPointBase* room = base != nullptr ? static_cast<const cMountPointBase*>(
+                                                                    base->FindComponentBase(cMountPointBase::GetClassDescriptor()))
+                                                              : nullptr;
+                const std::vector<cEntity*> seated = TransferSeated(unit);
+                const int32_t crew = room != nullptr ? room->GetNDrivers() + room->GetNCrewMembers() : 0;
+                bool defaultCrew = crew <= 0;
+                if (!defaultCrew)
+                {
+                    defaultCrew = int32_t(seated.size()) == crew;
+                    for (cEntity* member : seated)
+                        defaultCrew = defaultCrew && soldier != nullptr && member->GetEntityBase() == soldier;
+                }
+                cInfSection* kind = units->FindSection(unit->GetEntityBaseName());
+                if (kind == nullptr)
+                    kind = units->AddSection(unit->GetEntityBaseName(), &file);
+                const int32_t level = TransferLevelOf(unit) + 1;
+                if (defaultCrew)
+                {
+                    cString key;
+                    key.Format("Level%dAmount", int(level));
+                    const cInfEntry* held = kind->FindEntry(key);
+                    const int32_t amount = held != nullptr && held->GetValueCount() > 0 ? held->GetValueAsInt(0) + 1 : 1;
+                    // An entry holds one number: the old one goes, the new one is written in its place.
+                    if (cInfEntry* entry = kind->FindEntry(key))
+                    {
+                        entry->HasValue = false;
+                        entry->More.SetCount(0);
+                        entry->AddValue(float(amount));
+                    }
+                    else
+                        kind->AddEntry(key)->AddValue(float(amount));
+                    continue;
+                }
+                cInfSection* instance = kind->AddSection(cString("Instance"), &file);
+                instance->AddEntry(cString("Level"))->AddValue(float(level));
+                for (cEntity* member : seated)
+                    instance->AddEntry(cString("Mounted"))->AddValue(member->GetEntityBaseName());
+            }
+            // Written beside and moved over: the description is whole or as it was.
+            const cString written = path + ".new";
+            file.WriteFile(written);
+            if (!Platform::RenameFile(written.GetText(), path.GetText()))
+            {
+                Platform::RemoveFile(written.GetText());
+                throw new cFileException(path, "the new description could not replace the old one");
+            }
+            return true;
+        }
+    }
+    catch (cException* error)
+    {
+        reason = error->GetText();
+        delete error;
+    }
+    std::fprintf(stderr, "Qv: the default army is not written: %s\n", reason.GetText());
+    return false;
 }
