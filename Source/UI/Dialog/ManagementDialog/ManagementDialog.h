@@ -160,9 +160,9 @@ public:
         kCrewToArmy = 5,
     };
     void UpdateFrame();
-    void OnLeftPress();
+    void OnLeftPress() { RecordPress(true); }
     void OnLeftRelease();
-    void OnMiddlePress();
+    void OnMiddlePress() { RecordPress(false); }
     void OnMiddleRelease();
     void OnDoubleClick();
     void OnClick();
@@ -276,6 +276,7 @@ private:
     void SetToolTip(cVitrelWidget* widget, const cString& text) const;
     void ShowLevelIcons(cVitrelWidget* const* icons, int32_t level) const;
     static void ShowWidgetPtr(cVitrelWidget* widget, bool shown);
+    void RecordPress(bool left);
     void SetFocus(cEntityBase* base, int32_t level, cEntity* unit);
     void ClearFocus();
     void ForgetDrag();

@@ -177,23 +177,13 @@ cEntity* cManagementDialog::GetHoveredArmyUnit() const
     return nullptr;
 }
 
-void cManagementDialog::OnLeftPress()
+void cManagementDialog::RecordPress(bool left)
 {
     if (IsDragging() || m_PressTime != 0 || IsMouseBlocked())
         return;
     m_PressTime = NowMs();
     PointerAt(m_PressX, m_PressY);
-    m_PressLeft = true;
-    ForgetDrag();
-}
-
-void cManagementDialog::OnMiddlePress()
-{
-    if (IsDragging() || m_PressTime != 0 || IsMouseBlocked())
-        return;
-    m_PressTime = NowMs();
-    PointerAt(m_PressX, m_PressY);
-    m_PressLeft = false;
+    m_PressLeft = left;
     ForgetDrag();
 }
 
