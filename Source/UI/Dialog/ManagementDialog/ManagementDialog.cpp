@@ -170,6 +170,9 @@ cManagementDialog::cManagementDialog(const cString& name) : cDialog(name)
         m_PointsWidget = screen->FindWidget(cString("MP"));
         for (int32_t i = 1; i <= kCrewSeats; ++i)
             m_MountedSlots[i - 1] = screen->FindWidget(ManagementNumbered("Mounted_%d", i));
+        const char* const pages[4] = {"StatsButton", "MountedButton", "MedalsButton", "DescriptionButton"};
+        for (int32_t i = 0; i < 4; ++i)
+            m_CardButtons[i] = screen->FindWidget(cString(pages[i]));
     }
     m_CardMarker = true;
     m_CardTemplate = nullptr;

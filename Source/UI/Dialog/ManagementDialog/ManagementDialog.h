@@ -209,6 +209,10 @@ public:
     bool SaveDefaultArmy();
     // The amounts a transfer offers when a window opens for it (the window's maximum).
     int32_t GetOfferedMaximum() const { return m_OfferedMaximum; }
+    // What the frames did so far: pool slots looked at for the pointer, cards built anew (an unchanged card
+    // is not).
+    int64_t GetPoolScans() const { return m_PoolScans; }
+    int64_t GetCardRebuilds() const { return m_CardRebuilds; }
     // The transfers' internal errors reported so far ("cManagementDialog::MultiTransfer : ERROR!!!!" ...).
     int32_t GetTransferErrorCount() const { return m_TransferErrors; }
 
@@ -296,6 +300,8 @@ private:
     cVitrelWidget* m_SelectionWidget = nullptr;
     cVitrelWidget* m_CloneWidget = nullptr;
     cVitrelWidget* m_PointsWidget = nullptr;
+    // The card's page buttons: stats, mounted, medals, description.
+    cVitrelWidget* m_CardButtons[4] = {};
     // The mounted page's slots ("Mounted_%d"), whose hover names a crewman.
     cVitrelWidget* m_MountedSlots[kCrewSeats] = {};
     uint64_t m_PressTime = 0;
@@ -310,6 +316,8 @@ private:
     int32_t m_OfferedMaximum = 0;
     int32_t m_TransferErrors = 0;
     int32_t m_PointsFlashes = 0;
+    mutable int64_t m_PoolScans = 0;
+    int64_t m_CardRebuilds = 0;
     double m_PointsFlashStart = -1.0;
     tObjectRef<cWorld> m_FilledWorld;
     tRefPtr<cTTexture> m_MountedHero;

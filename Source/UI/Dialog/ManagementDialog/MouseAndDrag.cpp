@@ -150,6 +150,7 @@ cManagementDialog::sPoolRecord* cManagementDialog::GetHoveredPoolRecord() const
         const int32_t index = 4 * m_FirstRow + i;
         if (index >= GetShownCount())
             break;
+        ++m_PoolScans;
         if (m_PoolSlots[i][0] != nullptr && m_PoolSlots[i][0]->IsMouseOver())
             return m_Shown[size_t(index)];
     }
