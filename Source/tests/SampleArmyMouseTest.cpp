@@ -11,6 +11,7 @@
 
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/InfFile.h"
@@ -507,5 +508,28 @@ TEST_F(SampleArmyMouse, ACrewmanDraggedFromTheTrucksSeatsToThePoolGoesThroughThe
 TEST_F(SampleArmyMouse, ACrewmanDraggedFromTheTrucksSeatsToTheArmyGoesThroughTheMountWindow)
 {
     DragCrewmanAndTakeOne(*this, {700, 620, "MultiMountWindow", cManagementDialog::kCrewToArmy, 0, 3});
+}
+
+TEST_F(SampleArmyMouse, DefaultAsksAndYesDestroysTheArmyWithItsCrewsAndBringsBackTheMissionsArmyAndPoints)
+{
+    // The army changed first: both riflemen sold, points gained.
+    PointAt(kArmyRiflemen, 700, 600);
+    m_Dialog->OnDoubleClick();
+    m_Dialog->OnDoubleClick();
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Truck x1"}));
+    const int32_t entities = int32_t(World()->GetRegistry()->GetEntities().GetCount());
+    for (const int32_t answer : {kMessageAnswerNo, kMessageAnswerYes})
+    {
+        m_Dialog->OnDefault();
+        ASSERT_TRUE(Shown("MessageWindow"));
+        Answer(answer);
+        if (answer == kMessageAnswerNo)
+            EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Truck x1"}));
+    }
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Truck x1", "Rifleman x2"}));
+    EXPECT_EQ(m_Dialog->GetCurrentPoints(), 0) << "the mission's own points";
+    EXPECT_EQ(FindEntityComponent<cMountPoint>(m_Dialog->GetGroup(0)[0])->GetMountedCount(), 2);
+    // The old truck and its crew are gone, the new army made: two riflemen more than before.
+    EXPECT_EQ(int32_t(World()->GetRegistry()->GetEntities().GetCount()), entities + 2);
 }
 } // namespace
