@@ -18,6 +18,7 @@
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/Sdl/SdlSoundDevice.h"
+#include "Libs/SoundSystem/SampleResource.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Platform/Gfx/GfxHost.h"
@@ -60,6 +61,7 @@
 #include "Source/UI/ActorOverlays.h"
 #include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
 #include "Source/UI/Dialog/MainMenu.h"
+#include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
@@ -273,6 +275,11 @@ int main(int argc, char** argv)
     InstallUserInterface();
     // The quick-load key starts its save as the load menu does.
     SetSavedGameStarter(&StartSavedGameFile);
+    // The army screen's drag and drop sounds: samples of their own, not streamed, in the unnamed group.
+    cManagementDialog::SetDragSoundPlayer([](const cString& file) {
+        tCountedRef<cSampleResource> sample(new cSampleResource(file, false));
+        cSoundSystem::GetInstance()->Play(sample.Get(), cSoundGroup(""), false);
+    });
     // The level editor's frame and the frame base, made by whichever accessor runs first.
     InstallEditorFrames();
 

@@ -12,6 +12,8 @@ The films block writes the start films and the two side intros (data/movie/NAME.
 frames played 25 a second; the intros with their NAME.sub subtitles) and the film screen's section of
 data/inf/vitrel/vitrel.inf.
 
+The in-game block writes the layout sections of the in-game menus, their shade and the saved-game lists.
+
 The army block writes the army screen's level frames, rank marks, crew seats and category buttons
 (data/gfx/interface/management/).
 
@@ -940,6 +942,75 @@ def write_tutorial_script(data):
         out.write(text)
 
 
+# ---- The in-game menus and the saved-game lists: their layout sections (the buttons as text buttons, the
+# lists with the scenario list's marker picture). ----
+
+def text_buttons(buttons, left, top, width=240, step=50):
+    lines = []
+    for n, (name, text) in enumerate(buttons):
+        lines += ["[%s]" % name, "{", "type = TextButton", "TwoDArea = %d, %d, %d, 36" % (left, top + n * step, width),
+                  'Text = "%s"' % text, "}"]
+    return lines
+
+
+def save_list_section(extra, buttons):
+    return (["shortcut = Back, 27", "shortcut = Delete, 46",
+             "[Selection]", "{", "type = Image", "Filename = gfx/interface/bar.tga", "TwoDArea = 140, 160, 560, 20",
+             "Pos = 140, 160", "Transparent = 1", "}",
+             "[List]", "{", "type = ListBox", "TwoDArea = 140, 160, 560, 400", "ScrollBar = ListScrollBar", "}",
+             "[ListScrollBar]", "{", "type = ScrollBar", "TwoDArea = 704, 160, 16, 400", "}"]
+            + extra + text_buttons(buttons, 760, 160, 180))
+
+
+IN_GAME_SECTIONS = {
+    "InGameMenuBackground": ["[MainScene2d]", "{", "type = Scene", "Create = 1", "Transparent = 1", "}"],
+    "InGameMenu": ["shortcut = Back, 27"] + text_buttons(
+        [("Back", "Back to the mission"), ("SaveGame", "Save game"), ("LoadGame", "Load game"), ("Restart", "Restart"),
+         ("Objectives", "Objectives"), ("Options", "Options"), ("Quit", "Quit")], 392, 200),
+    "InGameMenu_Multiplayer": ["shortcut = Back, 27"] + text_buttons(
+        [("Back", "Back to the mission"), ("Objectives", "Objectives"), ("Options", "Options"), ("Quit", "Quit")], 392, 250),
+    "InGameQuitMenu": ["shortcut = Back, 27"] + text_buttons(
+        [("QuitMenu", "Quit to the main menu"), ("QuitOS", "Quit the game"), ("Back", "Back")], 392, 300),
+    "InGameRestartMenu": ["shortcut = Back, 27"] + text_buttons(
+        [("RestartManagement", "Restart with the army screen"), ("RestartNoManagement", "Restart with the same army"),
+         ("Back", "Back")], 352, 300, 320),
+    "LoadGameMenu": save_list_section(["[LoadName]", "{", "type = Text", "TwoDArea = 140, 580, 560, 24", "}"],
+                                      [("Load", "Load"), ("Delete", "Delete"), ("Back", "Back")]),
+    "SaveGameMenu": save_list_section(["[SaveName]", "{", "type = EditField", "MaxLength = 24",
+                                       "TwoDArea = 140, 580, 560, 24", "}"],
+                                      [("Save", "Save"), ("Delete", "Delete"), ("Back", "Back")]),
+}
+
+
+def amount_window(extra):
+    return (["shortcut = Ok, 13", "shortcut = Cancel, 27",
+             "[Panel]", "{", "type = Image", "Filename = gfx/interface/screens/message_panel.tga",
+             "TwoDArea = 362, 250, 300, 260", "Pos = 362, 250", "Transparent = 1", "}",
+             "[Name]", "{", "type = Text", "TwoDArea = 382, 266, 260, 24", "}",
+             "[Image]", "{", "type = Image", "TwoDArea = 382, 296, 64, 64", "Pos = 382, 296", "Transparent = 1", "}",
+             "[Amount]", "{", "type = EditField", "MaxLength = 4", "TwoDArea = 466, 316, 80, 24", "}"]
+            + extra + text_buttons([("AmountMinus", "-")], 382, 400, 40) + text_buttons([("AmountPlus", "+")], 432, 400, 40)
+            + text_buttons([("Max", "Max")], 482, 400, 60)
+            + text_buttons([("Ok", "Ok")], 382, 456, 120) + text_buttons([("Cancel", "Cancel")], 522, 456, 120))
+
+
+IN_GAME_SECTIONS["MultiMountWindow"] = amount_window([])
+IN_GAME_SECTIONS["MultiTransferWindow"] = amount_window(
+    ["[Cost]", "{", "type = Text", "TwoDArea = 566, 304, 80, 24", "}",
+     "[MP]", "{", "type = Text", "TwoDArea = 566, 336, 80, 24", "}"])
+
+
+def write_in_game_menus(data):
+    # Into the layout the films' block wrote (or the repository's, for another folder).
+    layout = os.path.join(data, "inf", "vitrel", "vitrel.inf")
+    with open(layout, "rb") as source:
+        text = source.read()
+    for name, lines in sorted(IN_GAME_SECTIONS.items()):
+        text = fill_layout_section(text, name, lines)
+    with open(layout, "wb") as out:
+        out.write(text)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(list(pictures().items()) + list(management_pictures().items())):
@@ -953,6 +1024,7 @@ def main():
     write_multiplayer_screens(data)
     write_option_screens(data)
     write_cut_scene_screens(data)
+    write_in_game_menus(data)
 
 
 if __name__ == "__main__":

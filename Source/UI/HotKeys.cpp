@@ -158,6 +158,8 @@ bool StartQuickSaveByDefault(const cString& descPath)
 
 void SetSavedGameStarter(tSavedGameStarter starter) { g_SavedGameStarter = starter; }
 
+tSavedGameStarter GetSavedGameStarter() { return g_SavedGameStarter; }
+
 cWString FormatSpeedText(const cWString& format, float speed)
 {
     cWString out;

@@ -45,6 +45,8 @@ tArray<sQuickSaveCandidate> ReadQuickSaveCandidates(const cString& folder);
 // Without one the game loads it, activates its world and plays.
 using tSavedGameStarter = bool (*)(const cString& descPath);
 void SetSavedGameStarter(tSavedGameStarter starter);
+// The starter set; null for none (the load menu starts its saves with it too).
+tSavedGameStarter GetSavedGameStarter();
 
 class cQVHotKeys : public cReferencedObject
 {

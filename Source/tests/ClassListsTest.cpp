@@ -54,7 +54,7 @@ constexpr tListStart kListStarts[] = {
     {"IngameInterface", "cSelectionManager", 692},
     {"InterfaceMode", "cPointer", 699},
     {"Dialog", "cScreenRegistry", 713},
-    {"Editor", "cEditorCtrl", 722},
+    {"Editor", "cEditorCtrl", 724},
 };
 
 TEST(ClassListsTest, EachListStartsAtItsPinnedId)

@@ -221,6 +221,13 @@ int main(int argc, char** argv)
          }, true},
         {"Sounds/Game/Speech/GeneralMessages/herounderattack.wav", 0.8,
          Answer(150.0, {{270, 2290, 3010}, {730, 1090, 2440}, {530, 1840, 2480}}, 0.8)},
+        // The army screen's drag (a rising click) and drop (a falling knock).
+        {"Sounds/Interface/Drag&Drop-Drag.wav", 0.12, [](double t, Noise&) {
+             return 0.5 * std::exp(-t / 0.04) * std::sin(kTwoPi * (600.0 + 4000.0 * t) * t);
+         }},
+        {"Sounds/Interface/Drag&Drop-Drop.wav", 0.15, [](double t, Noise& noise) {
+             return std::exp(-t / 0.03) * (0.5 * std::sin(kTwoPi * (260.0 - 600.0 * t) * t) + 0.15 * noise.Next());
+         }},
     };
     for (const Sound& sound : sounds)
     {

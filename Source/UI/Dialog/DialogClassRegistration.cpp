@@ -3,6 +3,7 @@
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/HintsDialog.h"
+#include "Source/UI/Dialog/ManagementDialog/AmountWindows.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
@@ -20,4 +21,6 @@ void RegisterDialogClasses()
     cObjectivesDialog::GetClassDescriptor();
     cDummyMovie::GetClassDescriptor();
     cHintsDialog::GetClassDescriptor();
+    cMultiMountWindow::GetClassDescriptor();
+    cMultiTransferWindow::GetClassDescriptor();
 }

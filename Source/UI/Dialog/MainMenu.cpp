@@ -20,6 +20,7 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/MessageWindow.h"
+#include "Source/UI/Dialog/SaveLists.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/Pointer.h"
@@ -139,6 +140,14 @@ bool LoadAndStartMission(const cString& what)
     return false;
 }
 
+void RequestProgramEnd(int32_t code)
+{
+    if (g_MainMenuQuit)
+        g_MainMenuQuit(code);
+    else
+        Platform::GetDesktop().PostQuitMessage(code);
+}
+
 cMainMenu::cMainMenu(const cString& name) : cDialog(name)
 {
     AddScreenHandler<&cMainMenu::OnShow>(kDialogShown);
@@ -199,9 +208,8 @@ void cMainMenu::OnPointerMoved() { m_LastActivity = MainMenuAnimTime(); }
 
 void cMainMenu::OnLoad()
 {
-    // The load screen's return target comes with that screen.
     CloseDialog();
-    ShowScreen("LoadGameMenu");
+    ShowLoadGameMenu(cLoadGameMenu::kReturnMainMenu);
 }
 
 void cMainMenu::OnOptions()
@@ -258,10 +266,7 @@ void cMainMenu::OnExitYes(cRoutedMessage*)
 {
     StopAsking<&cMainMenu::OnExitYes, &cMainMenu::OnExitNo>();
     // The settings are saved by the normal shut-down the quit message starts.
-    if (g_MainMenuQuit)
-        g_MainMenuQuit(0);
-    else
-        Platform::GetDesktop().PostQuitMessage(0);
+    RequestProgramEnd(0);
 }
 
 void cMainMenu::OnExitNo(cRoutedMessage*) { StopAsking<&cMainMenu::OnExitYes, &cMainMenu::OnExitNo>(); }
@@ -336,6 +341,11 @@ void cBlankScreen::OnShow()
 {
     if (cPointer* pointer = MainMenuCurrentPointer())
         pointer->Deactivate();
+    DrawFrameAtOnce();
+}
+
+void DrawFrameAtOnce()
+{
     cApplication* application = GetApplication();
     if (application == nullptr || !application->IsActive())
         return;

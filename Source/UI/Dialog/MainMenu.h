@@ -39,6 +39,11 @@ void ShowScreenOrPassFilm(const cString& screen);
 // the caller's screens stay. True when the mode's level was loaded and play began.
 bool LoadAndStartMission(const cString& what);
 
+// The program's end request with the exit code: cMainMenu::SetQuitRequest's, else the quit message.
+void RequestProgramEnd(int32_t code);
+// While the program's window is active, a frame is drawn at once (cBlankScreen::SetFrameDrawer's drawing).
+void DrawFrameAtOnce();
+
 class cMainMenu : public cDialog
 {
 public:

@@ -35,6 +35,7 @@
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/UI/Dialog/MessageWindow.h"
+#include "Source/UI/Dialog/SaveLists.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 
@@ -601,9 +602,8 @@ void cMissionEndDialog2::OnReplay()
 
 void cMissionEndDialog2::OnLoad()
 {
-    // The load screen's return target comes with that screen.
     CloseDialog();
-    ShowScreen("LoadGameMenu");
+    ShowLoadGameMenu(cLoadGameMenu::kReturnMissionEnd);
 }
 
 void cMissionEndDialog2::OnMenu()

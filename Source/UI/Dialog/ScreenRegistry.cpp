@@ -26,9 +26,11 @@
 #include "Source/UI/Dialog/GraphicsOptionsMenu.h"
 #include "Source/UI/Dialog/HintsDialog.h"
 #include "Source/UI/Dialog/HubMenus.h"
+#include "Source/UI/Dialog/InGameMenus.h"
 #include "Source/UI/Dialog/JoinGame.h"
 #include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MainMenu.h"
+#include "Source/UI/Dialog/ManagementDialog/AmountWindows.h"
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
@@ -37,6 +39,7 @@
 #include "Source/UI/Dialog/OptionPages.h"
 #include "Source/UI/Dialog/OptionsMenu2.h"
 #include "Source/UI/Dialog/PasswordDialog.h"
+#include "Source/UI/Dialog/SaveLists.h"
 #include "Source/UI/Dialog/ScenarioMenu.h"
 #include "Source/UI/Dialog/SoundMessageScreen.h"
 #include "Source/UI/Dialog/SoundOptionsMenu.h"
@@ -209,6 +212,22 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cHintsDialog(screen);
         else if (std::strcmp(name, "CutScene") == 0)
             dialog = m_CutScene = new cCutScene(screen);
+        else if (std::strcmp(name, "InGameMenu") == 0 || std::strcmp(name, "InGameMenu_Multiplayer") == 0)
+            dialog = new cInGameMenu(screen);
+        else if (std::strcmp(name, "InGameMenuBackground") == 0)
+            dialog = new cInGameMenuBackground(screen);
+        else if (std::strcmp(name, "InGameQuitMenu") == 0)
+            dialog = new cInGameQuitMenu(screen);
+        else if (std::strcmp(name, "InGameRestartMenu") == 0)
+            dialog = new cInGameRestartMenu(screen);
+        else if (std::strcmp(name, "LoadGameMenu") == 0)
+            dialog = new cLoadGameMenu(screen);
+        else if (std::strcmp(name, "SaveGameMenu") == 0)
+            dialog = new cSaveGameMenu(screen);
+        else if (std::strcmp(name, "MultiTransferWindow") == 0)
+            dialog = new cMultiTransferWindow(screen);
+        else if (std::strcmp(name, "MultiMountWindow") == 0)
+            dialog = new cMultiMountWindow(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);

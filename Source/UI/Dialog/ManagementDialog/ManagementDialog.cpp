@@ -9,7 +9,9 @@
 #include "Libs/Interface/VitrelImage.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
+#include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Source/Game/Entities/ActorEntity.h"
@@ -25,6 +27,11 @@
 
 namespace
 {
+// The screen's mouse events beside the left press (11); the middle button's as the interface numbers them.
+constexpr int32_t kManagementLeftReleased = 12;
+constexpr int32_t kManagementDoubleClicked = 17;
+constexpr int32_t kManagementMiddleButton = 2;
+
 constexpr int32_t kSceneAboutToRender = 258;
 constexpr uint32_t kStatGreen = 0xFF00C000u;
 
@@ -132,10 +139,41 @@ cManagementDialog::cManagementDialog(const cString& name) : cDialog(name)
     {
         AddShortcutHandler<&cManagementDialog::OnBack>("Back");
         AddShortcutHandler<&cManagementDialog::OnStart>("Start");
+        // The mouse and the commands (MouseAndDrag.cpp, Transfers.cpp).
+        AddScreenHandler<&cManagementDialog::UpdateFrame>(kDialogBeforeDraw);
+        AddScreenHandler<&cManagementDialog::OnLeftPress>(kDialogLeftPressed);
+        AddScreenHandler<&cManagementDialog::OnLeftRelease>(kManagementLeftReleased);
+        AddScreenHandler<&cManagementDialog::OnMiddlePress>(VitrelButtonEvent(kVitrelMousePressed, kManagementMiddleButton));
+        AddScreenHandler<&cManagementDialog::OnMiddleRelease>(VitrelButtonEvent(kVitrelMouseReleased, kManagementMiddleButton));
+        AddScreenHandler<&cManagementDialog::OnDoubleClick>(kManagementDoubleClicked);
+        if (screen->FindWidget(cString("Clear")) != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnClear>("Clear", kDialogLeftPressed);
+        if (screen->FindWidget(cString("Default")) != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnDefault>("Default", kDialogLeftPressed);
+        if (screen->FindWidget(cString("Clone")) != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnClone>("Clone", kDialogLeftPressed);
+        // The designers' shortcuts come only with the debug switch.
+        auto* debugSwitch = dynamic_cast<cNumberSetting*>(GetSettings()->FindSetting("debug/", "FoldenWicker"));
+        if (debugSwitch != nullptr && debugSwitch->GetValue() != 0.0f)
+        {
+            AddShortcutHandler<&cManagementDialog::OnAddExtraMP>("AddExtraMP");
+            AddShortcutHandler<&cManagementDialog::OnSaveDefaultArmy>("SaveDefaultArmy");
+        }
     }
 
     BuildSlots();
     BuildStatRows();
+    if (screen != nullptr)
+    {
+        m_SelectionWidget = screen->FindWidget(cString("Selection"));
+        m_CloneWidget = screen->FindWidget(cString("Clone"));
+        m_PointsWidget = screen->FindWidget(cString("MP"));
+        for (int32_t i = 1; i <= kCrewSeats; ++i)
+            m_MountedSlots[i - 1] = screen->FindWidget(ManagementNumbered("Mounted_%d", i));
+        const char* const pages[4] = {"StatsButton", "MountedButton", "MedalsButton", "DescriptionButton"};
+        for (int32_t i = 0; i < 4; ++i)
+            m_CardButtons[i] = screen->FindWidget(cString(pages[i]));
+    }
     m_CardMarker = true;
     m_CardTemplate = nullptr;
     m_CardUnit = nullptr;

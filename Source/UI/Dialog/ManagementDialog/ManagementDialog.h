@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Libs/Engine/World/World.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
@@ -139,6 +140,82 @@ public:
     void ShowCardValue(cEntityBase* base, cEntity* unit);
     void DrawStatBars();
 
+    // The mouse (MouseAndDrag.cpp): a press held longer than kDragDelayMs drags, a shorter one clicks; the
+    // handlers do nothing while an amount window shows or the screen takes no input.
+    static constexpr uint64_t kDragDelayMs = 200;
+    enum eDragKind : int32_t
+    {
+        kDragPool = 0,
+        kDragSpecial = 1,
+        kDragArmy = 2,
+        kDragCrew = 3,
+    };
+    enum eTransferKind : int32_t
+    {
+        kPoolToArmy = 0,
+        kPoolToCrew = 1,
+        kArmyToPool = 2,
+        kCrewToPool = 3,
+        kArmyToCrew = 4,
+        kCrewToArmy = 5,
+    };
+    void UpdateFrame();
+    void OnLeftPress() { RecordPress(true); }
+    void OnLeftRelease();
+    void OnMiddlePress() { RecordPress(false); }
+    void OnMiddleRelease();
+    void OnDoubleClick();
+    void OnClick();
+    void StartDrag();
+    void Drop();
+    void UpdateCloneButton();
+    bool IsMouseBlocked() const;
+    // The hovered pool record, special slot (0-3, -1 none) and army unit, in slot order.
+    sPoolRecord* GetHoveredPoolRecord() const;
+    int32_t GetHoveredSpecialSlot() const;
+    cEntity* GetHoveredArmyUnit() const;
+    // The interface's clock in milliseconds ("AnimLogic": real time in play, the frame clock in a fixed run).
+    static uint64_t NowMs();
+    // The sound a drag or a drop plays ("Sounds/Interface/Drag&Drop-Drag.wav", "-Drop.wav"); none by default.
+    static void SetDragSoundPlayer(void (*play)(const cString& file));
+    int32_t GetDragKind() const { return m_DragKind; }
+    bool IsDragging() const { return m_DraggedRecord != nullptr || m_DraggedSlot >= 0 || m_DraggedUnit != nullptr; }
+    int32_t GetTransferKind() const { return m_TransferKind; }
+    uint64_t GetPressTime() const { return m_PressTime; }
+    cEntityBase* GetFocusedTemplate() const { return m_FocusedTemplate; }
+    int32_t GetFocusedLevel() const { return m_FocusedLevel; }
+    // How often the points display was made to flash (2 s, 0.25 s a blink) and whether it shows now.
+    int32_t GetPointsFlashCount() const { return m_PointsFlashes; }
+    void FlashPoints();
+
+    // The transfers and commands (Transfers.cpp).
+    cEntity* BuyDraggedItem();
+    void SellUnit(cEntity* unit);
+    void RemoveFromArmy(cEntity* unit);
+    cEntity* GetHoveredCrewMember() const;
+    void MultiTransfer(int32_t count);
+    void OnClear();
+    void OnClearConfirmed(cRoutedMessage* message);
+    void OnClearDeclined(cRoutedMessage* message);
+    void OnDefault();
+    void OnDefaultConfirmed(cRoutedMessage* message);
+    void OnDefaultDeclined(cRoutedMessage* message);
+    void OnClone();
+    // The designers' shortcuts (with the debug switch): 100 points more; the army written into the mission's
+    // description as its default army, whole or not at all (false, and a line on stderr, when nothing was
+    // written: no description, no "Info", a write that failed).
+    void OnAddExtraMP();
+    void OnSaveDefaultArmy() { SaveDefaultArmy(); }
+    bool SaveDefaultArmy();
+    // The amounts a transfer offers when a window opens for it (the window's maximum).
+    int32_t GetOfferedMaximum() const { return m_OfferedMaximum; }
+    // What the frames did so far: pool slots looked at for the pointer, cards built anew (an unchanged card
+    // is not).
+    int64_t GetPoolScans() const { return m_PoolScans; }
+    int64_t GetCardRebuilds() const { return m_CardRebuilds; }
+    // The transfers' internal errors reported so far ("cManagementDialog::MultiTransfer : ERROR!!!!" ...).
+    int32_t GetTransferErrorCount() const { return m_TransferErrors; }
+
     // The start.
     bool CheckArmy();
     void RecordLastArmy();
@@ -203,8 +280,45 @@ private:
     void SetToolTip(cVitrelWidget* widget, const cString& text) const;
     void ShowLevelIcons(cVitrelWidget* const* icons, int32_t level) const;
     static void ShowWidgetPtr(cVitrelWidget* widget, bool shown);
+    void RecordPress(bool left);
+    void SetFocus(cEntityBase* base, int32_t level, cEntity* unit);
+    void ClearFocus();
+    void ForgetDrag();
+    void PlaceSelection();
+    void StepPointsFlash();
+    void OpenTransferWindow(cEntityBase* base, int32_t maximum, int32_t cost, int32_t sign);
+    void OpenMountWindow(cEntityBase* base, int32_t maximum);
+    void DropPoolRecord(int32_t x, int32_t y);
+    void DropArmyUnit(int32_t x, int32_t y);
+    void DropCrewMember(int32_t x, int32_t y);
+    void ReportTransferError(int32_t line, const char* message);
+    // Seated at once (the screen's world does not play), with the vehicle's visibility.
+    static void SeatAtOnce(cEntity* soldier, cEntity* vehicle);
 
     uint8_t m_FrameFlag = 0;
+    // Looked up once: a frame of the screen makes no names.
+    cVitrelWidget* m_SelectionWidget = nullptr;
+    cVitrelWidget* m_CloneWidget = nullptr;
+    cVitrelWidget* m_PointsWidget = nullptr;
+    // The card's page buttons: stats, mounted, medals, description.
+    cVitrelWidget* m_CardButtons[4] = {};
+    // The mounted page's slots ("Mounted_%d"), whose hover names a crewman.
+    cVitrelWidget* m_MountedSlots[kCrewSeats] = {};
+    uint64_t m_PressTime = 0;
+    int32_t m_PressX = 0;
+    int32_t m_PressY = 0;
+    bool m_PressLeft = true;
+    int32_t m_DragKind = kDragPool;
+    sPoolRecord* m_DraggedRecord = nullptr;
+    int32_t m_DraggedSlot = -1;
+    cEntity* m_DraggedUnit = nullptr;
+    int32_t m_TransferKind = kPoolToArmy;
+    int32_t m_OfferedMaximum = 0;
+    int32_t m_TransferErrors = 0;
+    int32_t m_PointsFlashes = 0;
+    mutable int64_t m_PoolScans = 0;
+    int64_t m_CardRebuilds = 0;
+    double m_PointsFlashStart = -1.0;
     tObjectRef<cWorld> m_FilledWorld;
     tRefPtr<cTTexture> m_MountedHero;
     tRefPtr<cTTexture> m_MountedSoldier;

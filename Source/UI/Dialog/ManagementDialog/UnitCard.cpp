@@ -122,16 +122,18 @@ void cManagementDialog::ShowUnitCard(cEntityBase* base, int32_t level, cEntity* 
     const auto* seats = CardComponentOf<cMountPointBase>(base);
     const bool crewPage = seats != nullptr && seats->GetRoom() != 0 && management != nullptr &&
                           management->GetType() == kManagementNormal;
+    // The page buttons were looked up once: a frame's unchanged card makes no names.
     if (focused)
-        ShowWidgetPtr(widget("StatsButton"), true);
-    ShowWidgetPtr(widget("MountedButton"), focused && crewPage);
-    ShowWidgetPtr(widget("MedalsButton"), focused && !crewPage && CardCategoryOf(base) == 90 && GetCurrentGameMode() != nullptr);
-    ShowWidgetPtr(widget("DescriptionButton"), focused);
+        ShowWidgetPtr(m_CardButtons[0], true);
+    ShowWidgetPtr(m_CardButtons[1], focused && crewPage);
+    ShowWidgetPtr(m_CardButtons[2], focused && !crewPage && CardCategoryOf(base) == 90 && GetCurrentGameMode() != nullptr);
+    ShowWidgetPtr(m_CardButtons[3], focused);
     if (!focused)
-        ShowWidgetPtr(widget("StatsButton"), false);
+        ShowWidgetPtr(m_CardButtons[0], false);
     if (!m_CardMarker && base == m_CardTemplate && level == m_CardLevel && unit == m_CardUnit)
         return;
     m_CardMarker = false;
+    ++m_CardRebuilds;
     if (management != nullptr)
         management->LoadImages();
     if (auto* picture = dynamic_cast<cVitrelImage*>(widget("FocusedPicture")))

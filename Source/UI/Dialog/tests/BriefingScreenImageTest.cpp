@@ -4,27 +4,13 @@
 // differently), a share below what one line of the briefing's text covers. On a mismatch the actual picture
 // and a difference picture are written into the current folder; QV_DIALOG_WRITE_REFERENCES=<folder> writes
 // the reference instead (look at it before committing it).
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Libs/Interface/Vitrel.h"
-#include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
-#include "Libs/Render/D3D9/D3D9Render.h"
-#include "Platform/Gfx/GfxHost.h"
-#include "Platform/Gfx/Gl/GlBackend.h"
-#include "Platform/System/FileSystem.h"
-#include "Platform/System/TemporaryDirectory.h"
-#include "Platform/Ui/ModalHost.h"
-#include "Source/Game/Game/GameInterface.h"
-#include "Source/Game/Game/GameSeams.h"
-#include "Source/Game/Game/QVGame.h"
-#include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
