@@ -139,4 +139,25 @@ TEST_F(QvFrontEndProcess, AFreshProfilePicksTheSampleScenarioWinsItsBattleAndCom
     // Ended by Exit's Yes, well before the last frame.
     EXPECT_NE(output.find("Qv: desktop at the end"), std::string::npos) << output;
 }
+// On the real clock in a real window (a private X server), each input sent once the screen before it shows.
+TEST_F(QvFrontEndProcess, OnTheRealClockTheRoadToTheSamplesVictoryAndBackIsTakenScreenByScreen)
+{
+    if (!HasXvfb())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string output = RunUnderXvfb("road-under-xvfb.sh");
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
+    EXPECT_EQ(output.find("did not show"), std::string::npos) << output;
+    // The screens in their order; their frames are the clock's.
+    const std::vector<std::string> road = {"MainMenu shown",      "NewGameMenu shown",       "ScenarioMenu shown",
+                                           "Briefing shown",      "Management shown",        "Management left",
+                                           "MessageWindow shown", "MissionEndDialog2 shown", "MainMenu shown",
+                                           "MessageWindow shown"};
+    size_t next = 0;
+    for (const std::string& line : ScreenLines(output))
+        if (next < road.size() && line.rfind(road[next] + " at frame ", 0) == 0)
+            ++next;
+    EXPECT_EQ(next, road.size()) << output;
+    EXPECT_NE(output.find("Qv: mission ended: victory"), std::string::npos) << output;
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+}
 } // namespace
