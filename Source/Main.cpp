@@ -54,6 +54,7 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/UI/ActorOverlays.h"
+#include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
@@ -367,7 +368,12 @@ int main(int argc, char** argv)
     // A set number of frames at the front end: the background picture follows the frame count, so a recorded
     // session meets the same picture every run.
     if (options.frames > 0 && options.level.empty() && options.load.empty() && !options.multiplayer)
+    {
         cMainMenuBackground::SetClock([] { return int64_t(g_MFCApplication.GetFrameCount()); });
+        // The loading screen's tip seeds the looks' stream: from the frame count, the battle behind it looks the
+        // same every run.
+        SetLoadingSeedClock([] { return int32_t(g_MFCApplication.GetFrameCount()); });
+    }
     if (!options.level.empty() || !options.load.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
     else if (options.effect.empty())

@@ -1,5 +1,7 @@
 #include "Source/UI/Dialog/LoadingScreen.h"
 
+#include <utility>
+
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Interface/Vitrel.h"
@@ -39,6 +41,13 @@ void ShowLoadingPointer(bool shown)
 }
 } // namespace
 
+namespace
+{
+std::function<int32_t()> g_LoadingSeedClock;
+} // namespace
+
+void SetLoadingSeedClock(std::function<int32_t()> clock) { g_LoadingSeedClock = std::move(clock); }
+
 bool PickLoadingTip(const cString& file, cString& tip)
 {
     tip = cString();
@@ -51,7 +60,7 @@ bool PickLoadingTip(const cString& file, cString& tip)
         // No section to draw from: no tip rather than section 0 of nothing.
         if (count <= 0)
             return false;
-        SeedRandom(0, cRandom::kSeedFromTick);
+        SeedRandom(0, g_LoadingSeedClock ? g_LoadingSeedClock() : cRandom::kSeedFromTick);
         cInfSection* section = tips.GetRoot().GetSection(GetRandomInt(0, 0, count - 1));
         cInfEntry* text = section != nullptr ? section->FindEntry(cString("Text")) : nullptr;
         if (text != nullptr && text->GetValueCount() > 0)
