@@ -49,14 +49,7 @@ protected:
     void SetUp() override
     {
         SampleDataRun::SetUp();
-        // The window's size in the local settings: its client area is then 1024 x 768.
-        std::string settings;
-        int32_t number = 1;
-        for (const auto& [key, value] : {std::pair{"sizex", 1036}, std::pair{"sizey", 799}})
-            settings += "[: cNumberSetting]\r\n{\r\n_RefID = " + std::to_string(number++) + "\r\nStringID = \"" + key +
-                        "\"\r\nEditorHierarchyPath = \"stub\\screensize\\\"\r\nViewState = 1\r\nLocalState = 0\r\n"
-                        "Comment = \"\"\r\nValue = " + std::to_string(value) + "\r\n}\r\n";
-        std::ofstream(Folder() / "Local Settings.ini", std::ios::binary | std::ios::trunc) << settings;
+        WholeInterfaceWindow();
     }
 
     // Plays the replay for the frames given and compares the pictures taken at their frames.
