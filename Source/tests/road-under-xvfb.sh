@@ -62,10 +62,4 @@ if [ -n "$window" ] && wait_lines 1 "screen MainMenu shown" 60 &&
     sleep 3
   done
 fi
-deadline=$((SECONDS + 60))
-while [ $SECONDS -lt $deadline ]; do kill -0 $qv 2>/dev/null || break; sleep 0.1; done
-kill -KILL $qv 2>/dev/null
-wait $qv
-code=$?
-cat program-output.txt
-echo "exit $code"
+await_program
