@@ -445,6 +445,7 @@ int main(int argc, char** argv)
     // -report-screens: the registry's screens shown and left, by frame.
     cRegistryScreenWatch screenWatch;
     if (options.reportScreens)
+    {
         g_MFCApplication.SetFrameObserver([&, observer = g_MFCApplication.TakeFrameObserver()](int32_t frame) {
             if (observer)
                 observer(frame);
@@ -452,8 +453,16 @@ int main(int argc, char** argv)
                 std::printf("%s\n", line.c_str());
             std::fflush(stdout);
         });
+        // A screen that comes and goes inside a frame is told of in that frame (the one being run).
+        cRegistryScreenWatch::SetPassingScreenNotice([&] {
+            for (const std::string& line : screenWatch.Poll(g_MFCApplication.GetFrameCount() + 1))
+                std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    }
     const int32_t exitCode = Platform::RunCurrentApplication();
     g_MFCApplication.SetFrameObserver(nullptr);
+    cRegistryScreenWatch::SetPassingScreenNotice({});
     if (options.reportDesktop && !desktopReported)
         std::printf("Qv: desktop at the end:\n%s", Platform::UiDriver().Dump().c_str());
     // What the person saw of the pointer: the cursor pictures the window showed (an animation shows more

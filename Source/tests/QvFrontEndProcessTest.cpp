@@ -124,12 +124,13 @@ TEST_F(QvFrontEndProcess, AFreshProfilePicksTheSampleScenarioWinsItsBattleAndCom
     ASSERT_FALSE(replay.empty());
     std::string output;
     ASSERT_EQ(Play(replay, 1200, output), 0) << output;
-    // The loading screen comes and goes inside the briefing's Next.
+    // The loading screen comes and goes inside the briefing's Next, told of as it shows.
     const std::vector<std::string> road = {
         "MainMenuBackground shown at frame 1", "MainMenu shown at frame 1",           "MainMenu left at frame 10",
         "NewGameMenu shown at frame 10",       "NewGameMenu left at frame 20",        "ScenarioMenu shown at frame 20",
-        "ScenarioMenu left at frame 30",       "Briefing shown at frame 30",          "Briefing left at frame 40",
-        "Management shown at frame 40",        "MainMenuBackground left at frame 60", "Management left at frame 60",
+        "ScenarioMenu left at frame 30",       "Briefing shown at frame 30",          "LoadingScreen shown at frame 40",
+        "Briefing left at frame 40",           "LoadingScreen left at frame 40",      "Management shown at frame 40",
+        "MainMenuBackground left at frame 60", "Management left at frame 60",
         "SoundMessage shown at frame 60",      "MessageWindow shown at frame 665",
         "MissionEndDialog2 shown at frame 691", "MainMenuBackground shown at frame 691",
         "MessageWindow left at frame 691",     "SoundMessage left at frame 691",      "MissionEndDialog2 left at frame 711",
@@ -139,6 +140,7 @@ TEST_F(QvFrontEndProcess, AFreshProfilePicksTheSampleScenarioWinsItsBattleAndCom
     // Ended by Exit's Yes, well before the last frame.
     EXPECT_NE(output.find("Qv: desktop at the end"), std::string::npos) << output;
 }
+
 // On the real clock in a real window (a private X server), each input sent once the screen before it shows.
 TEST_F(QvFrontEndProcess, OnTheRealClockTheRoadToTheSamplesVictoryAndBackIsTakenScreenByScreen)
 {
@@ -149,7 +151,8 @@ TEST_F(QvFrontEndProcess, OnTheRealClockTheRoadToTheSamplesVictoryAndBackIsTaken
     EXPECT_EQ(output.find("did not show"), std::string::npos) << output;
     // The screens in their order; their frames are the clock's.
     const std::vector<std::string> road = {"MainMenu shown",      "NewGameMenu shown",       "ScenarioMenu shown",
-                                           "Briefing shown",      "Management shown",        "Management left",
+                                           "Briefing shown",      "LoadingScreen shown",     "Management shown",
+                                           "Management left",
                                            "MessageWindow shown", "MissionEndDialog2 shown", "MainMenu shown",
                                            "MessageWindow shown"};
     size_t next = 0;

@@ -17,6 +17,7 @@
 #include "Libs/Runtime/File.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/UIMode.h"
@@ -119,6 +120,8 @@ void cLoadingScreen::OnShow()
     for (int32_t sender : {LoadingClassId(cDialog::GetClassDescriptor()), LoadingClassId(cReferencedObject::GetClassDescriptor())})
         for (int32_t number : {0, 1})
             router->AddListener(cMessageListener::Make<&cLoadingScreen::OnLoadProgress>(this, cMessageListener::kFilterType, nullptr, sender, number));
+    // Shown and left inside one frame of the program: a watch of the screens looks now.
+    cRegistryScreenWatch::NotePassingScreen();
     ForceFrame();
 }
 
