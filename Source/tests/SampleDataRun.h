@@ -61,7 +61,7 @@ protected:
     std::filesystem::path Folder() const { return m_Folder.GetPath(); }
 
     // The window's size in the run folder's local settings, so that its client area is the whole 1024 x 768 of
-    // the interface (the default window shows its top left 788 x 569, where the head-up panels do not lie).
+    // the interface, pixel for pixel (the default window's 788 x 569 shows it scaled).
     void WholeInterfaceWindow()
     {
         std::string settings;
