@@ -60,6 +60,7 @@
 #include "Libs/Interface/VitrelScreen.h"
 #include "Source/UI/ActorOverlays.h"
 #include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
+#include "Source/UI/Dialog/LoadingScreen.h"
 #include "Source/UI/Dialog/MainMenu.h"
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/MissionEnd.h"
@@ -420,7 +421,12 @@ int main(int argc, char** argv)
     // A set number of frames at the front end: the background picture follows the frame count, so a recorded
     // session meets the same picture every run.
     if (options.frames > 0 && options.level.empty() && options.load.empty() && !options.multiplayer)
+    {
         cMainMenuBackground::SetClock([] { return int64_t(g_MFCApplication.GetFrameCount()); });
+        // The loading screen's tip seeds the looks' stream: from the frame count, the battle behind it looks the
+        // same every run.
+        SetLoadingSeedClock([] { return int32_t(g_MFCApplication.GetFrameCount()); });
+    }
     if (!options.level.empty() || !options.load.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
     else if (options.effect.empty())
@@ -492,6 +498,7 @@ int main(int argc, char** argv)
     // -report-screens: the registry's screens shown and left, by frame.
     cRegistryScreenWatch screenWatch;
     if (options.reportScreens)
+    {
         g_MFCApplication.SetFrameObserver([&, observer = g_MFCApplication.TakeFrameObserver()](int32_t frame) {
             if (observer)
                 observer(frame);
@@ -499,8 +506,16 @@ int main(int argc, char** argv)
                 std::printf("%s\n", line.c_str());
             std::fflush(stdout);
         });
+        // A screen that comes and goes inside a frame is told of in that frame (the one being run).
+        cRegistryScreenWatch::SetPassingScreenNotice([&] {
+            for (const std::string& line : screenWatch.Poll(g_MFCApplication.GetFrameCount() + 1))
+                std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    }
     const int32_t exitCode = Platform::RunCurrentApplication();
     g_MFCApplication.SetFrameObserver(nullptr);
+    cRegistryScreenWatch::SetPassingScreenNotice({});
     if (options.reportDesktop && !desktopReported)
         std::printf("Qv: desktop at the end:\n%s", Platform::UiDriver().Dump().c_str());
     // What the person saw of the pointer: the cursor pictures the window showed (an animation shows more

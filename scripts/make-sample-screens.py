@@ -453,7 +453,7 @@ def crlf(text):
 
 
 FRONT_END_TEXTS = {
-    "inf/vitrel/ScenarioItems.inf": "[ScenarioItems]\n{\n\tItem = Sample\n}\n",
+    "inf/vitrel/ScenarioItems.inf": "[ScenarioItems]\n{\n\tItem = Sample, Open\n}\n",
     "inf/epilogue.inf": ("[Peace]\n{\n\tImage = \"levels/Sample_diary.tga\"\n\tText = \"The towers stand empty now.\"\n}\n"
                          "[Home]\n{\n\timage = \"gfx/interface/diaries/proba_ures.dds\"\n\ttext = \"The column went home.\"\n}\n"),
     "inf/campaigns.inf": "[Axis]\n{\n\tAct = \"levels/Sample.level\"\n}\n[Allied]\n{\n\tAct = \"levels/Sample.level\"\n}\n",

@@ -109,6 +109,7 @@ void cVitrel::Start()
     {
         renderer->m_InterfaceWidth = kVitrelInterfaceWidth;
         renderer->m_InterfaceHeight = kVitrelInterfaceHeight;
+        renderer->m_SpritesInInterface = true;
         renderer->GetScreenSize(width, height);
     }
     // Non-scaling areas are converted while the screens load.

@@ -117,6 +117,9 @@ public:
     // The virtual screen in which the two-dimensional interface is laid out.
     float m_InterfaceWidth = 640.0f;
     float m_InterfaceHeight = 480.0f;
+    // Set by the interface root: sprites are then placed and sized in that virtual screen, as the fonts are,
+    // so the interface fits a back buffer of any size; otherwise they are in the back buffer's pixels.
+    bool m_SpritesInInterface = false;
     uint32_t m_Capabilities = 0;
 
     int32_t GetViewCounter() const { return m_ViewCounter; }

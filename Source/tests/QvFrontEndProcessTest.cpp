@@ -1,13 +1,16 @@
 // The front end as a person meets it in the window (SDL's offscreen video, the clicks and keys recorded):
 // the main menu first; New, Campaign, Allied and Normal bring the allied warning once a profile, the
 // campaign's film (Escape skips it) and the diary, whose pages lead to the briefing; Tutorial and Yes play the tutorial to its victory and come back
-// to the main menu; Exit and Yes end the program with exit code 0.
+// to the main menu; Exit and Yes end the program with exit code 0. The player's whole road on a fresh profile:
+// the scenario "Sample" from the menus, its briefing, the army screen, the battle its script wins, the results
+// and back to the main menu, recorded at set frames and, on the real clock, driven by the screens it shows.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Source/tests/SampleDataRun.h"
 
 namespace
@@ -114,5 +117,50 @@ TEST_F(QvFrontEndProcess, TheTutorialIsPlayedToItsVictoryBackToTheMenuAndExitEnd
     EXPECT_EQ(output.find("cannot be played"), std::string::npos) << output;
     // Ended by Exit's Yes, well before the last frame.
     EXPECT_NE(output.find("Qv: desktop at the end"), std::string::npos) << output;
+}
+TEST_F(QvFrontEndProcess, AFreshProfilePicksTheSampleScenarioWinsItsBattleAndComesBackToTheMainMenu)
+{
+    const std::string replay = WorkFolderTest::ReadBytes(std::string(QV_SOURCE_TESTS) + "/player-road.txt");
+    ASSERT_FALSE(replay.empty());
+    std::string output;
+    ASSERT_EQ(Play(replay, 1200, output), 0) << output;
+    // The loading screen comes and goes inside the briefing's Next, told of as it shows.
+    const std::vector<std::string> road = {
+        "MainMenuBackground shown at frame 1", "MainMenu shown at frame 1",           "MainMenu left at frame 10",
+        "NewGameMenu shown at frame 10",       "NewGameMenu left at frame 20",        "ScenarioMenu shown at frame 20",
+        "ScenarioMenu left at frame 30",       "Briefing shown at frame 30",          "LoadingScreen shown at frame 40",
+        "Briefing left at frame 40",           "LoadingScreen left at frame 40",      "Management shown at frame 40",
+        "MainMenuBackground left at frame 60", "Management left at frame 60",
+        "SoundMessage shown at frame 60",      "MessageWindow shown at frame 665",
+        "MissionEndDialog2 shown at frame 691", "MainMenuBackground shown at frame 691",
+        "MessageWindow left at frame 691",     "SoundMessage left at frame 691",      "MissionEndDialog2 left at frame 711",
+        "MainMenu shown at frame 711",         "MessageWindow shown at frame 731"};
+    EXPECT_EQ(ScreenLines(output), road) << output;
+    EXPECT_NE(output.find("Qv: mission ended: victory, state 1, in frame 615,"), std::string::npos) << output;
+    // Ended by Exit's Yes, well before the last frame.
+    EXPECT_NE(output.find("Qv: desktop at the end"), std::string::npos) << output;
+}
+
+// On the real clock in a real window (a private X server), each input sent once the screen before it shows.
+TEST_F(QvFrontEndProcess, OnTheRealClockTheRoadToTheSamplesVictoryAndBackIsTakenScreenByScreen)
+{
+    if (!HasXvfb())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string output = RunUnderXvfb("road-under-xvfb.sh");
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
+    EXPECT_EQ(output.find("did not show"), std::string::npos) << output;
+    // The screens in their order; their frames are the clock's.
+    const std::vector<std::string> road = {"MainMenu shown",      "NewGameMenu shown",       "ScenarioMenu shown",
+                                           "Briefing shown",      "LoadingScreen shown",     "Management shown",
+                                           "Management left",
+                                           "MessageWindow shown", "MissionEndDialog2 shown", "MainMenu shown",
+                                           "MessageWindow shown"};
+    size_t next = 0;
+    for (const std::string& line : ScreenLines(output))
+        if (next < road.size() && line.rfind(road[next] + " at frame ", 0) == 0)
+            ++next;
+    EXPECT_EQ(next, road.size()) << output;
+    EXPECT_NE(output.find("Qv: mission ended: victory"), std::string::npos) << output;
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }
 } // namespace

@@ -263,19 +263,6 @@ void SaveWithSelection(QvLevelImage& run, const char* camera, const std::vector<
     WriteBytes(description, files);
 }
 
-// The window's size in the run folder's local settings, so that its client area is the whole 1024 x 768 of
-// the interface (the default window shows its top left 788 x 569, where the head-up panels do not lie).
-void WholeInterfaceWindow(QvLevelImage& run)
-{
-    std::string settings;
-    int32_t number = 1;
-    for (const auto& [key, value] : {std::pair{"sizex", 1036}, std::pair{"sizey", 799}})
-        settings += "[: cNumberSetting]\r\n{\r\n_RefID = " + std::to_string(number++) + "\r\nStringID = \"" + key +
-                    "\"\r\nEditorHierarchyPath = \"stub\\screensize\\\"\r\nViewState = 1\r\nLocalState = 0\r\n"
-                    "Comment = \"\"\r\nValue = " + std::to_string(value) + "\r\n}\r\n";
-    WriteBytes(run.Folder() / "Local Settings.ini", settings);
-}
-
 // The three riflemen sent to the truck as the selection and as group 3. Loaded, the first frame shows their
 // hit-point bars and their group's icon "3" over each.
 TEST_F(QvLevelImage, ThreeRiflemenOfALoadedSaveShowTheirBarsAndTheIconOfGroupThree)
@@ -307,7 +294,7 @@ TEST_F(QvLevelImage, ThreeRiflemenOfALoadedSaveShowTheirBarsAndTheIconOfGroupThr
 // vehicles fills the slots by kind with their pictures and bars; both light the selectors' behaviours.
 TEST_F(QvLevelImage, OneSelectedTankOfALoadedSaveShowsItsSheet)
 {
-    WholeInterfaceWindow(*this);
+    WholeInterfaceWindow();
     AddCamera("CameraBoarders", "45, 8, 9");
     SaveWithSelection(*this, "CameraBoarders", {"tank3"}, nullptr);
     if (HasFatalFailure())
@@ -318,7 +305,7 @@ TEST_F(QvLevelImage, OneSelectedTankOfALoadedSaveShowsItsSheet)
 
 TEST_F(QvLevelImage, ASelectionOfSeveralKindsOfALoadedSaveFillsTheSlots)
 {
-    WholeInterfaceWindow(*this);
+    WholeInterfaceWindow();
     AddCamera("CameraBoarders", "45, 8, 9");
     SaveWithSelection(*this, "CameraBoarders",
                       {"boarder1", "boarder2", "boarder3", "rifleman1", "medic1", "gunner1", "gunner2", "flamer1",

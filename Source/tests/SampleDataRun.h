@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
@@ -58,6 +59,21 @@ protected:
     }
 
     std::filesystem::path Folder() const { return m_Folder.GetPath(); }
+
+    // The window's size in the run folder's local settings, so that its client area is the whole 1024 x 768 of
+    // the interface, pixel for pixel (the default window's 788 x 569 shows it scaled).
+    void WholeInterfaceWindow()
+    {
+        std::string settings;
+        int32_t number = 1;
+        for (const auto& [key, value] : {std::pair{"sizex", 1036}, std::pair{"sizey", 799}})
+            settings += "[: cNumberSetting]\r\n{\r\n_RefID = " + std::to_string(number++) + "\r\nStringID = \"" + key +
+                        "\"\r\nEditorHierarchyPath = \"stub\\screensize\\\"\r\nViewState = 1\r\nLocalState = 0\r\n"
+                        "Comment = \"\"\r\nValue = " + std::to_string(value) + "\r\n}\r\n";
+        std::ofstream file(Folder() / "Local Settings.ini", std::ios::binary | std::ios::trunc);
+        file << settings;
+        ASSERT_TRUE(file.good());
+    }
 
     // The first `from` of the copied sample level becomes `to`.
     void ReplaceInLevel(const std::string& from, const std::string& to)

@@ -189,11 +189,14 @@ TEST_F(SampleManagement, EnterStartsTheMissionWithTheArmyOnItsStartLocationsAndT
     EXPECT_EQ(m_Mode->GetLastManagementUnit(0)->GetLevel(), 1);
     EXPECT_EQ(m_Mode->GetLastManagementUnit(0)->GetMountedUnitCount(), 2);
     // The truck of level 2 left in the pool goes on to the next mission (the riflemen and the tank of level 1
-    // do not); the sample's player team names a default soldier no template gives, so it has no crew.
+    // do not), crewed by the player team's default soldier.
     ASSERT_EQ(m_Mode->GetRemainingXPUnitCount(), 1);
-    EXPECT_EQ(m_Mode->GetRemainingXPUnit(0)->GetBase(), cString("Truck"));
-    EXPECT_EQ(m_Mode->GetRemainingXPUnit(0)->GetLevel(), 1);
-    EXPECT_EQ(m_Mode->GetRemainingXPUnit(0)->GetMountedUnitCount(), 0);
+    const auto* leftover = m_Mode->GetRemainingXPUnit(0);
+    EXPECT_EQ(leftover->GetBase(), cString("Truck"));
+    EXPECT_EQ(leftover->GetLevel(), 1);
+    ASSERT_GT(leftover->GetMountedUnitCount(), 0) << "the truck goes on with its default crew";
+    for (int32_t i = 0; i < leftover->GetMountedUnitCount(); ++i)
+        EXPECT_EQ(leftover->GetMountedUnit(i)->GetBase(), cString("ax_Rifleman"));
     EXPECT_TRUE(World()->GetDefaultArmyPlaced()) << "the start of play places no second army";
     const tVec3 before = army[0]->GetPos();
     EXPECT_NE(before, tVec3(0.0f, 0.0f, 0.0f)) << "placed on a start location";

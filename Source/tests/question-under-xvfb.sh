@@ -25,10 +25,4 @@ if [ -n "$window" ]; then
   kill -0 $qv 2>/dev/null && echo "asking"
   send_until "key 0x0d" xdotool key --window "$window" Return
 fi
-deadline=$((SECONDS + 60))
-while [ $SECONDS -lt $deadline ]; do kill -0 $qv 2>/dev/null || break; sleep 0.1; done
-kill -KILL $qv 2>/dev/null
-wait $qv
-code=$?
-cat program-output.txt
-echo "exit $code"
+await_program

@@ -2,7 +2,7 @@
 # DISPLAY, or prints why it could not, then "exit none", and ends the script. find_window waits up to a
 # minute for the first visible window of the program's process $qv and leaves it in $window (empty when
 # none showed). stop_program asks $qv to stop as an end request does (SIGTERM), waits up to a minute, then
-# prints the program's output and its exit code as the last line ("exit N").
+# prints the program's output and its exit code as the last line ("exit N"); await_program waits so unasked.
 start_xvfb() {
   # The server takes a display number no other server holds and writes it on descriptor 3 once it
   # accepts connections, so two runs never share a server.
@@ -54,6 +54,11 @@ find_window() {
 
 stop_program() {
   kill -TERM $qv 2>/dev/null
+  await_program
+}
+
+# As stop_program, without asking: for a program that ends by itself.
+await_program() {
   local until=$((SECONDS + 60))
   while [ $SECONDS -lt $until ]; do kill -0 $qv 2>/dev/null || break; sleep 0.1; done
   kill -KILL $qv 2>/dev/null

@@ -124,11 +124,16 @@ void cTD3D9Render::DrawSprite(const tSpriteRecord& sprite)
         return;
     const float w = float(m_BackBufferWidth);
     const float h = float(m_BackBufferHeight);
-    const float aspect = w / h;
-    const float hw = sprite.width / w;
-    const float hh = sprite.height / h;
-    const float cx = 2.0f * sprite.x / w - 1.0f + hw;
-    const float cy = 1.0f - 2.0f * sprite.y / h - hh;
+    // Under the interface a sprite is placed and sized in its virtual screen, so the interface fits a back
+    // buffer of any size (the default window's is smaller than the 1024 x 768 it is laid out in).
+    const bool virtualScreen = m_SpritesInInterface && m_InterfaceWidth > 0.0f && m_InterfaceHeight > 0.0f;
+    const float iw = virtualScreen ? m_InterfaceWidth : w;
+    const float ih = virtualScreen ? m_InterfaceHeight : h;
+    const float aspect = iw / ih;
+    const float hw = sprite.width / iw;
+    const float hh = sprite.height / ih;
+    const float cx = 2.0f * sprite.x / iw - 1.0f + hw;
+    const float cy = 1.0f - 2.0f * sprite.y / ih - hh;
     const float c = std::cos(sprite.rotation * kDegreesToRadians);
     const float s = std::sin(sprite.rotation * kDegreesToRadians);
     const float corners[4][2] = {{-hw, hh}, {-hw, -hh}, {hw, hh}, {hw, -hh}};

@@ -1,5 +1,7 @@
 #include "Source/UI/Dialog/LoadingScreen.h"
 
+#include <utility>
+
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Interface/Vitrel.h"
@@ -15,6 +17,7 @@
 #include "Libs/Runtime/File.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/Pointer.h"
 #include "Source/UI/UIMode.h"
@@ -25,6 +28,13 @@ constexpr int32_t kLoadingWhiteBar = int32_t(0xFFFFFFFFu);
 
 int32_t LoadingClassId(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
 } // namespace
+
+namespace
+{
+std::function<int32_t()> g_LoadingSeedClock;
+} // namespace
+
+void SetLoadingSeedClock(std::function<int32_t()> clock) { g_LoadingSeedClock = std::move(clock); }
 
 bool PickLoadingTip(const cString& file, cString& tip)
 {
@@ -38,7 +48,7 @@ bool PickLoadingTip(const cString& file, cString& tip)
         // No section to draw from: no tip rather than section 0 of nothing.
         if (count <= 0)
             return false;
-        SeedRandom(0, cRandom::kSeedFromTick);
+        SeedRandom(0, g_LoadingSeedClock ? g_LoadingSeedClock() : cRandom::kSeedFromTick);
         cInfSection* section = tips.GetRoot().GetSection(GetRandomInt(0, 0, count - 1));
         cInfEntry* text = section != nullptr ? section->FindEntry(cString("Text")) : nullptr;
         if (text != nullptr && text->GetValueCount() > 0)
@@ -97,6 +107,8 @@ void cLoadingScreen::OnShow()
     for (int32_t sender : {LoadingClassId(cDialog::GetClassDescriptor()), LoadingClassId(cReferencedObject::GetClassDescriptor())})
         for (int32_t number : {0, 1})
             router->AddListener(cMessageListener::Make<&cLoadingScreen::OnLoadProgress>(this, cMessageListener::kFilterType, nullptr, sender, number));
+    // Shown and left inside one frame of the program: a watch of the screens looks now.
+    cRegistryScreenWatch::NotePassingScreen();
     ForceFrame();
 }
 

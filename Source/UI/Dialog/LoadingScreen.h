@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Libs/Runtime/String.h"
@@ -23,6 +24,9 @@ inline constexpr const char* kLoadingTipsFile = "Inf/Vitrel/LoadingScreens.inf";
 // The "Text" of the top-level section drawn (0 .. sections - 1 from the effects stream): false, and no tip,
 // for a file that cannot be read or holds no sections; a section without "Text" gives an empty tip.
 bool PickLoadingTip(const cString& file, cString& tip);
+// What seeds the effects stream for the tip: the tick by default. A run of set frames gives its frame count,
+// so the looks of the battle behind the screen are the same every run. An empty function restores the tick.
+void SetLoadingSeedClock(std::function<int32_t()> clock);
 
 class cLoadingScreen : public cDialog
 {

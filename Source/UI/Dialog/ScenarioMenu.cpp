@@ -37,7 +37,8 @@ std::vector<tScenarioEntry> ScenarioEntriesOf(cInfFile& file)
     {
         const cInfEntry* entry = section->GetEntry(i);
         if (entry != nullptr && entry->Name == cString("Item"))
-            entries.push_back({i, entry->GetValue(0).Text});
+            entries.push_back({i, entry->GetValue(0).Text,
+                               entry->GetValueCount() > 1 && entry->GetValue(1).Text.CompareNoCase("Open") == 0});
     }
     return entries;
 }
@@ -122,7 +123,7 @@ void cScenarioMenu::BuildList()
     auto* list = dynamic_cast<cVitrelListBox*>(GetScreen() != nullptr ? GetScreen()->FindWidget(cString("List")) : nullptr);
     for (const tScenarioEntry& entry : ReadScenarioEntries())
     {
-        if (!all && (unlocked & (1u << uint32_t(entry.Entry % 32))) == 0)
+        if (!all && !entry.Open && (unlocked & (1u << uint32_t(entry.Entry % 32))) == 0)
             continue;
         const cString desc = "levels/" + entry.Level + ".desc";
         cString name = ReadDescValue(desc, cString("Name"));

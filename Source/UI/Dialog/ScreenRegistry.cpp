@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "Libs/Interface/InterfaceSettings.h"
 #include "Libs/Interface/Vitrel.h"
@@ -125,6 +126,19 @@ std::vector<std::string> cRegistryScreenWatch::Poll(int32_t frame)
         lines.push_back("Qv: screen " + name + (now ? " shown" : " left") + " at frame " + std::to_string(frame));
     }
     return lines;
+}
+
+namespace
+{
+std::function<void()> g_PassingScreenNotice;
+} // namespace
+
+void cRegistryScreenWatch::SetPassingScreenNotice(std::function<void()> notice) { g_PassingScreenNotice = std::move(notice); }
+
+void cRegistryScreenWatch::NotePassingScreen()
+{
+    if (g_PassingScreenNotice)
+        g_PassingScreenNotice();
 }
 
 const char* cScreenRegistry::GetReferenceName(int32_t index) { return kRegistryReferences[index]; }

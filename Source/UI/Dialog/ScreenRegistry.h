@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,11 +107,16 @@ bool IsRegistryScreenName(const cString& name);
 
 // The registry's screens shown or left since the last look, as report lines ("Qv: screen NAME shown at frame
 // F" / "left at frame F"), in the table's order; the first look reports the screens already shown. A screen
-// shown and left between two looks is not seen.
+// shown and left between two looks is not seen, unless it tells of itself: the loading screen, which comes and
+// goes inside the frame of a blocking load, calls NotePassingScreen once shown, and the notice set (a watch's
+// extra look) runs then.
 class cRegistryScreenWatch
 {
 public:
     std::vector<std::string> Poll(int32_t frame);
+
+    static void SetPassingScreenNotice(std::function<void()> notice);
+    static void NotePassingScreen();
 
 private:
     std::vector<std::pair<std::string, bool>> m_Shown;

@@ -377,6 +377,8 @@ void cQVApplication::OnModesRegister()
     {
         // A start mode beyond the list enters mode 0.
         application->SetAppMode(application->GetStartAppMode(), cString());
+        // A mission the player reaches through the menus tells its end as a level run does.
+        m_MissionEndReport = std::make_unique<cMissionEndReport>(m_FrontEndFrames);
         // Films and menus then take the same frames on every machine.
         if (m_RunFrameLimit > 0)
             GetTimeManager()->SetFixedRate(kUnattendedFrameRate);
@@ -427,8 +429,13 @@ void cQVApplication::OnFrame()
             headless->AdvanceClock(int64_t(1000.0f / kUnattendedFrameRate));
     if (!m_RunReportEntity.IsEmpty())
         NoteRunEntity();
-    if (m_RunMultiplayer || !levelRun || m_RunFailure != 0)
+    if (m_RunMultiplayer || m_RunFailure != 0)
         return;
+    if (!levelRun)
+    {
+        ++m_FrontEndFrames;
+        return;
+    }
     ++m_RunFrames;
     if (m_RunFrameLimit <= 0)
     {

@@ -121,6 +121,8 @@ private:
     int32_t m_RunFailure = 0;
     int32_t m_RunFrameLimit = 0;
     int32_t m_RunFrames = 0;
+    // The frames a run at the front end has done (its missions' ends are told by them).
+    int32_t m_FrontEndFrames = 0;
     // A level run's listener for the mission's end; it prints the result.
     std::unique_ptr<cMissionEndReport> m_MissionEndReport;
     bool m_RunMultiplayer = false;

@@ -759,6 +759,31 @@ TEST_F(FrameQueueTest, ASpriteAtTheCornerSpansTheClipSpaceOfItsPixels)
     EXPECT_FLOAT_EQ(v[3][5], 1.0f);
 }
 
+TEST_F(FrameQueueTest, ASpriteIsPlacedInTheInterfacesScreenWhateverTheBackBuffersSize)
+{
+    // The lower right quarter of a 1024 x 768 interface is the lower right quarter of the back buffer.
+    m_Render->m_InterfaceWidth = 1024.0f;
+    m_Render->m_InterfaceHeight = 768.0f;
+    m_Render->m_SpritesInInterface = true;
+    tRefPtr<cTSprite> sprite = new cTSprite();
+    sprite->m_Position = tVec2(512.0f, 384.0f);
+    sprite->m_Size = tVec2(512.0f, 384.0f);
+    m_Render->BeginFrame();
+    m_Render->BeginView(&m_Viewport);
+    m_Render->SubmitSprite(sprite);
+    m_Render->EndView();
+    m_Render->EndFrame();
+    ASSERT_EQ(m_Draws.calls.size(), 1u);
+    const tDynamicVertexBuffer* buffer = m_Render->GetDynamicVertexBufferRecord(24);
+    ASSERT_NE(buffer, nullptr);
+    float v[4][6];
+    std::memcpy(v, buffer->buffer->Bytes() + buffer->start * 24, sizeof(v));
+    EXPECT_NEAR(v[0][0], 0.0f, 1e-6); // top left
+    EXPECT_NEAR(v[0][1], 0.0f, 1e-6);
+    EXPECT_FLOAT_EQ(v[3][0], 1.0f); // bottom right
+    EXPECT_FLOAT_EQ(v[3][1], -1.0f);
+}
+
 TEST_F(FrameQueueTest, CameraFacingQuadsAreRemadeAfterTheBufferWasDiscarded)
 {
     tRefPtr<cTModel> sprites = Triangle("PLAIN.MAT", 5.0f, 0xFFFFFFFFu, kPrimitiveSprites);

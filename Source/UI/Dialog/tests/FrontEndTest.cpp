@@ -509,6 +509,22 @@ TEST_F(FrontEndTest, TheListShowsTheUnlockedScenariosOncePerNameAndOnlyGrows)
     Switch("debug/", "FoldenWicker", 0.0f);
 }
 
+TEST_F(FrontEndTest, AFreshProfileListsOnlyTheItemsTheFileOpensFromTheStart)
+{
+    Write(kScenarioItemsPath, "[ScenarioItems]\n{\n\tItem = A, Open\n\tItem = B\n\tItem = C, oPEN\n"
+                              "\tItem = D, Opened\n\tItem = E, 1\n\tComment = F, Open\n}\n");
+    Start();
+    ASSERT_EQ(ReadProgressFlags(), 0u) << "a fresh profile";
+    cDialog::ShowScreen("ScenarioMenu");
+    std::vector<std::string> rows;
+    auto* list = dynamic_cast<cVitrelListBox*>(ScreenNamed("ScenarioMenu")->FindWidget(cString("List")));
+    for (int32_t i = 0; i < list->GetItemCount(); ++i)
+        rows.emplace_back(list->GetItemText(i).GetText());
+    EXPECT_EQ(rows, (std::vector<std::string>{"A", "C"}));
+    // Their bits stay clear: nothing was played.
+    EXPECT_EQ(ReadProgressFlags(), 0u);
+}
+
 TEST_F(FrontEndTest, StartingASelectedScenarioMakesItsModeAndAnEmptyListStartsNothing)
 {
     Write(kScenarioItemsPath, "[ScenarioItems]\n{\n\tItem = Crossing\n}\n");

@@ -108,6 +108,27 @@ TEST_F(LoadingScreenTest, TheTipIsTheTextOfADrawnSectionAndTheGamesStreamNeverMo
     }
 }
 
+TEST_F(LoadingScreenTest, ASeedClockSeedsTheLooksStreamSoTheSameFrameDrawsTheSameTip)
+{
+    WriteTips("[One]\r\n{\r\n\tText = \"1\"\r\n}\r\n[Two]\r\n{\r\n\tText = \"2\"\r\n}\r\n[Three]\r\n{\r\n"
+              "\tText = \"3\"\r\n}\r\n");
+    for (const int32_t frame : {40, 41, 7000})
+    {
+        SCOPED_TRACE(frame);
+        // What seeding the stream with the frame and drawing one of three sections leaves.
+        SeedRandom(0, frame);
+        const int32_t drawn = GetRandomInt(0, 0, 2);
+        const int32_t after = GetRandomSeed(0);
+        SetLoadingSeedClock([frame] { return frame; });
+        SetRandomSeed(0, 99);
+        cString tip;
+        ASSERT_TRUE(PickLoadingTip(cString(kLoadingTipsFile), tip));
+        EXPECT_EQ(std::string(tip.GetText()), std::to_string(drawn + 1));
+        EXPECT_EQ(GetRandomSeed(0), after);
+    }
+    SetLoadingSeedClock({});
+}
+
 TEST_F(LoadingScreenTest, ProgressMovesTheBarAndForcesFramesOnlyAsItMoves)
 {
     const int32_t world = ClassIdOf(cWorld::GetClassDescriptor());
