@@ -11,6 +11,7 @@
 
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/UI/Dialog/Dialog.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
