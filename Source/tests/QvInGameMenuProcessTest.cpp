@@ -125,7 +125,8 @@ TEST_F(QvInGameMenuProcess, MineIsSavedFromTheMenuAndLoadedBackPausedAtTheSavedF
         "InGameMenu shown at frame 97",   "SaveGameMenu left at frame 97",          "InGameMenu left at frame 107",
         "InGameMenuBackground left at frame 107", "InGameMenu shown at frame 161",  "InGameMenuBackground shown at frame 161",
         "InGameMenu left at frame 171",   "LoadGameMenu shown at frame 171",        "MessageWindow shown at frame 181",
-        "InGameMenuBackground left at frame 191", "LoadGameMenu left at frame 191", "MessageWindow left at frame 191"};
+        "LoadingScreen shown at frame 191", "MessageWindow left at frame 191",      "InGameMenuBackground left at frame 191",
+        "LoadGameMenu left at frame 191", "LoadingScreen left at frame 191"};
     std::vector<std::string> menus;
     for (const std::string& line : ScreenLines(output))
         if (line.rfind("SoundMessage", 0) != 0)

@@ -43,10 +43,11 @@ TEST_F(SampleTextsTest, TheEnglishTextsAnswerTheGamesTags)
 TEST_F(SampleTextsTest, TheSampleFontsDrawThroughTheSystemsFaces)
 {
     cTextRenderer renderer;
-    ASSERT_EQ(renderer.GetFontCount(), 3);
+    ASSERT_EQ(renderer.GetFontCount(), 4);
     EXPECT_EQ(renderer.FindFont("simple"), 0);
     EXPECT_EQ(renderer.FindFont("menu_8_white"), 1);
     EXPECT_EQ(renderer.FindFont("menu_10_white"), 2);
+    EXPECT_EQ(renderer.FindFont("menu_18_white"), 3);
     EXPECT_EQ(renderer.GetFontSize("simple"), 14.0f);
     renderer.SetExpandTags(false);
     const tTextSize simple = renderer.MeasureTextSize(cWString(u"Sight range increased"));

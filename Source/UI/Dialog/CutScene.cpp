@@ -54,12 +54,12 @@ void ShowMainScene(bool shown)
         scene->Show(shown);
 }
 
-// The bars are laid out on the interface's 1024 x 768; their sprites draw in the screen's pixels.
+// The bars are laid out on the interface's 1024 x 768, where the renderer places the interface's sprites
+// whatever the window's pixels.
 void PlaceCutSceneBar(cHPBar2d& bar, float x, float y, float width, float height)
 {
-    const tVitrelScales& scales = VitrelScales();
-    bar.SetPosition(x * scales.CenterX, y * scales.CenterY);
-    bar.SetSize(width * scales.CenterX, height * scales.CenterY);
+    bar.SetPosition(x, y);
+    bar.SetSize(width, height);
 }
 
 void SetCutSceneBar(cHPBar2d& bar, float x, float y, float width, float height)

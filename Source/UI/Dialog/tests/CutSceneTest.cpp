@@ -307,12 +307,12 @@ TEST_F(CutSceneTest, TheScreenAnswersTheGamesCutSceneAndTheKeysReachIt)
     EXPECT_TRUE(Cut().IsWarpAsked());
 }
 
-TEST_F(CutSceneTest, TheBarsAreLaidOutOnTheInterfacesScreenAndDrawnInItsPixels)
+TEST_F(CutSceneTest, TheBarsAreLaidOutOnTheInterfacesScreenWhateverTheWindowsPixels)
 {
     SetVitrelScalesFromScreen(512, 384);
     Cut().SetCutSceneMode(true, true);
-    EXPECT_EQ(Cut().GetTopBar().GetHeight(), 44.5f);
-    EXPECT_EQ(Cut().GetBottomBar().GetPosition().y, 344.5f);
-    EXPECT_EQ(Cut().GetBottomBar().GetWidth(), 522.0f);
+    EXPECT_EQ(Cut().GetTopBar().GetHeight(), 89.0f);
+    EXPECT_EQ(Cut().GetBottomBar().GetPosition().y, 689.0f);
+    EXPECT_EQ(Cut().GetBottomBar().GetWidth(), 1044.0f);
     VitrelScales() = tVitrelScales{};
 }
