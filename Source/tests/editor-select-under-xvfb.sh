@@ -21,11 +21,7 @@ qv=$!
 find_window
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
-  wait_for_line "Qv: input: window " program-output.txt
-  wait_for_line "Openwindow OK" logs/d3drender.log
-  wait_for_line " shown at frame " program-output.txt
-  sleep 1
-  send_until "key 0x6a scan 0x37 down" xdotool key --window "$window" KP_Multiply
+  enter_editor_once_the_level_shows
   send_until 'opened: menu "&Mode"' xdotool mousemove --window "$window" $mode_x $mode_y click 1
   sleep 0.5
   xdotool mousemove --window "$window" $select_x $select_y click 1

@@ -17,13 +17,7 @@ qv=$!
 find_window
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
-  wait_for_line "Qv: input: window " program-output.txt
-  # The key acts once the level runs: its world is made at the first frames after the device opened, and
-  # its first frame shows the game's screens. A loaded machine takes long over the load.
-  wait_for_line "Openwindow OK" logs/d3drender.log
-  wait_for_line " shown at frame " program-output.txt
-  sleep 1
-  send_until "key 0x6a scan 0x37 down" xdotool key --window "$window" KP_Multiply
+  enter_editor_once_the_level_shows
   send_until 'opened: menu "&View"' xdotool mousemove --window "$window" $view_x $view_y click 1
   send_until "key 0x1b" xdotool key --window "$window" Escape
 fi

@@ -27,3 +27,14 @@ wait_for_line() {
   done
   return 1
 }
+
+# Enters the level editor by the designers' key (the keypad's multiply, pressed as a person presses it)
+# once the level runs: its world is made at the first frames after the device opened, and its first frame
+# shows the game's screens. A loaded machine takes long over the load.
+enter_editor_once_the_level_shows() {
+  wait_for_line "Qv: input: window " program-output.txt
+  wait_for_line "Openwindow OK" logs/d3drender.log
+  wait_for_line " shown at frame " program-output.txt
+  sleep 1
+  send_until "key 0x6a scan 0x37 down" xdotool key --window "$window" KP_Multiply
+}

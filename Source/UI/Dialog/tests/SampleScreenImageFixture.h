@@ -95,11 +95,11 @@ protected:
         m_Root->DrawScreens();
         m_Render->EndFrame();
     }
-    void MatchesReference(const char* name)
+    void MatchesReference(const char* name, double shareAllowed = kShareAllowed)
     {
         TestSupport::CompareWithReference(
             m_Renderer.FrontPicture(int(kScreenWidth), int(kScreenHeight)), std::string(QV_DIALOG_REFERENCES), name,
-                                          "QV_DIALOG_WRITE_REFERENCES", {kChannelTolerance, kShareAllowed});
+                                          "QV_DIALOG_WRITE_REFERENCES", {kChannelTolerance, shareAllowed});
     }
 
     Platform::TemporaryDirectory m_Folder;
