@@ -165,6 +165,16 @@ protected:
         EXPECT_FALSE(Line(m_Players.front().output, "Qv: units alive:").empty()) << m_Players.front().output;
     }
 
+    // The host of a 100-frame unattended duel, its refusals of peers' datagrams and messages in its output.
+    std::string StartDuelHostShowingRefusals(int32_t players)
+    {
+        ::setenv("QV_DEBUG_OUTPUT", "1", 1);
+        const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players",
+                                            std::to_string(players), "-mp-autoplay", "-frames", "100"});
+        ::unsetenv("QV_DEBUG_OUTPUT");
+        return port;
+    }
+
     // Our own hostile player (Source/tests/peer) joins the game on the port and plays up to the frames.
     void StartHostilePlayer(const std::string& port, int32_t frames)
     {
@@ -389,10 +399,7 @@ TEST_F(QvMultiplayerProcess, AJoinerThatHearsNothingMoreFromTheHostSaysTheConnec
 TEST_F(QvMultiplayerProcess, AStrangersHelloTrickleAndFloodNeitherStallTheGameNorShiftItsSides)
 {
     // The host's refusals reach its output: their lines show the flood's reports kept short.
-    ::setenv("QV_DEBUG_OUTPUT", "1", 1);
-    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2",
-                                        "-mp-autoplay", "-frames", "100"});
-    ::unsetenv("QV_DEBUG_OUTPUT");
+    const std::string port = StartDuelHostShowingRefusals(2);
     ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     // The stranger comes first (client 1) and says nothing a player says; another floods garbage.
     QvStranger::cStrangerPeer stranger(uint16_t(std::stoi(port)));
@@ -474,11 +481,7 @@ TEST_F(QvMultiplayerProcess, AJoinerThatSearchesListsTheAnnouncedGameAndJoinsIt)
 // noticed. Only the host may hand a team over; the copies refuse it alike and play on.
 TEST_F(QvMultiplayerProcess, AJoinersHandOverOfTheHostsTeamIsRefusedAndTheHostsArmyPlaysOn)
 {
-    // The host's refusals reach its output.
-    ::setenv("QV_DEBUG_OUTPUT", "1", 1);
-    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "3",
-                                        "-mp-autoplay", "-frames", "100"});
-    ::unsetenv("QV_DEBUG_OUTPUT");
+    const std::string port = StartDuelHostShowingRefusals(3);
     ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "100", "-mp-port", port});
     StartHostilePlayer(port, 100);
