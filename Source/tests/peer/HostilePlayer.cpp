@@ -6,7 +6,6 @@
 // It ends after FRAMES executed frames, when the host is silent or gone, or after SECONDS at the latest.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "Libs/Net/MPApi.h"
 #include "Libs/Objects/ClassDescriptor.h"
