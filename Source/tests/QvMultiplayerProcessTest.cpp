@@ -165,6 +165,32 @@ protected:
         EXPECT_FALSE(Line(m_Players.front().output, "Qv: units alive:").empty()) << m_Players.front().output;
     }
 
+    // The host of a 100-frame unattended duel, its refusals of peers' datagrams and messages in its output.
+    std::string StartDuelHostShowingRefusals(int32_t players)
+    {
+        ::setenv("QV_DEBUG_OUTPUT", "1", 1);
+        const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players",
+                                            std::to_string(players), "-mp-autoplay", "-frames", "100"});
+        ::unsetenv("QV_DEBUG_OUTPUT");
+        return port;
+    }
+
+    // Our own hostile player (Source/tests/peer) joins the game on the port and plays up to the frames.
+    void StartHostilePlayer(const std::string& port, int32_t frames)
+    {
+        Player& player = m_Players.emplace_back();
+        ASSERT_FALSE(player.folder->GetPath().empty());
+        Platform::ChildProcessRun run;
+        run.program = QV_HOSTILE_PLAYER;
+        run.arguments = {(fs::path(QV_SAMPLE_DATA) / "inf" / "mplayer.inf").string(), port, "C",
+                         std::to_string(frames), std::to_string(kChildTimeoutS)};
+        run.folder = player.folder->GetPath();
+        run.outputFile = player.OutputFile();
+        std::string failure;
+        player.id = Platform::StartChildProcess(run, &failure);
+        ASSERT_NE(player.id, 0) << failure;
+    }
+
     std::vector<Player> m_Players;
 };
 } // namespace
@@ -373,10 +399,7 @@ TEST_F(QvMultiplayerProcess, AJoinerThatHearsNothingMoreFromTheHostSaysTheConnec
 TEST_F(QvMultiplayerProcess, AStrangersHelloTrickleAndFloodNeitherStallTheGameNorShiftItsSides)
 {
     // The host's refusals reach its output: their lines show the flood's reports kept short.
-    ::setenv("QV_DEBUG_OUTPUT", "1", 1);
-    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2",
-                                        "-mp-autoplay", "-frames", "100"});
-    ::unsetenv("QV_DEBUG_OUTPUT");
+    const std::string port = StartDuelHostShowingRefusals(2);
     ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     // The stranger comes first (client 1) and says nothing a player says; another floods garbage.
     QvStranger::cStrangerPeer stranger(uint16_t(std::stoi(port)));
@@ -450,5 +473,37 @@ TEST_F(QvMultiplayerProcess, AJoinerThatSearchesListsTheAnnouncedGameAndJoinsIt)
     {
         EXPECT_EQ(player.exitCode, 0) << player.output;
         EXPECT_EQ(SyncPoints(player.output), points) << player.output;
+    }
+}
+
+// A third player, a real one by every sign the session sees, puts a hand-over of the host's team into its
+// own frame: once, every copy handed the host's army to another team at that frame, alike, so no check
+// noticed. Only the host may hand a team over; the copies refuse it alike and play on.
+TEST_F(QvMultiplayerProcess, AJoinersHandOverOfTheHostsTeamIsRefusedAndTheHostsArmyPlaysOn)
+{
+    const std::string port = StartDuelHostShowingRefusals(3);
+    ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
+    Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "100", "-mp-port", port});
+    StartHostilePlayer(port, 100);
+    WaitForAll();
+    const Player& hostile = m_Players[2];
+    EXPECT_EQ(hostile.exitCode, 0) << hostile.output;
+    EXPECT_NE(hostile.output.find("hostile player: sent a hand-over of team 1"), std::string::npos) << hostile.output;
+    const Player& host = m_Players[0];
+    EXPECT_TRUE(std::regex_search(host.output, std::regex("Multiplayer: refused a cMsgClientDropped of client [12],")))
+        << host.output;
+    const std::map<int, std::string> points = SyncPoints(host.output);
+    EXPECT_EQ(points.size(), 20u) << host.output;
+    const std::string alive = Line(host.output, "Qv: units alive:");
+    // The host's army is its own and whole: the hand-over went out after frame 10, before the armies met.
+    EXPECT_TRUE(std::regex_search(alive, std::regex(" team 1 ([1-9][0-9]*)/\\1 "))) << host.output;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const Player& player = m_Players[i];
+        EXPECT_EQ(player.exitCode, 0) << player.output;
+        EXPECT_NE(player.output.find("Qv: multiplayer game started: 3 players"), std::string::npos) << player.output;
+        EXPECT_EQ(player.output.find("DESYNC"), std::string::npos) << player.output;
+        EXPECT_EQ(SyncPoints(player.output), points) << player.output;
+        EXPECT_EQ(Line(player.output, "Qv: units alive:"), alive) << player.output;
     }
 }
