@@ -54,13 +54,7 @@ struct tHeardMusic
 {
     tHeardMusic() { SetGameSound(&sound); }
     ~tHeardMusic() { SetGameSound(nullptr); }
-    std::vector<int32_t> States() const
-    {
-        std::vector<int32_t> states;
-        for (int32_t i = 0; i < sound.musicStates.GetCount(); ++i)
-            states.push_back(sound.musicStates[i]);
-        return states;
-    }
+    std::vector<int32_t> States() const { return {sound.musicStates.begin(), sound.musicStates.end()}; }
     cGameSoundSeam sound;
 };
 
