@@ -15,12 +15,16 @@
 #include "Libs/Interface/VitrelImage.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Runtime/InputState.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/GameInterface.h"
+#include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/KnownUnits.h"
 #include "Source/Game/Missions/Management.h"
@@ -31,12 +35,28 @@
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
+#include "Source/UI/IngameUI.h"
 #include "Source/UI/InterfaceWorldHooks.h"
+#include "Source/UI/SelectionManager.h"
 #include "Source/tests/SampleScreensSupport.h"
 
 namespace
 {
 constexpr int32_t kStartKey = 13;
+// The designers' keys, with Ctrl: M more points, U every unit, S the army written as the default one.
+constexpr int32_t kCtrlKey = 17;
+constexpr int32_t kExtraPointsKey = 77;
+constexpr int32_t kAllUnitsKey = 85;
+constexpr int32_t kSaveArmyKey = 83;
+
+// The music the screens ask for, heard in place of the game's sound.
+struct tHeardMusic
+{
+    tHeardMusic() { SetGameSound(&sound); }
+    ~tHeardMusic() { SetGameSound(nullptr); }
+    std::vector<int32_t> States() const { return {sound.musicStates.begin(), sound.musicStates.end()}; }
+    cGameSoundSeam sound;
+};
 
 // The sample level loaded for a scenario of it, play not begun: the army screen's moment.
 class SampleManagement : public SamplePlay::cSampleScreensTest
@@ -109,8 +129,38 @@ protected:
         return names;
     }
 
+    // Held with Ctrl on the window, one frame long.
+    void PressWithCtrl(int32_t key)
+    {
+        m_Input.KeyDown(kCtrlKey);
+        m_Input.KeyDown(key);
+        Frame();
+        m_Input.KeyUp(key);
+        m_Input.KeyUp(kCtrlKey);
+    }
+    static void SetDesignerSwitch(float value)
+    {
+        GetSettings()->SetNumber(cString("debug/"), cString("FoldenWicker"), value, 2, 0);
+    }
+
     cGameMode* m_Mode = nullptr;
     cManagementDialog* m_Dialog = nullptr;
+};
+
+// The screen made while the designers' switch is on: its keys are bound.
+class SampleManagementDesigner : public SampleManagement
+{
+protected:
+    void SetUp() override
+    {
+        SetDesignerSwitch(1.0f);
+        SampleManagement::SetUp();
+    }
+    void TearDown() override
+    {
+        SampleManagement::TearDown();
+        SetDesignerSwitch(0.0f);
+    }
 };
 
 TEST_F(SampleManagement, TheSampleMissionOffersItsPoolAndFieldsItsDefaultArmyOnTheFirstVisit)
@@ -537,3 +587,114 @@ TEST_F(SampleManagement, CutScalesGiveEmptyBarsAndNoLevelNamesAnEmptyArmourText)
     }
 }
 } // namespace
+
+TEST_F(SampleManagement, TheFirstVisitPlaysTheArmyMusicAndComingBackForTheSameWorldLeavesItPlaying)
+{
+    tHeardMusic music;
+    Open();
+    EXPECT_EQ(music.States(), std::vector<int32_t>{kMusicStateManagement});
+    music.sound.musicStates.SetCount(0);
+    ScreenNamed("Management")->DeactivateScreen();
+    Open();
+    EXPECT_EQ(music.States(), std::vector<int32_t>{}) << "back from a window over the screen, nothing switches";
+}
+
+TEST_F(SampleManagement, AMissionThatStartsByItselfNeverPlaysTheArmyMusic)
+{
+    tHeardMusic music;
+    Describe("Name = \"Nothing offered\"\r\n");
+    ExpectStartedUnseen(0);
+    const std::vector<int32_t> heard = music.States();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), kMusicStateManagement), 0);
+}
+
+TEST_F(SampleManagement, LeavingTheScreenResetsTheInGameInterface)
+{
+    Open();
+    cIngameUI* ingame = m_UserInterface->GetInGameUI();
+    ASSERT_NE(ingame, nullptr);
+    // What a mission played before would have left: a short message, a countdown, a selected unit.
+    ingame->AddMessageLine(cWString(u"Reinforcements have arrived"));
+    ASSERT_EQ(ingame->GetShownMessageLines().GetCount(), 1);
+    ASSERT_NE(ingame->GetCountDown(), nullptr);
+    ingame->GetCountDown()->SetCountDown(30);
+    ASSERT_EQ(ingame->GetCountDown()->GetCountDown(), 30);
+    auto* unit = dynamic_cast<cQVEntity*>(m_Dialog->GetArmy()[0]);
+    ASSERT_NE(unit, nullptr);
+    ingame->GetSelectionManager()->Select(unit, false);
+    ASSERT_TRUE(ingame->GetSelectionManager()->IsSelected(unit));
+    ScreenNamed("Management")->DeactivateScreen();
+    EXPECT_EQ(ingame->GetShownMessageLines().GetCount(), 0);
+    EXPECT_EQ(ingame->GetCountDown()->GetCountDown(), -1);
+    EXPECT_FALSE(ingame->GetSelectionManager()->IsSelected(unit));
+}
+
+TEST_F(SampleManagement, TheDesignersKeysDoNothingWithoutTheDebugSwitch)
+{
+    Open();
+    const std::string description = WorkFolderTest::ReadBytes("levels/Sample.desc");
+    const int32_t points = m_Dialog->GetCurrentPoints();
+    const int32_t pool = m_Dialog->GetPoolCount();
+    for (int32_t key : {kExtraPointsKey, kAllUnitsKey, kSaveArmyKey})
+        PressWithCtrl(key);
+    EXPECT_TRUE(Shown("Management"));
+    EXPECT_EQ(m_Dialog->GetCurrentPoints(), points);
+    EXPECT_EQ(m_Dialog->GetPoolCount(), pool);
+    EXPECT_EQ(WorkFolderTest::ReadBytes("levels/Sample.desc"), description);
+}
+
+TEST_F(SampleManagementDesigner, TheDesignersKeysAddPointsWriteTheArmyAsTheDefaultAndOfferEveryUnit)
+{
+    Describe("[AvailableUnits]\r\n{\r\n[Rifleman]\r\n{\r\nLevel1Amount = 3\r\n}\r\n}\r\n"
+             "[DefaultUnits]\r\n{\r\n[Rifleman]\r\n{\r\nLevel1Amount = 1\r\n}\r\n}\r\n");
+    m_Mode->SetPP(0);
+    Open();
+    ASSERT_TRUE(Shown("Management"));
+    const int32_t points = m_Dialog->GetCurrentPoints();
+    PressWithCtrl(kExtraPointsKey);
+    EXPECT_EQ(m_Dialog->GetCurrentPoints(), points + 100);
+
+    // The description changed under the screen: the army on the screen replaces its default army.
+    std::ofstream("levels/Edge.desc", std::ios::binary | std::ios::trunc)
+        << "[Info]\r\n{\r\n[DefaultUnits]\r\n{\r\n[Tank]\r\n{\r\nLevel1Amount = 5\r\n}\r\n}\r\n}\r\n";
+    PressWithCtrl(kSaveArmyKey);
+    {
+        cInfFile written(cString("levels/Edge.desc"));
+        cInfSection* info = written.GetRoot().FindSection(cString("Info"));
+        cInfSection* units = info != nullptr ? info->FindSection(cString("DefaultUnits")) : nullptr;
+        ASSERT_NE(units, nullptr);
+        EXPECT_EQ(units->FindSection(cString("Tank")), nullptr);
+        cInfSection* riflemen = units->FindSection(cString("Rifleman"));
+        ASSERT_NE(riflemen, nullptr);
+        ASSERT_NE(riflemen->FindEntry(cString("Level1Amount")), nullptr);
+        EXPECT_EQ(riflemen->FindEntry(cString("Level1Amount"))->GetValueAsInt(0), 1);
+    }
+
+    // Ten of every managed unit template more, at each level a vehicle has; no other template.
+    struct tCase
+    {
+        const char* base;
+        int32_t level;
+        int32_t added;
+    };
+    const tCase cases[] = {
+        {"Rifleman", 0, 10}, {"Rifleman", 1, 0}, {"Medic", 0, 10}, {"Tank", 0, 10}, {"Tank", 1, 10},
+        {"Tank", 2, 10},     {"Tower", 0, 0},    {"Crate", 0, 0},
+    };
+    std::vector<int32_t> before;
+    for (const tCase& c : cases)
+        before.push_back(std::max(Count(c.base, c.level), 0));
+    m_Dialog->SetFilter(kFilterTank);
+    ASSERT_EQ(m_Dialog->GetSpecialSlot(0).State, kSpecialLocked) << "no points for the tank yet";
+    PressWithCtrl(kAllUnitsKey);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(std::max(Count(cases[i].base, cases[i].level), 0) - before[i], cases[i].added)
+            << cases[i].base << " at level " << cases[i].level;
+    EXPECT_EQ(m_Dialog->FindPoolRecord(Base("Tower")), -1) << "managed, but no unit";
+    EXPECT_EQ(m_Dialog->GetFilter(), kFilterAll);
+    EXPECT_EQ(m_Dialog->GetShownCount(), m_Dialog->GetPoolCount());
+    EXPECT_EQ(m_Dialog->GetSpecialSlot(0).State, kSpecialAvailable);
+    EXPECT_EQ(m_Dialog->GetSpecialSlot(0).Template, Base("Tank"));
+    for (int32_t k = 1; k < kSpecialSlots; ++k)
+        EXPECT_EQ(m_Dialog->GetSpecialSlot(k).State, kSpecialLocked) << "slot " << k << " has no unit of the side";
+}

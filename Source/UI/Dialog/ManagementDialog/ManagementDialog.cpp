@@ -15,6 +15,7 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/KnownUnits.h"
@@ -24,6 +25,7 @@
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
 #include "Source/UI/HPBar.h"
+#include "Source/UI/IngameUI.h"
 
 namespace
 {
@@ -157,6 +159,7 @@ cManagementDialog::cManagementDialog(const cString& name) : cDialog(name)
         if (debugSwitch != nullptr && debugSwitch->GetValue() != 0.0f)
         {
             AddShortcutHandler<&cManagementDialog::OnAddExtraMP>("AddExtraMP");
+            AddShortcutHandler<&cManagementDialog::OnAddAllUnits>("AddAllUnits");
             AddShortcutHandler<&cManagementDialog::OnSaveDefaultArmy>("SaveDefaultArmy");
         }
     }
@@ -369,6 +372,9 @@ void cManagementDialog::OnActivate()
     SetImagePicture("Background", cString(GetSideName(m_Side)));
     m_CurrentMP = m_InitialMP;
     ReadMissionUnits();
+    // Only over the screen itself: a mission that started by itself plays its own music.
+    if (mode != nullptr && IsShown())
+        GetGameSound()->SetMusicState(kMusicStateManagement);
     if (IsShown() && m_NewUnitNames.GetCount() > 0)
     {
         cVitrelScreen* window = FindScreen("MessageWindow");
@@ -442,6 +448,10 @@ void cManagementDialog::OnLeave()
                 management->UnloadImages();
     HideScreen("MultiTransferWindow");
     HideScreen("MultiMountWindow");
+    // The mission begins, or the menus come back: neither keeps the last mission's selection and messages.
+    cUserInterface* root = FindUserInterface();
+    if (cIngameUI* ingame = root != nullptr ? root->GetInGameUI() : nullptr)
+        ingame->Reset();
 }
 
 void cManagementDialog::OnFilter(uint32_t value) { SetFilter(int32_t(value)); }

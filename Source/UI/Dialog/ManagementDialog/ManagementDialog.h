@@ -55,6 +55,8 @@ inline constexpr int32_t kCrewSeats = 15;
 inline constexpr int32_t kStatRows = 7;
 // A description's amount of one template and level is held to this.
 inline constexpr int32_t kMostPoolAmount = 999;
+// The music track of the screen, cross-faded in by the sound over a second.
+inline constexpr int32_t kMusicStateManagement = 5;
 
 // The widths of the two grids' scroll bars: the first row that leaves no empty row below the records, and
 // the bars' step counts (integer division toward zero, as the grids count).
@@ -201,10 +203,12 @@ public:
     void OnDefaultConfirmed(cRoutedMessage* message);
     void OnDefaultDeclined(cRoutedMessage* message);
     void OnClone();
-    // The designers' shortcuts (with the debug switch): 100 points more; the army written into the mission's
-    // description as its default army, whole or not at all (false, and a line on stderr, when nothing was
-    // written: no description, no "Info", a write that failed).
+    // The designers' shortcuts (with the debug switch): 100 points more; ten of every managed unit template
+    // at each of its levels in the pool, and the side's special units open; the army written into the
+    // mission's description as its default army, whole or not at all (false, and a line on stderr, when
+    // nothing was written: no description, no "Info", a write that failed).
     void OnAddExtraMP();
+    void OnAddAllUnits();
     void OnSaveDefaultArmy() { SaveDefaultArmy(); }
     bool SaveDefaultArmy();
     // The amounts a transfer offers when a window opens for it (the window's maximum).

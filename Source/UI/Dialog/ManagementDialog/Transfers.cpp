@@ -1,8 +1,10 @@
 // The army screen's transfers and commands: buying the dragged item, selling a unit back, several units at
-// once between the pool, the army and the focused vehicle's seats (MultiTransfer), Clear, Default and Clone.
+// once between the pool, the army and the focused vehicle's seats (MultiTransfer), Clear, Default and Clone,
+// and the designers' shortcuts.
 #include <algorithm>
 #include <cstdio>
 
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
@@ -14,6 +16,7 @@
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/LevelDescription.h"
 #include "Source/Game/Missions/Management.h"
+#include "Source/Game/Missions/SpecialUnits.h"
 #include "Source/UI/Dialog/DialogQuestion.h"
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 
@@ -399,6 +402,45 @@ void cManagementDialog::OnAddExtraMP()
 {
     m_CurrentMP += 100;
     ShowPoints();
+}
+
+void cManagementDialog::OnAddAllUnits()
+{
+    cBaseHolder* holder = cBaseHolder::GetCurrent();
+    if (holder == nullptr)
+        return;
+    holder->LoadAll();
+    // By name: the holder's index is walked in hash order, the pool keeps the order it was filled in.
+    std::vector<cEntityBase*> offered;
+    for (auto held = holder->GetIterator(); held->NextEntry();)
+    {
+        cEntityBase* base = *held->EntryValue();
+        if (dynamic_cast<cUnitBase*>(base) != nullptr && base->FindComponentBase(cManagementBase::GetClassDescriptor()) != nullptr)
+            offered.push_back(base);
+    }
+    std::sort(offered.begin(), offered.end(), [](cEntityBase* a, cEntityBase* b) {
+        return a->GetName().CompareNoCase(b->GetName()) < 0;
+    });
+    for (cEntityBase* base : offered)
+        for (int32_t level = 0; level < (dynamic_cast<cVehicleBase*>(base) != nullptr ? 3 : 1); ++level)
+            AddToPool(base, level, 10, true);
+    SetFilter(kFilterAll);
+    cGameMode* mode = GetCurrentGameMode();
+    if (mode == nullptr)
+        return;
+    const cSpecialUnitTable& table = cSpecialUnitTable::Get();
+    for (int32_t k = 0; k < kSpecialSlots; ++k)
+    {
+        cString name = table.GetBase(mode->GetSide(), k);
+        name.MakeLower();
+        // A slot the side has no unit for stays as it was: an open slot without a unit would offer nothing.
+        if (cEntityBase* special = name.IsEmpty() ? nullptr : holder->GetBase(name))
+        {
+            m_Special[k].Template = special;
+            m_Special[k].State = kSpecialAvailable;
+        }
+    }
+    RefreshSpecialSlots();
 }
 
 bool cManagementDialog::SaveDefaultArmy()

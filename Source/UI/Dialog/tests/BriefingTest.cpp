@@ -17,6 +17,7 @@
 #include "Source/UI/Dialog/Briefing.h"
 #include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/MainMenu.h"
+#include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/tests/FrontScreensFixture.h"
 
@@ -232,8 +233,10 @@ TEST_F(BriefingTest, AMissionWithNothingToTellIsPassedOverWithoutItsMusic)
         int32_t state;
         std::set<std::string> shown;
         int32_t stateAfter;
+        // The army screen shown in its place plays its own.
+        std::vector<int32_t> music;
     };
-    const tCase cases[] = {{0, {"Management"}, 0}, {4, {"InGameMenu"}, 1}};
+    const tCase cases[] = {{0, {"Management"}, 0, {kMusicStateManagement}}, {4, {"InGameMenu"}, 1, {}}};
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.state);
@@ -244,7 +247,7 @@ TEST_F(BriefingTest, AMissionWithNothingToTellIsPassedOverWithoutItsMusic)
         cDialog::ShowScreen("Briefing");
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(cQVGame::GetInstance()->GetGameState(), c.stateAfter);
-        EXPECT_TRUE(MusicStates().empty());
+        EXPECT_EQ(MusicStates(), c.music);
         // The screen just left is still filled.
         EXPECT_EQ(Text("MissionName"), "Quiet");
         EXPECT_EQ(Text("Briefing"), "No briefing.");
