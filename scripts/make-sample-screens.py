@@ -760,7 +760,7 @@ CUT_SCENE_SECTION = [
 HINTS_SECTION = [
     "shortcut = Close, 27",
     "[Background]", "{", "type = Image", 'Filename = "gfx/interface/screens/message_panel.tga"',
-    "TwoDArea = 112, 84, 800, 600", "Transparent = 1", "}",
+    "TwoDArea = 112, 84, 800, 600", "Pos = 112, 84", "Transparent = 1", "}",
     "[Categories]", "{", "type = ListBox", "TwoDArea = 152, 124, 200, 400", "}",
     "[Selection]", "{", "type = Image", "Filename = gfx/interface/bar.tga", "TwoDArea = 140, 124, 8, 16", "Pos = 140, 124",
     "Transparent = 1", "}",

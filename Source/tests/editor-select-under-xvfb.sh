@@ -5,9 +5,11 @@
 # on the black sky. Then asks the program to stop (SIGTERM). Prints the program's output and its exit code
 # as the last line ("exit N"). Runs in the caller's folder, whose Settings.ini holds the designers' switch;
 # every wait is bounded by the clock.
-# Usage: editor-select-under-xvfb.sh PROGRAM
+# With "keys" after the program the select mode comes by the Mode menu's letters instead: M, then S.
+# Usage: editor-select-under-xvfb.sh PROGRAM [keys]
 set -u
 program=$1
+way=${2:-menu}
 # The editor's layout (DejaVu Sans 13) in client coordinates: the fourth menu title, its second item, and
 # the 3D view below the docked bars (y from about 225 down to the status bar).
 mode_x=138
@@ -22,9 +24,16 @@ find_window
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
-  send_until 'opened: menu "&Mode"' xdotool mousemove --window "$window" $mode_x $mode_y click 1
-  sleep 0.5
-  xdotool mousemove --window "$window" $select_x $select_y click 1
+  if [ "$way" = keys ]; then
+    # Move's letter first, so that only Select's own letter brings the select mode back.
+    send_until "key 0x4d scan 0x32 down" xdotool key --window "$window" m
+    sleep 0.5
+    send_until "key 0x53 scan 0x1f down" xdotool key --window "$window" s
+  else
+    send_until 'opened: menu "&Mode"' xdotool mousemove --window "$window" $mode_x $mode_y click 1
+    sleep 0.5
+    xdotool mousemove --window "$window" $select_x $select_y click 1
+  fi
   sleep 1
   # The pointer reaches each place a few frames before the button goes down, as a person's does (a press
   # reaches the editor before the pointer's last move).

@@ -546,7 +546,8 @@ constexpr Platform::AcceleratorEntry kLevelEditorAcceleratorEntries[] = {
     // Alt+M, as the menu item says (Alt+N there would be a key nobody is told of).
     {kVk | kAlt, 'M', 32869},
     {kVk | kAlt, 'U', 32870},
-    {kVk, 'S', 32010},
+    // S is the Mode menu's Select, as its text says; 32010 is the select-and-drag tool's button.
+    {kVk, 'S', 32018},
     {kVk | kAlt, '1', 32836},
     {kVk | kAlt, '2', 32837},
     {kVk | kAlt, '3', 32838},

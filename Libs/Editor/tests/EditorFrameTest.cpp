@@ -3,6 +3,8 @@
 // names in the profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +30,10 @@
 #include "Libs/Runtime/Clock.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/Accelerators.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Docking.h"
+#include "Platform/Ui/Menu.h"
 #include "Platform/Ui/Profile.h"
 
 namespace
@@ -148,7 +152,7 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_EQ(key('Z', Platform::kAcceleratorControl), kEditorCommandUndo);
         EXPECT_EQ(key('M', Platform::kAcceleratorAlt), 32869) << "as the menu's text says";
         EXPECT_EQ(key('N', Platform::kAcceleratorAlt), 0);
-        EXPECT_EQ(key('S', 0), 32010);
+        EXPECT_EQ(key('S', 0), 32018) << "the Mode menu's Select";
         // Undo and redo answer from the one history; a command without a handler yet is greyed.
         EXPECT_FALSE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
         frame.GetUndoStack().Push(std::make_unique<cNamedStep>());
@@ -270,6 +274,80 @@ TEST_F(EditorFrameTest, AStatusTextGoesAtTheTickItsSecondsRunOut)
         UpdateAt(now += 1.0);
     frame.ShowStatusMessage("Second", 2.5f);
     EXPECT_EQ(ticksUntilCleared(), 3);
+    frame.Stop();
+}
+
+// A key a menu item names after its tab ("&Select\tS", "Su&n test move\tCtrl+U") sends that item's
+// command, and the letters pressed in the main window choose what the Mode menu's items choose.
+TEST_F(EditorFrameTest, TheKeyAMenuItemNamesDoesWhatTheItemDoes)
+{
+    cLevelEditorFrameSeam frame;
+    frame.SetMenuResource(128);
+    frame.Start();
+    frame.Enter(cString());
+    ASSERT_NE(frame.GetMenu(), nullptr);
+    const auto named = [](const std::string& text, uint32_t& key, uint8_t& modifiers) {
+        const size_t tab = text.find('\t');
+        if (tab == std::string::npos)
+            return false;
+        std::string name = text.substr(tab + 1);
+        modifiers = 0;
+        const struct
+        {
+            const char* prefix;
+            uint8_t modifier;
+        } prefixes[] = {{"Ctrl+", Platform::kAcceleratorControl},
+                        {"Alt+", Platform::kAcceleratorAlt},
+                        {"Shift+", Platform::kAcceleratorShift}};
+        for (bool found = true; found;)
+        {
+            found = false;
+            for (const auto& p : prefixes)
+                if (name.rfind(p.prefix, 0) == 0)
+                {
+                    name.erase(0, std::strlen(p.prefix));
+                    modifiers |= p.modifier;
+                    found = true;
+                }
+        }
+        if (name.size() != 1)
+            return false;
+        key = uint32_t(uint8_t(name[0]));
+        return true;
+    };
+    std::vector<std::string> checked;
+    const Platform::Menu& bar = *frame.GetMenu();
+    for (size_t i = 0; i < bar.GetItemCount(); ++i)
+        if (const Platform::Menu* popup = bar.GetPopup(i))
+            for (size_t j = 0; j < popup->GetItemCount(); ++j)
+            {
+                const Platform::Menu::Item& item = popup->GetItem(j);
+                uint32_t key = 0;
+                uint8_t modifiers = 0;
+                if (!named(item.text, key, modifiers))
+                    continue;
+                EXPECT_EQ(frame.GetAccelerators().Find(key, false, modifiers).value_or(0), item.id) << item.text;
+                checked.push_back(Platform::PlainMenuText(item.text));
+            }
+    EXPECT_NE(std::find(checked.begin(), checked.end(), "Select"), checked.end());
+
+    // Pressed in the main window: Move's letter, then Select's, then Scale's.
+    const struct
+    {
+        char key;
+        int32_t mode;
+    } presses[] = {{'M', kEditorModeMove}, {'S', kEditorModeSelect}, {'C', kEditorModeScale}, {'S', kEditorModeSelect}};
+    for (const auto& press : presses)
+    {
+        SCOPED_TRACE(press.key);
+        Platform::QueuedMessage message;
+        message.window = m_Main->GetHandle();
+        message.message = Platform::kMessageKeyDown;
+        message.wParam = uintptr_t(press.key);
+        EXPECT_TRUE(m_Main->PreTranslateMessage(message));
+        EXPECT_EQ(frame.GetEditorCtrl().GetModeIndex(), press.mode);
+    }
+    frame.Leave();
     frame.Stop();
 }
 
