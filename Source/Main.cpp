@@ -128,8 +128,6 @@ void WriteGlStatistics(const char* path, const Platform::GlStatistics& counts, c
         std::fclose(file);
     }
 }
-// QV_GL_DRAWS names a file for the draws of one frame, each with its own pixels: that after the frame
-// QV_GL_DRAWS_FRAME says (the first without it). 0 with no file asked for, -1 for a frame not to be had.
 // A replay's wait ends once the screen shows (wait-screen) or the screen's list holds the rows (wait-rows).
 bool ReplayWaitEnded(const Platform::InputEvent& wait)
 {
@@ -143,6 +141,8 @@ bool ReplayWaitEnded(const Platform::InputEvent& wait)
     return list != nullptr && uint32_t(list->GetItemCount()) >= wait.code;
 }
 
+// QV_GL_DRAWS names a file for the draws of one frame, each with its own pixels: that after the frame
+// QV_GL_DRAWS_FRAME says (the first without it). 0 with no file asked for, -1 for a frame not to be had.
 int32_t ReadGlDrawsFrame(int32_t frames)
 {
     if (std::getenv("QV_GL_DRAWS") == nullptr)
