@@ -26,7 +26,7 @@ std::vector<std::string> AnnouncementLines()
     std::vector<std::string> lines;
     for (int32_t round = 0; round < kJoinBenchRounds; ++round)
         for (int32_t host = 0; host < kJoinBenchHosts; ++host)
-            lines.push_back("10.0." + std::to_string(host / 8) + "." + std::to_string(host % 8 + 2) + " Game " +
+            lines.push_back("127.0." + std::to_string(host / 8) + "." + std::to_string(host % 8 + 2) + " Game " +
                             std::to_string(host) + "|pw|23|Map" + std::to_string(round / kJoinBenchRoundsPerMap) +
                             "|#iGAMESETUP_TYPE_CONQUER#");
     return lines;

@@ -239,15 +239,15 @@ TEST(GameAnnouncementTest, LinesArePiecedAndDamagedOnesDroppedOrSaturated)
         const char* map;
         const char* type;
     } cases[] = {
-        {"10.0.0.2 Duel||23|Hill|#iGAMESETUP_TYPE_CONQUER#", true, "10.0.0.2", "Duel", "", 23, "Hill", "#iGAMESETUP_TYPE_CONQUER#"},
-        {"10.0.0.2 Duel|pw|22", true, "10.0.0.2", "Duel", "pw", 22, "", ""},
-        {"10.0.0.2 Duel", true, "10.0.0.2", "Duel", "", 0, "", ""},
-        {"10.0.0.2 ", true, "10.0.0.2", "", "", 0, "", ""},
-        {"10.0.0.2 G|p|99999999999|M|T", true, "10.0.0.2", "G", "p", INT32_MAX, "M", "T"},
-        {"10.0.0.2 G|p|23abc|M|T|extra", true, "10.0.0.2", "G", "p", 23, "M", "T"},
-        {"10.0.0.2 " + longName + "|p|23", true, "10.0.0.2", std::string(128, 'n'), "p", 23, "", ""},
-        {"10.0.0.2", false, "", "", "", 0, "", ""},
-        {std::string("10.0.0.2 G|p\0w|23", 17), true, "10.0.0.2", "G", "p", 0, "", ""},
+        {"127.0.0.2 Duel||23|Hill|#iGAMESETUP_TYPE_CONQUER#", true, "127.0.0.2", "Duel", "", 23, "Hill", "#iGAMESETUP_TYPE_CONQUER#"},
+        {"127.0.0.2 Duel|pw|22", true, "127.0.0.2", "Duel", "pw", 22, "", ""},
+        {"127.0.0.2 Duel", true, "127.0.0.2", "Duel", "", 0, "", ""},
+        {"127.0.0.2 ", true, "127.0.0.2", "", "", 0, "", ""},
+        {"127.0.0.2 G|p|99999999999|M|T", true, "127.0.0.2", "G", "p", INT32_MAX, "M", "T"},
+        {"127.0.0.2 G|p|23abc|M|T|extra", true, "127.0.0.2", "G", "p", 23, "M", "T"},
+        {"127.0.0.2 " + longName + "|p|23", true, "127.0.0.2", std::string(128, 'n'), "p", 23, "", ""},
+        {"127.0.0.2", false, "", "", "", 0, "", ""},
+        {std::string("127.0.0.2 G|p\0w|23", 18), true, "127.0.0.2", "G", "p", 0, "", ""},
         {std::string("\0l G|p|23", 9), false, "", "", "", 0, "", ""},
         {" Duel||23", false, "", "", "", 0, "", ""},
         {"", false, "", "", "", 0, "", ""},
@@ -273,16 +273,16 @@ TEST_F(MultiplayerScreensTest, AnAnnouncementUpdatesItsRowInPlaceAndOnlyWhenItCh
     cDialog::ShowScreen("JoinGameDialog");
     auto& join = Object<cJoinGameDialog>("JoinGameDialog");
     cVitrelListBox& list = List("JoinGameDialog", "GameList");
-    EXPECT_TRUE(join.AddOrUpdateGame(cString("10.0.0.2 Duel||23||")));
-    EXPECT_TRUE(join.AddOrUpdateGame(cString("10.0.0.3 Duel|x|23|Hill|#iGAMESETUP_TYPE_DEATHMATCH#")));
-    EXPECT_EQ(Text(list.GetItemText(0)), "Duel#t204##t431##t651#10.0.0.2");
+    EXPECT_TRUE(join.AddOrUpdateGame(cString("127.0.0.2 Duel||23||")));
+    EXPECT_TRUE(join.AddOrUpdateGame(cString("127.0.0.3 Duel|x|23|Hill|#iGAMESETUP_TYPE_DEATHMATCH#")));
+    EXPECT_EQ(Text(list.GetItemText(0)), "Duel#t204##t431##t651#127.0.0.2");
     const int64_t drawn = join.GetRowsDrawn();
-    EXPECT_FALSE(join.AddOrUpdateGame(cString("10.0.0.2 Duel||23||")));
+    EXPECT_FALSE(join.AddOrUpdateGame(cString("127.0.0.2 Duel||23||")));
     EXPECT_EQ(join.GetRowsDrawn(), drawn);
-    EXPECT_TRUE(join.AddOrUpdateGame(cString("10.0.0.2 Duel||23|Hill|#iGAMESETUP_TYPE_CONQUER#")));
+    EXPECT_TRUE(join.AddOrUpdateGame(cString("127.0.0.2 Duel||23|Hill|#iGAMESETUP_TYPE_CONQUER#")));
     ASSERT_EQ(list.GetItemCount(), 2);
-    EXPECT_EQ(Text(list.GetItemText(0)), "Duel#t204#Hill#t431##iGAMESETUP_TYPE_CONQUER##t651#10.0.0.2");
-    EXPECT_EQ(Text(list.GetItemText(1)), "Duel#t204#Hill#t431##iGAMESETUP_TYPE_DEATHMATCH##t651#10.0.0.3");
+    EXPECT_EQ(Text(list.GetItemText(0)), "Duel#t204#Hill#t431##iGAMESETUP_TYPE_CONQUER##t651#127.0.0.2");
+    EXPECT_EQ(Text(list.GetItemText(1)), "Duel#t204#Hill#t431##iGAMESETUP_TYPE_DEATHMATCH##t651#127.0.0.3");
     EXPECT_FALSE(join.AddOrUpdateGame(cString("no-space-here")));
     EXPECT_EQ(list.GetItemCount(), 2);
 
@@ -300,7 +300,7 @@ TEST_F(MultiplayerScreensTest, TheListHoldsSixtyFourGamesAndSaysSoOnce)
     auto& join = Object<cJoinGameDialog>("JoinGameDialog");
     testing::internal::CaptureStderr();
     for (int32_t i = 0; i < kMaxListedGames + 10; ++i)
-        join.AddOrUpdateGame(cString(("10.0.1." + std::to_string(i) + " Game|p|23|M|T").c_str()));
+        join.AddOrUpdateGame(cString(("127.0.1." + std::to_string(i) + " Game|p|23|M|T").c_str()));
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(List("JoinGameDialog", "GameList").GetItemCount(), kMaxListedGames);
     EXPECT_EQ(join.GetGames().size(), size_t(kMaxListedGames));
@@ -309,7 +309,7 @@ TEST_F(MultiplayerScreensTest, TheListHoldsSixtyFourGamesAndSaysSoOnce)
         ++count;
     EXPECT_EQ(count, 1u) << told;
     // A listed game still takes its changes.
-    EXPECT_TRUE(join.AddOrUpdateGame(cString("10.0.1.0 Game|p|23|Other|T")));
+    EXPECT_TRUE(join.AddOrUpdateGame(cString("127.0.1.0 Game|p|23|Other|T")));
 }
 
 TEST_F(MultiplayerScreensTest, TheVersionComesBeforeThePasswordWhichMustMatchExactly)
@@ -317,9 +317,9 @@ TEST_F(MultiplayerScreensTest, TheVersionComesBeforeThePasswordWhichMustMatchExa
     Start();
     cDialog::ShowScreen("JoinGameDialog");
     auto& join = Object<cJoinGameDialog>("JoinGameDialog");
-    join.AddOrUpdateGame(cString("10.0.0.2 Old|pw|22|Hill|T"));
-    join.AddOrUpdateGame(cString("10.0.0.3 Duel night|pw|23|Hill|T"));
-    join.AddOrUpdateGame(cString("10.0.0.4 Open||23|Hill|T"));
+    join.AddOrUpdateGame(cString("127.0.0.2 Old|pw|22|Hill|T"));
+    join.AddOrUpdateGame(cString("127.0.0.3 Duel night|pw|23|Hill|T"));
+    join.AddOrUpdateGame(cString("127.0.0.4 Open||23|Hill|T"));
     cVitrelListBox& list = List("JoinGameDialog", "GameList");
 
     list.SetCursor(0);
