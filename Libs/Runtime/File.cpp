@@ -274,6 +274,11 @@ bool FileExists(const cString& name)
     return stream.Open(View(name), Platform::FileAccess::Read);
 }
 
+bool FolderExists(const cString& name)
+{
+    return !name.IsEmpty() && Platform::IsDirectory(View(name));
+}
+
 int32_t GetFileSize(const cString& name)
 {
     Platform::FileStream stream;

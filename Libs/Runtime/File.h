@@ -93,5 +93,6 @@ cString GetDirectoryPath(const cString& path);   // GetDirectory(path) + "\"
 
 // File queries; they never throw.
 bool FileExists(const cString& name);      // false for an empty name; else whether it opens for reading
+bool FolderExists(const cString& name);    // false for an empty name; else whether it names a folder
 int32_t GetFileSize(const cString& name);  // 0 when the file cannot be opened
 int32_t RemoveFile(const cString& name);   // makes the file writable and deletes it: 0, or -1 on failure

@@ -89,16 +89,17 @@ TEST_F(QvCutSceneProcess, CreditsRollFromTheMainMenuAndEscapeBringsTheMenuBack)
     const int y = 518 * 569 / 768;
     {
         std::ofstream replay(Folder() / "credits.txt", std::ios::binary | std::ios::trunc);
-        replay << "7 motion " << x << " " << y << " 0 0\n9 button left down " << x << " " << y << "\n10 button left up " << x
+        replay << SkippingStartFilms("") << "7 motion " << x << " " << y << " 0 0\n9 button left down " << x << " " << y << "\n10 button left up " << x
                << " " << y << "\n60 key 0x1b 0x01 down\n61 key 0x1b 0x01 up\n";
     }
     const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
     std::string output;
-    ASSERT_EQ(Run({"-window", "-gfx", "null", "-sound", "off", "-frames", "200", "-report-screens", "-input-replay",
-                   "credits.txt"},
+    ASSERT_EQ(Run({"-window", "-gfx", "null", "-sound", "off", "-frames", std::to_string(200 + kStartFilmsSkipFrames),
+                   "-report-screens", "-input-replay", "credits.txt"},
                   output),
               0)
         << output;
+    output = FramesFromTheMenu(output);
     std::smatch shown;
     ASSERT_TRUE(std::regex_search(output, shown, std::regex("Qv: screen CreditsScreen shown at frame ([0-9]+)"))) << output;
     EXPECT_EQ(std::stoi(shown[1].str()), 10) << output;

@@ -1,5 +1,5 @@
 // The front end drawn by the built program on OpenGL, against committed PNG references (within a tolerance
-// per channel and a small share of pixels): the main menu after 300 frames, the diary of an axis campaign
+// per channel and a small share of pixels): the main menu 300 frames after the start films, the diary of an axis campaign
 // reached by recorded clicks and a key past its film, and the scenario list with every item listed by the designers' switch. On a
 // mismatch the test writes the actual picture and a difference picture into the current folder; run it
 // with QV_FRONT_END_WRITE_REFERENCE=<folder> to make the references, and look at them before committing.
@@ -32,13 +32,10 @@ class QvFrontEndImage : public SampleDataRun
 protected:
     void DrawsAsItsReference(const std::string& replay, int frames, const char* reference)
     {
-        std::vector<std::string> arguments = {"-gfx", "gl", "-sound", "off", "-frames", std::to_string(frames),
-                                              "-screenshot", "front.bmp"};
-        if (!replay.empty())
-        {
-            std::ofstream(Folder() / "replay.txt", std::ios::binary | std::ios::trunc) << replay;
-            arguments.insert(arguments.end(), {"-input-replay", "replay.txt"});
-        }
+        std::vector<std::string> arguments = {"-gfx", "gl", "-sound", "off", "-frames",
+                                              std::to_string(frames + kStartFilmsSkipFrames), "-screenshot", "front.bmp",
+                                              "-input-replay", "replay.txt"};
+        std::ofstream(Folder() / "replay.txt", std::ios::binary | std::ios::trunc) << SkippingStartFilms(replay);
         std::string output;
         const int32_t exitCode = Run(arguments, output);
         if (exitCode == kFrontEndNoVideo && output.find("OpenGL cannot start") != std::string::npos)

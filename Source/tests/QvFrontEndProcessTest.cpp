@@ -48,11 +48,14 @@ class QvFrontEndProcess : public SampleDataRun
 protected:
     int32_t Play(const std::string& replay, int frames, std::string& output)
     {
-        std::ofstream(Folder() / "replay.txt", std::ios::binary | std::ios::trunc) << replay;
+        std::ofstream(Folder() / "replay.txt", std::ios::binary | std::ios::trunc) << SkippingStartFilms(replay);
         const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
-        return Run({"-window", "-gfx", "null", "-sound", "off", "-frames", std::to_string(frames), "-report-screens",
-                    "-report-desktop", "-input-replay", "replay.txt"},
-                   output);
+        const int32_t exitCode = Run({"-window", "-gfx", "null", "-sound", "off", "-frames",
+                                      std::to_string(frames + kStartFilmsSkipFrames), "-report-screens",
+                                      "-report-desktop", "-input-replay", "replay.txt"},
+                                     output);
+        output = FramesFromTheMenu(output);
+        return exitCode;
     }
     // The screen lines in the order the run printed them ("NAME shown at frame F").
     static std::vector<std::string> ScreenLines(const std::string& output)
@@ -136,7 +139,10 @@ TEST_F(QvFrontEndProcess, AFreshProfilePicksTheSampleScenarioWinsItsBattleAndCom
         "MessageWindow left at frame 691",     "SoundMessage left at frame 691",      "MissionEndDialog2 left at frame 711",
         "MainMenu shown at frame 711",         "MessageWindow shown at frame 731"};
     EXPECT_EQ(ScreenLines(output), road) << output;
-    EXPECT_NE(output.find("Qv: mission ended: victory, state 1, in frame 615,"), std::string::npos) << output;
+    // The program's frame: the start films' skip comes before it.
+    EXPECT_NE(output.find("Qv: mission ended: victory, state 1, in frame " + std::to_string(615 + kStartFilmsSkipFrames) + ","),
+              std::string::npos)
+        << output;
     // Ended by Exit's Yes, well before the last frame.
     EXPECT_NE(output.find("Qv: desktop at the end"), std::string::npos) << output;
 }

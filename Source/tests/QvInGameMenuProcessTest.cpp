@@ -199,11 +199,14 @@ protected:
     }
     int32_t PlayFrontEnd(const std::string& replay, int frames, std::string& output)
     {
-        std::ofstream(Folder() / "menu-replay.txt", std::ios::binary | std::ios::trunc) << replay;
+        std::ofstream(Folder() / "menu-replay.txt", std::ios::binary | std::ios::trunc) << SkippingStartFilms(replay);
         const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
-        return Run({"-window", "-gfx", "null", "-sound", "off", "-frames", std::to_string(frames), "-report-screens",
-                    "-input-replay", "menu-replay.txt"},
-                   output);
+        const int32_t exitCode = Run({"-window", "-gfx", "null", "-sound", "off", "-frames",
+                                      std::to_string(frames + kStartFilmsSkipFrames), "-report-screens", "-input-replay",
+                                      "menu-replay.txt"},
+                                     output);
+        output = FramesFromTheMenu(output);
+        return exitCode;
     }
     // The player's team's units in the save "Mine", as the program's -load counts them.
     std::string PlayersUnitsSaved()

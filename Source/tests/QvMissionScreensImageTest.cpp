@@ -56,11 +56,12 @@ protected:
     void DrawAsTheirReferences(const std::string& replay, int frames,
                                const std::vector<std::pair<int, const char*>>& pictures)
     {
-        std::ofstream(Folder() / "replay.txt", std::ios::binary | std::ios::trunc) << replay;
-        std::vector<std::string> arguments = {"-gfx", "gl", "-sound", "off", "-frames", std::to_string(frames),
-                                              "-input-replay", "replay.txt"};
+        std::ofstream(Folder() / "replay.txt", std::ios::binary | std::ios::trunc) << SkippingStartFilms(replay);
+        std::vector<std::string> arguments = {"-gfx", "gl", "-sound", "off", "-frames",
+                                              std::to_string(frames + kStartFilmsSkipFrames), "-input-replay", "replay.txt"};
         for (const auto& [frame, name] : pictures)
-            arguments.insert(arguments.end(), {"-screenshot-at", std::to_string(frame), std::string(name) + ".bmp"});
+            arguments.insert(arguments.end(), {"-screenshot-at", std::to_string(frame + kStartFilmsSkipFrames),
+                                               std::string(name) + ".bmp"});
         std::string output;
         const int32_t exitCode = Run(arguments, output);
         if (exitCode == kMissionScreensNoVideo && output.find("OpenGL cannot start") != std::string::npos)

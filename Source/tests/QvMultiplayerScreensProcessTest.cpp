@@ -86,6 +86,9 @@ private:
 // The screens' buttons and fields, by their centres in the sample's layout.
 void ToMultiplayerMenu(cScreensReplay& replay, const std::string& name)
 {
+    // Escape skips the start films.
+    replay.Key("0x1b", "0x01");
+    replay.WaitScreen("MainMenu");
     replay.Click(512, 368); // the main menu's Multiplayer
     replay.WaitScreen("MultiplayerMenu");
     replay.Click(512, 274); // the name

@@ -53,12 +53,14 @@ class QvOptionsProcess : public SampleDataRun
 protected:
     int32_t Play(const std::string& replay, int frames, std::vector<std::string> more, std::string& output)
     {
-        std::ofstream(Folder() / "replay.txt", std::ios::binary | std::ios::trunc) << replay;
+        std::ofstream(Folder() / "replay.txt", std::ios::binary | std::ios::trunc) << SkippingStartFilms(replay);
         const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
-        std::vector<std::string> arguments = {"-window", "-frames", std::to_string(frames),
+        std::vector<std::string> arguments = {"-window", "-frames", std::to_string(frames + kStartFilmsSkipFrames),
                                               "-report-screens", "-report-desktop", "-input-replay", "replay.txt"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return Run(arguments, output);
+        const int32_t exitCode = Run(arguments, output);
+        output = FramesFromTheMenu(output);
+        return exitCode;
     }
     // The profile's number under "Options", -1 without the key.
     int Stored(const std::string& key)

@@ -60,6 +60,45 @@ protected:
 
     std::filesystem::path Folder() const { return m_Folder.GetPath(); }
 
+    // A run that starts at the front end meets the start films first, and skips them as a person does:
+    // Escape on the film screen, then the replay waits for the main menu and its later lines count their
+    // frames from there. The skip takes the film screen's second of black.
+    static constexpr int kStartFilmsSkipFrames = 27;
+    static std::string SkippingStartFilms(const std::string& replay)
+    {
+        return "1 key 0x1b 0x01 down\n1 key 0x1b 0x01 up\n1 wait-screen MainMenu\n" + replay;
+    }
+    // The output of such a run with its screens' frames counted from the main menu, as its replay counts
+    // them; the film screen's lines of the skip are checked and left out.
+    static std::string FramesFromTheMenu(const std::string& output)
+    {
+        const std::string shown = "Qv: screen DummyMovie shown at frame 1\n";
+        const std::string left = "Qv: screen DummyMovie left at frame " + std::to_string(kStartFilmsSkipFrames + 1) + "\n";
+        const size_t shownAt = output.find(shown);
+        const size_t leftAt = output.find(left);
+        EXPECT_TRUE(shownAt != std::string::npos && leftAt != std::string::npos) << "the start films were not skipped\n"
+                                                                                 << output;
+        std::string result;
+        const std::string prefix = "Qv: screen ";
+        const std::string frame = " at frame ";
+        size_t from = 0;
+        while (from < output.size())
+        {
+            size_t end = output.find('\n', from);
+            end = end == std::string::npos ? output.size() : end + 1;
+            std::string line = output.substr(from, end - from);
+            const size_t number = line.find(frame);
+            if (from == shownAt || from == leftAt)
+                line.clear();
+            else if (line.rfind(prefix, 0) == 0 && number != std::string::npos)
+                line = line.substr(0, number + frame.size()) +
+                       std::to_string(std::atoi(line.c_str() + number + frame.size()) - kStartFilmsSkipFrames) + "\n";
+            result += line;
+            from = end;
+        }
+        return result;
+    }
+
     // The window's size in the run folder's local settings, so that its client area is the whole 1024 x 768 of
     // the interface, pixel for pixel (the default window's 788 x 569 shows it scaled).
     void WholeInterfaceWindow()

@@ -352,12 +352,24 @@ void cScreenRegistry::QueueStartFilms()
     m_StartFilms.clear();
     for (const char* film : {"Movie/KV_Logo.bik", "Movie/ZM_Logo.bik", "Movie/story_intro.bik"})
         m_StartFilms.emplace_back(film);
+    // A film is a file to one decoder and a folder of frames to another.
     const cString localLogo = cString("Movie/") + LanguageFolderOf(kLanguageSetting.Get()) + "/GameLogo.bik";
-    m_StartFilms.push_back(FileExists(localLogo) ? localLogo : cString("Movie/GameLogo.bik"));
-    // Until the film screen plays the queue, the front end follows at once, as it does after the last film
-    // (the change is carried out once the one being announced is over).
-    if (cQVGame* game = cQVGame::FindInstance())
-        game->SetGameState(kRegistryStateFrontEnd);
+    const bool localised = FileExists(localLogo) || FolderExists(localLogo);
+    m_StartFilms.push_back(localised ? localLogo : cString("Movie/GameLogo.bik"));
+    auto* player = dynamic_cast<cDummyMovie*>(GetReference("DummyMovie"));
+    if (player == nullptr)
+    {
+        // A plain screen plays nothing: the front end follows at once, as after the last film (the change
+        // is carried out once the one being announced is over).
+        if (cQVGame* game = cQVGame::FindInstance())
+            game->SetGameState(kRegistryStateFrontEnd);
+        return;
+    }
+    // No follow-up: the end of the list sets the front end's state.
+    player->SetMovie(m_StartFilms.front(), nullptr, 0);
+    for (size_t i = 1; i < m_StartFilms.size(); ++i)
+        player->AddMovie(m_StartFilms[i]);
+    cDialog::ShowScreen("DummyMovie");
 }
 
 void cScreenRegistry::StartListening()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/ObjectRef.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameModes.h"
@@ -129,9 +131,9 @@ TEST_F(ScreenRegistryTest, EachGameStateShowsItsScreensAndLeavingItHidesThem)
     };
     const tStep steps[] = {
         {0, {"MainMenuBackground shown", "MainMenu shown"}},
-        // The films are queued and, until the film screen plays them, the front end comes back at once.
-        {2, {}},
-        {3, {"MissionEndDialog2 shown", "MainMenu left"}},
+        // The film screen plays the queued films; the front end comes at the end of the list.
+        {2, {"MainMenuBackground left", "MainMenu left", "DummyMovie shown"}},
+        {3, {"DummyMovie left", "MainMenuBackground shown", "MissionEndDialog2 shown"}},
         // Leaving the results keeps the background; the in-game interface shows its spoken messages' screen.
         {1, {"MissionEndDialog2 left", "SoundMessage shown"}},
         {4, {"SoundMessage left"}},
@@ -160,6 +162,29 @@ TEST_F(ScreenRegistryTest, EachGameStateShowsItsScreensAndLeavingItHidesThem)
     const char* queued[] = {"Movie/KV_Logo.bik", "Movie/ZM_Logo.bik", "Movie/story_intro.bik", "Movie/GameLogo.bik"};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(std::string(films[i].GetText()), queued[i]);
+}
+
+// The logo of the language's folder is a film of frames there: a folder, not a file.
+TEST_F(ScreenRegistryTest, TheStartFilmsEndInTheLanguagesLogoWhenItsFilmExists)
+{
+    cUserInterface ui;
+    ui.Init();
+    const std::filesystem::path before = std::filesystem::current_path();
+    Platform::TemporaryDirectory folder;
+    std::filesystem::current_path(folder.GetPath());
+    for (bool present : {false, true})
+    {
+        SCOPED_TRACE(present);
+        if (present)
+            std::filesystem::create_directories("Movie/English/GameLogo.bik");
+        cQVGame::GetInstance()->SetGameState(kRegistryStateFilms);
+        const std::vector<cString>& films = ui.GetScreenRegistry()->GetStartFilms();
+        ASSERT_EQ(films.size(), 4u);
+        EXPECT_EQ(std::string(films[3].GetText()), present ? "Movie/English/GameLogo.bik" : "Movie/GameLogo.bik");
+        EXPECT_TRUE(ScreenNamed("DummyMovie")->IsActive());
+        cQVGame::GetInstance()->SetGameState(kGameStateEditing);
+    }
+    std::filesystem::current_path(before);
 }
 
 TEST_F(ScreenRegistryTest, TheMissionOverStateShowsTheResultsOfItsKindOfPlay)
