@@ -416,7 +416,10 @@ void cEditorFrame::OnWorldRemoved(cRoutedMessage*)
 {
     m_GameViewport = nullptr;
     m_Ctrl->ClearSelection();
+    // The viewport dies with the world: the control must not keep it (a failed load announces no new
+    // world, and the frame's Render would place the dead viewport in the pane).
     m_Ctrl->Deactivate();
+    m_Ctrl->SetGameViewport(nullptr);
 }
 
 void cEditorFrame::ShowStatusMessage(const cString& text, float seconds)

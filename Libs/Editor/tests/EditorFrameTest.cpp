@@ -504,6 +504,29 @@ TEST_F(EditorFrameTest, TheWorldsViewFillsTheMainPaneWhileTheEditorIsCurrent)
     StopEngineAndGame();
 }
 
+// A level that ends while the editor is current takes its viewport along: the control lets it go, so the
+// frame's next Render and leaving touch no dead viewport (under ASan a kept one is a use after free).
+TEST_F(EditorFrameTest, AWorldEndingWhileTheEditorIsCurrentLeavesTheControlWithoutItsViewport)
+{
+    ASSERT_NE(StartEngineWithALevel(), nullptr);
+    {
+        cLevelEditorFrameSeam frame;
+        frame.SetMenuResource(128);
+        frame.Start();
+        frame.Enter(cString());
+        ASSERT_NE(frame.GetEditorCtrl().GetGameViewport(), nullptr);
+        cGame::GetInstance()->DestroyWorld();
+        EXPECT_EQ(frame.GetEditorCtrl().GetGameViewport(), nullptr);
+        EXPECT_FALSE(frame.GetEditorCtrl().IsActive());
+        EXPECT_FALSE(frame.GetEditorCtrl().PickNodeAt(tVec2(0.5f, 0.5f)));
+        frame.Render();
+        frame.Leave();
+        frame.Stop();
+        m_Main->SetMainFrameMenu(nullptr);
+    }
+    StopEngineAndGame();
+}
+
 namespace
 {
 class EditorFrameSelectionTest : public EditorTest::WorldFixture
