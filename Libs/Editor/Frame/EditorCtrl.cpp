@@ -570,6 +570,8 @@ void cEditorCtrl::Render()
             viewport.m_Left = game.m_Left;
             viewport.m_Top = game.m_Top;
             viewport.SetCamera(withCamera ? passCamera : nullptr);
+            // Its rectangle is the game's of this frame.
+            viewport.InvalidateProjection();
         }
         if (g_Render != nullptr)
             g_Render->BeginView(&viewport);
