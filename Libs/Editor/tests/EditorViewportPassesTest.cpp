@@ -127,6 +127,42 @@ TEST_F(EditorViewportPassesTest, EachPassRaisesItsEventInItsViewAndALeavingListe
     m_Ctrl->Deactivate();
 }
 
+// The later passes take the game view's rectangle of this frame, and their pictures its shape, though the
+// camera did not change.
+TEST_F(EditorViewportPassesTest, ThePassesTakeTheGameViewsRectangleAndShapeEachFrame)
+{
+    m_Ctrl->SetView(kEditorViewPerspective);
+    m_Ctrl->Activate();
+    m_Ctrl->Render();
+    const struct
+    {
+        float width;
+        float height;
+        float left;
+    } cases[] = {{1.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 0.0f}, {0.25f, 0.5f, 0.75f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.height);
+        m_Viewport.m_WidthFraction = c.width;
+        m_Viewport.m_HeightFraction = c.height;
+        m_Viewport.m_Left = c.left;
+        m_Render.ClearCalls();
+        m_Ctrl->Render();
+        const std::vector<cTViewport*> views = Views();
+        ASSERT_EQ(views.size(), 5u);
+        for (const size_t pass : {size_t(1), size_t(3)})
+        {
+            cTViewport& viewport = *views[pass];
+            EXPECT_EQ(viewport.m_HeightFraction, c.height) << pass;
+            EXPECT_EQ(viewport.m_Left, c.left) << pass;
+            // As the renderer asks while it draws the pass.
+            viewport.GetProjection();
+            EXPECT_FLOAT_EQ(viewport.GetAspect(), (640.0f * c.width) / (480.0f * c.height)) << pass;
+        }
+    }
+    m_Ctrl->Deactivate();
+}
+
 // Effects that ask for fog this frame (a fog sphere around the camera) fog the effects' pass.
 class cFoggingServer : public cEffectServer
 {
