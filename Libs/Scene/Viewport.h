@@ -92,6 +92,13 @@ public:
     float GetScaleAtDistance(float distance);
     // The aspect of the last projection.
     float GetAspect() const { return m_Aspect; }
+    // The next projection is built anew: a changed rectangle is not seen otherwise (only the camera's and
+    // the renderer's changes are).
+    void InvalidateProjection()
+    {
+        m_CameraTag = -1;
+        m_RendererTag = -1;
+    }
 
     uint32_t m_BackgroundColor = 0xFF000000u;
     uint32_t m_SecondRenderValue = 0;

@@ -18,6 +18,7 @@
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TLight.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/DebugOutput.h"
@@ -43,6 +44,17 @@ tVec2 SortedPair(const tVec2& range)
 tVec3 EditorFrameRow(const tMatrix4& frame, int32_t row)
 {
     return tVec3(frame[row * 4], frame[row * 4 + 1], frame[row * 4 + 2]);
+}
+
+// Only the translation: the node keeps its own turn and scale.
+void PlaceEditorNodeAtEye(cTNode& node, cTCamera& camera)
+{
+    const tMatrix4& eye = camera.GetWorldMatrix();
+    tMatrix4& place = node.GetLocalMatrixForWriting();
+    place[12] = eye[12];
+    place[13] = eye[13];
+    place[14] = eye[14];
+    node.InvalidateTransforms();
 }
 } // namespace
 
@@ -102,6 +114,8 @@ cEditorCtrl::cEditorCtrl()
     m_Modes[kEditorModeViewZoom] = std::make_unique<cEditorModeViewZoom>(*this);
     m_Modes[kEditorModeViewRotate] = std::make_unique<cEditorModeViewRotate>(*this);
     m_Text = std::make_unique<EditorPrimText>(cString(kEditorTextFace), kEditorTextPixels);
+    m_Headlight = new cTLight();
+    m_Headlight->Register();
     ReadScreenSize();
 }
 
@@ -556,6 +570,8 @@ void cEditorCtrl::Render()
             viewport.m_Left = game.m_Left;
             viewport.m_Top = game.m_Top;
             viewport.SetCamera(withCamera ? passCamera : nullptr);
+            // Its rectangle is the game's of this frame.
+            viewport.InvalidateProjection();
         }
         if (g_Render != nullptr)
             g_Render->BeginView(&viewport);
@@ -569,6 +585,8 @@ void cEditorCtrl::Render()
         viewport.m_FurtherValues[1] = 0.0f;
     };
 
+    if (camera)
+        PlaceEditorNodeAtEye(*m_Headlight, *camera);
     view.Update();
     m_PassViewports[0].m_BackgroundColor = m_BackgroundColor;
     noRange(m_PassViewports[0]);
@@ -587,17 +605,13 @@ void cEditorCtrl::Render()
     effects.m_FurtherValues[0] = fogged ? fogStart : game.m_FurtherValues[0];
     effects.m_FurtherValues[1] = fogged ? fogDistance : game.m_FurtherValues[1];
     begin(effects, true, camera);
+    m_Headlight->Render(0);
     FireEditorEvent(1);
     drawQueued(0);
     if (m_BackgroundModel && camera)
     {
         // The background stands around the eye wherever it goes.
-        const tMatrix4& eye = camera->GetWorldMatrix();
-        tMatrix4& place = m_BackgroundModel->GetLocalMatrixForWriting();
-        place[12] = eye[12];
-        place[13] = eye[13];
-        place[14] = eye[14];
-        m_BackgroundModel->InvalidateTransforms();
+        PlaceEditorNodeAtEye(*m_BackgroundModel, *camera);
         m_BackgroundModel->Render(0);
     }
     end();
@@ -620,6 +634,7 @@ void cEditorCtrl::Render()
 
     noRange(m_PassViewports[2]);
     begin(m_PassViewports[2], true, camera);
+    m_Headlight->Render(0);
     FireEditorEvent(3);
     drawQueued(2);
     view.DrawOverlay();

@@ -25,6 +25,7 @@ class EditorPrim;
 class EditorPrimBBox;
 class EditorPrimText;
 class cEditorRCS;
+class cTLight;
 
 // What a host of the control drives: its activation and its drawing.
 class IEditorControl : public cReferencedObject
@@ -182,6 +183,10 @@ public:
     EditorPrimText& GetText() const { return *m_Text; }
     // The brackets drawn around the selected nodes, one slot per selection entry, made on first need.
     const std::vector<std::unique_ptr<EditorPrimBBox>>& GetSelectionBoxes() const { return m_SelectionBoxes; }
+    // Lights the effects' and the handles' passes from the eye.
+    const tRefPtr<cTLight>& GetHeadlight() const { return m_Headlight; }
+    // The model drawn around the eye in the effects' pass; null when none loaded.
+    const tRefPtr<cTNode>& GetBackgroundModelNode() const { return m_BackgroundModel; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -207,6 +212,7 @@ private:
     std::vector<std::unique_ptr<EditorPrimBBox>> m_SelectionBoxes;
     std::unique_ptr<EditorPrimText> m_Text;
     tRefPtr<cTNode> m_BackgroundModel;
+    tRefPtr<cTLight> m_Headlight;
     tVec2 m_MousePosition;
     tVec2 m_ScreenSize{1.0f, 1.0f};
 

@@ -48,6 +48,16 @@ cTViewport* RunningViewport()
     cWorld* world = RunningWorld();
     return world != nullptr ? world->GetMainView() : nullptr;
 }
+
+// A pane of another shape (bars docked or hidden, the editor left) gives the picture another aspect.
+void PlaceEditorViewportInPane(const cMainFrame& main, cTViewport& viewport)
+{
+    const float before[4] = {viewport.m_Left, viewport.m_Top, viewport.m_WidthFraction, viewport.m_HeightFraction};
+    main.PlaceViewportInMainPane(viewport);
+    if (before[2] != viewport.m_WidthFraction || before[3] != viewport.m_HeightFraction || before[0] != viewport.m_Left ||
+        before[1] != viewport.m_Top)
+        viewport.InvalidateProjection();
+}
 } // namespace
 
 const Platform::MessageMapBase* cEditorFunc::ThisMessageMap()
@@ -164,7 +174,7 @@ void cEditorFrame::Render()
     // The 3D view fills the main pane of the back buffer, around which the bars are drawn.
     cMainFrame* main = GetMainFrame();
     if (cTViewport* viewport = m_Ctrl->GetGameViewport(); viewport != nullptr && main != nullptr)
-        main->PlaceViewportInMainPane(*viewport);
+        PlaceEditorViewportInPane(*main, *viewport);
     m_Ctrl->Render();
 }
 
@@ -282,7 +292,7 @@ void cEditorFrame::Leave()
         main->RecalcMainFrameLayout();
         // The game's view takes the whole area again.
         if (cTViewport* viewport = RunningViewport())
-            main->PlaceViewportInMainPane(*viewport);
+            PlaceEditorViewportInPane(*main, *viewport);
     }
     // The tool stays current; Enter does not activate it again.
     if (m_CurrentTool != nullptr)
@@ -416,7 +426,10 @@ void cEditorFrame::OnWorldRemoved(cRoutedMessage*)
 {
     m_GameViewport = nullptr;
     m_Ctrl->ClearSelection();
+    // The viewport dies with the world: the control must not keep it (a failed load announces no new
+    // world, and the frame's Render would place the dead viewport in the pane).
     m_Ctrl->Deactivate();
+    m_Ctrl->SetGameViewport(nullptr);
 }
 
 void cEditorFrame::ShowStatusMessage(const cString& text, float seconds)

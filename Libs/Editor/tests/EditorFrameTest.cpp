@@ -504,6 +504,69 @@ TEST_F(EditorFrameTest, TheWorldsViewFillsTheMainPaneWhileTheEditorIsCurrent)
     StopEngineAndGame();
 }
 
+// The picture takes the pane's shape whenever the pane changes (the status bar hidden), though neither the
+// camera nor the renderer changed.
+TEST_F(EditorFrameTest, TheWorldsViewsPictureTakesThePanesShapeAsThePaneChanges)
+{
+    cRecordingRender render;
+    cWorld* world = StartEngineWithALevel();
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(g_Engine->SetRenderer(cRecordingRender::kDefaultTypeName), 1);
+    Platform::UiRect client;
+    ASSERT_TRUE(m_Main->GetClientRect(client));
+    g_Render->OpenWindow({}, {});
+    g_Render->ResizeWindow(client.Width(), client.Height());
+    cTViewport& view = *world->GetMainView();
+    {
+        cLevelEditorFrameSeam frame;
+        frame.SetMenuResource(128);
+        frame.Start();
+        frame.Enter(cString());
+        ASSERT_NE(frame.GetStatusBar(), nullptr);
+        const auto expectPaneShape = [&](const char* what) {
+            SCOPED_TRACE(what);
+            const Platform::UiRect pane = m_Main->GetMainPaneRect();
+            // The frame sizes the render window it has; this test has none, so the picture is the client's.
+            g_Render->ResizeWindow(client.Width(), client.Height());
+            view.GetProjection();
+            EXPECT_NEAR(view.GetAspect(), float(pane.Width()) / float(pane.Height()), 1e-4f);
+        };
+        frame.Render();
+        expectPaneShape("entered");
+        frame.GetStatusBar()->ShowWindow(Platform::kShowHide);
+        m_Main->RecalcMainFrameLayout();
+        frame.Render();
+        expectPaneShape("without the status bar");
+        frame.Leave();
+        frame.Stop();
+        m_Main->SetMainFrameMenu(nullptr);
+    }
+    StopEngineAndGame();
+}
+
+// A level that ends while the editor is current takes its viewport along: the control lets it go, so the
+// frame's next Render and leaving touch no dead viewport (under ASan a kept one is a use after free).
+TEST_F(EditorFrameTest, AWorldEndingWhileTheEditorIsCurrentLeavesTheControlWithoutItsViewport)
+{
+    ASSERT_NE(StartEngineWithALevel(), nullptr);
+    {
+        cLevelEditorFrameSeam frame;
+        frame.SetMenuResource(128);
+        frame.Start();
+        frame.Enter(cString());
+        ASSERT_NE(frame.GetEditorCtrl().GetGameViewport(), nullptr);
+        cGame::GetInstance()->DestroyWorld();
+        EXPECT_EQ(frame.GetEditorCtrl().GetGameViewport(), nullptr);
+        EXPECT_FALSE(frame.GetEditorCtrl().IsActive());
+        EXPECT_FALSE(frame.GetEditorCtrl().PickNodeAt(tVec2(0.5f, 0.5f)));
+        frame.Render();
+        frame.Leave();
+        frame.Stop();
+        m_Main->SetMainFrameMenu(nullptr);
+    }
+    StopEngineAndGame();
+}
+
 namespace
 {
 class EditorFrameSelectionTest : public EditorTest::WorldFixture

@@ -5,9 +5,13 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Viewport/EditorPrimText.h"
+#include "Libs/Editor/tests/BoxedEntities.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/FileLoader.h"
+#include "Libs/Scene/TLight.h"
 #include "Platform/Font/GlyphRasterizer.h"
 
 namespace EditorTest
@@ -123,6 +127,42 @@ TEST_F(EditorViewportPassesTest, EachPassRaisesItsEventInItsViewAndALeavingListe
     m_Ctrl->Deactivate();
 }
 
+// The later passes take the game view's rectangle of this frame, and their pictures its shape, though the
+// camera did not change.
+TEST_F(EditorViewportPassesTest, ThePassesTakeTheGameViewsRectangleAndShapeEachFrame)
+{
+    m_Ctrl->SetView(kEditorViewPerspective);
+    m_Ctrl->Activate();
+    m_Ctrl->Render();
+    const struct
+    {
+        float width;
+        float height;
+        float left;
+    } cases[] = {{1.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 0.0f}, {0.25f, 0.5f, 0.75f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.height);
+        m_Viewport.m_WidthFraction = c.width;
+        m_Viewport.m_HeightFraction = c.height;
+        m_Viewport.m_Left = c.left;
+        m_Render.ClearCalls();
+        m_Ctrl->Render();
+        const std::vector<cTViewport*> views = Views();
+        ASSERT_EQ(views.size(), 5u);
+        for (const size_t pass : {size_t(1), size_t(3)})
+        {
+            cTViewport& viewport = *views[pass];
+            EXPECT_EQ(viewport.m_HeightFraction, c.height) << pass;
+            EXPECT_EQ(viewport.m_Left, c.left) << pass;
+            // As the renderer asks while it draws the pass.
+            viewport.GetProjection();
+            EXPECT_FLOAT_EQ(viewport.GetAspect(), (640.0f * c.width) / (480.0f * c.height)) << pass;
+        }
+    }
+    m_Ctrl->Deactivate();
+}
+
 // Effects that ask for fog this frame (a fog sphere around the camera) fog the effects' pass.
 class cFoggingServer : public cEffectServer
 {
@@ -183,6 +223,89 @@ TEST_F(EditorViewportPassesTest, SelectionBoxesFollowTheNodesWorldMatrixAndBoxCe
     m_Ctrl->Render();
     EXPECT_EQ(m_Ctrl->GetSelectionBoxes()[0]->m_Size, tVec3());
     EXPECT_EQ(m_Ctrl->GetSelectionBoxes()[0].get(), &box) << "the slot's brackets are kept";
+    m_Ctrl->Deactivate();
+}
+
+// The headlight lights the effects' and the handles' passes from the eye; the background model is drawn
+// in the effects' pass around the eye, keeping its own turn, and follows the eye to its next place.
+TEST_F(EditorViewportPassesTest, TheHeadlightAndTheBackgroundModelStandAtTheEye)
+{
+    cBoxedModelLoader::GetClassDescriptor();
+    g_Engine->SetLoader("PCLOADER");
+    ASSERT_NE(g_FileLoader, nullptr);
+    m_Ctrl->SetBackgroundModel(cString("sky.boxmod"));
+    const tRefPtr<cTNode> background = m_Ctrl->GetBackgroundModelNode();
+    ASSERT_TRUE(background);
+    ASSERT_EQ(background->GetChildren().GetCount(), 1);
+    const void* sky = background->GetChildren()[0];
+    const tQuat turn = tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.5f);
+    background->SetLocalMatrix(tMatrix4::FromTranslationRotationScale(tVec3(7, 8, 9), turn, tVec3::One));
+    const tMatrix4 turned = background->GetLocalMatrix();
+    m_Ctrl->SetView(kEditorViewPerspective);
+    cEditorView& view = m_Ctrl->GetCurrentView();
+    m_Ctrl->Activate();
+    const struct
+    {
+        tVec3 focus;
+        tVec3 eye;
+    } cases[] = {
+        {tVec3(0, 0, 0), tVec3(0, -1000, 250)},
+        {tVec3(40, 50, 60), tVec3(40, -950, 310)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.eye.x);
+        view.SetPosition(c.focus);
+        // The light stands where the eye stood as the frame began: a first frame places the camera.
+        m_Ctrl->Render();
+        m_Render.ClearCalls();
+        m_Ctrl->Render();
+        EXPECT_EQ(SubmittedInView(sky), 2) << "in the effects' pass";
+        EXPECT_EQ(CountSubmitted(sky), 1);
+        const tMatrix4& place = background->GetWorldMatrix();
+        EXPECT_NEAR(place[12], c.eye.x, 1e-3f);
+        EXPECT_NEAR(place[13], c.eye.y, 1e-3f);
+        EXPECT_NEAR(place[14], c.eye.z, 1e-3f);
+        for (int32_t i = 0; i < 12; ++i)
+            EXPECT_NEAR(place[i], turned[i], 1e-6f) << i;
+        cTLight& light = *m_Ctrl->GetHeadlight();
+        const tMatrix4& lit = light.GetWorldMatrix();
+        EXPECT_NEAR(lit[12], c.eye.x, 1e-3f);
+        EXPECT_NEAR(lit[13], c.eye.y, 1e-3f);
+        EXPECT_NEAR(lit[14], c.eye.z, 1e-3f);
+        std::vector<int32_t> litViews;
+        int32_t views = 0;
+        for (const auto& call : m_Render.GetCalls())
+        {
+            views += call.name == "BeginView" ? 1 : 0;
+            if (call.name == "SubmitLight" && call.target == &light)
+                litViews.push_back(views);
+        }
+        EXPECT_EQ(litViews, (std::vector<int32_t>{2, 4})) << "the effects' and the handles' passes";
+    }
+    m_Ctrl->Deactivate();
+    m_Ctrl->SetBackgroundModel(cString());
+    EXPECT_FALSE(m_Ctrl->GetBackgroundModelNode());
+}
+
+// The axis indicator is drawn in the screen pass, at its corner and length.
+TEST_F(EditorViewportPassesTest, TheViewsAxisIndicatorIsDrawnInTheScreenPass)
+{
+    m_Ctrl->SetView(kEditorViewFront);
+    m_Ctrl->Activate();
+    m_Render.ClearCalls();
+    m_Ctrl->Render();
+    EditorPrimAxis2D& axis = m_Ctrl->GetCurrentView().GetAxis();
+    EXPECT_EQ(SubmittedInView(axis.GetModel().Get()), 5);
+    EXPECT_EQ(CountSubmitted(axis.GetModel().Get()), 1);
+    // Its origin in device coordinates: (0.075, 0.925) of the view, y downward.
+    const tVec3* points = axis.GetModel()->m_Streams.GetPositions(0)->GetElements();
+    EXPECT_NEAR(points[0].x, -0.85f, 1e-6f);
+    EXPECT_NEAR(points[0].y, -0.85f, 1e-6f);
+    float longest = 0.0f;
+    for (int32_t i = 0; i < 3; ++i)
+        longest = std::max(longest, (tVec2(points[3 + i].x, points[3 + i].y) - tVec2(points[0].x, points[0].y)).Length());
+    EXPECT_NEAR(longest, 0.1f, 1e-5f);
     m_Ctrl->Deactivate();
 }
 
