@@ -80,6 +80,14 @@ TEST(Canvas, RectanglesOutlineTheirEdgesAndFillInside)
     canvas.Rectangle({1, 1, 6, 5});
     EXPECT_EQ(Map(canvas), (std::vector<std::string>{".......", ".RRRRR.", ".RBBBR.", ".RBBBR.", ".RRRRR."}));
 
+    // The brush stays inside: a dotted pen's gaps show what was there. The dots start again at each
+    // corner, the edges going round from the top left.
+    canvas.Reset();
+    canvas.SetPen(kRed, 1, PenStyle::Dotted);
+    canvas.SetBrush(kBlue);
+    canvas.Rectangle({0, 0, 7, 4});
+    EXPECT_EQ(Map(canvas), (std::vector<std::string>{"R.R.R.R", "RBBBBB.", ".BBBBBR", "R.R.R.R", "......."}));
+
     canvas.Reset();
     canvas.SetPen(kRed, 1, PenStyle::None);
     canvas.SetBrush(kGreen);

@@ -230,8 +230,10 @@ TEST_F(GridControl_, APersonsClickOnTheTreeButtonTogglesTheNodeAndTellsOfTheExpa
     Click({button.left + 9, button.top + 9});
     EXPECT_EQ(Shown(), "Root Pos x Zeta");
     EXPECT_EQ(expanded, std::vector<int32_t>{2});
-    // Expanding an expanded node is no news.
+    // Expanding an expanded node is no news, nor is a row without children.
     grid.SetNodeState(2, kGridNodeExpanded);
+    grid.SetNodeState(4, kGridNodeCollapsed);
+    grid.SetNodeState(4, kGridNodeExpanded);
     EXPECT_EQ(expanded.size(), 1u);
 }
 
@@ -379,6 +381,8 @@ TEST_F(GridControl_, SettingsAndColoursTakeOnlyWhatTheyCanHold)
     EXPECT_TRUE(grid.SetCell(GridCellSetting::BackColour, 2, 1, Variant()));
     EXPECT_TRUE(grid.GetCell(GridCellSetting::BackColour, 2, 1).IsEmpty()) << "back to the grid's own";
     EXPECT_FALSE(grid.SetCell(GridCellSetting::Picture, 2, 1, Variant("abc")));
+    EXPECT_FALSE(grid.SetCell(GridCellSetting::ForeColour, 3, 0, Variant("red")));
+    EXPECT_TRUE(grid.GetCell(GridCellSetting::ForeColour, 3, 0).IsEmpty());
     EXPECT_EQ(grid.GetCell(GridCellSetting::Picture, 2, 1), Variant(int32_t(0)));
     EXPECT_FALSE(grid.SetCell(GridCellSetting::Checked, 2, 2, Variant(int32_t(3))));
     EXPECT_FALSE(grid.SetCell(GridCellSetting::DisplayText, 2, 2, Variant("x")));

@@ -184,6 +184,13 @@ TEST_F(ImGuiControlsPicture, APropertyWindowsGridButtonAndGraph)
     const GfxPresentParameters& params = device->PresentParameters();
     const TestSupport::tPicture shown = TestSupport::PictureFromXrgb(
         FrontBufferPixels(*device), int(params.backBufferWidth), int(params.backBufferHeight));
+    // The swatch is too small for the picture's tolerance: its middle is looked at on its own.
+    const ImGuiDrawnItem& cell = Drawn("Property Editor/2030/8,2");
+    const size_t middle = (size_t((cell.rect.top + cell.rect.bottom) / 2) * size_t(shown.width) + size_t(cell.rect.left + 20)) * 3;
+    ASSERT_LT(middle + 2, shown.rgb.size());
+    EXPECT_NEAR(shown.rgb[middle], 40, 8);
+    EXPECT_NEAR(shown.rgb[middle + 1], 160, 8);
+    EXPECT_NEAR(shown.rgb[middle + 2], 220, 8);
     TestSupport::CompareWithReference(shown, std::string(QV_TEST_DATA_DIR), "editor-property-grid-controls",
                                       "QV_IMGUI_WRITE_REFERENCE", TestSupport::tImageTolerance{16, 0.004});
 }
