@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "Platform/Ui/UiText.h"
+
 namespace Platform
 {
 namespace
@@ -34,22 +36,6 @@ bool ControlLessNoCase(std::string_view a, std::string_view b)
                                         [](char x, char y) { return ControlLower(x) < ControlLower(y); });
 }
 
-void ControlAppendUtf8(std::string& text, uint32_t code)
-{
-    if (code < 0x80)
-        text.push_back(char(code));
-    else if (code < 0x800)
-    {
-        text.push_back(char(0xC0 | (code >> 6)));
-        text.push_back(char(0x80 | (code & 0x3F)));
-    }
-    else if (code < 0x10000)
-    {
-        text.push_back(char(0xE0 | (code >> 12)));
-        text.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        text.push_back(char(0x80 | (code & 0x3F)));
-    }
-}
 } // namespace
 
 bool PlainControl::CreateControl(WindowId parent, int32_t id, std::string_view text, const UiRect& rect, uint32_t style)
@@ -153,7 +139,7 @@ intptr_t EditControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
         if (m_ReadOnly || wParam < 0x20 || wParam == 0x7F)
             return 0;
         std::string typed;
-        ControlAppendUtf8(typed, uint32_t(wParam));
+        UiText::AppendUtf8(typed, uint32_t(wParam));
         Type(typed);
         return 0;
     }
@@ -163,10 +149,7 @@ intptr_t EditControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
         if (wParam == kControlKeyBack)
         {
             std::string now = m_AllSelected ? std::string() : GetWindowText();
-            while (now.size() > 1 && (uint8_t(now.back()) & 0xC0u) == 0x80u)
-                now.pop_back();
-            if (!now.empty())
-                now.pop_back();
+            UiText::EraseLastCharacter(now);
             SetText(now);
         }
         else if (wParam == kControlKeyReturn && m_MultiLine)
@@ -177,42 +160,60 @@ intptr_t EditControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
     }
 }
 
-int32_t ControlListEntries::Add(std::string_view text)
+int32_t ListControl::AddString(std::string_view text)
 {
-    if (!sorted)
-        return Insert(-1, text);
-    const auto at = std::upper_bound(entries.begin(), entries.end(), text,
+    if (!m_Sorted)
+        return InsertString(-1, text);
+    const auto at = std::upper_bound(m_Entries.begin(), m_Entries.end(), text,
                                      [](std::string_view t, const Entry& e) { return ControlLessNoCase(t, e.text); });
-    return Insert(int32_t(at - entries.begin()), text);
+    return InsertString(int32_t(at - m_Entries.begin()), text);
 }
 
-int32_t ControlListEntries::Insert(int32_t index, std::string_view text)
+int32_t ListControl::InsertString(int32_t index, std::string_view text)
 {
     if (index == -1)
-        index = int32_t(entries.size());
-    if (index < 0 || index > int32_t(entries.size()))
+        index = GetCount();
+    if (index < 0 || index > GetCount())
         return -1;
-    entries.insert(entries.begin() + index, Entry{std::string(text), 0});
-    if (selected >= index)
-        ++selected;
+    m_Entries.insert(m_Entries.begin() + index, Entry{std::string(text), 0});
+    if (m_Selected >= index)
+        ++m_Selected;
     return index;
 }
 
-bool ControlListEntries::Delete(int32_t index)
+bool ListControl::DeleteEntry(int32_t index)
 {
-    if (index < 0 || index >= int32_t(entries.size()))
+    if (index < 0 || index >= GetCount())
         return false;
-    entries.erase(entries.begin() + index);
-    if (selected == index)
-        selected = -1;
-    else if (selected > index)
-        --selected;
+    m_Entries.erase(m_Entries.begin() + index);
+    if (m_Selected == index)
+        m_Selected = -1;
+    else if (m_Selected > index)
+        --m_Selected;
     return true;
 }
 
-int32_t ControlListEntries::Find(int32_t start, std::string_view text, bool exact) const
+std::string ListControl::EntryText(int32_t index) const
 {
-    const auto count = int32_t(entries.size());
+    return index >= 0 && index < GetCount() ? m_Entries[size_t(index)].text : std::string();
+}
+
+bool ListControl::SetItemData(int32_t index, uintptr_t data)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    m_Entries[size_t(index)].data = data;
+    return true;
+}
+
+uintptr_t ListControl::GetItemData(int32_t index) const
+{
+    return index >= 0 && index < GetCount() ? m_Entries[size_t(index)].data : 0;
+}
+
+int32_t ListControl::Find(int32_t start, std::string_view text, bool exact) const
+{
+    const int32_t count = GetCount();
     if (count == 0)
         return -1;
     if (start < -1 || start >= count)
@@ -220,18 +221,15 @@ int32_t ControlListEntries::Find(int32_t start, std::string_view text, bool exac
     for (int32_t i = 1; i <= count; ++i)
     {
         const int32_t at = (start + i) % count;
-        if (ControlStartsWith(entries[size_t(at)].text, text, exact))
+        if (ControlStartsWith(m_Entries[size_t(at)].text, text, exact))
             return at;
     }
     return -1;
 }
 
-int32_t ListBoxControl::AddString(std::string_view text) { return m_List.Add(text); }
-int32_t ListBoxControl::InsertString(int32_t index, std::string_view text) { return m_List.Insert(index, text); }
-
 bool ListBoxControl::DeleteString(int32_t index)
 {
-    if (!m_List.Delete(index))
+    if (!DeleteEntry(index))
         return false;
     m_Top = std::clamp(m_Top, 0, std::max(0, GetCount() - 1));
     return true;
@@ -239,34 +237,16 @@ bool ListBoxControl::DeleteString(int32_t index)
 
 void ListBoxControl::ResetContent()
 {
-    m_List.entries.clear();
-    m_List.selected = -1;
+    m_Entries.clear();
+    m_Selected = -1;
     m_Top = 0;
-}
-
-std::string ListBoxControl::GetText(int32_t index) const
-{
-    return index >= 0 && index < GetCount() ? m_List.entries[size_t(index)].text : std::string();
-}
-
-bool ListBoxControl::SetItemData(int32_t index, uintptr_t data)
-{
-    if (index < 0 || index >= GetCount())
-        return false;
-    m_List.entries[size_t(index)].data = data;
-    return true;
-}
-
-uintptr_t ListBoxControl::GetItemData(int32_t index) const
-{
-    return index >= 0 && index < GetCount() ? m_List.entries[size_t(index)].data : 0;
 }
 
 bool ListBoxControl::SetCurSel(int32_t index)
 {
     if (index < -1 || index >= GetCount())
         return false;
-    m_List.selected = index;
+    m_Selected = index;
     if (index < 0)
         return true;
     UiRect client;
@@ -291,7 +271,7 @@ int32_t ListBoxControl::ItemAt(UiPoint client) const
 
 void ListBoxControl::SelectByPerson(int32_t index)
 {
-    if (index < 0 || index == m_List.selected)
+    if (index < 0 || index == m_Selected)
         return;
     SetCurSel(index);
     Notify(kListSelectionChange);
@@ -311,22 +291,19 @@ intptr_t ListBoxControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t
         return 0;
     case kMessageKeyDown:
         if (wParam == kControlKeyDown)
-            SelectByPerson(std::min(m_List.selected + 1, GetCount() - 1));
+            SelectByPerson(std::min(m_Selected + 1, GetCount() - 1));
         else if (wParam == kControlKeyUp)
-            SelectByPerson(std::max(m_List.selected - 1, 0));
+            SelectByPerson(std::max(m_Selected - 1, 0));
         return 0;
     default:
         return PlainControl::WindowProc(message, wParam, lParam);
     }
 }
 
-int32_t ComboBoxControl::AddString(std::string_view text) { return m_List.Add(text); }
-int32_t ComboBoxControl::InsertString(int32_t index, std::string_view text) { return m_List.Insert(index, text); }
-
 bool ComboBoxControl::DeleteString(int32_t index)
 {
-    const bool wasSelected = index == m_List.selected;
-    if (!m_List.Delete(index))
+    const bool wasSelected = index == m_Selected;
+    if (!DeleteEntry(index))
         return false;
     if (wasSelected && m_DropList)
         SetWindowText("");
@@ -335,41 +312,23 @@ bool ComboBoxControl::DeleteString(int32_t index)
 
 void ComboBoxControl::ResetContent()
 {
-    m_List.entries.clear();
-    m_List.selected = -1;
+    m_Entries.clear();
+    m_Selected = -1;
     SetWindowText("");
-}
-
-std::string ComboBoxControl::GetLBText(int32_t index) const
-{
-    return index >= 0 && index < GetCount() ? m_List.entries[size_t(index)].text : std::string();
-}
-
-bool ComboBoxControl::SetItemData(int32_t index, uintptr_t data)
-{
-    if (index < 0 || index >= GetCount())
-        return false;
-    m_List.entries[size_t(index)].data = data;
-    return true;
-}
-
-uintptr_t ComboBoxControl::GetItemData(int32_t index) const
-{
-    return index >= 0 && index < GetCount() ? m_List.entries[size_t(index)].data : 0;
 }
 
 bool ComboBoxControl::SetCurSel(int32_t index)
 {
     if (index < -1 || index >= GetCount())
         return false;
-    m_List.selected = index;
+    m_Selected = index;
     SetWindowText(GetLBText(index));
     return true;
 }
 
 int32_t ComboBoxControl::SelectString(int32_t start, std::string_view prefix)
 {
-    const int32_t found = m_List.Find(start, prefix, false);
+    const int32_t found = Find(start, prefix, false);
     if (found >= 0)
         SetCurSel(found);
     return found;
@@ -416,7 +375,7 @@ intptr_t ComboBoxControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_
         if (m_Dropped && at.y >= m_ClosedHeight)
         {
             const int32_t index = (at.y - m_ClosedHeight) / kControlItemHeight;
-            const bool changed = index != m_List.selected && index < GetCount();
+            const bool changed = index != m_Selected && index < GetCount();
             if (index < GetCount())
                 SetCurSel(index);
             ShowDropDown(false);
@@ -430,8 +389,8 @@ intptr_t ComboBoxControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_
     case kMessageKeyDown:
         if (wParam == kControlKeyDown || wParam == kControlKeyUp)
         {
-            const int32_t next = std::clamp(m_List.selected + (wParam == kControlKeyDown ? 1 : -1), 0, GetCount() - 1);
-            if (GetCount() > 0 && next != m_List.selected)
+            const int32_t next = std::clamp(m_Selected + (wParam == kControlKeyDown ? 1 : -1), 0, GetCount() - 1);
+            if (GetCount() > 0 && next != m_Selected)
             {
                 SetCurSel(next);
                 Notify(kComboSelectionChange);
@@ -442,10 +401,7 @@ intptr_t ComboBoxControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_
         else if (wParam == kControlKeyBack && !m_DropList)
         {
             std::string now = GetWindowText();
-            while (now.size() > 1 && (uint8_t(now.back()) & 0xC0u) == 0x80u)
-                now.pop_back();
-            if (!now.empty())
-                now.pop_back();
+            UiText::EraseLastCharacter(now);
             SetWindowText(now);
             Notify(kComboEditChange);
         }
@@ -455,12 +411,12 @@ intptr_t ComboBoxControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_
         if (wParam < 0x20 || wParam == 0x7F)
             return 0;
         std::string typed;
-        ControlAppendUtf8(typed, uint32_t(wParam));
+        UiText::AppendUtf8(typed, uint32_t(wParam));
         if (m_DropList)
         {
             // A typed letter goes to the next entry that starts with it.
-            const int32_t found = m_List.Find(m_List.selected, typed, false);
-            if (found >= 0 && found != m_List.selected)
+            const int32_t found = Find(m_Selected, typed, false);
+            if (found >= 0 && found != m_Selected)
             {
                 SetCurSel(found);
                 Notify(kComboSelectionChange);
@@ -468,7 +424,7 @@ intptr_t ComboBoxControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_
             return 0;
         }
         SetWindowText(GetWindowText() + typed);
-        m_List.selected = -1;
+        m_Selected = -1;
         Notify(kComboEditChange);
         return 0;
     }

@@ -101,43 +101,46 @@ class StaticControl : public PlainControl
 {
 };
 
-// The entries of a list or combo box: texts with the caller's number each, kept sorted when asked.
-struct ControlListEntries
+// The entries of a list or combo box: texts with the caller's number each, kept sorted (letter case
+// ignored) when asked, and the selected one.
+class ListControl : public PlainControl
 {
+  public:
+    void SetSorted(bool sorted) { m_Sorted = sorted; }
+    // Answer the entry's index, -1 for an index outside 0..count (-1 appends).
+    int32_t AddString(std::string_view text);
+    int32_t InsertString(int32_t index, std::string_view text);
+    int32_t GetCount() const { return int32_t(m_Entries.size()); }
+    bool SetItemData(int32_t index, uintptr_t data);
+    uintptr_t GetItemData(int32_t index) const;
+    int32_t GetCurSel() const { return m_Selected; }
+    // From after start (-1: from the top) round to start; letter case ignored; -1 for none.
+    int32_t FindString(int32_t start, std::string_view prefix) const { return Find(start, prefix, false); }
+    int32_t FindStringExact(int32_t start, std::string_view text) const { return Find(start, text, true); }
+
+  protected:
+    int32_t Find(int32_t start, std::string_view text, bool exact) const;
+    bool DeleteEntry(int32_t index);
+    std::string EntryText(int32_t index) const;
+
     struct Entry
     {
         std::string text;
         uintptr_t data = 0;
     };
-    std::vector<Entry> entries;
-    bool sorted = false;
-    int32_t selected = -1;
-
-    int32_t Add(std::string_view text);
-    int32_t Insert(int32_t index, std::string_view text);
-    bool Delete(int32_t index);
-    // From after start (-1: from the top) round to start; letter case ignored; -1 for none.
-    int32_t Find(int32_t start, std::string_view text, bool exact) const;
+    std::vector<Entry> m_Entries;
+    bool m_Sorted = false;
+    int32_t m_Selected = -1;
 };
 
-class ListBoxControl : public PlainControl
+class ListBoxControl : public ListControl
 {
   public:
-    void SetSorted(bool sorted) { m_List.sorted = sorted; }
-    // Answer the entry's index, -1 for an index outside 0..count (-1 appends).
-    int32_t AddString(std::string_view text);
-    int32_t InsertString(int32_t index, std::string_view text);
     bool DeleteString(int32_t index);
     void ResetContent();
-    int32_t GetCount() const { return int32_t(m_List.entries.size()); }
-    std::string GetText(int32_t index) const;
-    bool SetItemData(int32_t index, uintptr_t data);
-    uintptr_t GetItemData(int32_t index) const;
+    std::string GetText(int32_t index) const { return EntryText(index); }
     // -1 clears the selection; false for any other index outside the list.
     bool SetCurSel(int32_t index);
-    int32_t GetCurSel() const { return m_List.selected; }
-    int32_t FindString(int32_t start, std::string_view prefix) const { return m_List.Find(start, prefix, false); }
-    int32_t FindStringExact(int32_t start, std::string_view text) const { return m_List.Find(start, text, true); }
     // The first entry shown; scrolling keeps the selection in view.
     int32_t GetTopIndex() const { return m_Top; }
     // The entry at a client point, -1 for none.
@@ -148,31 +151,22 @@ class ListBoxControl : public PlainControl
   private:
     void SelectByPerson(int32_t index);
 
-    ControlListEntries m_List;
     int32_t m_Top = 0;
 };
 
-class ComboBoxControl : public PlainControl
+class ComboBoxControl : public ListControl
 {
   public:
     // A drop-down list takes no typing: its text is always the selected entry's.
     void SetDropDownList(bool list) { m_DropList = list; }
     bool IsDropDownList() const { return m_DropList; }
-    void SetSorted(bool sorted) { m_List.sorted = sorted; }
-    int32_t AddString(std::string_view text);
-    int32_t InsertString(int32_t index, std::string_view text);
     bool DeleteString(int32_t index);
     void ResetContent();
-    int32_t GetCount() const { return int32_t(m_List.entries.size()); }
-    std::string GetLBText(int32_t index) const;
-    bool SetItemData(int32_t index, uintptr_t data);
-    uintptr_t GetItemData(int32_t index) const;
+    std::string GetLBText(int32_t index) const { return EntryText(index); }
     // The window text follows the selection.
     bool SetCurSel(int32_t index);
-    int32_t GetCurSel() const { return m_List.selected; }
     // Selects the first entry that starts with the text; its index or -1.
     int32_t SelectString(int32_t start, std::string_view prefix);
-    int32_t FindStringExact(int32_t start, std::string_view text) const { return m_List.Find(start, text, true); }
     // The open list below the box: the window grows over it (so a person's click on an entry reaches it)
     // and shrinks back when it closes.
     void ShowDropDown(bool show);
@@ -183,11 +177,11 @@ class ComboBoxControl : public PlainControl
     intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
   private:
-    ControlListEntries m_List;
     bool m_DropList = true;
     bool m_Dropped = false;
     int32_t m_ClosedHeight = 0;
 };
+
 // A window whose face is a recorded canvas of its client size (the key framer's graph): the program
 // draws into the canvas, a drawer shows its pixels. A new size starts an empty canvas; the mouse goes to
 // the handler with the point in client coordinates.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "Platform/Ui/UiText.h"
+
 namespace Platform
 {
 namespace
@@ -41,22 +43,6 @@ int32_t GridColourIndex(std::string_view name)
     return -1;
 }
 
-void GridAppendUtf8(std::string& text, uint32_t code)
-{
-    if (code < 0x80)
-        text.push_back(char(code));
-    else if (code < 0x800)
-    {
-        text.push_back(char(0xC0 | (code >> 6)));
-        text.push_back(char(0x80 | (code & 0x3F)));
-    }
-    else if (code < 0x10000)
-    {
-        text.push_back(char(0xE0 | (code >> 12)));
-        text.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        text.push_back(char(0x80 | (code & 0x3F)));
-    }
-}
 } // namespace
 
 int32_t TwipsToPixels(int32_t twips)
@@ -785,10 +771,7 @@ intptr_t GridControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
                 CancelEdit();
             else if (wParam == kGridKeyBack && (!choices || m_EditChoices.typingAllowed) && !m_EditText.empty())
             {
-                // Back over one whole character.
-                while (m_EditText.size() > 1 && (uint8_t(m_EditText.back()) & 0xC0u) == 0x80u)
-                    m_EditText.pop_back();
-                m_EditText.pop_back();
+                UiText::EraseLastCharacter(m_EditText);
                 Changed();
             }
             else if (choices && (wParam == kGridKeyDown || wParam == kGridKeyUp))
@@ -827,7 +810,7 @@ intptr_t GridControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
         // A character that opens the editor replaces the text, as a spreadsheet's does.
         if (opened)
             m_EditText.clear();
-        GridAppendUtf8(m_EditText, uint32_t(wParam));
+        UiText::AppendUtf8(m_EditText, uint32_t(wParam));
         Changed();
         return 0;
     }

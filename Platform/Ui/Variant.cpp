@@ -18,6 +18,23 @@ std::string_view VariantTrimmed(std::string_view text)
     return text;
 }
 
+// A whole decimal number, spaces around and a leading '+' allowed.
+template <typename TNumber>
+bool VariantParseNumber(std::string_view text, TNumber& value)
+{
+    text = VariantTrimmed(text);
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    TNumber parsed{};
+    const auto result = std::from_chars(first, last, parsed);
+    if (first == last || result.ec != std::errc() || result.ptr != last)
+        return false;
+    value = parsed;
+    return true;
+}
+
 bool VariantEqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -79,19 +96,7 @@ bool Variant::ToInt(int32_t& value) const
         value = int32_t(m_Double);
         return true;
     case Kind::Text:
-    {
-        const std::string_view text = VariantTrimmed(m_Text);
-        const char* first = text.data();
-        const char* last = text.data() + text.size();
-        if (first != last && *first == '+')
-            ++first;
-        int32_t parsed = 0;
-        const auto result = std::from_chars(first, last, parsed);
-        if (result.ec != std::errc() || result.ptr != last || first == last)
-            return false;
-        value = parsed;
-        return true;
-    }
+        return VariantParseNumber(m_Text, value);
     case Kind::Missing:
         break;
     }
@@ -114,14 +119,8 @@ bool Variant::ToDouble(double& value) const
         return true;
     case Kind::Text:
     {
-        const std::string_view text = VariantTrimmed(m_Text);
-        const char* first = text.data();
-        const char* last = text.data() + text.size();
-        if (first != last && *first == '+')
-            ++first;
         double parsed = 0.0;
-        const auto result = std::from_chars(first, last, parsed);
-        if (result.ec != std::errc() || result.ptr != last || first == last || !std::isfinite(parsed))
+        if (!VariantParseNumber(m_Text, parsed) || !std::isfinite(parsed))
             return false;
         value = parsed;
         return true;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Ui/Controls.h"
-#include "Platform/Ui/tests/UiTestSupport.h"
+#include "Platform/Ui/tests/ControlTestSupport.h"
 
 namespace UiTest
 {
@@ -13,16 +13,9 @@ namespace
 {
 using namespace Platform;
 
-class Controls_ : public DesktopTest
+class Controls_ : public ControlTest
 {
   protected:
-    void SetUp() override
-    {
-        DesktopTest::SetUp();
-        parent = MakeWindow(recorder, kStyleOverlappedWindow | kStyleVisible, {50, 50, 450, 350});
-        recorder.received.clear();
-    }
-
     // (id, code) of the commands the parent was sent.
     std::vector<std::pair<int32_t, int32_t>> Commands()
     {
@@ -32,24 +25,6 @@ class Controls_ : public DesktopTest
         recorder.received.clear();
         return commands;
     }
-
-    void Press(WindowId window, UiPoint client) { desktop.SetCursorPosition(desktop.ClientToScreen(window, client)); desktop.PressMouseButton(kVirtualKeyLeftButton); Pump(); }
-    void Release(WindowId window, UiPoint client) { desktop.SetCursorPosition(desktop.ClientToScreen(window, client)); desktop.ReleaseMouseButton(kVirtualKeyLeftButton); Pump(); }
-    void Type(const std::string& text)
-    {
-        for (const char c : text)
-            desktop.TypeCharacter(uint8_t(c));
-        Pump();
-    }
-    void Key(uint32_t key)
-    {
-        desktop.PressKey(key);
-        desktop.ReleaseKey(key);
-        Pump();
-    }
-
-    Recorder recorder;
-    WindowId parent = kNoWindow;
 };
 
 TEST_F(Controls_, AButtonClicksOnlyWhenLetGoOverItself)

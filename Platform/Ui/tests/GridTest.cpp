@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Platform/Ui/Grid.h"
-#include "Platform/Ui/tests/UiTestSupport.h"
+#include "Platform/Ui/tests/ControlTestSupport.h"
 
 namespace UiTest
 {
@@ -89,25 +89,15 @@ TEST(GridVariant, ConversionsAnswerFailureInsteadOfGuessing)
     EXPECT_FALSE(Variant("yes").ToBool(flag));
 }
 
-// A grid of a header and property rows in a parent window that records what it is told.
-class GridControl_ : public DesktopTest
+// The property window's grid in a parent window that records what it is told.
+class GridControl_ : public ControlTest
 {
   protected:
     void SetUp() override
     {
-        DesktopTest::SetUp();
-        parent = MakeWindow(recorder, kStyleOverlappedWindow | kStyleVisible, {100, 100, 600, 500});
+        ControlTest::SetUp();
         ASSERT_TRUE(grid.CreateGrid(parent, 2030, {0, 0, 400, 300}));
-        grid.SetRowCount(1);
-        grid.SetFixedRows(1);
-        grid.SetColumnCount(4);
-        grid.SetText(0, 0, "Name");
-        grid.SetText(0, 2, "Value");
-        grid.SetColumnWidth(0, 2000);
-        grid.SetColumnWidth(1, 250);
-        grid.SetColumnWidth(2, 2500);
-        grid.SetColumnHidden(3, true);
-        grid.SetOutlineColumn(0);
+        SetUpPropertyColumns(grid, 2500);
     }
 
     // Rows by (name, level).
@@ -130,17 +120,9 @@ class GridControl_ : public DesktopTest
     }
 
     UiPoint ScreenOf(UiPoint client) const { return desktop.ClientToScreen(grid.GetHandle(), client); }
+    void Click(UiPoint client) { ControlTest::Click(grid.GetHandle(), client); }
 
-    void Click(UiPoint client)
-    {
-        desktop.SetCursorPosition(ScreenOf(client));
-        desktop.PressMouseButton(kVirtualKeyLeftButton);
-        desktop.ReleaseMouseButton(kVirtualKeyLeftButton);
-        Pump();
-    }
-
-    // Two clicks at one place in quick succession are a double click: a second single click goes elsewhere
-    // in the cell (left).
+    // A second single click goes elsewhere in the cell (left): at the same place it would be a double click.
     void ClickCell(int32_t row, int32_t column, bool left = false)
     {
         UiRect rect;
@@ -148,22 +130,6 @@ class GridControl_ : public DesktopTest
         Click({left ? rect.left + 3 : rect.right - 3, rect.top + 3});
     }
 
-    void Type(const std::string& text)
-    {
-        for (const char c : text)
-            desktop.TypeCharacter(uint8_t(c));
-        Pump();
-    }
-
-    void Key(uint32_t key)
-    {
-        desktop.PressKey(key);
-        desktop.ReleaseKey(key);
-        Pump();
-    }
-
-    Recorder recorder;
-    WindowId parent = kNoWindow;
     GridControl grid;
 };
 

@@ -11,6 +11,7 @@
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/ImGui/ImGuiControls.h"
 #include "Platform/Ui/ImGui/tests/ImGuiTestSupport.h"
+#include "Platform/Ui/tests/ControlTestSupport.h"
 #include "TestSupport/ImageReference.h"
 
 namespace UiTest
@@ -28,16 +29,7 @@ class ImGuiControls : public ImGuiFrameTest
         ASSERT_TRUE(window.CreateFrame("Property Editor", kStylePopup | kStyleCaption | kStyleVisible,
                                        {420, 160, 420 + 300, 160 + 330}));
         ASSERT_TRUE(grid.CreateGrid(window.GetHandle(), 2030, {0, 0, 294, 230}));
-        grid.SetRowCount(1);
-        grid.SetFixedRows(1);
-        grid.SetColumnCount(4);
-        grid.SetText(0, 0, "Name");
-        grid.SetText(0, 2, "Value");
-        grid.SetColumnWidth(0, 2000);
-        grid.SetColumnWidth(1, 250);
-        grid.SetColumnWidth(2, 2000);
-        grid.SetColumnHidden(3, true);
-        grid.SetOutlineColumn(0);
+        SetUpPropertyColumns(grid, 2000);
         grid.SetColour("BackColor", MakeColourRef(63, 63, 63));
         grid.SetColour("BackColorBkg", MakeColourRef(27, 27, 27));
         grid.SetColour("BackColorFixed", MakeColourRef(55, 47, 43));
