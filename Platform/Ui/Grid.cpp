@@ -106,6 +106,7 @@ bool GridControl::CreateGrid(WindowId parent, int32_t id, const UiRect& rect)
 
 void GridControl::Changed()
 {
+    m_Layout.valid = false;
     if (m_Redraw)
         ++m_Repaints;
     else
@@ -393,18 +394,44 @@ bool GridControl::IsRowHidden(int32_t row) const
 {
     if (row < m_FixedRows || row >= GetRowCount())
         return false;
-    int32_t level = m_Rows[size_t(row)].level;
-    // The owners are the nearest shallower rows above, each shallower than the last.
-    for (int32_t above = row - 1; above >= m_FixedRows && level > 0; --above)
+    UpdateLayout();
+    return m_Layout.hidden[size_t(row)] != 0;
+}
+
+void GridControl::UpdateLayout() const
+{
+    if (m_Layout.valid && m_Layout.hidden.size() == m_Rows.size() && m_Layout.columnLeft.size() == m_Columns.size() + 1)
+        return;
+    // A collapsed node hides the rows after it that are deeper, up to the first that is not: its
+    // descendants, each row's owner being the nearest shallower row above it.
+    m_Layout.hidden.assign(m_Rows.size(), 0);
+    m_Layout.rowTop.assign(m_Rows.size(), -1);
+    int32_t collapsedLevel = -1;
+    int32_t top = m_FixedRows * kRowHeight;
+    for (int32_t row = 0; row < GetRowCount(); ++row)
     {
-        const Row& owner = m_Rows[size_t(above)];
-        if (owner.level >= level)
+        if (row < m_FixedRows)
+        {
+            m_Layout.rowTop[size_t(row)] = row * kRowHeight;
             continue;
-        if (owner.state == kGridNodeCollapsed)
-            return true;
-        level = owner.level;
+        }
+        const Row& entry = m_Rows[size_t(row)];
+        if (collapsedLevel >= 0 && entry.level > collapsedLevel)
+        {
+            m_Layout.hidden[size_t(row)] = 1;
+            continue;
+        }
+        collapsedLevel = entry.state == kGridNodeCollapsed ? entry.level : -1;
+        if (row >= m_TopRow)
+        {
+            m_Layout.rowTop[size_t(row)] = top;
+            top += kRowHeight;
+        }
     }
-    return false;
+    m_Layout.columnLeft.assign(m_Columns.size() + 1, 0);
+    for (size_t column = 0; column < m_Columns.size(); ++column)
+        m_Layout.columnLeft[column + 1] = m_Layout.columnLeft[column] + GetColumnPixels(int32_t(column));
+    m_Layout.valid = true;
 }
 
 bool GridControl::SetNodeState(int32_t row, int32_t state)
@@ -548,22 +575,11 @@ bool GridControl::GetCellRect(int32_t row, int32_t column, UiRect& rect) const
 {
     if (!IsCell(row, column) || IsColumnHidden(column))
         return false;
-    int32_t left = 0;
-    for (int32_t c = 0; c < column; ++c)
-        left += GetColumnPixels(c);
-    int32_t top = 0;
-    if (row < m_FixedRows)
-        top = row * kRowHeight;
-    else
-    {
-        if (row < m_TopRow || IsRowHidden(row))
-            return false;
-        top = m_FixedRows * kRowHeight;
-        for (int32_t r = m_TopRow; r < row; ++r)
-            if (!IsRowHidden(r))
-                top += kRowHeight;
-    }
-    rect = {left, top, left + GetColumnPixels(column), top + kRowHeight};
+    UpdateLayout();
+    const int32_t top = m_Layout.rowTop[size_t(row)];
+    if (top < 0)
+        return false;
+    rect = {m_Layout.columnLeft[size_t(column)], top, m_Layout.columnLeft[size_t(column) + 1], top + kRowHeight};
     return true;
 }
 
@@ -571,34 +587,24 @@ bool GridControl::CellAt(UiPoint client, int32_t& row, int32_t& column) const
 {
     if (client.x < 0 || client.y < 0)
         return false;
+    UpdateLayout();
     column = -1;
-    for (int32_t c = 0, left = 0; c < m_ColumnCount; ++c)
-    {
-        left += GetColumnPixels(c);
-        if (client.x < left)
+    for (int32_t c = 0; c < m_ColumnCount; ++c)
+        if (client.x < m_Layout.columnLeft[size_t(c) + 1] && !IsColumnHidden(c))
         {
             column = c;
             break;
         }
-    }
     if (column < 0)
         return false;
-    if (client.y < m_FixedRows * kRowHeight)
+    for (int32_t r = 0; r < GetRowCount(); ++r)
     {
-        row = client.y / kRowHeight;
-        return true;
-    }
-    int32_t top = m_FixedRows * kRowHeight;
-    for (int32_t r = m_TopRow; r < GetRowCount(); ++r)
-    {
-        if (IsRowHidden(r))
-            continue;
-        if (client.y < top + kRowHeight)
+        const int32_t top = m_Layout.rowTop[size_t(r)];
+        if (top >= 0 && client.y >= top && client.y < top + kRowHeight)
         {
             row = r;
             return true;
         }
-        top += kRowHeight;
     }
     return false;
 }

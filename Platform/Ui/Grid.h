@@ -243,7 +243,9 @@ class GridControl : public WindowObject
     };
 
     bool IsCell(int32_t row, int32_t column) const;
+    // Every change that moves a row or column calls it: the layout is made again when next asked.
     void Changed();
+    void UpdateLayout() const;
     void ClampCurrent();
     void MoveCurrentBy(int32_t rows);
     void OnMouseDown(UiPoint client, bool extend);
@@ -265,6 +267,16 @@ class GridControl : public WindowObject
     bool m_ChangedWhileOff = false;
     uint64_t m_Repaints = 0;
     bool m_OwnerDraw = false;
+    // Which rows are hidden, the tops of the shown ones (-1: hidden or above the top row) and the
+    // columns' lefts, in client pixels; made once a change, so drawing and hit tests are no walks up.
+    struct Layout
+    {
+        bool valid = false;
+        std::vector<uint8_t> hidden;
+        std::vector<int32_t> rowTop;
+        std::vector<int32_t> columnLeft;
+    };
+    mutable Layout m_Layout;
     GridChoiceList m_NextChoices;
     GridChoiceList m_EditChoices;
     bool m_Editing = false;
