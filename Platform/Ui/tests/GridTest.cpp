@@ -77,7 +77,9 @@ TEST(GridVariant, ConversionsAnswerFailureInsteadOfGuessing)
         int32_t number = -99;
         EXPECT_EQ(c.value.ToInt(number), c.converts) << c.value.Text();
         if (c.converts)
+        {
             EXPECT_EQ(number, c.number) << c.value.Text();
+        }
     }
     std::string text;
     EXPECT_FALSE(Variant::MissingArgument().ToText(text));
