@@ -16,6 +16,7 @@
 #include "Platform/Ui/ControlBars.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Framework.h"
+#include "Platform/Ui/ImGui/ImGuiControls.h"
 #include "Platform/Ui/Menu.h"
 
 namespace Platform
@@ -108,7 +109,10 @@ struct ImGuiFrontEnd::Context
     bool behindTaken = false;
 };
 
-ImGuiFrontEnd::ImGuiFrontEnd() : m_Context(std::make_unique<Context>()) {}
+ImGuiFrontEnd::ImGuiFrontEnd()
+    : m_Context(std::make_unique<Context>()), m_Controls(std::make_unique<ImGuiControlDrawer>())
+{
+}
 
 ImGuiFrontEnd::~ImGuiFrontEnd()
 {
@@ -163,6 +167,7 @@ void ImGuiFrontEnd::Attach(Desktop& desktop, WindowId surface)
 void ImGuiFrontEnd::Detach()
 {
     m_Renderer.Release();
+    m_Controls->Release();
     if (m_Context->behind)
         m_Context->behind->Release();
     m_Context->behind = nullptr;
@@ -577,7 +582,7 @@ void ImGuiFrontEnd::DrawPlainWindow(WindowId window, bool caption)
             continue;
         if (dynamic_cast<ControlBar*>(WindowObject::FromHandle(*child)))
             DrawBar(*child);
-        else
+        else if (!m_Controls->Draw(*this, *child, list))
             DrawPlainWindow(*child, false);
     }
     list.PopClipRect();

@@ -25,6 +25,7 @@
 namespace Platform
 {
 class GfxDevice;
+class ImGuiControlDrawer;
 class ImGuiModalView;
 
 // One thing drawn, by the path name that is its drawing ID and the tests' handle ("Model/Menu/View",
@@ -93,6 +94,8 @@ class ImGuiFrontEnd
     UiPoint ScreenToPicture(UiPoint screen) const;
     UiPoint PictureToScreen(UiPoint picture) const;
     Desktop& GetDesktopModel() const { return *m_Desktop; }
+    // Grids, plain controls and canvases (ImGuiControls.h).
+    const ImGuiControlDrawer& GetControlDrawer() const { return *m_Controls; }
 
     struct Context;
 
@@ -133,6 +136,7 @@ class ImGuiFrontEnd
     };
     std::vector<MenuTitles> m_MenuTitles;
     size_t m_MenuTitleCount = 0;
+    std::unique_ptr<ImGuiControlDrawer> m_Controls;
 };
 
 // A modal request drawn in the nested frames: message box, dialog or menu. Draw runs inside an ImGui

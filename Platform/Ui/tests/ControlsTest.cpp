@@ -1,0 +1,172 @@
+// The plain controls as a person uses them through the desktop: the parent hears of it by commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Ui/Controls.h"
+#include "Platform/Ui/tests/ControlTestSupport.h"
+
+namespace UiTest
+{
+namespace
+{
+using namespace Platform;
+
+class Controls_ : public ControlTest
+{
+  protected:
+    // (id, code) of the commands the parent was sent.
+    std::vector<std::pair<int32_t, int32_t>> Commands()
+    {
+        std::vector<std::pair<int32_t, int32_t>> commands;
+        for (const Received& r : recorder.Only({kMessageCommand}))
+            commands.push_back({LowWord(r.wParam), int16_t(HighWord(r.wParam))});
+        recorder.received.clear();
+        return commands;
+    }
+};
+
+TEST_F(Controls_, AButtonClicksOnlyWhenLetGoOverItself)
+{
+    ButtonControl ok;
+    ASSERT_TRUE(ok.CreateControl(parent, 1, "OK", {10, 10, 90, 33}));
+    ButtonControl check;
+    ASSERT_TRUE(check.CreateControl(parent, 2, "Snap", {10, 40, 90, 60}));
+    check.SetKind(ButtonKind::Check);
+    struct Case
+    {
+        ButtonControl* button;
+        UiPoint release;
+        bool enabled;
+        std::vector<std::pair<int32_t, int32_t>> commands;
+        int32_t check;
+    };
+    const Case cases[] = {
+        {&ok, {5, 5}, true, {{1, kButtonClicked}}, 0},
+        {&ok, {200, 5}, true, {}, 0},  // let go outside: changed their mind
+        {&check, {5, 5}, true, {{2, kButtonClicked}}, 1},
+        {&check, {5, 5}, true, {{2, kButtonClicked}}, 0},
+        {&check, {5, 5}, false, {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        desktop.SetStyle(c.button->GetHandle(), (desktop.GetStyle(c.button->GetHandle()) & ~kStyleDisabled) |
+                                                     (c.enabled ? 0 : kStyleDisabled));
+        // Apart in time or place: no double click.
+        Press(c.button->GetHandle(), {5 + int32_t(&c - cases) * 6, 5});
+        EXPECT_TRUE(c.button->IsPressed() || !c.enabled);
+        Release(c.button->GetHandle(), c.release);
+        EXPECT_EQ(Commands(), c.commands) << (&c - cases);
+        EXPECT_EQ(c.button->GetCheck(), c.check) << (&c - cases);
+    }
+}
+
+TEST_F(Controls_, AnEditBoxTakesTypingWithinItsLimitAndTellsEachChange)
+{
+    EditControl edit;
+    ASSERT_TRUE(edit.CreateControl(parent, 1003, "", {10, 10, 200, 30}));
+    Press(edit.GetHandle(), {3, 3});
+    Release(edit.GetHandle(), {3, 3});
+    Type("h");
+    desktop.TypeCharacter(0xE9); // a character, not bytes
+    Pump();
+    EXPECT_EQ(edit.GetWindowText(), "h\xC3\xA9");
+    Key(0x08);
+    EXPECT_EQ(edit.GetWindowText(), "h") << "back over a whole character";
+    EXPECT_EQ(Commands(), (std::vector<std::pair<int32_t, int32_t>>{{1003, kEditChange}, {1003, kEditChange}, {1003, kEditChange}}));
+    edit.SetLimit(3);
+    Type("abcd");
+    EXPECT_EQ(edit.GetWindowText(), "hab");
+    edit.SelectAll();
+    Type("x");
+    EXPECT_EQ(edit.GetWindowText(), "x");
+    Key(0x0D);
+    EXPECT_EQ(edit.GetWindowText(), "x") << "one line";
+    edit.SetMultiLine(true);
+    edit.SetLimit(0);
+    Key(0x0D);
+    EXPECT_EQ(edit.GetWindowText(), "x\r\n");
+    edit.SetReadOnly(true);
+    Commands();
+    Type("y");
+    Key(0x08);
+    EXPECT_EQ(edit.GetWindowText(), "x\r\n");
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(Controls_, AListBoxSortsFindsAndSelectsByTheMouse)
+{
+    ListBoxControl list;
+    ASSERT_TRUE(list.CreateControl(parent, 7, "", {10, 10, 150, 10 + 3 * kControlItemHeight}));
+    list.SetSorted(true);
+    for (const char* text : {"delta", "Alpha", "charlie", "bravo"})
+        list.AddString(text);
+    EXPECT_EQ(list.GetText(0), "Alpha");
+    EXPECT_EQ(list.GetText(3), "delta");
+    struct Find
+    {
+        int32_t start;
+        const char* text;
+        bool exact;
+        int32_t found;
+    };
+    const Find finds[] = {{-1, "a", false, 0}, {0, "a", false, 0}, {-1, "CH", false, 2}, {2, "b", false, 1},
+                          {-1, "char", true, -1}, {-1, "CHARLIE", true, 2}, {-1, "x", false, -1}, {99, "d", false, 3}};
+    for (const Find& f : finds)
+        EXPECT_EQ(f.exact ? list.FindStringExact(f.start, f.text) : list.FindString(f.start, f.text), f.found)
+            << f.start << " " << f.text;
+
+    Press(list.GetHandle(), {5, kControlItemHeight + 3});
+    Release(list.GetHandle(), {5, kControlItemHeight + 3});
+    EXPECT_EQ(list.GetCurSel(), 1);
+    EXPECT_EQ(Commands(), (std::vector<std::pair<int32_t, int32_t>>{{7, kListSelectionChange}}));
+    Key(0x28);
+    Key(0x28);
+    Key(0x28);
+    EXPECT_EQ(list.GetCurSel(), 3);
+    EXPECT_EQ(list.GetTopIndex(), 1) << "scrolled to keep the selection in view";
+    EXPECT_EQ(Commands().size(), 2u) << "no news at the last entry";
+    EXPECT_TRUE(list.DeleteString(0));
+    EXPECT_EQ(list.GetCurSel(), 2);
+    EXPECT_TRUE(list.DeleteString(2));
+    EXPECT_EQ(list.GetCurSel(), -1);
+    EXPECT_EQ(list.InsertString(5, "x"), -1);
+    EXPECT_FALSE(list.SetCurSel(2));
+}
+
+TEST_F(Controls_, AComboOpensUnderItselfAndTakesTheEntryClicked)
+{
+    ComboBoxControl combo;
+    ASSERT_TRUE(combo.CreateControl(parent, 9, "", {10, 10, 150, 30}));
+    for (const char* text : {"None", "Half", "Whole"})
+        combo.AddString(text);
+    combo.SetCurSel(0);
+    EXPECT_EQ(combo.GetWindowText(), "None");
+    Press(combo.GetHandle(), {5, 5});
+    Release(combo.GetHandle(), {5, 5});
+    ASSERT_TRUE(combo.IsDroppedDown());
+    UiRect client;
+    combo.GetClientRect(client);
+    EXPECT_EQ(client.Height(), 20 + 3 * kControlItemHeight);
+    const UiRect whole = combo.GetDropItemRect(2);
+    Press(combo.GetHandle(), {whole.left + 40, whole.top + 3});
+    Release(combo.GetHandle(), {whole.left + 40, whole.top + 3});
+    EXPECT_FALSE(combo.IsDroppedDown());
+    combo.GetClientRect(client);
+    EXPECT_EQ(client.Height(), 20);
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_EQ(combo.GetWindowText(), "Whole");
+    EXPECT_EQ(Commands(), (std::vector<std::pair<int32_t, int32_t>>{
+                              {9, kComboDropDown}, {9, kComboCloseUp}, {9, kComboSelectionChange}}));
+    // A drop-down list: a letter goes to the entry that starts with it.
+    Type("h");
+    EXPECT_EQ(combo.GetWindowText(), "Half");
+    combo.SetDropDownList(false);
+    Type("f");
+    EXPECT_EQ(combo.GetWindowText(), "Halff");
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    EXPECT_EQ(Commands(), (std::vector<std::pair<int32_t, int32_t>>{{9, kComboSelectionChange}, {9, kComboEditChange}}));
+}
+} // namespace
+} // namespace UiTest
