@@ -1,0 +1,267 @@
+#include "Libs/Editor/Viewport/EditorModeMove.h"
+
+#include <cmath>
+
+#include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorRCS.h"
+#include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/TRender.h"
+#include "Libs/Scene/Viewport.h"
+
+QV_DEFINE_DESCRIPTOR(cEditorModeMove, cEditorMode, NotCreatable)
+
+namespace
+{
+constexpr float kMoveHandleShare = 0.8f;
+
+tVec3 MoveFrameRow(const tMatrix4& frame, int32_t row)
+{
+    return tVec3(frame[row * 4], frame[row * 4 + 1], frame[row * 4 + 2]);
+}
+
+// The plane's normal (a frame row) and which axes the code lets the selection move along.
+bool MoveConstraint(int32_t code, int32_t& normalRow, bool (&allowed)[3])
+{
+    static constexpr int32_t kNormals[7] = {-1, 2, 2, 1, 2, 1, 0};
+    static constexpr bool kAllowed[7][3] = {{false, false, false}, {true, false, false}, {false, true, false},
+                                            {false, false, true},  {true, true, false},  {true, false, true},
+                                            {false, true, true}};
+    if (code < 1 || code > 6)
+        return false;
+    normalRow = kNormals[code];
+    for (int32_t i = 0; i < 3; ++i)
+        allowed[i] = kAllowed[code][i];
+    return true;
+}
+} // namespace
+
+cEditorModeMove::cEditorModeMove(cEditorCtrl& owner) : cEditorMode(owner)
+{
+    m_Handle.SetLitPart(m_Axis);
+}
+
+tMatrix4 cEditorModeMove::CurrentFrame(const cEditorCtrl& control)
+{
+    tMatrix4 frame = tMatrix4::Identity;
+    if (cEditorRCS* system = control.GetCurrentRCS())
+        system->GetMatrix(frame);
+    return frame;
+}
+
+bool cEditorModeMove::PlaneHit(const cEditorCtrl& control, const tVec2& screen, const tVec3& normal, float offset,
+                               tVec3& hit)
+{
+    const tVec3 origin = control.GetMouseRayOrigin(screen);
+    const tVec3 direction = control.GetMouseRayDirection(screen);
+    const float side = normal.Dot(origin) - offset;
+    if (side == 0.0f)
+    {
+        hit = origin;
+        return true;
+    }
+    const float toward = normal.Dot(direction);
+    if (toward == 0.0f)
+        return false;
+    const float t = side / toward;
+    // t >= 0: the plane lies behind the camera. NaNs fail here too.
+    if (!(t < 0.0f))
+        return false;
+    hit = origin - direction * t;
+    return true;
+}
+
+tVec3 cEditorModeMove::ViewForward(const cEditorCtrl& control)
+{
+    tRefPtr<cTCamera> camera = control.GetCurrentView().GetCamera();
+    if (!camera && control.GetGameViewport() != nullptr)
+        camera = control.GetGameViewport()->GetCamera();
+    return camera ? MoveFrameRow(camera->GetWorldMatrix(), 2) : tVec3();
+}
+
+float cEditorModeMove::HandleSize(const cEditorCtrl& control, const tMatrix4& frame, float share)
+{
+    tRefPtr<cTCamera> camera = control.GetCurrentView().GetCamera();
+    if (!camera && control.GetGameViewport() != nullptr)
+        camera = control.GetGameViewport()->GetCamera();
+    float depth = 0.0f;
+    if (camera)
+    {
+        const tMatrix4& eye = camera->GetWorldMatrix();
+        depth = (MoveFrameRow(frame, 3) - MoveFrameRow(eye, 3)).Dot(MoveFrameRow(eye, 2));
+        depth = depth < 0.0f ? 0.0f : depth;
+    }
+    cTViewport* viewport = g_Render != nullptr ? g_Render->GetCurrentViewport() : nullptr;
+    if (viewport == nullptr)
+        viewport = control.GetGameViewport();
+    const float scale = viewport != nullptr ? viewport->GetScaleAtDistance(depth) : 1.0f;
+    // A scale of nothing (a degenerate camera) would give an endless handle.
+    if (!(scale > 0.0f) || !std::isfinite(share / scale))
+        return share;
+    return share / scale;
+}
+
+int32_t cEditorModeMove::PartUnderMouse(const cEditorCtrl& control, EditorHandle& handle, int32_t keep)
+{
+    const tVec2 mouse = control.GetMousePosition();
+    const EditorRay ray{control.GetMouseRayOrigin(mouse), control.GetMouseRayDirection(mouse)};
+    const int32_t part = handle.GetPartAt(ray);
+    return part != 0 ? part : keep;
+}
+
+bool cEditorModeMove::KeyHeld(int32_t code)
+{
+    const cKeyboardDevice* keyboard = InputSystem::Get()->GetKeyboard();
+    return keyboard != nullptr && keyboard->IsKeyDown(code);
+}
+
+void cEditorModeMove::Activate()
+{
+    m_State = kIdle;
+    m_DragStart = tVec2();
+    m_Applied = tVec3();
+    TakeOverPress();
+    ListenToMouse();
+}
+
+void cEditorModeMove::Deactivate()
+{
+    ClearSegments();
+    StopListening();
+    if (m_State != kIdle)
+        NotifyEnd();
+}
+
+tVec3 cEditorModeMove::GridOffset() const
+{
+    const cEditorCtrl& control = GetOwner();
+    if (!control.m_SnapToGrid || control.GetSelection().size() != 1)
+        return tVec3();
+    const tVec3 position = MoveFrameRow(control.GetSelection()[0]->GetWorldMatrix(), 3);
+    const tVec3 origin = MoveFrameRow(control.GetCurrentView().GetGridFrame(), 3);
+    tVec3 lattice = position - origin;
+    control.SnapToGrid(lattice);
+    return position - (lattice + origin);
+}
+
+void cEditorModeMove::OnButtonDown(cMouseEvent* event)
+{
+    if (event->type == kMouseLeftDown && (m_State == kIdle || m_State == kHeld))
+    {
+        if (m_Handle.GetLitPart() != 0)
+            m_Axis = m_Handle.GetLitPart();
+        m_DragStart = GetOwner().GetMousePosition();
+        m_Applied = GridOffset();
+        m_State = kDragging;
+        NotifyBegin();
+    }
+    // Any button (or the taken-over event of any kind) opens a transaction under left Ctrl.
+    if (m_State == kIdle && KeyHeld(kKeyLeftCtrl))
+    {
+        m_State = kHeld;
+        NotifyBegin();
+    }
+}
+
+void cEditorModeMove::OnButtonUp(cMouseEvent* event)
+{
+    const bool ctrl = KeyHeld(kKeyLeftCtrl);
+    if (!ctrl && m_State == kHeld)
+        m_State = kFinishing;
+    if (event->type == kMouseLeftUp && m_State == kDragging)
+        m_State = ctrl ? kHeld : kFinishing;
+}
+
+void cEditorModeMove::OnMouseMove(cMouseEvent*)
+{
+    if (m_State != kDragging)
+        return;
+    m_Segment = tSegment{m_DragStart, GetOwner().GetMousePosition()};
+    m_HasSegment = true;
+}
+
+void cEditorModeMove::ApplyDrag()
+{
+    cEditorCtrl& control = GetOwner();
+    const tMatrix4 frame = CurrentFrame(control);
+    int32_t normalRow = 0;
+    bool allowed[3] = {false, false, false};
+    const bool constrained = MoveConstraint(m_Axis, normalRow, allowed);
+    tVec3 travel;
+    if (m_HasSegment && constrained)
+    {
+        const tVec3 normal = MoveFrameRow(frame, normalRow);
+        const float offset = normal.Dot(MoveFrameRow(frame, 3));
+        tVec3 from;
+        tVec3 to;
+        if (PlaneHit(control, m_Segment.Start, normal, offset, from) &&
+            PlaneHit(control, m_Segment.End, normal, offset, to))
+            travel = to - from;
+    }
+    ClearSegments();
+    tVec3 displacement;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (!allowed[i])
+            continue;
+        const tVec3 axis = MoveFrameRow(frame, i);
+        displacement += axis * travel.Dot(axis);
+    }
+    if (control.m_SnapToGrid)
+        control.SnapToGrid(displacement);
+    const tVec3 change = displacement - m_Applied;
+    for (const tRefPtr<cTNode>& node : control.GetSelection())
+    {
+        tMatrix4& local = node->GetLocalMatrixForWriting();
+        local[12] += change.x;
+        local[13] += change.y;
+        local[14] += change.z;
+        node->InvalidateTransforms();
+    }
+    m_Applied = displacement;
+}
+
+void cEditorModeMove::NotifyBegin()
+{
+    FireEditorEvent(kEditorEventMoveBegin);
+}
+
+void cEditorModeMove::NotifyStep()
+{
+    FireEditorEvent(kEditorEventMoveStep);
+}
+
+void cEditorModeMove::NotifyEnd()
+{
+    FireEditorEvent(kEditorEventMoveEnd);
+}
+
+void cEditorModeMove::Update()
+{
+    cEditorCtrl& control = GetOwner();
+    if (m_HasSegment)
+    {
+        ApplyDrag();
+        NotifyStep();
+    }
+    const tMatrix4 frame = CurrentFrame(control);
+    m_Handle.m_Size = HandleSize(control, frame, kMoveHandleShare);
+    if (m_State == kIdle || m_State == kHeld)
+        m_Handle.SetLitPart(PartUnderMouse(control, m_Handle, m_Axis));
+    m_Handle.Update(control.GetCurrentView(), frame);
+    if (m_State == kFinishing)
+    {
+        // Idle before the events: a host that leaves the mode on ModeFinished must not hear MoveEnd twice.
+        m_State = kIdle;
+        NotifyEnd();
+        FireEditorEvent(kEditorEventModeFinished);
+    }
+}
+
+void cEditorModeMove::Render()
+{
+    if (!GetOwner().GetSelection().empty())
+        m_Handle.Draw();
+}

@@ -1,0 +1,89 @@
+// cEditorModeMove: the move tool's working mode. A left drag on the move handle, placed on the current
+// reference system's frame, slides the selection along one of its axes or in one of its planes: the
+// mouse rays at the drag start and now meet the plane through the frame's origin, and the way between
+// the two hits, kept to the handle's axes (and rounded to the grid when the control snaps), is the
+// selection's whole displacement since the press; each frame adds only its change. Left Ctrl held at a
+// release keeps the transaction open for further drags. The begin, step and end of each drag are told
+// as MoveBegin, MoveStep and MoveEnd on the control's list, then ModeFinished. The rotate and scale modes
+// share the plane hit and the handle's placement from here. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Editor/Views/EditorHandles.h"
+#include "Libs/Editor/Views/EditorMode.h"
+#include "Libs/Runtime/Matrix.h"
+#include "Libs/Runtime/Vector.h"
+
+class cEditorModeMove : public cEditorMode
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cEditorModeMove)
+
+    enum eState : int32_t
+    {
+        kIdle = 0,
+        kHeld = 1,
+        kDragging = 2,
+        kFinishing = 3,
+    };
+    // Positions in the control's mouse space (0 to 1 across the view, y downward).
+    struct tSegment
+    {
+        tVec2 Start;
+        tVec2 End;
+    };
+
+    explicit cEditorModeMove(cEditorCtrl& owner);
+
+    void Activate() override;
+    // Tells MoveEnd when a drag or transaction was running, never ModeFinished.
+    void Deactivate() override;
+    void Update() override;
+    void Render() override;
+    void OnButtonDown(cMouseEvent* event) override;
+    void OnButtonUp(cMouseEvent* event) override;
+    void OnMouseMove(cMouseEvent* event) override;
+
+    // Moves the selection by the pending segment's travel and empties it.
+    virtual void ApplyDrag();
+    virtual void NotifyBegin();
+    virtual void NotifyStep();
+    virtual void NotifyEnd();
+
+    int32_t GetState() const { return m_State; }
+    // 1 X, 2 Y, 3 Z, 4 XY, 5 XZ, 6 YZ.
+    int32_t GetAxis() const { return m_Axis; }
+    EditorMoveHandle& GetHandle() { return m_Handle; }
+    const tVec3& GetApplied() const { return m_Applied; }
+    bool HasPendingSegment() const { return m_HasSegment; }
+
+    // What the three transform modes share.
+    // The current reference system's frame (unit axes, pivot in row 3); identity without one.
+    static tMatrix4 CurrentFrame(const cEditorCtrl& control);
+    // Where the mouse ray at that screen position meets the plane n . p = offset; false when it runs
+    // parallel to it or the plane lies behind the ray's origin.
+    static bool PlaneHit(const cEditorCtrl& control, const tVec2& screen, const tVec3& normal, float offset,
+                         tVec3& hit);
+    // The current view's forward axis (its camera's third row); zero without a camera.
+    static tVec3 ViewForward(const cEditorCtrl& control);
+    // A handle keeps its size on the screen: share over the drawn viewport's scale at the frame's depth.
+    static float HandleSize(const cEditorCtrl& control, const tMatrix4& frame, float share);
+    // The part under the mouse, or keep when the ray meets none.
+    static int32_t PartUnderMouse(const cEditorCtrl& control, EditorHandle& handle, int32_t keep);
+    static bool KeyHeld(int32_t code);
+
+protected:
+    // The offset that brings a single selected node onto the grid's lattice at the first step.
+    tVec3 GridOffset() const;
+    void ClearSegments() { m_HasSegment = false; }
+
+    int32_t m_State = kIdle;
+    int32_t m_Axis = 4;
+    EditorMoveHandle m_Handle;
+    // Every segment runs from the drag start, so only the last one matters.
+    bool m_HasSegment = false;
+    tSegment m_Segment;
+    tVec2 m_DragStart;
+    tVec3 m_Applied;
+};
