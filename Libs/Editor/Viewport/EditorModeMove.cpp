@@ -96,7 +96,11 @@ float cEditorModeMove::HandleSize(const cEditorCtrl& control, const tMatrix4& fr
     cTViewport* viewport = g_Render != nullptr ? g_Render->GetCurrentViewport() : nullptr;
     if (viewport == nullptr)
         viewport = control.GetGameViewport();
-    const float scale = viewport != nullptr ? viewport->GetScaleAtDistance(depth) : 1.0f;
+    float scale = viewport != nullptr ? viewport->GetScaleAtDistance(depth) : 1.0f;
+    // The viewport's scale of a parallel camera is the view's height; the handle takes the same share of
+    // half the view as in perspective.
+    if (camera && camera->IsOrthographic())
+        scale = 2.0f / -camera->GetFieldOfView();
     // A scale of nothing (a degenerate camera) would give an endless handle.
     if (!(scale > 0.0f) || !std::isfinite(share / scale))
         return share;
