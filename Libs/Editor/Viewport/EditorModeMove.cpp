@@ -8,6 +8,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TRender.h"
 #include "Libs/Scene/Viewport.h"
 
@@ -107,12 +108,60 @@ float cEditorModeMove::HandleSize(const cEditorCtrl& control, const tMatrix4& fr
     return share / scale;
 }
 
-int32_t cEditorModeMove::PartUnderMouse(const cEditorCtrl& control, EditorHandle& handle, int32_t keep)
+namespace
 {
+tMatrix4 MoveHandleRoot(const tEditorHandlePlacement& placement)
+{
+    const float s = placement.size;
+    return tMatrix4(s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, placement.pivot.x, placement.pivot.y, placement.pivot.z, 1);
+}
+
+bool MoveSameRows(const tMatrix4& a, const tMatrix4& b)
+{
+    for (int32_t i = 0; i < 12; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+} // namespace
+
+int32_t cEditorModeMove::PartUnderMouse(const cEditorCtrl& control, EditorHandle& handle,
+                                        const tEditorHandlePlacement& placement, int32_t keep)
+{
+    if (!placement.built)
+        return keep;
     const tVec2 mouse = control.GetMousePosition();
-    const EditorRay ray{control.GetMouseRayOrigin(mouse), control.GetMouseRayDirection(mouse)};
+    // In the handle's own space, where its parts and their spheres were built: the root stands aside.
+    const EditorRay ray{(control.GetMouseRayOrigin(mouse) - placement.pivot) * (1.0f / placement.size),
+                        control.GetMouseRayDirection(mouse)};
+    handle.GetRoot()->SetLocalMatrix(tMatrix4::Identity);
     const int32_t part = handle.GetPartAt(ray);
+    handle.GetRoot()->SetLocalMatrix(MoveHandleRoot(placement));
     return part != 0 ? part : keep;
+}
+
+void cEditorModeMove::PlaceHandle(const cEditorCtrl& control, EditorHandle& handle,
+                                  tEditorHandlePlacement& placement, const tMatrix4& frame, float size)
+{
+    tMatrix4 axes = frame;
+    axes[12] = axes[13] = axes[14] = 0.0f;
+    const cEditorView& view = control.GetCurrentView();
+    const tMatrix4 facing = view.GetCamera() ? view.GetCamera()->GetWorldMatrix() : tMatrix4::Identity;
+    if (!placement.built || placement.lit != handle.GetLitPart() || !MoveSameRows(placement.axes, axes) ||
+        !MoveSameRows(placement.facing, facing))
+    {
+        handle.m_Size = 1.0f;
+        handle.GetRoot()->SetLocalMatrix(tMatrix4::Identity);
+        handle.Update(view, axes);
+        placement.axes = axes;
+        placement.facing = facing;
+        placement.lit = handle.GetLitPart();
+        placement.built = true;
+    }
+    // A handle of no size could not be picked back into its own space.
+    placement.size = size > 1e-6f && std::isfinite(size) ? size : 1e-6f;
+    placement.pivot = tVec3(frame[12], frame[13], frame[14]);
+    handle.GetRoot()->SetLocalMatrix(MoveHandleRoot(placement));
 }
 
 bool cEditorModeMove::KeyHeld(int32_t code)
@@ -225,6 +274,19 @@ void cEditorModeMove::ApplyDrag()
         node->InvalidateTransforms();
     }
     m_Applied = displacement;
+    // The axes keep their directions; the origin is the selection's centre or first node, or a single
+    // node's own place with the local system, else the system's own, which stays.
+    const std::vector<tRefPtr<cTNode>>& selection = control.GetSelection();
+    const bool follows = !selection.empty() && (control.m_PivotChoice == 0 || control.m_PivotChoice == 1 ||
+                                                (control.GetRCSIndex() == 2 && selection.size() == 1));
+    m_FrameAfterDrag = frame;
+    if (follows)
+    {
+        m_FrameAfterDrag[12] += change.x;
+        m_FrameAfterDrag[13] += change.y;
+        m_FrameAfterDrag[14] += change.z;
+    }
+    m_HasFrameAfterDrag = true;
 }
 
 void cEditorModeMove::NotifyBegin()
@@ -245,16 +307,17 @@ void cEditorModeMove::NotifyEnd()
 void cEditorModeMove::Update()
 {
     cEditorCtrl& control = GetOwner();
+    m_HasFrameAfterDrag = false;
     if (m_HasSegment)
     {
         ApplyDrag();
         NotifyStep();
     }
-    const tMatrix4 frame = CurrentFrame(control);
-    m_Handle.m_Size = HandleSize(control, frame, kMoveHandleShare);
+    // After a step, the frame it read and moved along: one walk over the selection a frame.
+    const tMatrix4 frame = m_HasFrameAfterDrag ? m_FrameAfterDrag : CurrentFrame(control);
     if (m_State == kIdle || m_State == kHeld)
-        m_Handle.SetLitPart(PartUnderMouse(control, m_Handle, m_Axis));
-    m_Handle.Update(control.GetCurrentView(), frame);
+        m_Handle.SetLitPart(PartUnderMouse(control, m_Handle, m_Placement, m_Axis));
+    PlaceHandle(control, m_Handle, m_Placement, frame, HandleSize(control, frame, kMoveHandleShare));
     if (m_State == kFinishing)
     {
         // Idle before the events: a host that leaves the mode on ModeFinished must not hear MoveEnd twice.

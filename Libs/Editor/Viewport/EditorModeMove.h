@@ -15,6 +15,20 @@
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Runtime/Vector.h"
 
+// A handle built once about the world's origin at size 1 and put in place by its root's matrix (scaled
+// by the size, moved to the pivot): a drag moves and resizes it every frame, and a rebuild of every part
+// each frame cost more than moving the selection. It is built again when its axes, its lit part or the
+// camera its view ring faces change.
+struct tEditorHandlePlacement
+{
+    tMatrix4 axes = tMatrix4::Identity;
+    tMatrix4 facing = tMatrix4::Identity;
+    int32_t lit = -1;
+    bool built = false;
+    float size = 1.0f;
+    tVec3 pivot;
+};
+
 class cEditorModeMove : public cEditorMode
 {
 public:
@@ -55,6 +69,9 @@ public:
     // 1 X, 2 Y, 3 Z, 4 XY, 5 XZ, 6 YZ.
     int32_t GetAxis() const { return m_Axis; }
     EditorMoveHandle& GetHandle() { return m_Handle; }
+    // The handle's size in world units this frame, and where it stands.
+    float GetHandleSize() const { return m_Placement.size; }
+    const tVec3& GetHandlePivot() const { return m_Placement.pivot; }
     const tVec3& GetApplied() const { return m_Applied; }
     bool HasPendingSegment() const { return m_HasSegment; }
 
@@ -69,8 +86,13 @@ public:
     static tVec3 ViewForward(const cEditorCtrl& control);
     // A handle keeps its size on the screen: share over the drawn viewport's scale at the frame's depth.
     static float HandleSize(const cEditorCtrl& control, const tMatrix4& frame, float share);
-    // The part under the mouse, or keep when the ray meets none.
-    static int32_t PartUnderMouse(const cEditorCtrl& control, EditorHandle& handle, int32_t keep);
+    // The part of the placed handle under the mouse, or keep when the ray meets none (or it was never
+    // placed).
+    static int32_t PartUnderMouse(const cEditorCtrl& control, EditorHandle& handle,
+                                  const tEditorHandlePlacement& placement, int32_t keep);
+    // Puts the handle on the frame at that size, with the lit part it has.
+    static void PlaceHandle(const cEditorCtrl& control, EditorHandle& handle, tEditorHandlePlacement& placement,
+                            const tMatrix4& frame, float size);
     static bool KeyHeld(int32_t code);
 
 protected:
@@ -81,9 +103,14 @@ protected:
     int32_t m_State = kIdle;
     int32_t m_Axis = 4;
     EditorMoveHandle m_Handle;
+    tEditorHandlePlacement m_Placement;
     // Every segment runs from the drag start, so only the last one matters.
     bool m_HasSegment = false;
     tSegment m_Segment;
     tVec2 m_DragStart;
     tVec3 m_Applied;
+    // The frame once the drag step moved the selection: the one it read, moved along where its pivot
+    // follows the selection. Reading it again would walk every selected node a second time.
+    bool m_HasFrameAfterDrag = false;
+    tMatrix4 m_FrameAfterDrag;
 };

@@ -158,10 +158,9 @@ void cEditorModeRotate::Update()
         FireEditorEvent(kEditorEventRotateStep);
     }
     const tMatrix4 frame = M::CurrentFrame(control);
-    m_Handle.m_Size = M::HandleSize(control, frame, kRotateHandleShare);
     if (m_State == M::kIdle || m_State == M::kHeld)
-        m_Handle.SetLitPart(M::PartUnderMouse(control, m_Handle, m_Axis));
-    m_Handle.Update(control.GetCurrentView(), frame);
+        m_Handle.SetLitPart(M::PartUnderMouse(control, m_Handle, m_Placement, m_Axis));
+    M::PlaceHandle(control, m_Handle, m_Placement, frame, M::HandleSize(control, frame, kRotateHandleShare));
     if (m_State == M::kFinishing)
     {
         m_State = M::kIdle;

@@ -33,6 +33,8 @@ public:
     // 1 X, 2 Y, 3 Z, 4 the view's line of sight.
     int32_t GetAxis() const { return m_Axis; }
     EditorRotateHandle& GetHandle() { return m_Handle; }
+    // The handle's size in world units this frame.
+    float GetHandleSize() const { return m_Placement.size; }
     const tMatrix4& GetStartFrame() const { return m_StartFrame; }
     // The turn (radians, about the ring's axis in the mouse's sense) of the segments pending now.
     float PendingAngle() const;
@@ -45,6 +47,7 @@ private:
     int32_t m_State = cEditorModeMove::kIdle;
     int32_t m_Axis = 3;
     EditorRotateHandle m_Handle;
+    tEditorHandlePlacement m_Placement;
     // Each segment runs from the previous move: every one of a frame counts.
     std::vector<tSegment> m_Segments;
     tMatrix4 m_StartFrame = tMatrix4::Identity;

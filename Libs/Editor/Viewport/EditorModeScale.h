@@ -36,6 +36,8 @@ public:
     // 1 X, 2 Y, 3 Z, 4 XY, 5 XZ, 6 YZ, 7 all three by one factor.
     int32_t GetAxis() const { return m_Axis; }
     EditorScaleHandle& GetHandle() { return m_Handle; }
+    // The handle's size in world units this frame.
+    float GetHandleSize() const { return m_Placement.size; }
     // The factors along the start frame's axes for a travel on the plane and a selection radius, each
     // held within the range. A radius of nothing scales by 1.
     static tVec3 Factors(int32_t code, const tVec3& travel, const tMatrix4& frame, float radius, const tVec2& range);
@@ -46,6 +48,7 @@ private:
     int32_t m_State = cEditorModeMove::kIdle;
     int32_t m_Axis = 7;
     EditorScaleHandle m_Handle;
+    tEditorHandlePlacement m_Placement;
     bool m_HasSegment = false;
     tSegment m_Segment;
     tVec2 m_DragStart;

@@ -216,7 +216,7 @@ cEditorModeMove& MoveMode(cEditorCtrl& ctrl)
 // Where the mouse lights the move handle's X arrow (its head) or its XY box, from the pivot.
 tVec3 MoveHandlePart(cEditorModeMove& mode, int32_t part)
 {
-    const float s = mode.GetHandle().m_Size;
+    const float s = mode.GetHandleSize();
     return part == 1 ? tVec3(0.9f * s, 0, 0) : tVec3(0.1f * s, 0.1f * s, 0);
 }
 
@@ -297,6 +297,9 @@ TEST_F(TransformModeTest, TheMoveModesDragsFollowTheHandlesAxisGridAndCtrl)
         EXPECT_EQ(m_Log.events, c.events);
         EXPECT_GT(m_Log.steps, 0);
         EXPECT_EQ(mode.GetState(), c.state);
+        // The handle went along with the selection.
+        const tVec3 handleAt = mode.GetHandlePivot() - Pivot();
+        EXPECT_LT(handleAt.Length(), 1e-3f);
         Play({"C-", "K-", "L-", "U"});
     }
 }
@@ -317,6 +320,8 @@ TEST_F(TransformModeTest, TheMoveModesOtherButtonsAndLeavingDuringADrag)
     EXPECT_EQ(m_Log.events, (std::vector<int32_t>{MB, ME, F}));
     m_Log.events.clear();
     Play({"L+", "~10,0,0", "U"});
+    EXPECT_NEAR(Position("a").x, 20.0f, kPixel);
+    EXPECT_LT((mode.GetHandlePivot() - Pivot()).Length(), 1e-3f) << "the handle goes along in the frame it moves";
     m_Ctrl->SetMode(kEditorModeSelect);
     EXPECT_EQ(m_Log.events, (std::vector<int32_t>{MB, ME}));
     EXPECT_FALSE(mode.HasPendingSegment());
@@ -378,7 +383,7 @@ TEST_F(TransformModeTest, OneSweepRoundTheZRingTurnsTheSelectionOnceInTheMousesS
         Use(kEditorModeRotate);
         cEditorModeRotate& mode = RotateMode(*m_Ctrl);
         EXPECT_EQ(mode.GetAxis(), 3) << "a new mode turns about Z";
-        const float r = 0.5f * mode.GetHandle().m_Size;
+        const float r = 0.5f * mode.GetHandleSize();
         const tVec3 pivot = Pivot();
         const auto onRing = [&](float degrees) {
             const float a = degrees * kTransformPi / 180.0f;
@@ -427,7 +432,7 @@ TEST_F(TransformModeTest, TheViewRingTurnsAboutTheLineOfSightInAnyFrame)
     m_Ctrl->SetRCS(2);
     Use(kEditorModeRotate);
     cEditorModeRotate& mode = RotateMode(*m_Ctrl);
-    const float r = 0.7f * mode.GetHandle().m_Size;
+    const float r = 0.7f * mode.GetHandleSize();
     const tVec3 pivot = Pivot();
     const auto onRing = [&](float degrees) {
         const float a = degrees * kTransformPi / 180.0f;
@@ -518,7 +523,7 @@ TEST_F(TransformModeTest, TheScaleModesFactorsAreHeldLockedAndShearTurnedNodes)
         cEditorModeScale& mode = ScaleMode(*m_Ctrl);
         const float radius = m_Ctrl->GetCurrentRCS()->GetSelectionRadius();
         ASSERT_GT(radius, 0.0f);
-        const tVec3 hover = c.hoverPart == 1 ? tVec3(0.9f * mode.GetHandle().m_Size, 0, 0) : tVec3(-30, 25, 0);
+        const tVec3 hover = c.hoverPart == 1 ? tVec3(0.9f * mode.GetHandleSize(), 0, 0) : tVec3(-30, 25, 0);
         Play({"@" + Text(Pivot() + hover), "U"});
         EXPECT_EQ(mode.GetHandle().GetLitPart(), c.hoverPart != 0 ? c.hoverPart : 7);
         m_Log.events.clear();
@@ -573,7 +578,7 @@ TEST_F(TransformModeTest, TheScaleModeStartsUniformAtEveryActivationAndUnlocksWh
     AddCrate("a", tVec3(-20, 0, 0), 5.0f, true);
     Use(kEditorModeScale);
     cEditorModeScale& mode = ScaleMode(*m_Ctrl);
-    Play({"@" + Text(Pivot() + tVec3(0.9f * mode.GetHandle().m_Size, 0, 0)), "U", "L+", "~3,0,0", "U"});
+    Play({"@" + Text(Pivot() + tVec3(0.9f * mode.GetHandleSize(), 0, 0)), "U", "L+", "~3,0,0", "U"});
     EXPECT_EQ(mode.GetAxis(), 1);
     EXPECT_TRUE(m_Ctrl->m_SelectionLocked);
     m_Log.events.clear();
