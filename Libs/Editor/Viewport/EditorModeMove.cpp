@@ -1,6 +1,8 @@
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Views/EditorRCS.h"
@@ -289,8 +291,33 @@ void cEditorModeMove::ApplyDrag()
     m_HasFrameAfterDrag = true;
 }
 
+namespace
+{
+std::function<void(int32_t, const tVec3&)>& MoveReport()
+{
+    static std::function<void(int32_t, const tVec3&)> report;
+    return report;
+}
+
+tVec3 MoveFirstPosition(const cEditorCtrl& control)
+{
+    const std::vector<tRefPtr<cTNode>>& selection = control.GetSelection();
+    return selection.empty() ? tVec3() : MoveFrameRow(selection.front()->GetWorldMatrix(), 3);
+}
+} // namespace
+
+void cEditorModeMove::SetMoveReport(std::function<void(int32_t count, const tVec3& moved)> report)
+{
+    MoveReport() = std::move(report);
+}
+
 void cEditorModeMove::NotifyBegin()
 {
+    if (MoveReport() && !m_Reporting)
+    {
+        m_Reporting = true;
+        m_ReportFrom = MoveFirstPosition(GetOwner());
+    }
     FireEditorEvent(kEditorEventMoveBegin);
 }
 
@@ -301,6 +328,9 @@ void cEditorModeMove::NotifyStep()
 
 void cEditorModeMove::NotifyEnd()
 {
+    if (MoveReport() && m_Reporting)
+        MoveReport()(int32_t(GetOwner().GetSelection().size()), MoveFirstPosition(GetOwner()) - m_ReportFrom);
+    m_Reporting = false;
     FireEditorEvent(kEditorEventMoveEnd);
 }
 

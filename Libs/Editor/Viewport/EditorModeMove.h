@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Libs/Editor/Views/EditorHandles.h"
 #include "Libs/Editor/Views/EditorMode.h"
@@ -94,6 +95,9 @@ public:
     static void PlaceHandle(const cEditorCtrl& control, EditorHandle& handle, tEditorHandlePlacement& placement,
                             const tMatrix4& frame, float size);
     static bool KeyHeld(int32_t code);
+    // Told at each MoveEnd how many nodes were selected and how far the first of them went since the
+    // transaction began (the program's input report); none by default.
+    static void SetMoveReport(std::function<void(int32_t count, const tVec3& moved)> report);
 
 protected:
     // The offset that brings a single selected node onto the grid's lattice at the first step.
@@ -112,5 +116,8 @@ protected:
     // The frame once the drag step moved the selection: the one it read, moved along where its pivot
     // follows the selection. Reading it again would walk every selected node a second time.
     bool m_HasFrameAfterDrag = false;
+    // Where the first selected node stood when the transaction began, for the report.
+    bool m_Reporting = false;
+    tVec3 m_ReportFrom;
     tMatrix4 m_FrameAfterDrag;
 };
