@@ -590,6 +590,21 @@ TEST_F(TransformModeTest, TheScaleModeStartsUniformAtEveryActivationAndUnlocksWh
     EXPECT_EQ(mode.GetAxis(), 7);
 }
 
+// The four register under their own names as modes the control makes, none by class name; the vertex
+// move mode counts as a mode of its own, not a kind of move mode.
+TEST(TransformModeClasses, EachIsAModeOfItsOwnNotMadeByName)
+{
+    for (cClassDescriptor* descriptor :
+         {cEditorModeMove::GetClassDescriptor(), cEditorModeRotate::GetClassDescriptor(),
+          cEditorModeScale::GetClassDescriptor(), cEditorModeVertexMove::GetClassDescriptor()})
+    {
+        SCOPED_TRACE(descriptor->GetName().GetText());
+        EXPECT_EQ(descriptor->GetBase(), cEditorMode::GetClassDescriptor());
+        EXPECT_FALSE(descriptor->IsCreatable());
+    }
+    EXPECT_EQ(cEditorModeVertexMove::GetClassDescriptor()->GetName(), cString("cEditorModeVertexMove"));
+}
+
 cEditorModeVertexMove& VertexMode(cEditorCtrl& ctrl)
 {
     return static_cast<cEditorModeVertexMove&>(ctrl.GetMode(kEditorModeVertexMove));
@@ -669,6 +684,14 @@ TEST_F(TransformModeTest, TheVertexMoveModePutsTheGrabbedCornerOnTheCornerUnderT
             {
                 EXPECT_EQ(mode.HasPick(), c.grabbed);
                 EXPECT_EQ(mode.IsMarkerShown(), c.grabbed);
+                // A small white box on the grabbed corner.
+                if (c.grabbed)
+                {
+                    EXPECT_EQ(mode.GetMarker().m_Size, tVec3(0.1f, 0.1f, 0.1f));
+                    EXPECT_EQ(mode.GetMarker().m_Colour, 0xFFFFFFFFu);
+                    const tVec3 corner = Row(m_Nodes["a"]->GetWorldMatrix(), 3) + tVec3(5, 5, -5);
+                    EXPECT_EQ(Row(mode.GetMarker().GetMatrix(), 3), corner);
+                }
             }
         }
         Play(script);
