@@ -127,6 +127,25 @@ bool MoveSameRows(const tMatrix4& a, const tMatrix4& b)
 }
 } // namespace
 
+void cEditorModeMove::ShowHandle(const cEditorCtrl& control, EditorHandle& handle,
+                                 tEditorHandlePlacement& placement, const tMatrix4& frame, int32_t state,
+                                 int32_t axis, float share)
+{
+    if (state == kIdle || state == kHeld)
+        handle.SetLitPart(PartUnderMouse(control, handle, placement, axis));
+    PlaceHandle(control, handle, placement, frame, HandleSize(control, frame, share));
+}
+
+int32_t cEditorModeMove::StateAfterRelease(int32_t state, const cMouseEvent& event, int32_t key, bool closeHeld)
+{
+    const bool held = KeyHeld(key);
+    if (held == closeHeld && state == kHeld)
+        state = kFinishing;
+    if (event.type == kMouseLeftUp && state == kDragging)
+        state = held ? kHeld : kFinishing;
+    return state;
+}
+
 int32_t cEditorModeMove::PartUnderMouse(const cEditorCtrl& control, EditorHandle& handle,
                                         const tEditorHandlePlacement& placement, int32_t keep)
 {
@@ -222,11 +241,7 @@ void cEditorModeMove::OnButtonDown(cMouseEvent* event)
 
 void cEditorModeMove::OnButtonUp(cMouseEvent* event)
 {
-    const bool ctrl = KeyHeld(kKeyLeftCtrl);
-    if (!ctrl && m_State == kHeld)
-        m_State = kFinishing;
-    if (event->type == kMouseLeftUp && m_State == kDragging)
-        m_State = ctrl ? kHeld : kFinishing;
+    m_State = StateAfterRelease(m_State, *event, kKeyLeftCtrl, false);
 }
 
 void cEditorModeMove::OnMouseMove(cMouseEvent*)
@@ -345,9 +360,7 @@ void cEditorModeMove::Update()
     }
     // After a step, the frame it read and moved along: one walk over the selection a frame.
     const tMatrix4 frame = m_HasFrameAfterDrag ? m_FrameAfterDrag : CurrentFrame(control);
-    if (m_State == kIdle || m_State == kHeld)
-        m_Handle.SetLitPart(PartUnderMouse(control, m_Handle, m_Placement, m_Axis));
-    PlaceHandle(control, m_Handle, m_Placement, frame, HandleSize(control, frame, kMoveHandleShare));
+    ShowHandle(control, m_Handle, m_Placement, frame, m_State, m_Axis, kMoveHandleShare);
     if (m_State == kFinishing)
     {
         // Idle before the events: a host that leaves the mode on ModeFinished must not hear MoveEnd twice.

@@ -94,6 +94,13 @@ public:
     // Puts the handle on the frame at that size, with the lit part it has.
     static void PlaceHandle(const cEditorCtrl& control, EditorHandle& handle, tEditorHandlePlacement& placement,
                             const tMatrix4& frame, float size);
+    // A frame's handle: outside a drag the part under the mouse (else the axis) is lit; then placed on the
+    // frame at that share of the view.
+    static void ShowHandle(const cEditorCtrl& control, EditorHandle& handle, tEditorHandlePlacement& placement,
+                           const tMatrix4& frame, int32_t state, int32_t axis, float share);
+    // The state after a button's release: a held transaction closes when the key is held (closeHeld) or
+    // up (otherwise); a left release ends a drag, into a held transaction while the key is down.
+    static int32_t StateAfterRelease(int32_t state, const cMouseEvent& event, int32_t key, bool closeHeld);
     static bool KeyHeld(int32_t code);
     // Told at each MoveEnd how many nodes were selected and how far the first of them went since the
     // transaction began (the program's input report); none by default.

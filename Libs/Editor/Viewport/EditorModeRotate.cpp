@@ -61,12 +61,8 @@ void cEditorModeRotate::OnButtonDown(cMouseEvent* event)
 
 void cEditorModeRotate::OnButtonUp(cMouseEvent* event)
 {
-    using M = cEditorModeMove;
-    const bool ctrl = M::KeyHeld(kKeyCtrl);
-    if (ctrl && m_State == M::kHeld)
-        m_State = M::kFinishing;
-    if (event->type == kMouseLeftUp && m_State == M::kDragging)
-        m_State = ctrl ? M::kHeld : M::kFinishing;
+    // Unlike the move mode's, a held transaction closes at a release with Ctrl down.
+    m_State = cEditorModeMove::StateAfterRelease(m_State, *event, kKeyCtrl, true);
 }
 
 void cEditorModeRotate::OnMouseMove(cMouseEvent*)
@@ -158,9 +154,7 @@ void cEditorModeRotate::Update()
         FireEditorEvent(kEditorEventRotateStep);
     }
     const tMatrix4 frame = M::CurrentFrame(control);
-    if (m_State == M::kIdle || m_State == M::kHeld)
-        m_Handle.SetLitPart(M::PartUnderMouse(control, m_Handle, m_Placement, m_Axis));
-    M::PlaceHandle(control, m_Handle, m_Placement, frame, M::HandleSize(control, frame, kRotateHandleShare));
+    M::ShowHandle(control, m_Handle, m_Placement, frame, m_State, m_Axis, kRotateHandleShare);
     if (m_State == M::kFinishing)
     {
         m_State = M::kIdle;

@@ -80,12 +80,8 @@ void cEditorModeScale::OnButtonDown(cMouseEvent* event)
 
 void cEditorModeScale::OnButtonUp(cMouseEvent* event)
 {
-    using M = cEditorModeMove;
-    const bool ctrl = M::KeyHeld(kKeyCtrl);
-    if (ctrl && m_State == M::kHeld)
-        m_State = M::kFinishing;
-    if (event->type == kMouseLeftUp && m_State == M::kDragging)
-        m_State = ctrl ? M::kHeld : M::kFinishing;
+    // Unlike the move mode's, a held transaction closes at a release with Ctrl down.
+    m_State = cEditorModeMove::StateAfterRelease(m_State, *event, kKeyCtrl, true);
 }
 
 void cEditorModeScale::OnMouseMove(cMouseEvent*)
@@ -170,9 +166,7 @@ void cEditorModeScale::Update()
         FireEditorEvent(kEditorEventScaleStep);
     }
     const tMatrix4 frame = M::CurrentFrame(control);
-    if (m_State == M::kIdle || m_State == M::kHeld)
-        m_Handle.SetLitPart(M::PartUnderMouse(control, m_Handle, m_Placement, m_Axis));
-    M::PlaceHandle(control, m_Handle, m_Placement, frame, M::HandleSize(control, frame, kScaleHandleShare));
+    M::ShowHandle(control, m_Handle, m_Placement, frame, m_State, m_Axis, kScaleHandleShare);
     if (m_State == M::kFinishing)
     {
         m_State = M::kIdle;
