@@ -29,6 +29,8 @@ cEditorModeRotate::cEditorModeRotate(cEditorCtrl& owner) : cEditorMode(owner)
 void cEditorModeRotate::Activate()
 {
     m_State = cEditorModeMove::kIdle;
+    // The moves of a drag left half way are not turned at the next frame.
+    m_Segments.clear();
     m_StartFrame = tMatrix4::Identity;
     m_LastPosition = tVec2();
     TakeOverPress();

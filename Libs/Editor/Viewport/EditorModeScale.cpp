@@ -37,6 +37,8 @@ void cEditorModeScale::Activate()
 {
     m_State = cEditorModeMove::kIdle;
     m_Axis = 7;
+    // A drag left half way must not come back: its start matrices are stale.
+    m_HasSegment = false;
     m_DragStart = tVec2();
     m_SavedLock = false;
     m_StartFrame = tMatrix4::Identity;

@@ -2,7 +2,7 @@
 // fro between two places before the perspective view's camera): the mode's whole Update, with its two
 // plane hits, the offset of every node and the handle's placement, pick and rebuild, against a plain
 // loop that finds the same way from the same two hits and adds it to each node. Goal: at most 1.5 times
-// the loop. Counters: nodes moved; the way covered (world units) per node, the same in both. Sanitizer
+// the loop. Counters: nodes moved; the way the first node covered (world units), alike in both. Sanitizer
 // build, a shared machine: 44.9 us against 45.9 us (0.98). The handle is built once and put in place by
 // its root's matrix, and the frame after the step is the one before moved along: rebuilt every frame and
 // read twice, the same frame took 1.65 times the loop.

@@ -588,6 +588,13 @@ TEST_F(TransformModeTest, TheScaleModeStartsUniformAtEveryActivationAndUnlocksWh
     Play({"L-"});
     m_Ctrl->SetMode(kEditorModeScale);
     EXPECT_EQ(mode.GetAxis(), 7);
+    // Left with a move still pending, the mode does not apply it when it comes back.
+    Play({"U", "L+", "~3,0,0", "U", "~9,0,0"});
+    const tMatrix4 left = m_Nodes["a"]->GetLocalMatrix();
+    m_Ctrl->SetMode(kEditorModeNone);
+    m_Ctrl->SetMode(kEditorModeScale);
+    Play({"L-", "U"});
+    EXPECT_EQ(m_Nodes["a"]->GetLocalMatrix(), left);
 }
 
 // The four register under their own names as modes the control makes, none by class name; the vertex
