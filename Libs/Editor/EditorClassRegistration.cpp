@@ -1,6 +1,7 @@
 #include "Libs/Editor/EditorClassRegistration.h"
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Frame/EntityMoveSeam.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeRotate.h"
 #include "Libs/Editor/Viewport/EditorModeScale.h"
@@ -44,4 +45,5 @@ void RegisterEditorClasses()
     cEditorModeRotate::GetClassDescriptor();
     cEditorModeScale::GetClassDescriptor();
     cEditorModeVertexMove::GetClassDescriptor();
+    cEntityMoveSeam::GetClassDescriptor();
 }
