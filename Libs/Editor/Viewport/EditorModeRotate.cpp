@@ -84,8 +84,7 @@ bool cEditorModeRotate::Axes(tVec3& normal, tVec3& axis) const
     case 2:
     case 3:
         normal = RotateFrameRow(m_StartFrame, m_Axis - 1);
-        axis = tVec3();
-        (&axis.x)[m_Axis - 1] = 1.0f;
+        axis = tVec3(m_Axis == 1 ? 1.0f : 0.0f, m_Axis == 2 ? 1.0f : 0.0f, m_Axis == 3 ? 1.0f : 0.0f);
         return true;
     case 4:
     {

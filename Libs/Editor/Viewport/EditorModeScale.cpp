@@ -108,17 +108,17 @@ tVec3 cEditorModeScale::Factors(int32_t code, const tVec3& travel, const tMatrix
         const float k = ScaleWithin(measurable ? (travel.x + travel.y + travel.z) / radius + 1.0f : 1.0f, range);
         return tVec3(k, k, k);
     }
-    tVec3 factors(1.0f, 1.0f, 1.0f);
     if (code < 1 || code > 6)
-        return factors;
+        return tVec3(1.0f, 1.0f, 1.0f);
+    float factors[3] = {1.0f, 1.0f, 1.0f};
     for (int32_t i = 0; i < 3; ++i)
     {
         if (!kMarked[code][i])
             continue;
         const float k = measurable ? travel.Dot(ScaleFrameRow(frame, i)) / radius + 1.0f : 1.0f;
-        (&factors.x)[i] = ScaleWithin(k, range);
+        factors[i] = ScaleWithin(k, range);
     }
-    return factors;
+    return tVec3(factors[0], factors[1], factors[2]);
 }
 
 void cEditorModeScale::ApplyScale()

@@ -76,7 +76,7 @@ tRefPtr<cTModel> MakeCrate(float h)
     return model;
 }
 
-tVec3 Row(const tMatrix4& m, int32_t row)
+tVec3 TransformRow(const tMatrix4& m, int32_t row)
 {
     return tVec3(m[row * 4], m[row * 4 + 1], m[row * 4 + 2]);
 }
@@ -144,7 +144,7 @@ protected:
         return tVec2(projected.x * 640.0f, (1.0f - projected.y) * 480.0f);
     }
     // The pivot the handles stand at.
-    tVec3 Pivot() const { return Row(cEditorModeMove::CurrentFrame(*m_Ctrl), 3); }
+    tVec3 Pivot() const { return TransformRow(cEditorModeMove::CurrentFrame(*m_Ctrl), 3); }
     // "@x,y,z" the mouse to the pixel over that world point, "~x,y,z" over the point that far from the
     // last press, "L+" / "L-", "R+" / "R-" the buttons, "C+" / "C-" left Ctrl, "K+" / "K-" right Ctrl,
     // "U" a frame.
@@ -193,7 +193,7 @@ protected:
         m_Mouse->Move(int32_t(std::lround(p.x)), int32_t(std::lround(p.y)));
         m_Mouse3 = world;
     }
-    tVec3 Position(const std::string& name) { return Row(m_Nodes.at(name)->GetWorldMatrix(), 3); }
+    tVec3 Position(const std::string& name) { return TransformRow(m_Nodes.at(name)->GetWorldMatrix(), 3); }
 
     cTViewport m_Viewport;
     cTScene m_Scene;
@@ -364,7 +364,7 @@ cEditorModeRotate& RotateMode(cEditorCtrl& ctrl)
 // The node's heading in the world's XY plane, degrees.
 float Heading(cTNode& node)
 {
-    const tVec3 x = Row(node.GetWorldMatrix(), 0);
+    const tVec3 x = TransformRow(node.GetWorldMatrix(), 0);
     return std::atan2(x.y, x.x) * 180.0f / kTransformPi;
 }
 
@@ -547,7 +547,7 @@ TEST_F(TransformModeTest, TheScaleModesFactorsAreHeldLockedAndShearTurnedNodes)
             EXPECT_NEAR(scaled[i], expected[i], i >= 12 ? 1e-3f : 0.03f) << i;
         EXPECT_GT(scaled[0], 0.0f) << "never mirrored";
         if (c.turn != 0.0f)
-            EXPECT_GT(std::fabs(Row(scaled, 0).Dot(Row(scaled, 1))), 0.5f) << "the local axes shear";
+            EXPECT_GT(std::fabs(TransformRow(scaled, 0).Dot(TransformRow(scaled, 1))), 0.5f) << "the local axes shear";
     }
 }
 
@@ -696,8 +696,8 @@ TEST_F(TransformModeTest, TheVertexMoveModePutsTheGrabbedCornerOnTheCornerUnderT
                 {
                     EXPECT_EQ(mode.GetMarker().m_Size, tVec3(0.1f, 0.1f, 0.1f));
                     EXPECT_EQ(mode.GetMarker().m_Colour, 0xFFFFFFFFu);
-                    const tVec3 corner = Row(m_Nodes["a"]->GetWorldMatrix(), 3) + tVec3(5, 5, -5);
-                    EXPECT_EQ(Row(mode.GetMarker().GetMatrix(), 3), corner);
+                    const tVec3 corner = TransformRow(m_Nodes["a"]->GetWorldMatrix(), 3) + tVec3(5, 5, -5);
+                    EXPECT_EQ(TransformRow(mode.GetMarker().GetMatrix(), 3), corner);
                 }
             }
         }
