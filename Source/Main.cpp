@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorFrame.h"
+#include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
@@ -336,6 +337,11 @@ int main(int argc, char** argv)
     if (options.reportInput)
         cEditorModeSelect::SetSelectionReport(
             [](int32_t count) { std::fprintf(stderr, "Qv: editor: %d selected\n", count); });
+    if (options.reportInput)
+        cEditorModeMove::SetMoveReport([](int32_t count, const tVec3& moved) {
+            std::fprintf(stderr, "Qv: editor: %d moved by (%.2f, %.2f, %.2f)\n", count, double(moved.x),
+                         double(moved.y), double(moved.z));
+        });
     // Without a window a replay goes straight to the desktop's entry points, as the window's events would.
     if (replay != nullptr && !windowOpen)
     {

@@ -1,7 +1,12 @@
 #include "Libs/Editor/EditorClassRegistration.h"
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Frame/EntityMoveSeam.h"
+#include "Libs/Editor/Viewport/EditorModeMove.h"
+#include "Libs/Editor/Viewport/EditorModeRotate.h"
+#include "Libs/Editor/Viewport/EditorModeScale.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
+#include "Libs/Editor/Viewport/EditorModeVertexMove.h"
 #include "Libs/Editor/Viewport/EditorRCSSystems.h"
 #include "Libs/Editor/Viewport/EditorViewModes.h"
 #include "Libs/Editor/Views/EditorExt.h"
@@ -36,4 +41,9 @@ void RegisterEditorClasses()
     cEditorModeViewMove::GetClassDescriptor();
     cEditorModeViewZoom::GetClassDescriptor();
     cEditorModeViewRotate::GetClassDescriptor();
+    cEditorModeMove::GetClassDescriptor();
+    cEditorModeRotate::GetClassDescriptor();
+    cEditorModeScale::GetClassDescriptor();
+    cEditorModeVertexMove::GetClassDescriptor();
+    cEntityMoveSeam::GetClassDescriptor();
 }

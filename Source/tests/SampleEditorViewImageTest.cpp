@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Views/EditorHandles.h"
 #include "Libs/Editor/Views/EditorPrim.h"
@@ -330,4 +331,95 @@ TEST_F(SampleEditorViewImage, TheSelectModesBandRunsFromThePressedTankOverItsBra
     m_Ctrl->Deactivate();
     if (ownMouse)
         input->SetMouse(nullptr);
+}
+
+namespace
+{
+// The move mode on "tank1" in the perspective view from the south, turned a little, the tank's own axes
+// as the frame (the local system, the control's first): the mouse over the X arrow's head lights it.
+class SampleEditorMoveImage : public SampleEditorViewImage
+{
+protected:
+    void SetUp() override
+    {
+        SampleEditorViewImage::SetUp();
+        if (m_Render == nullptr)
+            return;
+        m_Tank = Find<cQVEntity>("tank1");
+        ASSERT_NE(m_Tank, nullptr);
+        InputSystem* input = InputSystem::Get();
+        m_OwnMouse = input->GetMouse() == nullptr;
+        if (m_OwnMouse)
+            input->SetMouse(new cMouseDevice());
+        cEditorView& perspective = m_Ctrl->GetView(kEditorViewPerspective);
+        perspective.SetPosition(m_Tank->GetPosition());
+        perspective.SetDistance(14.0f);
+        perspective.Rotate(tVec2(35.0f, -25.0f));
+        m_Ctrl->SetView(kEditorViewPerspective);
+        m_Ctrl->SetRCS(2);
+        ASSERT_TRUE(m_Ctrl->Select(tRefPtr<cTNode>(m_Tank->GetModel().Get())));
+        m_Ctrl->Activate();
+        m_Ctrl->SetMode(kEditorModeMove);
+        Frame();
+        const cEditorModeMove& mode = static_cast<const cEditorModeMove&>(m_Ctrl->GetMode(kEditorModeMove));
+        m_Start = m_Tank->GetModel()->GetWorldMatrix();
+        const tVec3 axis = tVec3(m_Start[0], m_Start[1], m_Start[2]).Normalized();
+        const tVec2 head = World()->GetMainView()->ProjectToScreen(mode.GetHandlePivot() +
+                                                                   axis * (0.9f * mode.GetHandleSize()));
+        m_HeadX = int32_t(head.x * kViewWidth);
+        m_HeadY = int32_t((1.0f - head.y) * kViewHeight);
+        Mouse().Move(m_HeadX, m_HeadY);
+        Frame();
+    }
+    void TearDown() override
+    {
+        if (m_OwnMouse)
+            InputSystem::Get()->SetMouse(nullptr);
+        SampleEditorViewImage::TearDown();
+    }
+    void Frame()
+    {
+        m_Render->BeginFrame();
+        m_Ctrl->Render();
+        m_Render->EndFrame();
+    }
+    static cMouseDevice& Mouse() { return *InputSystem::Get()->GetMouse(); }
+
+    cQVEntity* m_Tank = nullptr;
+    bool m_OwnMouse = false;
+    tMatrix4 m_Start;
+    int32_t m_HeadX = 0;
+    int32_t m_HeadY = 0;
+};
+} // namespace
+
+TEST_F(SampleEditorMoveImage, TheMoveModesHandleStandsOnTheSelectedTankWithTheXArrowUnderTheMouseLit)
+{
+    const auto& mode = static_cast<cEditorModeMove&>(m_Ctrl->GetMode(kEditorModeMove));
+    EXPECT_EQ(const_cast<cEditorModeMove&>(mode).GetHandle().GetLitPart(), 1);
+    Compare(Draw(kEditorViewPerspective), "editor-move-handle");
+}
+
+// A person presses on the X arrow, drags back to the left over a few frames and lets go: the tank (its
+// brackets, the control's own) and the handle stand further along the tank's own X axis, and nowhere else.
+TEST_F(SampleEditorMoveImage, AReplayedDragOnTheXArrowMovesTheTankAlongItsOwnXAxis)
+{
+    Mouse().Button(kMouseLeftDown);
+    for (int32_t step = 1; step <= 4; ++step)
+    {
+        Mouse().Move(m_HeadX - step * 40, m_HeadY - step * 8);
+        Frame();
+    }
+    Mouse().Button(kMouseLeftUp);
+    Frame();
+    const tMatrix4& now = m_Tank->GetModel()->GetWorldMatrix();
+    const tVec3 moved = tVec3(now[12], now[13], now[14]) - tVec3(m_Start[12], m_Start[13], m_Start[14]);
+    const tVec3 x = tVec3(m_Start[0], m_Start[1], m_Start[2]).Normalized();
+    const tVec3 y = tVec3(m_Start[4], m_Start[5], m_Start[6]).Normalized();
+    const tVec3 z = tVec3(m_Start[8], m_Start[9], m_Start[10]).Normalized();
+    EXPECT_LT(moved.Dot(x), -1.0f);
+    EXPECT_NEAR(moved.Dot(y), 0.0f, 1e-3f);
+    EXPECT_NEAR(moved.Dot(z), 0.0f, 1e-3f);
+    EXPECT_EQ(static_cast<cEditorModeMove&>(m_Ctrl->GetMode(kEditorModeMove)).GetState(), cEditorModeMove::kIdle);
+    Compare(Draw(kEditorViewPerspective), "editor-move-drag");
 }

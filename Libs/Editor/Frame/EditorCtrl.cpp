@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Editor/Viewport/EditorModeMove.h"
+#include "Libs/Editor/Viewport/EditorModeRotate.h"
+#include "Libs/Editor/Viewport/EditorModeScale.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
+#include "Libs/Editor/Viewport/EditorModeVertexMove.h"
 #include "Libs/Editor/Viewport/EditorPrimText.h"
 #include "Libs/Editor/Viewport/EditorRCSSystems.h"
 #include "Libs/Editor/Viewport/EditorViewModes.h"
@@ -113,6 +117,10 @@ cEditorCtrl::cEditorCtrl()
     m_Modes[kEditorModeViewMove] = std::make_unique<cEditorModeViewMove>(*this);
     m_Modes[kEditorModeViewZoom] = std::make_unique<cEditorModeViewZoom>(*this);
     m_Modes[kEditorModeViewRotate] = std::make_unique<cEditorModeViewRotate>(*this);
+    m_Modes[kEditorModeMove] = std::make_unique<cEditorModeMove>(*this);
+    m_Modes[kEditorModeRotate] = std::make_unique<cEditorModeRotate>(*this);
+    m_Modes[kEditorModeScale] = std::make_unique<cEditorModeScale>(*this);
+    m_Modes[kEditorModeVertexMove] = std::make_unique<cEditorModeVertexMove>(*this);
     m_Text = std::make_unique<EditorPrimText>(cString(kEditorTextFace), kEditorTextPixels);
     m_Headlight = new cTLight();
     m_Headlight->Register();

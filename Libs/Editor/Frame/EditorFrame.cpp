@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Frame/EntityMoveSeam.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Engine/Cameras/CameraController.h"
@@ -614,6 +615,7 @@ void AddLevelEditorResources()
 }
 
 cLevelEditorFrameSeam::cLevelEditorFrameSeam()
+    : m_EntityMoves(std::make_unique<cEntityMoveSeam>(GetEditorCtrl(), GetUndoStack()))
 {
     AddLevelEditorResources();
     if (const auto* entries = Platform::GetResources().FindAccelerators(kLevelEditorAccelerators))

@@ -22,6 +22,7 @@
 
 class cEditorCtrl;
 class cEntity;
+class cEntityMoveSeam;
 class cEditorFrame;
 class cMainFrame;
 class cRoutedMessage;
@@ -174,6 +175,8 @@ public:
 private:
     std::vector<std::unique_ptr<Platform::ToolBar>> m_OwnedBars;
     Platform::AcceleratorTable m_Accelerators;
+    // Until the entity tools come: the move mode's drags as undo steps.
+    std::unique_ptr<cEntityMoveSeam> m_EntityMoves;
 };
 
 // The editor's menu, accelerators and tool bars as resources, entered once.

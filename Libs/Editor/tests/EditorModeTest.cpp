@@ -47,6 +47,8 @@ protected:
     {
         EngineFixture::SetUp();
         m_Ctrl = std::make_unique<cEditorCtrl>();
+        // A working mode that only holds the press it took over, in the move mode's slot.
+        m_Ctrl->SetModeObject(kEditorModeMove, std::make_unique<cEditorModePending>(*m_Ctrl, true));
         m_Ctrl->SetGameViewport(&m_Viewport);
         m_Recorder.Listen(*m_Ctrl);
     }
