@@ -1598,9 +1598,9 @@ void cMultiplayerManager::WaitSinceTick(uint32_t since, uint32_t ms, uint32_t (*
 {
     for (;;)
     {
+        // Unsigned: a wrapped tick counter still measures, and a clock read before the mark counts as passed.
         const uint32_t passed = now() - since;
-        // A clock read before the mark (wrapped backwards) would wait for days: it counts as passed.
-        if (passed >= ms || passed > 0x80000000u)
+        if (passed >= ms)
             return;
         sleep(std::min(ms - passed, kReplayWaitStepMs));
     }

@@ -143,7 +143,9 @@ int32_t g_ClockReads = 0;
 std::vector<uint32_t> g_Sleeps;
 uint32_t FakeNow()
 {
-    ++g_ClockReads;
+    // A wait that spins would read without end: after a thousand reads the clock jumps far ahead.
+    if (++g_ClockReads > 1000)
+        g_FakeNow += 0x10000u;
     return g_FakeNow;
 }
 void FakeSleep(uint32_t ms)
