@@ -6,12 +6,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Net/NetworkMessage.h"
 #include "Libs/Interface/VitrelCheckBox.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Runtime/WString.h"
@@ -355,7 +357,15 @@ TEST_F(MPEvaluationScreenTest, AJoinerGetsTheReplayButtonAndTheGreenLineWhenTheH
     cDialog::ShowScreen("MPEvaluationDialog");
     EXPECT_FALSE(Widget("ReplayGame")->IsVisible());
     evaluation.AddChatLine(cString("#c0,255,0#<A>#c255,255,255# gg"));
-    auto* offer = new cMsgReplayGame;
+    // The host's offer as it travels: its class id alone, the message having no properties.
+    std::ifstream seed(std::string(QV_TEST_DATA_DIR) + "/messages/replay-game.bin", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(seed), {}};
+    const uint32_t id = cMsgReplayGame::GetClassDescriptor()->GetClassId();
+    ASSERT_EQ(bytes, (std::vector<uint8_t>{uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)}));
+    const uint8_t* cursor = bytes.data();
+    cNetworkMessage* offer = ReadNetworkMessage(cursor, bytes.data() + bytes.size());
+    ASSERT_NE(dynamic_cast<cMsgReplayGame*>(offer), nullptr);
+    EXPECT_EQ(cursor, bytes.data() + bytes.size());
     cMultiplayerManager::GetInstance()->OnReliableMessage(offer, 0);
     offer->Release();
     EXPECT_TRUE(evaluation.IsReplayAvailable());
