@@ -646,7 +646,7 @@ def mp_evaluation_item():
 def mp_evaluation_end():
     lines = mp_widget("Result", "Text", (312, 60, 400, 40), "Align = 3")
     lines += mp_label("ElapsedTimeLabel", (312, 120, 190, 24), "Time") + mp_label("ElapsedTime", (512, 120, 200, 24))
-    lines += mp_label("VictoryConditionLabel", (312, 150, 190, 24), "Victory")
+    lines += mp_label("VictoryConditionLabel", (312, 150, 190, 24), "Condition")
     lines += mp_label("VictoryCondition", (512, 150, 400, 24))
     for name, x, width, head in MP_EVALUATION_COLUMNS:
         lines += mp_label(name + "Head", (x, 236, width, 24), head)
