@@ -24,6 +24,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
+#include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
 #include "Source/UI/Dialog/MPEvaluationDialog.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
@@ -388,5 +389,18 @@ TEST_F(MPEvaluationScreenTest, NextByKeyLeavesAsTheButtonDoes)
         EXPECT_EQ(game->GetGameState(), kRegistryStateFrontEnd);
         EXPECT_EQ(game->GetGameMode(), nullptr);
     }
+}
+
+// A person's lost connection: its window answered, the game goes back to state 0 and the multiplayer menu
+// shows in place of the main menu (the unattended run would end there).
+TEST_F(MPEvaluationScreenTest, ALostConnectionLeadsAPersonBackToTheMultiplayerMenu)
+{
+    InstallMultiplayerScreens();
+    cMultiplayerManager::GetInstance()->OnDisconnectWindowClosed();
+    SetMultiplayerScreens(nullptr);
+    EXPECT_EQ(cQVGame::GetInstance()->GetGameState(), kRegistryStateFrontEnd);
+    EXPECT_TRUE(ScreenNamed("MultiplayerMenu")->IsActive());
+    EXPECT_FALSE(ScreenNamed("MainMenu")->IsActive());
+    EXPECT_TRUE(ScreenNamed("MainMenuBackground")->IsActive());
 }
 } // namespace
