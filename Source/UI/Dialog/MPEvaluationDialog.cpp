@@ -200,9 +200,11 @@ void cMPEvaluationDialog::ShowEvaluation()
     if (const cConquerOptions* rules = world != nullptr ? world->GetConquerOptions() : nullptr)
         SetText("VictoryCondition", VictoryConditionText(rules->GetOption(), rules->GetHQNum(), rules->GetTimeMinutes()));
     const cMultiplayerManager::cPlayerRecord* records[7] = {};
-    if (cMultiplayerManager* manager = cMultiplayerManager::FindInstance())
-        for (int32_t team = 0; team < 7; ++team)
-            records[team] = manager->GetTeamRecord(team);
+    cMultiplayerManager* manager = cMultiplayerManager::FindInstance();
+    // The role of the game just played: a lost session leaves the host without one, yet it hosts the replay.
+    m_Hosted = manager != nullptr && manager->GetSessionState() == cMultiplayerManager::kHosting;
+    for (int32_t team = 0; manager != nullptr && team < 7; ++team)
+        records[team] = manager->GetTeamRecord(team);
     int32_t hqs[7];
     CountEvaluationHQs(hqs);
     ShowRows(CollectEvaluationRows(records, hqs));
@@ -328,8 +330,9 @@ void cMPEvaluationDialog::OnReplayGame()
     if (manager == nullptr)
         return;
     cScreenRegistry* registry = FrontEndRegistry();
-    if (manager->GetSessionState() == cMultiplayerManager::kHosting)
+    if (m_Hosted)
     {
+        // Without the session (lost) there is nobody to tell; the game is hosted again all the same.
         manager->SendReplayOffer();
         if (auto* start = registry != nullptr ? dynamic_cast<cStartServerDialog*>(registry->GetReference("StartServerDialog")) : nullptr)
             start->StartHosting();

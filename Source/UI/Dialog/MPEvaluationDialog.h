@@ -81,5 +81,6 @@ private:
 
     int32_t m_Result = kEvaluationDraw;
     bool m_ReplayAvailable = false;
+    bool m_Hosted = false;
     std::vector<tMPEvaluationRow> m_Rows;
 };

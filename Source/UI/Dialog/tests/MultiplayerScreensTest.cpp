@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -44,6 +45,7 @@
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
 #include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
 #include "Source/UI/Dialog/JoinGame.h"
+#include "Source/UI/Dialog/MPEvaluationDialog.h"
 #include "Source/UI/Dialog/MultiplayerMenu.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
@@ -986,5 +988,51 @@ TEST(GameSetupNamesTest, SidesAndFlagsAreNamedSoundly)
     EXPECT_EQ(Text(FlagPictureName(cString("gfx/flags/german.tga"))), "gfx/flags/german.");
     EXPECT_EQ(Text(FlagPictureName(cString("gfx/flags/a.b.tga"))), "gfx/flags/a.b.");
     EXPECT_EQ(Text(FlagPictureName(cString("flag"))), "flag.");
+}
+
+// The host's "ReplayGame" on the evaluation: the offer reaches the joined player, then the game is hosted
+// anew and its setup screen shows; a host whose session was lost meanwhile hosts anew all the same.
+TEST_F(HostedSetupTest, TheHostsReplayOffersTheGameAgainAndHostsItAnew)
+{
+    Start();
+    SetWidgetText("StartServerDialog", "GameName", cString("Duel night"));
+    WriteProfileText(ProfileKeys::kUserName, cString("Ann"));
+    for (const bool lost : {false, true})
+    {
+        SCOPED_TRACE(lost ? "session lost" : "session on");
+        ASSERT_TRUE(Object<cStartServerDialog>("StartServerDialog").StartHosting());
+        ASSERT_TRUE(RunUntil([&] { return Row(1) == "Ann"; }));
+        cMPApi* api = cMPApi::GetInstance();
+        Network::cSessionClient player;
+        Network::cClientTransport wire(&player, 1);
+        player.SetTransport(&wire);
+        ASSERT_TRUE(wire.Connect("127.0.0.1", Platform::Net::ToNetworkOrder16(api->GetServerPort()),
+                                 Platform::Net::MakeIPv4(127, 0, 0, 1)));
+        ASSERT_TRUE(RunUntil([&] { return player.IsJoined(); }));
+        cDialog::HideScreen("GameSetupDialog");
+        auto& evaluation = Object<cMPEvaluationDialog>("MPEvaluationDialog");
+        evaluation.SetResult(kEvaluationWon);
+        evaluation.ShowEvaluation();
+        if (lost)
+            cMultiplayerManager::GetInstance()->LeaveSession();
+        while (player.PopNotice() != nullptr)
+        {
+        }
+        evaluation.OnReplayGame();
+        EXPECT_EQ(cMultiplayerManager::GetInstance()->GetSessionState(), cMultiplayerManager::kHosting);
+        EXPECT_TRUE(Shown("GameSetupDialog"));
+        EXPECT_FALSE(Shown("MainMenu"));
+        EXPECT_EQ(cQVGame::GetInstance()->GetGameState(), kRegistryStateFrontEnd);
+        const bool offered = RunUntil(
+            [&] {
+                while (std::unique_ptr<Network::cSessionNotice> notice = player.PopNotice())
+                    if (dynamic_cast<cMsgReplayGame*>(notice->Message) != nullptr)
+                        return true;
+                return false;
+            },
+            lost ? 1000 : 10000);
+        EXPECT_EQ(offered, !lost);
+        cMultiplayerManager::GetInstance()->LeaveSession();
+    }
 }
 } // namespace
