@@ -1183,6 +1183,27 @@ TEST_F(MPEvaluationScreenTest, AJoinerGetsTheReplayButtonAndTheGreenLineWhenTheH
     EXPECT_EQ(Text("Messages"), "#c0,255,0#<A>#c255,255,255# gg\r\n#c0,255,0##iREPLAYGAMEMESSAGE#");
 }
 
+// The players' chat goes on while the evaluation shows; before it shows, its box is not fed.
+TEST_F(MPEvaluationScreenTest, ChatLinesArrivingWhileTheEvaluationShowsJoinItsBox)
+{
+    cMPEvaluationDialog& evaluation = Evaluation();
+    evaluation.SetResult(kEvaluationDraw);
+    evaluation.ShowEvaluation();
+    const auto arrive = [](const char* text) {
+        auto* chat = new cMsgChat;
+        chat->SetMessage(cString(text));
+        chat->SetSide(2);
+        cMultiplayerManager::GetInstance()->OnReliableMessage(chat, 0);
+        chat->Release();
+    };
+    arrive("early");
+    EXPECT_EQ(Text("Messages"), "");
+    cDialog::ShowScreen("MPEvaluationDialog");
+    arrive("gg");
+    arrive("again?");
+    EXPECT_EQ(Text("Messages"), "gg\r\nagain?");
+}
+
 TEST_F(MPEvaluationScreenTest, NextByKeyLeavesAsTheButtonDoes)
 {
     for (const bool key : {true, false})
