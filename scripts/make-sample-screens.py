@@ -621,6 +621,56 @@ def write_multiplayer_screens(data):
         out.write(layout)
 
 
+# ---- The multiplayer evaluation: the screen's background and shortcut, one statistics row (made four times by
+# the screen, moved down), and the rest: result, time, condition, the column heads, the chat and the buttons. ----
+
+MP_EVALUATION_SCREEN = ["shortcut = Next, 13", "[Background]", "{", "type = Image",
+                        'Filename = "gfx/interface/screens/results_axis.tga", Axis',
+                        'Filename = "gfx/interface/screens/results_allied.tga", Allied',
+                        'Filename = "gfx/interface/screens/results_undefined.tga", Undefined',
+                        "TwoDArea = 0, 0, 1024, 768", "Transparent = 1", "}"]
+
+MP_EVALUATION_COLUMNS = [("Name", 40, 180, "Player"), ("StartingUnits", 230, 90, "Start"), ("MPSpent", 330, 80, "MP"),
+                         ("Reinforcements", 420, 100, "Reinforced"), ("LargestArmy", 530, 90, "Largest"),
+                         ("KilledUnits", 630, 80, "Killed"), ("LostUnits", 720, 80, "Lost"), ("HQs", 810, 70, "HQs"),
+                         ("MaxHQs", 890, 90, "Most HQs")]
+
+
+def mp_evaluation_item():
+    lines = []
+    for name, x, width, _ in MP_EVALUATION_COLUMNS:
+        lines += mp_widget(name, "Text", (x, 0, width, 28), *(["Align = 3"] if name != "Name" else []))
+    return lines
+
+
+def mp_evaluation_end():
+    lines = mp_widget("Result", "Text", (312, 60, 400, 40), "Align = 3")
+    lines += mp_label("ElapsedTimeLabel", (312, 120, 190, 24), "Time") + mp_label("ElapsedTime", (512, 120, 200, 24))
+    lines += mp_label("VictoryConditionLabel", (312, 150, 190, 24), "Condition")
+    lines += mp_label("VictoryCondition", (512, 150, 400, 24))
+    for name, x, width, head in MP_EVALUATION_COLUMNS:
+        lines += mp_label(name + "Head", (x, 236, width, 24), head)
+    lines += mp_widget("Messages", "LongText", (40, 450, 560, 190), "ScrollBar = MessagesScrollBar")
+    lines += mp_widget("MessagesScrollBar", "ScrollBar", (604, 450, 16, 190))
+    lines += mp_field("MessageInput", (40, 650, 460, 24), 80)
+    lines += mp_check("MessagesToAll", (510, 650, 110, 16), "All", 1)
+    lines += mp_check("MessagesToTeamMates", (510, 670, 110, 16), "Team", 1)
+    lines += mp_button("ReplayGame", (640, 700, 160, 36), "Play again") + mp_button("Next", (820, 700, 160, 36), "Next")
+    return lines
+
+
+def write_mp_evaluation(data):
+    folder = os.path.join(data, "inf", "vitrel")
+    for name, lines in (("MPEvaluationItem.inf", mp_evaluation_item()), ("MPEvaluationEnd.inf", mp_evaluation_end())):
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(crlf_lines(lines).encode())
+    path = os.path.join(folder, "vitrel.inf")
+    with open(path, "rb") as source:
+        layout = source.read()
+    with open(path, "wb") as out:
+        out.write(fill_layout_section(layout, "MPEvaluationDialog", MP_EVALUATION_SCREEN))
+
+
 # ---- The option pages: graphics, sound, game and controls, and the combined page ----
 
 OPTION_PICTURES = {
@@ -1022,6 +1072,7 @@ def main():
     write_films(data)
     front_end(data)
     write_multiplayer_screens(data)
+    write_mp_evaluation(data)
     write_option_screens(data)
     write_cut_scene_screens(data)
     write_in_game_menus(data)

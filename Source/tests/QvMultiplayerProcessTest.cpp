@@ -507,3 +507,41 @@ TEST_F(QvMultiplayerProcess, AJoinersHandOverOfTheHostsTeamIsRefusedAndTheHostsA
         EXPECT_EQ(Line(player.output, "Qv: units alive:"), alive) << player.output;
     }
 }
+
+// The time limit ends the duel: the allied host holds the map's headquarters and wins, the axis joiner loses;
+// each copy shows the evaluation screen with the same two rows, each counting its headquarters at the end.
+TEST_F(QvMultiplayerProcess, BothCopiesOfAnUnattendedDuelShowTheEvaluationWithARowPerTeam)
+{
+    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2",
+                                        "-mp-autoplay", "-frames", "400", "-mp-conquer", "3", "-mp-time-limit", "2",
+                                        "-report-screens"});
+    ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
+    Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "400", "-mp-port", port,
+           "-mp-time-limit", "2", "-report-screens"});
+    WaitForAll();
+    const char* const results[] = {"#iMPEVALUATION_WON#", "#iMPEVALUATION_LOST#"};
+    static const std::regex row("Qv: multiplayer evaluation row [0-9]+: [^\n]*");
+    std::vector<std::string> hostRows;
+    const std::string& hostOutput = m_Players.front().output;
+    for (auto it = std::sregex_iterator(hostOutput.begin(), hostOutput.end(), row); it != std::sregex_iterator(); ++it)
+        hostRows.push_back(it->str());
+    ASSERT_EQ(hostRows.size(), 2u) << hostOutput;
+    EXPECT_EQ(hostRows[0].rfind("Qv: multiplayer evaluation row 1: team 1 A, ", 0), 0u) << hostRows[0];
+    EXPECT_EQ(hostRows[1].rfind("Qv: multiplayer evaluation row 2: team 4 B, ", 0), 0u) << hostRows[1];
+    EXPECT_NE(hostRows[0].find(", 1/"), std::string::npos) << hostRows[0];
+    for (size_t i = 0; i < m_Players.size(); ++i)
+    {
+        const Player& player = m_Players[i];
+        EXPECT_EQ(player.exitCode, 0) << player.output;
+        EXPECT_NE(player.output.find(std::string("Qv: multiplayer evaluation shown: ") + results[i] + ", 2 rows"),
+                  std::string::npos)
+            << player.output;
+        // The screen itself came up, after its rows were written.
+        const size_t shown = player.output.find("Qv: screen MPEvaluationDialog shown at frame ");
+        EXPECT_NE(shown, std::string::npos) << player.output;
+        EXPECT_LT(player.output.find("Qv: multiplayer evaluation row 2: "), shown) << player.output;
+        for (const std::string& line : hostRows)
+            EXPECT_NE(player.output.find(line), std::string::npos) << player.output;
+        EXPECT_EQ(player.output.find("DESYNC"), std::string::npos) << player.output;
+    }
+}

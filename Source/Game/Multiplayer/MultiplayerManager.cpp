@@ -20,6 +20,7 @@
 #include "Libs/Objects/VirtualTimeManager.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Platform/System/Clock.h"
+#include "Platform/System/Thread.h"
 #include "Platform/Ui/Desktop.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Entities/DefaultArmy.h"
@@ -51,6 +52,7 @@ namespace
 cMultiplayerManager* g_Manager = nullptr;
 cMultiplayerScreensSeam* g_DefaultScreens = nullptr;
 cMultiplayerScreensSeam* g_Screens = nullptr;
+cMultiplayerEvaluationSeam* g_Evaluation = nullptr;
 
 constexpr const char* kSettingsFile = "inf/mplayer.inf";
 constexpr const char* kMapFolder = "levels/multiplayer/";
@@ -67,6 +69,10 @@ constexpr uint32_t kHostLingerMs = 30000;
 // the others and they see the desync too.
 constexpr uint32_t kDesyncLingerMs = 3000;
 constexpr float kRunCheckRate = 10.0f;
+// An unattended run whose evaluation never shows ends after this all the same.
+constexpr uint32_t kEvaluationWaitMs = 5000;
+// The host's replay wait sleeps in steps no longer than this.
+constexpr uint32_t kReplayWaitStepMs = 10;
 constexpr const char* kRunCheckDomain = "GUI";
 constexpr const char* kUnpauseSound = "Sounds/Interface/UnPause.wav";
 
@@ -406,6 +412,11 @@ void cMultiplayerScreensSeam::ShowMultiplayerMenu(cMultiplayerManager& manager)
 void cMultiplayerScreensSeam::OfferReplay(const cString& line)
 {
     QV_PRINT_LINE("Qv: multiplayer evaluation: %s\n", line.GetText());
+    if (g_Evaluation != nullptr)
+    {
+        g_Evaluation->SetReplayAvailable(true);
+        g_Evaluation->AddChatLine(line);
+    }
 }
 
 cMultiplayerScreensSeam& GetMultiplayerScreens()
@@ -421,6 +432,10 @@ void SetMultiplayerScreens(cMultiplayerScreensSeam* screens)
 {
     g_Screens = screens;
 }
+
+void SetMultiplayerEvaluation(cMultiplayerEvaluationSeam* evaluation) { g_Evaluation = evaluation; }
+
+cMultiplayerEvaluationSeam* GetMultiplayerEvaluation() { return g_Evaluation; }
 
 // ---- the manager ----
 
@@ -969,6 +984,9 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
     m_ExecutedFrames = 0;
     m_CheckedWorlds.clear();
     m_Sync->Reset(api->GetSettings().SyncInterval, local);
+    // Only the host offers to play again from the start; a joiner waits for its offer.
+    if (g_Evaluation != nullptr)
+        g_Evaluation->SetReplayAvailable(m_SessionState == kHosting);
     QV_PRINT_LINE("Qv: multiplayer game started: %d players, team %d, map %s\n", int(players.size()), int(m_LocalTeam),
               levelPath.GetText());
 }
@@ -1128,6 +1146,11 @@ void cMultiplayerManager::Quit()
 void cMultiplayerManager::CheckRunTimeout(float)
 {
     const uint32_t now = Platform::ReadTickMs();
+    if (m_EndAfterEvaluation && now - m_EndSince > kEvaluationWaitMs)
+    {
+        QV_PRINT_LINE("Qv: multiplayer evaluation not shown: the run ends without it\n");
+        OnEvaluationShown();
+    }
     if (m_Ending)
     {
         cMPApi* api = cMPApi::FindInstance();
@@ -1353,7 +1376,11 @@ void cMultiplayerManager::ShowChatLine(const cMsgChat& chat)
         QV_PRINT_LINE("Qv: multiplayer chat at frame %d: %s\n", int(m_ExecutedFrames), chat.GetMessage().GetText());
     }
     else
+    {
         GetMultiplayerScreens().OnChatLine(chat.GetMessage());
+        if (g_Evaluation != nullptr && g_Evaluation->IsEvaluationShown())
+            g_Evaluation->AddChatLine(chat.GetMessage());
+    }
 }
 
 void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
@@ -1537,13 +1564,73 @@ void cMultiplayerManager::ShowGameResult(float)
     GetMultiplayerScreens().ShowResultWindow(*this, cString(ResultText(m_GameResult)));
 }
 
+int32_t cMultiplayerManager::EvaluationResultOf(int32_t gameResult)
+{
+    return gameResult == 0 || gameResult == 1 ? gameResult : 3;
+}
+
 void cMultiplayerManager::OnResultWindowClosed()
 {
+    const bool unattended = !GetMultiplayerScreens().IsInteractive() && !m_Ending;
+    if (g_Evaluation != nullptr)
+    {
+        g_Evaluation->SetResult(EvaluationResultOf(m_GameResult));
+        g_Evaluation->ShowEvaluation();
+        // The unattended run ends with the game, once the evaluation is seen (state 3 shows it).
+        m_EndAfterEvaluation = unattended;
+        m_EndSince = Platform::ReadTickMs();
+    }
     if (cQVGame* game = cQVGame::FindInstance())
         game->SetGameState(3);
-    // The unattended run ends with the game.
-    if (!m_Ending)
+    if (unattended && g_Evaluation == nullptr)
         EndRun(0);
+}
+
+void cMultiplayerManager::OnEvaluationShown()
+{
+    if (!m_EndAfterEvaluation)
+        return;
+    m_EndAfterEvaluation = false;
+    EndRun(0);
+}
+
+void cMultiplayerManager::WaitSinceTick(uint32_t since, uint32_t ms, uint32_t (*now)(), void (*sleep)(uint32_t))
+{
+    for (;;)
+    {
+        // Unsigned: a wrapped tick counter still measures, and a clock read before the mark counts as passed.
+        const uint32_t passed = now() - since;
+        if (passed >= ms)
+            return;
+        sleep(std::min(ms - passed, kReplayWaitStepMs));
+    }
+}
+
+bool cMultiplayerManager::SendReplayOffer()
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (m_SessionState != kHosting || api == nullptr)
+        return false;
+    const uint32_t since = Platform::ReadTickMs();
+    api->SendReliable(new cMsgReplayGame);
+    // The network threads send on while the main thread sleeps; the session must outlive the offer.
+    WaitSinceTick(since, kReplayOfferLeaveMs, [] { return Platform::ReadTickMs(); },
+                  [](uint32_t ms) { Platform::SleepThreadMs(ms); });
+    LeaveSession();
+    return true;
+}
+
+bool cMultiplayerManager::RestartClient()
+{
+    LeaveSession();
+    return StartSearch(m_PlayerName);
+}
+
+bool cMultiplayerManager::Reconnect()
+{
+    const cString game = m_GameText;
+    const cString address = m_AddressText;
+    return !address.IsEmpty() && JoinGame(game, address);
 }
 
 void cMultiplayerManager::OnDisconnectWindowClosed()

@@ -108,6 +108,23 @@ public:
     tMultiplayerRunOptions run;
     bool started = false;
 };
+// The evaluation screen that closes a game: the result code (0 won, 1 lost, 2 session lost, 3 draw) and
+// its filling before state 3 shows it, the replay button and the chat while it is shown. The screens'
+// library installs its own; without one the game's end goes on without an evaluation.
+class cMultiplayerEvaluationSeam
+{
+public:
+    virtual ~cMultiplayerEvaluationSeam() = default;
+    virtual void SetResult(int32_t result) = 0;
+    virtual void ShowEvaluation() = 0;
+    virtual void SetReplayAvailable(bool available) = 0;
+    virtual void AddChatLine(const cString& line) = 0;
+    virtual bool IsEvaluationShown() const = 0;
+};
+// Null: none. The caller keeps the screen alive while installed.
+void SetMultiplayerEvaluation(cMultiplayerEvaluationSeam* evaluation);
+cMultiplayerEvaluationSeam* GetMultiplayerEvaluation();
+
 // The client's place among the players: how many clients of lower id have sent a record. A peer that sent
 // none is no player and shifts nobody's side.
 int32_t PlayerPosition(cMPApi& api, int32_t clientId);
@@ -123,6 +140,8 @@ public:
     static constexpr int32_t kAnnouncedNumber = 23;
     static constexpr uint32_t kJoinTryMs = 5000;
     static constexpr int32_t kJoinTries = 12;
+    // How long the host's replay offer is given to leave before its session closes.
+    static constexpr uint32_t kReplayOfferLeaveMs = 500;
 
     struct cPlayerRecord
     {
@@ -133,6 +152,7 @@ public:
         int32_t StartUnitCount = 0;
         int32_t ArmyValue = 0;
         int32_t ReinforcementCount = 0;
+        // Lost units, killed units, the most headquarters held.
         int32_t Counters[3] = {};
     };
 
@@ -211,8 +231,22 @@ public:
     // The paused game shows its result in the message window (a "GUI" timer, 0.4 a second: runs while the
     // game is paused).
     void ShowGameResult(float);
-    // The window's answer: the game is over (state 3) and the program ends.
+    // The window's answer: the evaluation filled with the result, the game over (state 3); the unattended
+    // run ends once the evaluation is shown (at once without one).
     void OnResultWindowClosed();
+    // The evaluation is on the screen: an unattended run that waited for it ends.
+    void OnEvaluationShown();
+    // The evaluation's code for a result of GameResultFor: 0 won, 1 lost, 3 draw (no result, or none yet).
+    static int32_t EvaluationResultOf(int32_t gameResult);
+    // The host's replay: the offer to every player, the session closed once the offer had the time to
+    // leave. False (nothing sent) when this side does not host.
+    bool SendReplayOffer();
+    // Sleeps until ms have passed on the clock since the tick (a clock that runs backwards ends it).
+    static void WaitSinceTick(uint32_t since, uint32_t ms, uint32_t (*now)(), void (*sleep)(uint32_t));
+    // A joiner's replay: the session ended and the search opened again under the same name; then the join
+    // of the previous session's address. False when that cannot start.
+    bool RestartClient();
+    bool Reconnect();
     // The text the message window shows for a result; empty for no result. Its speech, or null.
     static const char* ResultText(int32_t result);
     static const char* ResultSpeech(int32_t result);
@@ -321,6 +355,7 @@ private:
     int32_t m_ExecutedFrames = 0;
     bool m_Ending = false;
     bool m_QuitPosted = false;
+    bool m_EndAfterEvaluation = false;
     int32_t m_EndCode = 0;
     uint32_t m_EndSince = 0;
     uint32_t m_StartTickMs = 0;

@@ -35,6 +35,7 @@
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MissionEnd.h"
+#include "Source/UI/Dialog/MPEvaluationDialog.h"
 #include "Source/UI/Dialog/MultiplayerMenu.h"
 #include "Source/UI/Dialog/ObjectivesDialog.h"
 #include "Source/UI/Dialog/OptionPages.h"
@@ -242,6 +243,8 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cMultiTransferWindow(screen);
         else if (std::strcmp(name, "MultiMountWindow") == 0)
             dialog = new cMultiMountWindow(screen);
+        else if (std::strcmp(name, "MPEvaluationDialog") == 0)
+            dialog = new cMPEvaluationDialog(screen);
         else
             dialog = new cDialog(screen);
         m_Screens.push_back(dialog);

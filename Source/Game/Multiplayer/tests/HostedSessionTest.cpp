@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Platform/Net/Sockets.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/Multiplayer/ClientInfo.h"
+#include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 
 namespace
@@ -216,5 +218,36 @@ TEST_F(MultiplayerHostedSession, TheHostRefusesARecordWhoseArmyNamesATemplateItD
     RunUntil([] { return false; }, 500);
     EXPECT_FALSE(api->GetClientInfo(2, held));
     wires.clear();
+}
+
+// The host's replay: the offer leaves before the session closes, the main thread waiting for it by sleeping
+// while the network threads send; without a hosted session nothing is offered.
+TEST_F(MultiplayerHostedSession, TheHostsReplayOfferReachesAJoinedPeerBeforeTheSessionCloses)
+{
+    ASSERT_TRUE(m_Manager->HostGame("Ann", "Game", ""));
+    cQVClientInfo record;
+    ASSERT_TRUE(HostsRecordArrived(record));
+    cMPApi* api = cMPApi::GetInstance();
+    const uint16_t port = Platform::Net::ToNetworkOrder16(api->GetServerPort());
+    Network::cSessionClient peer;
+    Network::cClientTransport wire(&peer, 1);
+    peer.SetTransport(&wire);
+    ASSERT_TRUE(wire.Connect("127.0.0.1", port, Platform::Net::MakeIPv4(127, 0, 0, 1)));
+    ASSERT_TRUE(RunUntil([&] { return peer.IsJoined(); }));
+    while (peer.PopNotice() != nullptr)
+    {
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_Manager->SendReplayOffer());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(cMultiplayerManager::kReplayOfferLeaveMs));
+    EXPECT_EQ(m_Manager->GetSessionState(), cMultiplayerManager::kNoSession);
+    EXPECT_FALSE(m_Manager->SendReplayOffer());
+    // The session is gone on the host; the offer reached the peer all the same.
+    EXPECT_TRUE(RunUntil([&] {
+        while (std::unique_ptr<Network::cSessionNotice> notice = peer.PopNotice())
+            if (dynamic_cast<cMsgReplayGame*>(notice->Message) != nullptr)
+                return true;
+        return false;
+    }));
 }
 } // namespace

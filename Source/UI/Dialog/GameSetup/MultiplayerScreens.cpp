@@ -84,6 +84,13 @@ void cMultiplayerScreens::OnSetupState(const cMsgState& state)
     std::fflush(stdout);
 }
 
+void cMultiplayerScreens::ShowMultiplayerMenu(cMultiplayerManager&)
+{
+    // State 0 has just shown the main menu.
+    cDialog::HideScreen("MainMenu");
+    cDialog::ShowScreen("MultiplayerMenu");
+}
+
 void InstallMultiplayerScreens()
 {
     g_MultiplayerScreens.run = GetMultiplayerScreens().run;

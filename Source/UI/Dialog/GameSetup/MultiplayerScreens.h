@@ -22,6 +22,8 @@ public:
     void OnJoined() override;
     void OnSetupState(const cMsgState& state) override;
     void DescribeSelectedMap(cString& name, cString& typeText) const override;
+    // Back at the multiplayer menu over the front end's background: a person goes on from there.
+    void ShowMultiplayerMenu(cMultiplayerManager& manager) override;
 };
 
 // Makes the screens the manager's; the unattended run's options stay as they were set.

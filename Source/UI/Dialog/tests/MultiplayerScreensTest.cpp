@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -44,6 +45,7 @@
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
 #include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
 #include "Source/UI/Dialog/JoinGame.h"
+#include "Source/UI/Dialog/MPEvaluationDialog.h"
 #include "Source/UI/Dialog/MultiplayerMenu.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
@@ -986,5 +988,249 @@ TEST(GameSetupNamesTest, SidesAndFlagsAreNamedSoundly)
     EXPECT_EQ(Text(FlagPictureName(cString("gfx/flags/german.tga"))), "gfx/flags/german.");
     EXPECT_EQ(Text(FlagPictureName(cString("gfx/flags/a.b.tga"))), "gfx/flags/a.b.");
     EXPECT_EQ(Text(FlagPictureName(cString("flag"))), "flag.");
+}
+
+// The host's "ReplayGame" on the evaluation: the offer reaches the joined player, then the game is hosted
+// anew and its setup screen shows; a host whose session was lost meanwhile hosts anew all the same.
+TEST_F(HostedSetupTest, TheHostsReplayOffersTheGameAgainAndHostsItAnew)
+{
+    Start();
+    SetWidgetText("StartServerDialog", "GameName", cString("Duel night"));
+    WriteProfileText(ProfileKeys::kUserName, cString("Ann"));
+    for (const bool lost : {false, true})
+    {
+        SCOPED_TRACE(lost ? "session lost" : "session on");
+        ASSERT_TRUE(Object<cStartServerDialog>("StartServerDialog").StartHosting());
+        ASSERT_TRUE(RunUntil([&] { return Row(1) == "Ann"; }));
+        cMPApi* api = cMPApi::GetInstance();
+        Network::cSessionClient player;
+        Network::cClientTransport wire(&player, 1);
+        player.SetTransport(&wire);
+        ASSERT_TRUE(wire.Connect("127.0.0.1", Platform::Net::ToNetworkOrder16(api->GetServerPort()),
+                                 Platform::Net::MakeIPv4(127, 0, 0, 1)));
+        ASSERT_TRUE(RunUntil([&] { return player.IsJoined(); }));
+        cDialog::HideScreen("GameSetupDialog");
+        auto& evaluation = Object<cMPEvaluationDialog>("MPEvaluationDialog");
+        evaluation.SetResult(kEvaluationWon);
+        evaluation.ShowEvaluation();
+        if (lost)
+            cMultiplayerManager::GetInstance()->LeaveSession();
+        while (player.PopNotice() != nullptr)
+        {
+        }
+        evaluation.OnReplayGame();
+        EXPECT_EQ(cMultiplayerManager::GetInstance()->GetSessionState(), cMultiplayerManager::kHosting);
+        EXPECT_TRUE(Shown("GameSetupDialog"));
+        EXPECT_FALSE(Shown("MainMenu"));
+        EXPECT_EQ(cQVGame::GetInstance()->GetGameState(), kRegistryStateFrontEnd);
+        const bool offered = RunUntil(
+            [&] {
+                while (std::unique_ptr<Network::cSessionNotice> notice = player.PopNotice())
+                    if (dynamic_cast<cMsgReplayGame*>(notice->Message) != nullptr)
+                        return true;
+                return false;
+            },
+            lost ? 1000 : 10000);
+        EXPECT_EQ(offered, !lost);
+        cMultiplayerManager::GetInstance()->LeaveSession();
+    }
+}
+
+// After a game: the evaluation's screen with its two row files, written by hand as the layout files read: one section per
+// widget, the row's names then numbered.
+class MPEvaluationScreenTest : public MultiplayerScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        MultiplayerScreensTest::SetUp();
+        const std::string plain = Screen("MPEvaluationDialog");
+        m_Layout.replace(m_Layout.find(plain), plain.size(), Screen("MPEvaluationDialog", "shortcut = Next, 13\n"));
+        Write("Inf/Vitrel/MPEvaluationItem.inf",
+              CrLf(Widget("Name", "Text", "TwoDArea = 40, 0, 180, 28\n") + Widget("HQs", "Text", "TwoDArea = 810, 0, 70, 28\n")));
+        Write("Inf/Vitrel/MPEvaluationEnd.inf",
+              CrLf(Widget("Result", "Text", "TwoDArea = 312, 60, 400, 40\n") + Widget("Messages", "Text", "TwoDArea = 40, 450, 560, 190\n") +
+                   Widget("MessageInput", "EditField", "MaxLength = 80\n") +
+                   Widget("MessagesToAll", "RadioButton", "TwoDArea = 510, 650, 110, 16\nGroup = 1\n") +
+                   Widget("MessagesToTeamMates", "RadioButton", "TwoDArea = 510, 670, 110, 16\nGroup = 1\n") +
+                   Buttons({"ReplayGame", "Next"})));
+        Start();
+    }
+    static std::string CrLf(const std::string& text)
+    {
+        std::string lines;
+        for (char c : text)
+            lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return lines;
+    }
+    cMPEvaluationDialog& Evaluation() { return Object<cMPEvaluationDialog>("MPEvaluationDialog"); }
+    static cVitrelWidget* Widget(const char* name) { return ScreenNamed("MPEvaluationDialog")->FindWidget(cString(name)); }
+    using DialogLayoutFixture::Widget;
+    static std::string Text(const char* widget) { return GetWidgetText("MPEvaluationDialog", widget).GetText(); }
+};
+
+TEST_F(MPEvaluationScreenTest, TheRowFilesGiveFourNumberedRowsMovedDownAndTheScreenIsTheManagersEvaluation)
+{
+    cMPEvaluationDialog& evaluation = Evaluation();
+    EXPECT_EQ(GetMultiplayerEvaluation(), &evaluation);
+    const float offsets[] = {270.0f, 310.0f, 350.0f, 390.0f};
+    for (int32_t row = 1; row <= 4; ++row)
+    {
+        const std::string suffix = "_" + std::to_string(row);
+        cVitrelWidget* name = Widget(("Name" + suffix).c_str());
+        ASSERT_NE(name, nullptr) << row;
+        ASSERT_NE(Widget(("HQs" + suffix).c_str()), nullptr) << row;
+        EXPECT_FLOAT_EQ(name->GetTop(), offsets[row - 1]) << row;
+        EXPECT_FLOAT_EQ(name->GetLeft(), 40.0f) << row;
+    }
+    EXPECT_EQ(Widget("Name"), nullptr);
+    EXPECT_EQ(Widget("Name_5"), nullptr);
+    // The rest keeps its names.
+    EXPECT_NE(Widget("ReplayGame"), nullptr);
+    EXPECT_NE(Widget("MessageInput"), nullptr);
+}
+
+TEST_F(MPEvaluationScreenTest, ShowEvaluationFillsTheRowsOfTheTeamsHidesTheRestAndStartsTheChatToAll)
+{
+    cMPEvaluationDialog& evaluation = Evaluation();
+    SetWidgetText("MPEvaluationDialog", "Messages", cString("old line"));
+    evaluation.SetResult(kEvaluationWon);
+    evaluation.ShowEvaluation();
+    EXPECT_EQ(Text("Result"), "#iMPEVALUATION_WON#");
+    // No game: no records, every row hidden.
+    for (int32_t row = 1; row <= 4; ++row)
+        EXPECT_FALSE(Widget(("Name_" + std::to_string(row)).c_str())->IsVisible()) << row;
+    EXPECT_EQ(Text("Messages"), "");
+    EXPECT_TRUE(dynamic_cast<cVitrelCheckWidget*>(Widget("MessagesToAll"))->IsChecked());
+    EXPECT_FALSE(dynamic_cast<cVitrelCheckWidget*>(Widget("MessagesToTeamMates"))->IsChecked());
+    // Two teams: their rows filled and shown, the two below hidden.
+    tMPEvaluationRow ann;
+    ann.Team = 1;
+    ann.Name = cString("Ann");
+    ann.HQs = 2;
+    tMPEvaluationRow bob = ann;
+    bob.Team = 4;
+    bob.Name = cString("Bob");
+    bob.HQs = 0;
+    evaluation.ShowRows({ann, bob});
+    const struct
+    {
+        const char* name;
+        const char* hqs;
+        bool shown;
+    } rows[] = {{"Ann", "2", true}, {"Bob", "0", true}, {"", "", false}, {"", "", false}};
+    for (int32_t row = 1; row <= 4; ++row)
+    {
+        const std::string suffix = "_" + std::to_string(row);
+        EXPECT_EQ(Text(("Name" + suffix).c_str()), rows[row - 1].name) << row;
+        EXPECT_EQ(Text(("HQs" + suffix).c_str()), rows[row - 1].hqs) << row;
+        EXPECT_EQ(Widget(("Name" + suffix).c_str())->IsVisible(), rows[row - 1].shown) << row;
+        EXPECT_EQ(Widget(("HQs" + suffix).c_str())->IsVisible(), rows[row - 1].shown) << row;
+    }
+    // Another code leaves the text as it was.
+    evaluation.SetResult(7);
+    evaluation.ShowEvaluation();
+    EXPECT_EQ(Text("Result"), "#iMPEVALUATION_WON#");
+}
+
+TEST_F(MPEvaluationScreenTest, ALostSessionTurnsTheChatOffAndSendsNothing)
+{
+    cMPEvaluationDialog& evaluation = Evaluation();
+    const struct
+    {
+        int32_t result;
+        bool chat;
+    } cases[] = {{kEvaluationSessionLost, false}, {kEvaluationLost, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        evaluation.SetResult(c.result);
+        evaluation.ShowEvaluation();
+        cDialog::HideScreen("MPEvaluationDialog");
+        cDialog::ShowScreen("MPEvaluationDialog");
+        EXPECT_EQ(Widget("MessageInput")->IsEnabled(), c.chat);
+        evaluation.OnFrame();
+        EXPECT_EQ(cVitrel::Instance()->GetFocus() == Widget("MessageInput"), c.chat);
+    }
+    evaluation.SetResult(kEvaluationSessionLost);
+    SetWidgetText("MPEvaluationDialog", "MessageInput", cString("hello"));
+    evaluation.SendChat();
+    EXPECT_EQ(Text("MessageInput"), "hello");
+}
+
+TEST_F(MPEvaluationScreenTest, AJoinerGetsTheReplayButtonAndTheGreenLineWhenTheHostsOfferArrives)
+{
+    cMPEvaluationDialog& evaluation = Evaluation();
+    evaluation.SetResult(kEvaluationLost);
+    evaluation.ShowEvaluation();
+    evaluation.SetReplayAvailable(false);
+    cDialog::ShowScreen("MPEvaluationDialog");
+    EXPECT_FALSE(Widget("ReplayGame")->IsVisible());
+    evaluation.AddChatLine(cString("#c0,255,0#<A>#c255,255,255# gg"));
+    // The host's offer as it travels: its class id alone, the message having no properties.
+    std::ifstream seed(std::string(QV_TEST_DATA_DIR) + "/messages/replay-game.bin", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(seed), {}};
+    const uint32_t id = cMsgReplayGame::GetClassDescriptor()->GetClassId();
+    ASSERT_EQ(bytes, (std::vector<uint8_t>{uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)}));
+    const uint8_t* cursor = bytes.data();
+    cNetworkMessage* offer = ReadNetworkMessage(cursor, bytes.data() + bytes.size());
+    ASSERT_NE(dynamic_cast<cMsgReplayGame*>(offer), nullptr);
+    EXPECT_EQ(cursor, bytes.data() + bytes.size());
+    cMultiplayerManager::GetInstance()->OnReliableMessage(offer, 0);
+    offer->Release();
+    EXPECT_TRUE(evaluation.IsReplayAvailable());
+    EXPECT_TRUE(Widget("ReplayGame")->IsVisible());
+    EXPECT_EQ(Text("Messages"), "#c0,255,0#<A>#c255,255,255# gg\r\n#c0,255,0##iREPLAYGAMEMESSAGE#");
+}
+
+// The players' chat goes on while the evaluation shows; before it shows, its box is not fed.
+TEST_F(MPEvaluationScreenTest, ChatLinesArrivingWhileTheEvaluationShowsJoinItsBox)
+{
+    cMPEvaluationDialog& evaluation = Evaluation();
+    evaluation.SetResult(kEvaluationDraw);
+    evaluation.ShowEvaluation();
+    const auto arrive = [](const char* text) {
+        auto* chat = new cMsgChat;
+        chat->SetMessage(cString(text));
+        chat->SetSide(2);
+        cMultiplayerManager::GetInstance()->OnReliableMessage(chat, 0);
+        chat->Release();
+    };
+    arrive("early");
+    EXPECT_EQ(Text("Messages"), "");
+    cDialog::ShowScreen("MPEvaluationDialog");
+    arrive("gg");
+    arrive("again?");
+    EXPECT_EQ(Text("Messages"), "gg\r\nagain?");
+}
+
+TEST_F(MPEvaluationScreenTest, NextByKeyLeavesAsTheButtonDoes)
+{
+    for (const bool key : {true, false})
+    {
+        SCOPED_TRACE(key ? "key" : "button");
+        cQVGame* game = cQVGame::GetInstance();
+        game->SetGameState(3);
+        ASSERT_EQ(game->GetGameState(), 3);
+        if (key)
+            PressShortcut("MPEvaluationDialog", "Next");
+        else
+            Press("MPEvaluationDialog", "Next");
+        EXPECT_EQ(game->GetGameState(), kRegistryStateFrontEnd);
+        EXPECT_EQ(game->GetGameMode(), nullptr);
+    }
+}
+
+// A person's lost connection: its window answered, the game goes back to state 0 and the multiplayer menu
+// shows in place of the main menu (the unattended run would end there).
+TEST_F(MPEvaluationScreenTest, ALostConnectionLeadsAPersonBackToTheMultiplayerMenu)
+{
+    InstallMultiplayerScreens();
+    cMultiplayerManager::GetInstance()->OnDisconnectWindowClosed();
+    SetMultiplayerScreens(nullptr);
+    EXPECT_EQ(cQVGame::GetInstance()->GetGameState(), kRegistryStateFrontEnd);
+    EXPECT_TRUE(ScreenNamed("MultiplayerMenu")->IsActive());
+    EXPECT_FALSE(ScreenNamed("MainMenu")->IsActive());
+    EXPECT_TRUE(ScreenNamed("MainMenuBackground")->IsActive());
 }
 } // namespace
