@@ -66,6 +66,7 @@
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
+#include "Source/UI/HudReport.h"
 #include "Source/UI/GadgetManager.h"
 #include "Source/UI/HotKeys.h"
 #include "Source/UI/InterfaceWorldHooks.h"
@@ -513,6 +514,17 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         });
     }
+    // -report-hud: what the head-up panels show, by frame.
+    cHudReportWatch hudWatch;
+    if (options.reportHud)
+        g_MFCApplication.SetFrameObserver([&, observer = g_MFCApplication.TakeFrameObserver()](int32_t frame) {
+            if (observer)
+                observer(frame);
+            const cUserInterface* root = FindUserInterface();
+            for (const std::string& line : hudWatch.Poll(root != nullptr ? root->GetInGameUI() : nullptr, frame))
+                std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
     const int32_t exitCode = Platform::RunCurrentApplication();
     g_MFCApplication.SetFrameObserver(nullptr);
     cRegistryScreenWatch::SetPassingScreenNotice({});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Source/tests/SampleDataRun.h"
+#include "TestSupport/ImageReference.h"
 
 namespace
 {
@@ -26,19 +27,20 @@ struct sPlayed
 class QvPlayProcess : public SampleDataRun
 {
 protected:
-    static std::vector<std::string> SessionLines()
+    static std::vector<std::string> SessionLines(const char* name)
     {
-        std::ifstream file(std::string(QV_SOURCE_TESTS) + "/sample-play-session.txt", std::ios::binary);
+        std::ifstream file(std::string(QV_SOURCE_TESTS) + "/" + name, std::ios::binary);
         std::vector<std::string> lines;
         for (std::string line; std::getline(file, line);)
             lines.push_back(line);
         return lines;
     }
     // The session with the lines of those frames left out (comments kept) and the replacements made.
-    static std::string Session(const std::vector<int32_t>& without, const std::vector<std::pair<std::string, std::string>>& replaced = {})
+    static std::string Session(const std::vector<int32_t>& without, const std::vector<std::pair<std::string, std::string>>& replaced = {},
+                               const char* name = "sample-play-session.txt")
     {
         std::string text;
-        for (std::string line : SessionLines())
+        for (std::string line : SessionLines(name))
         {
             const bool event = !line.empty() && line[0] != '#';
             if (event && std::find(without.begin(), without.end(), std::stoi(line)) != without.end())
@@ -78,6 +80,50 @@ protected:
         return played;
     }
     static float Apart(const sPlayed& played, float x, float y) { return std::hypot(played.x - x, played.y - y); }
+
+    // The panels' session in the default window from a camera west of the start, what the panels showed
+    // printed; on OpenGL with pictures taken at `pictures` (frame, file).
+    std::string PlayPanels(const std::string& session, const std::vector<std::pair<int32_t, std::string>>& pictures = {})
+    {
+        if (m_PanelsCameraAdded == false)
+        {
+            AddCamera("CameraPlay", "30, 38, 14");
+            m_PanelsCameraAdded = true;
+        }
+        {
+            std::ofstream file(Folder() / "panels.txt", std::ios::binary | std::ios::trunc);
+            file << session;
+        }
+        const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
+        std::vector<std::string> arguments{"-level", "levels/Sample.level", "-frames", "130", "-window", "-gfx",
+                                           pictures.empty() ? "null" : "gl", "-sound", "off", "-camera", "CameraPlay",
+                                           "-input-replay", "panels.txt", "-report-hud"};
+        for (const auto& [frame, file] : pictures)
+            arguments.insert(arguments.end(), {"-screenshot-at", std::to_string(frame), file});
+        std::string output;
+        m_PanelsExit = Run(arguments, output);
+        return output;
+    }
+    static std::string PanelsSession(const std::vector<int32_t>& without) { return Session(without, {}, "sample-play-panels.txt"); }
+    // The frame of the first hud line holding `text`, -1 if none does.
+    static int32_t HudFrame(const std::string& output, const std::string& text)
+    {
+        std::smatch match;
+        const std::regex line("Qv: hud at frame ([0-9]+): ([^\n]*)");
+        for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+            if ((*it)[2].str().find(text) != std::string::npos)
+                return std::stoi((*it)[1].str());
+        return -1;
+    }
+    // The last hud line about the selectors.
+    static std::string LastSelectorLine(const std::string& output)
+    {
+        const size_t at = output.rfind(": selectors ");
+        return at == std::string::npos ? std::string() : output.substr(at + 2, output.find('\n', at) - at - 2);
+    }
+
+    int32_t m_PanelsExit = -1;
+    bool m_PanelsCameraAdded = false;
 };
 
 // Where the Move button's right-click sends tank1, and where the attack on tank2 leaves it.
@@ -120,4 +166,50 @@ TEST_F(QvPlayProcess, ARecordedSessionPlaysTheSampleToVictoryBeforeFrame404AndEa
     const sPlayed slow = Play(Session({270, 271}));
     EXPECT_EQ(slow.victoryFrame, -1) << slow.output;
     EXPECT_NE(slow.output.find("game time 15.76 s"), std::string::npos) << slow.output;
+}
+
+// The head-up panels by a person's hand: a click on tank3 opens its sheet, a box round the army's riflemen
+// lists them in the slots by kind, and the firing selector's areas set their behaviour (first area 0, third
+// 2). The objective's and the attack warning's lines stand in the short messages. Each step shows in what
+// the panels report, and only when it was taken.
+TEST_F(QvPlayProcess, ARecordedSessionOpensTank3sSheetListsTheBoxedRiflemenAndSetsTheirFiring)
+{
+    const std::string whole = PlayPanels(PanelsSession({}));
+    ASSERT_EQ(m_PanelsExit, 0) << whole;
+    const int32_t sheet = HudFrame(whole, "sheet of tank3: name \"Tank\", health \"300/300\", armour \"Light/Light/Light\", "
+                                          "weapon \"TankGun\"");
+    EXPECT_EQ(sheet, 21) << whole;
+    // The riflemen of the army have no names of their own: one slot each, side by side, no sheet.
+    const int32_t slots = HudFrame(whole, "slots 0 Rifleman x1, 1 Rifleman x1");
+    EXPECT_EQ(slots, 89) << whole;
+    EXPECT_EQ(HudFrame(whole, "no sheet"), 1) << whole;
+    EXPECT_NE(whole.find("Qv: hud at frame 89: no sheet\n"), std::string::npos) << whole;
+    const int32_t first = HudFrame(whole, "FiringBehaviour lit 0, MovementBehaviour lit 0; selected firing/movement: - 0/0 - 0/0");
+    EXPECT_EQ(first, 96) << whole;
+    EXPECT_EQ(LastSelectorLine(whole),
+              "selectors FiringBehaviour lit 2, MovementBehaviour lit 0; selected firing/movement: - 2/0 - 2/0")
+        << whole;
+    EXPECT_NE(whole.find("Qv: hud at frame 106: selectors FiringBehaviour lit 2, MovementBehaviour lit 0; selected "
+                         "firing/movement: - 2/0 - 2/0\n"),
+              std::string::npos)
+        << whole;
+    for (const char* line : {"Qv: message line: #iNEW_PRIMARY_OBJECTIVE#: #c128,255,128##iOBJECTIVE_CONQUER#\n",
+                             "Qv: message line: #c255,128,128##iUNIT_UNDER_ATTACK#\n"})
+        EXPECT_NE(whole.find(line), std::string::npos) << line << whole;
+
+    // Without the click on tank3 no sheet opens.
+    const std::string unclicked = PlayPanels(PanelsSession({20}));
+    EXPECT_EQ(HudFrame(unclicked, "sheet of"), -1) << unclicked;
+    EXPECT_EQ(HudFrame(unclicked, "slots 0 Rifleman x1, 1 Rifleman x1"), 89) << unclicked;
+    // Without the box the sheet stays and no slot fills; the selector's areas act on tank3 alone.
+    const std::string unboxed = PlayPanels(PanelsSession({80, 82, 84, 86, 88}));
+    EXPECT_EQ(HudFrame(unboxed, "slots 0"), -1) << unboxed;
+    EXPECT_EQ(LastSelectorLine(unboxed),
+              "selectors FiringBehaviour lit 2, MovementBehaviour lit 0; selected firing/movement: tank3 2/0")
+        << unboxed;
+    // Without the third area the riflemen keep the first area's behaviour.
+    const std::string third = PlayPanels(PanelsSession({105}));
+    EXPECT_EQ(LastSelectorLine(third),
+              "selectors FiringBehaviour lit 0, MovementBehaviour lit 0; selected firing/movement: - 0/0 - 0/0")
+        << third;
 }

@@ -14,6 +14,7 @@
 //                      frames: through the window's event queue with -window, else to the desktop directly
 //   -record-input FILE write every input event the program is handed to FILE, with its frame
 //   -report-entity NAME  at the end print where the entity NAME stands and whether it is alive
+//   -report-hud        print what the head-up panels show (unit sheet, selection slots, selectors) when it changes
 //   -sound sdl|headless|off  play sound through SDL2's audio, mix it without output, or keep it off, for this
 //                      run whatever the "Sound" settings say
 //   -soundcapture FILE write everything the sound system mixes to the wave file FILE
@@ -63,6 +64,8 @@ struct cRunOptions
     std::string reportEntity;
     // -report-screens: every showing and leaving of a registry screen, with its frame.
     bool reportScreens = false;
+    // -report-hud: what the head-up panels show (sheet, slots, selectors), a line each time it changes.
+    bool reportHud = false;
     std::string sound; // "", "sdl", "headless" or "off"
     std::string soundCapture;
     bool effects = true;
