@@ -213,3 +213,44 @@ TEST_F(QvPlayProcess, ARecordedSessionOpensTank3sSheetListsTheBoxedRiflemenAndSe
               "selectors FiringBehaviour lit 0, MovementBehaviour lit 0; selected firing/movement: - 0/0 - 0/0")
         << third;
 }
+
+// The panels' strip along the window's bottom (sheet, slots, minimap, selectors, buttons), from row `top` down:
+// the panels' thin text is too small a share of the whole picture to tell a missing sheet.
+TestSupport::tPicture PlayBottomStrip(const TestSupport::tPicture& picture, int top)
+{
+    TestSupport::tPicture strip;
+    strip.width = picture.width;
+    strip.height = std::max(0, picture.height - top);
+    strip.rgb.assign(picture.rgb.begin() + std::ptrdiff_t(size_t(picture.height - strip.height) * size_t(picture.width) * 3),
+                     picture.rgb.end());
+    return strip;
+}
+
+// The same session drawn on OpenGL in the window, against committed references (made by this test with
+// QV_LEVEL_WRITE_REFERENCE=<folder>, looked at before committing): the box mid-drag over the army with the
+// command buttons and the minimap's view frame, whole; tank3's sheet beside the minimap, and the riflemen's two
+// slots with the firing selector lit at its third value, as the panels' strip.
+TEST_F(QvPlayProcess, TheRecordedPanelsSessionDrawsTheSheetTheBoxAndTheSlotsOnOpenGl)
+{
+    constexpr int kPlayChannelTolerance = 16;
+    constexpr double kPlayShareAllowed = 0.004;
+    constexpr int kPanelsTop = 380;
+    const std::vector<std::pair<int32_t, std::string>> pictures{
+        {30, "sample-hud-play-sheet"}, {87, "sample-hud-orders"}, {125, "sample-hud-play-slots"}};
+    std::vector<std::pair<int32_t, std::string>> files;
+    for (const auto& [frame, name] : pictures)
+        files.emplace_back(frame, name + ".bmp");
+    const std::string output = PlayPanels(PanelsSession({}), files);
+    if (m_PanelsExit == 3 && output.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(m_PanelsExit, 0) << output;
+    for (const auto& [frame, name] : pictures)
+    {
+        TestSupport::tPicture actual;
+        ASSERT_TRUE(TestSupport::ReadPicture((Folder() / (name + ".bmp")).string(), actual)) << name << output;
+        if (name != "sample-hud-orders")
+            actual = PlayBottomStrip(actual, kPanelsTop);
+        TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", name,
+                                          "QV_LEVEL_WRITE_REFERENCE", {kPlayChannelTolerance, kPlayShareAllowed});
+    }
+}
