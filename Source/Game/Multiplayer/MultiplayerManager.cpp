@@ -165,6 +165,8 @@ bool TeamPlayed(int32_t team)
     return g_Manager != nullptr && g_Manager->IsTeamPlayed(team);
 }
 
+int32_t SetupPauseSpeedMode() { return g_Manager != nullptr ? g_Manager->GetSetup().PauseSpeedMode : 0; }
+
 // The internal name of the nationality the team's player shows; empty for a team no player holds (a computer
 // team) or a nationality the table does not know.
 cString TeamNationality(int32_t team)
@@ -445,6 +447,7 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
     cMultiCommand::SetExecutionReport(&ReportExecutedOrder);
     cMPApi::SetSenderCheck(&MaySendMessage);
     SetSenderTeamRules(&TeamOfClient, &TeamPlayed);
+    SetSenderPauseRule(&SetupPauseSpeedMode);
     cMsgClientDropped::SetNationalityRule(&TeamNationality);
     cMsgClientDropped::SetDefeatRule(&TeamDefeated);
     cQVClientInfo::SetNationalityChooser(&ChooseFirstNationality);
@@ -456,6 +459,7 @@ cMultiplayerManager::~cMultiplayerManager()
     cMultiCommand::SetExecutionReport(nullptr);
     cMPApi::SetSenderCheck(nullptr);
     SetSenderTeamRules(nullptr, nullptr);
+    SetSenderPauseRule(nullptr);
     cMsgClientDropped::SetNationalityRule(nullptr);
     cMsgClientDropped::SetDefeatRule(nullptr);
     cQVClientInfo::SetNationalityChooser(nullptr);
