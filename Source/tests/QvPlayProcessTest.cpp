@@ -6,10 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "Platform/System/Thread.h"
+#include "Platform/System/ChildProcess.h"
+#include "Platform/System/TemporaryDirectory.h"
 
 #include "Source/tests/SampleDataRun.h"
 #include "TestSupport/ImageReference.h"
@@ -252,5 +259,95 @@ TEST_F(QvPlayProcess, TheRecordedPanelsSessionDrawsTheSheetTheBoxAndTheSlotsOnOp
             actual = PlayBottomStrip(actual, kPanelsTop);
         TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", name,
                                           "QV_LEVEL_WRITE_REFERENCE", {kPlayChannelTolerance, kPlayShareAllowed});
+    }
+}
+
+namespace
+{
+// One copy of a multiplayer pair in a folder of its own, with its own copy of the sample data.
+struct sPlayCopy
+{
+    Platform::TemporaryDirectory folder;
+    Platform::ChildProcessId id = 0;
+    int32_t exitCode = -1;
+    std::string output;
+    std::string OutputFile() const { return (std::filesystem::path(folder.GetPath()) / "qv-output.txt").string(); }
+    ~sPlayCopy() { Platform::KillChildProcess(id); }
+};
+
+bool StartPlayCopy(sPlayCopy& copy, std::vector<std::string> arguments)
+{
+    std::filesystem::copy(QV_SAMPLE_DATA, copy.folder.GetPath(), std::filesystem::copy_options::recursive);
+    ::setenv("XDG_CONFIG_HOME", (std::filesystem::path(copy.folder.GetPath()) / "config").c_str(), 1);
+    Platform::ChildProcessRun run;
+    run.program = QV_PROGRAM;
+    arguments.insert(arguments.end(), {"-frames", "100", "-gfx", "null", "-sound", "off", "-mp-timeout", "240"});
+    run.arguments = std::move(arguments);
+    run.folder = copy.folder.GetPath();
+    run.outputFile = copy.OutputFile();
+    copy.id = Platform::StartChildProcess(run);
+    return copy.id != 0;
+}
+
+std::string PlayCopyText(const sPlayCopy& copy)
+{
+    std::ifstream file(copy.OutputFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The lines of the output that match the pattern, in order.
+std::vector<std::string> PlayLines(const std::string& output, const char* pattern)
+{
+    std::vector<std::string> lines;
+    const std::regex line(pattern);
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        lines.push_back(it->str());
+    return lines;
+}
+} // namespace
+
+// The host of a duel plays in its window from the recorded file the README names (SDL's offscreen video):
+// Ctrl+A and a right-click on the ground move its army, P pauses and P again lifts the pause. Both copies
+// carry out the move and the pause at the same frames, both lift the pause, and their checksums agree.
+TEST(QvPlayMultiplayerProcess, TheHostsReplayedOrdersAndPauseRunOnBothCopies)
+{
+    const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
+    sPlayCopy host;
+    ASSERT_TRUE(StartPlayCopy(host, {"/host", "/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2",
+                                     "-mp-port", "0", "-window", "-input-replay",
+                                     "levels/multiplayer/Duel-host-orders.txt"}));
+    std::string port;
+    for (int32_t waited = 0; waited < 120000 && port.empty(); waited += 250)
+    {
+        std::smatch found;
+        const std::string text = PlayCopyText(host);
+        if (std::regex_search(text, found, std::regex("Qv: multiplayer hosting on port ([1-9][0-9]*)")))
+            port = found[1].str();
+        else
+            Platform::SleepThreadMs(250);
+    }
+    ASSERT_FALSE(port.empty()) << PlayCopyText(host);
+    sPlayCopy joiner;
+    ASSERT_TRUE(StartPlayCopy(joiner, {"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-port", port}));
+    for (sPlayCopy* copy : {&host, &joiner})
+    {
+        EXPECT_TRUE(Platform::WaitChildProcess(copy->id, 300000, copy->exitCode));
+        copy->id = 0;
+        copy->output = PlayCopyText(*copy);
+        EXPECT_EQ(copy->exitCode, 0) << copy->output;
+    }
+    const std::vector<std::string> orders = PlayLines(host.output, "Qv: multiplayer order at frame [0-9]+: command [0-9]+, [0-9]+ units");
+    ASSERT_EQ(orders.size(), 2u) << host.output;
+    EXPECT_NE(orders[0].find(": command 2, 16 units"), std::string::npos) << host.output;
+    EXPECT_NE(orders[1].find(": command 38, 0 units"), std::string::npos) << host.output;
+    const std::vector<std::string> points = PlayLines(host.output, "Qv: multiplayer frame [0-9]+ checksum [0-9A-F]{8}");
+    EXPECT_EQ(points.size(), 20u) << host.output;
+    for (const sPlayCopy* copy : {&host, &joiner})
+    {
+        EXPECT_EQ(PlayLines(copy->output, "Qv: multiplayer order at frame [0-9]+: command [0-9]+, [0-9]+ units"), orders)
+            << copy->output;
+        EXPECT_EQ(PlayLines(copy->output, "Qv: multiplayer frame [0-9]+ checksum [0-9A-F]{8}"), points) << copy->output;
+        EXPECT_EQ(PlayLines(copy->output, "Qv: multiplayer pause lifted").size(), 1u) << copy->output;
+        EXPECT_EQ(copy->output.find("DESYNC"), std::string::npos) << copy->output;
     }
 }

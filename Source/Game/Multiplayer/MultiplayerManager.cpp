@@ -1373,6 +1373,8 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         TakeExtraMP(*extra);
     else if (dynamic_cast<cMsgPauseOff*>(message) != nullptr)
     {
+        // Outside the frames, so each copy tells it without a frame number.
+        QV_PRINT_LINE("Qv: multiplayer pause lifted\n");
         GetUnitWarningSeam().PlaySample(cString(kUnpauseSound));
         if (cQVGame* game = cQVGame::FindInstance())
             game->PauseGame(false, true);
