@@ -436,8 +436,8 @@ int main(int argc, char** argv)
     if ((!options.level.empty() || !options.load.empty()) && options.frames > 0)
         SetResultsWorldUnloadReport([] { g_QVApplication.ReportWorldChecksum(); });
     g_QVApplication.SetRunSave(cString(options.load.c_str()), options.saveAt);
-    if (!options.reportEntity.empty())
-        g_QVApplication.SetRunReportEntity(cString(options.reportEntity.c_str()));
+    for (const std::string& name : options.reportEntities)
+        g_QVApplication.AddRunReportEntity(cString(name.c_str()));
     if (!options.effect.empty())
         g_QVApplication.SetRunEffect(cString(options.effect.c_str()));
     if (!options.camera.empty())

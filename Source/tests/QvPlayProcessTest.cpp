@@ -2,6 +2,9 @@
 // recorded session sample-play-session.txt clicks and boxes tank1, keeps it as group 1 and calls it back,
 // sends it at the enemy tank and across the ground, stops it by the Stop button's key, pauses and speeds the
 // game up. Each step shows in what the run prints: the same session without the step ends differently.
+// sample-play-panels.txt works the head-up panels (tank3's sheet, the riflemen's slots, the firing
+// selector), sample-play-orders.txt clicks a rifleman and boxes two tanks to the ground, and the duel's
+// Duel-host-orders.txt plays the README's multiplayer pair.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -260,6 +263,55 @@ TEST_F(QvPlayProcess, TheRecordedPanelsSessionDrawsTheSheetTheBoxAndTheSlotsOnOp
         TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", name,
                                           "QV_LEVEL_WRITE_REFERENCE", {kPlayChannelTolerance, kPlayShareAllowed});
     }
+}
+
+// A person orders from a high camera south of the start: a click on a rifleman opens his sheet, a box takes
+// tank1 and tank3 (two slots), a right-click on the ground sends both there, where they stand at the end.
+// Without the box neither tank goes there; without the click no sheet opens.
+TEST_F(QvPlayProcess, ARecordedSessionClicksARiflemanBoxesTwoTanksAndSendsBothToTheGround)
+{
+    AddCamera("CameraWide", "40, 24, 30");
+    const auto play = [this](const std::vector<int32_t>& without) {
+        {
+            std::ofstream file(Folder() / "orders.txt", std::ios::binary | std::ios::trunc);
+            file << Session(without, {}, "sample-play-orders.txt");
+        }
+        const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
+        std::string output;
+        EXPECT_EQ(Run({"-level", "levels/Sample.level", "-frames", "300", "-window", "-gfx", "null", "-sound", "off",
+                       "-camera", "CameraWide", "-input-replay", "orders.txt", "-report-hud", "-report-entity", "tank1",
+                       "-report-entity", "tank3"},
+                      output),
+                  0)
+            << output;
+        return output;
+    };
+    // Where the two tanks stand at the end: -1 when the line is missing.
+    const auto at = [](const std::string& output, const char* name) {
+        std::smatch match;
+        const std::regex line(std::string("Qv: entity ") + name + " at ([0-9.]+) ([0-9.]+), alive");
+        return std::regex_search(output, match, line) ? std::pair{std::stof(match.str(1)), std::stof(match.str(2))}
+                                                       : std::pair{-1.0f, -1.0f};
+    };
+    // The ground point the right-click names, between the tanks' starts (54, 50) and (20, 54).
+    constexpr float kGroundX = 35.51f, kGroundY = 51.53f;
+    const auto apart = [&](const std::pair<float, float>& p) { return std::hypot(p.first - kGroundX, p.second - kGroundY); };
+
+    const std::string whole = play({});
+    EXPECT_EQ(HudFrame(whole, "sheet of redrifleman3: name \"Rifleman\""), 11) << whole;
+    EXPECT_EQ(HudFrame(whole, "slots 0 Tank x1, 1 Tank x1"), 29) << whole;
+    EXPECT_NE(whole.find("selected firing/movement: tank1 2/0 tank3 2/0\n"), std::string::npos) << whole;
+    EXPECT_LT(apart(at(whole, "tank1")), 3.0f) << whole;
+    EXPECT_LT(apart(at(whole, "tank3")), 3.0f) << whole;
+
+    const std::string unboxed = play({20, 22, 24, 26, 28});
+    EXPECT_EQ(HudFrame(unboxed, "slots 0"), -1) << unboxed;
+    EXPECT_GT(apart(at(unboxed, "tank1")), 10.0f) << unboxed;
+    EXPECT_GT(apart(at(unboxed, "tank3")), 10.0f) << unboxed;
+
+    const std::string unclicked = play({10});
+    EXPECT_EQ(HudFrame(unclicked, "sheet of"), -1) << unclicked;
+    EXPECT_EQ(HudFrame(unclicked, "slots 0 Tank x1, 1 Tank x1"), 29) << unclicked;
 }
 
 namespace

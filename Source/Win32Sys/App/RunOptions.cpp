@@ -67,7 +67,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
                 return false;
             }
             // Saves may be asked for at several frames; any other switch said twice leaves its meaning open.
-            if (argument != "-save-at" && argument != "-screenshot-at" && !given.insert(argument).second)
+            if (argument != "-save-at" && argument != "-screenshot-at" && argument != "-report-entity" &&
+                !given.insert(argument).second)
             {
                 error = argument + " is given twice";
                 return false;
@@ -253,7 +254,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
                 error = "-report-entity needs the name of an entity";
                 return false;
             }
-            options.reportEntity = value;
+            options.reportEntities.push_back(value);
         }
         else if (value.empty())
         {
