@@ -67,6 +67,7 @@
 #include "Source/UI/Dialog/MissionEnd.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
+#include "Source/UI/HudReport.h"
 #include "Source/UI/GadgetManager.h"
 #include "Source/UI/HotKeys.h"
 #include "Source/UI/InterfaceWorldHooks.h"
@@ -441,8 +442,8 @@ int main(int argc, char** argv)
     if ((!options.level.empty() || !options.load.empty()) && options.frames > 0)
         SetResultsWorldUnloadReport([] { g_QVApplication.ReportWorldChecksum(); });
     g_QVApplication.SetRunSave(cString(options.load.c_str()), options.saveAt);
-    if (!options.reportEntity.empty())
-        g_QVApplication.SetRunReportEntity(cString(options.reportEntity.c_str()));
+    for (const std::string& name : options.reportEntities)
+        g_QVApplication.AddRunReportEntity(cString(name.c_str()));
     if (!options.effect.empty())
         g_QVApplication.SetRunEffect(cString(options.effect.c_str()));
     if (!options.camera.empty())
@@ -519,6 +520,17 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         });
     }
+    // -report-hud: what the head-up panels show, by frame.
+    cHudReportWatch hudWatch;
+    if (options.reportHud)
+        g_MFCApplication.SetFrameObserver([&, observer = g_MFCApplication.TakeFrameObserver()](int32_t frame) {
+            if (observer)
+                observer(frame);
+            const cUserInterface* root = FindUserInterface();
+            for (const std::string& line : hudWatch.Poll(root != nullptr ? root->GetInGameUI() : nullptr, frame))
+                std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
     const int32_t exitCode = Platform::RunCurrentApplication();
     g_MFCApplication.SetFrameObserver(nullptr);
     cRegistryScreenWatch::SetPassingScreenNotice({});

@@ -454,7 +454,9 @@ def quick_select_widgets():
         y = 60 + (n - 1) * 56
         out.append(widget("QuickSelectBg%d" % n, "Image", (908, y, 104, 52), Transparent=1,
                           Filename=HUD_PICTURES + "slot.tga"))
-        out.append(widget("QuickSelect%d" % n, "Button", (912, y + 2, 48, 48), ToolTip="*"))
+        # The button's "Default" picture is the hero's; the layout's stands in until one is set.
+        out.append(widget("QuickSelect%d" % n, "Button", (912, y + 2, 48, 48), ToolTip="*",
+                          BackgroundImage=HUD_PICTURES + "slot.tga"))
         out.append(widget("QuickSelectName%d" % n, "Text", (962, y + 18, 30, 14), Transparent=1))
     return out
 

@@ -7,6 +7,7 @@
 
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraModifier.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Interface/TextServer.h"
@@ -25,6 +26,7 @@
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/TNode.h"
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/AutoHints.h"
@@ -39,6 +41,7 @@
 #include "Source/Game/Terrain/FOWManager.h"
 #include "Source/Game/World/LevelScriptEntity.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/WorldCamera.h"
 #include "Source/Game/World/WorldSeams.h"
 #include "Source/UI/CommandButtons.h"
 #include "Source/UI/IngameUI.h"
@@ -460,7 +463,15 @@ void cQVHotKeys::ToggleGodMode()
 
 void cQVHotKeys::ToggleShowWaypoints()
 {
-    // The game keeps no waypoint display yet: the key stays bound and does nothing.
+    cQVGame* game = HotKeyGame();
+    if (game == nullptr)
+        return;
+    game->SetShowWaypoints(!game->GetShowWaypoints());
+    // A look only: the areas' models, which an active area hides, shown or hidden on this machine.
+    const bool shown = game->GetShowWaypoints();
+    if (const cSelectorItem* entities = cObjectGroups::GetInstance()->FindGroup(cString("Entities")))
+        for (tClassSetIterator<cArea> it(entities->GetMembers(), cArea::GetClassDescriptor()); cArea* area = it.Next();)
+            SetSceneModelsHidden(*area, !shown, false);
 }
 
 void cQVHotKeys::ChangeSpeed(float factor)
@@ -518,7 +529,12 @@ void cQVHotKeys::Hints()
 
 void cQVHotKeys::MessageFocus()
 {
-    // The world keeps no last-message location yet: nothing to look at.
+    // The last alert's unit while the alert lasts: the camera goes to look at it.
+    cQVWorld* world = HotKeyWorld();
+    cCameraController* camera = world != nullptr ? world->GetCameraCtrl() : nullptr;
+    if (camera == nullptr || !world->GetAlertTarget().IsValid())
+        return;
+    camera->GetTargetState().SetTarget(world->GetAlertTarget().GetPosition());
 }
 
 void cQVHotKeys::ShowControls()

@@ -11,18 +11,23 @@
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelParts.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/InputState.h"
+#include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TSprite.h"
+#include "Libs/Scene/TTexture.h"
 #include "Platform/System/Clock.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/AutoHints.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Missions/Management.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/UI/CommandButtons.h"
 #include "Source/UI/HPBar.h"
@@ -76,6 +81,36 @@ bool SameWidened(const cWString& shown, const cString& name)
         if (shown.GetText()[i] != char16_t(uint8_t(name[i])))
             return false;
     return true;
+}
+
+// The unit's picture from its template's management data, loaded when first asked for; none without it.
+cTTexture* QuickSelectPicture(const cEntity& unit)
+{
+    const cEntityBase* base = unit.GetEntityBase();
+    auto* management = base != nullptr ? dynamic_cast<cManagementBase*>(base->FindComponentBase(cManagementBase::GetClassDescriptor()))
+                                       : nullptr;
+    if (management == nullptr)
+        return nullptr;
+    if (management->GetPictureTexture() == nullptr)
+        management->LoadImages();
+    return management->GetPictureTexture();
+}
+
+// The picture of the button's state "Default" (the layout gives the button one). A steady bar sets nothing
+// anew; no picture leaves the state drawing nothing.
+void SetQuickSelectPicture(cVitrelWidget* button, cTTexture* texture)
+{
+    const tRefPtr<cTSprite> sprite = button != nullptr ? button->GetImages().FindSprite(cString("Default")) : tRefPtr<cTSprite>();
+    cTMaterial* material = sprite ? sprite->GetMaterial().Get() : nullptr;
+    if (material == nullptr || material->m_Textures[cVitrelImageSet::kTextureSlot].Get() == texture)
+        return;
+    material->m_Textures[cVitrelImageSet::kTextureSlot] = tRefPtr<cTTexture>(texture);
+    material->RequestLoad(1);
+    sprite->m_Color = texture != nullptr ? (sprite->m_Color | 0xFF000000u) : (sprite->m_Color & 0x00FFFFFFu);
+    // The sprite is sized by its texture.
+    button->UpdateSprites();
+    if (button->GetScreen() != nullptr)
+        button->GetScreen()->MarkDirty();
 }
 
 void PostFrameCommand(cReferencedObject* sender, int32_t command, int32_t value)
@@ -254,6 +289,7 @@ void cIngameUI::UpdateQuickSelect(float)
         if (auto* name = dynamic_cast<cVitrelText*>(parts[kQuickSelectName]))
             if (!SameWidened(name->GetText(), unit->GetName()))
                 name->SetText(cWString(unit->GetName().GetText()));
+        SetQuickSelectPicture(parts[kQuickSelectButton], QuickSelectPicture(*unit));
         const float maximum = unit->GetMaxHitPoints();
         bar.SetValue(maximum > 0.0f ? unit->GetHitPoints() / maximum : 0.0f);
     }

@@ -10,12 +10,14 @@
 
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Net/MPApi.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/InputState.h"
+#include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/GameInterface.h"
@@ -26,6 +28,7 @@
 #include "Source/UI/HotKeys.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/SelectionManager.h"
+#include "Libs/Scene/TModel.h"
 #include "Source/tests/SamplePlaySupport.h"
 
 namespace
@@ -325,6 +328,52 @@ TEST_F(SampleHotKeys, ACheatTogglesItsFlagWithALineAndIsRefusedInAMultiplayerGam
     EXPECT_EQ(Game()->GetGodMode(), god);
     EXPECT_EQ(Game()->GetEmperorMode(), first);
     EXPECT_EQ(m_Interface.messageLines.GetCount(), lines + 2);
+}
+
+// The waypoint display shows the models an active area hides, and hides them again; the message focus
+// brings the camera to the last alert's unit while the alert lasts, and does nothing after it.
+TEST_F(SampleHotKeys, TheWaypointDisplayShowsTheAreasModelsAndTheMessageFocusLooksAtTheLastAlert)
+{
+    cQVHotKeys* keys = m_UI->GetHotKeys();
+    auto* area = dynamic_cast<cArea*>(World()->GetRegistry()->FindByStringID("airStrikeEntry1"));
+    ASSERT_NE(area, nullptr);
+    area->SetOverrideModelName(cString(QV_SAMPLE_DATA "/Models/Halo.bmod"));
+    ASSERT_TRUE(area->GetModel());
+    SetSceneModelsHidden(*area, true, false); // as the active area holds them
+    const auto hidden = [&] {
+        std::vector<bool> flags;
+        for (cTNode* child : area->GetModel()->GetChildren())
+            if (auto* model = dynamic_cast<cTModel*>(child))
+                flags.push_back((model->GetRenderFlags() & kModelHidden) != 0);
+        return flags;
+    };
+    ASSERT_FALSE(hidden().empty());
+    const bool before = Game()->GetShowWaypoints();
+    keys->ToggleShowWaypoints();
+    EXPECT_NE(Game()->GetShowWaypoints(), before);
+    for (bool flag : hidden())
+        EXPECT_EQ(flag, before) << "shown once the display is on";
+    keys->ToggleShowWaypoints();
+    EXPECT_EQ(Game()->GetShowWaypoints(), before);
+    for (bool flag : hidden())
+        EXPECT_EQ(flag, !before);
+
+    cCameraController* camera = World()->GetCameraCtrl();
+    ASSERT_NE(camera, nullptr);
+    cEntity* tank = World()->GetRegistry()->FindByStringID("tank3");
+    ASSERT_NE(tank, nullptr);
+    const tVec3 start = camera->GetTargetState().GetTarget();
+    World()->GetAlertTarget().Clear();
+    keys->MessageFocus();
+    EXPECT_EQ(camera->GetTargetState().GetTarget(), start) << "no alert";
+    World()->GetAlertTarget().SetTarget(tank, 20.0f);
+    keys->MessageFocus();
+    EXPECT_EQ(camera->GetTargetState().GetTarget(), tank->GetPos());
+    camera->GetTargetState().SetTarget(start);
+    World()->GetAlertTarget().SetTarget(tank, 0.5f);
+    Run(25);
+    keys->MessageFocus();
+    EXPECT_EQ(camera->GetTargetState().GetTarget(), start) << "the alert is over";
 }
 
 TEST_F(SampleHotKeys, SelectAllTakesTheOwnUnitsButNotTheMountedSoldiers)

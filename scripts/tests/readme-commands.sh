@@ -8,6 +8,8 @@
 # repository they name must exist.
 #   readme-commands.sh PROGRAM [README]
 set -uo pipefail
+# A command with -window shows its window on SDL's offscreen video: no display is needed.
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 program=$(realpath "$1")
 repo=$(realpath "$(dirname "$0")/../..")
 readme=${2:-$repo/README.md}

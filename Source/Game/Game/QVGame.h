@@ -183,6 +183,9 @@ public:
     bool GetEmperorMode() const { return m_EmperorMode; }
     bool GetNoDamageMode() const { return m_NoDamageMode; }
     bool GetGodMode() const { return m_GodMode; }
+    // The developers' display of the areas' models (the waypoints a level marks with them).
+    void SetShowWaypoints(bool on) { m_ShowWaypoints = on; }
+    bool GetShowWaypoints() const { return m_ShowWaypoints; }
     virtual void SetUseOptimized(bool use) { m_UseOptimized = use; }
     virtual bool GetUseOptimized() const { return m_UseOptimized; }
     virtual void SetDynamicDecals(bool on) { m_DynamicDecals = on; }
@@ -229,6 +232,7 @@ private:
     bool m_EmperorMode = false;
     bool m_NoDamageMode = false;
     bool m_GodMode = false;
+    bool m_ShowWaypoints = false;
     float m_GameSpeed = 1.0f;
     float m_SpeedMultiplier = 1.0f;
     int32_t m_Difficulty = 1;

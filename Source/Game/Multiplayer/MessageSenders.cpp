@@ -1,5 +1,6 @@
 #include "Source/Game/Multiplayer/MessageSenders.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "Libs/Net/NetworkMessage.h"
@@ -14,6 +15,8 @@ namespace
 {
 tTeamOfClient g_TeamOf = nullptr;
 tTeamPlayed g_Played = nullptr;
+// Read on the host's network thread too (relayed messages): set once while the manager is made.
+std::atomic<tPauseSpeedMode> g_PauseSpeedMode{nullptr};
 
 // A hand-over the host may send: a team some player played, not the host's own. Whether that player
 // has left only the host can tell at this frame (the departure travels outside the frames).
@@ -44,7 +47,7 @@ const std::vector<tSenderRule>& MessageSenderRules()
         {cMsgClientDropped::GetClassDescriptor(), eAllowedSenders::kHostOnly},
         {cMsgState::GetClassDescriptor(), eAllowedSenders::kHostOnly},
         {cMsgExtraMP::GetClassDescriptor(), eAllowedSenders::kHostOnly},
-        {cMsgPauseOff::GetClassDescriptor(), eAllowedSenders::kHostOnly},
+        {cMsgPauseOff::GetClassDescriptor(), eAllowedSenders::kHostOrPauseRule},
         {cMsgReplayGame::GetClassDescriptor(), eAllowedSenders::kHostOnly},
     };
     return rules;
@@ -56,6 +59,8 @@ void SetSenderTeamRules(tTeamOfClient teamOf, tTeamPlayed played)
     g_Played = played;
 }
 
+void SetSenderPauseRule(tPauseSpeedMode mode) { g_PauseSpeedMode.store(mode); }
+
 bool MaySendMessage(const cNetworkMessage& message, int32_t senderId)
 {
     if (senderId < 0)
@@ -66,7 +71,9 @@ bool MaySendMessage(const cNetworkMessage& message, int32_t senderId)
     {
         if (rule.Class != descriptor)
             continue;
-        allowed = rule.Senders == eAllowedSenders::kAnyPlayer || senderId == Network::kHostClientId;
+        const tPauseSpeedMode mode = g_PauseSpeedMode.load();
+        allowed = rule.Senders == eAllowedSenders::kAnyPlayer || senderId == Network::kHostClientId ||
+                  (rule.Senders == eAllowedSenders::kHostOrPauseRule && mode != nullptr && mode() == kPauseSpeedEveryone);
         break;
     }
     if (allowed)

@@ -171,6 +171,8 @@ bool TeamPlayed(int32_t team)
     return g_Manager != nullptr && g_Manager->IsTeamPlayed(team);
 }
 
+int32_t SetupPauseSpeedMode() { return g_Manager != nullptr ? g_Manager->GetSetup().PauseSpeedMode : 0; }
+
 // The internal name of the nationality the team's player shows; empty for a team no player holds (a computer
 // team) or a nationality the table does not know.
 cString TeamNationality(int32_t team)
@@ -460,6 +462,7 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
     cMultiCommand::SetExecutionReport(&ReportExecutedOrder);
     cMPApi::SetSenderCheck(&MaySendMessage);
     SetSenderTeamRules(&TeamOfClient, &TeamPlayed);
+    SetSenderPauseRule(&SetupPauseSpeedMode);
     cMsgClientDropped::SetNationalityRule(&TeamNationality);
     cMsgClientDropped::SetDefeatRule(&TeamDefeated);
     cQVClientInfo::SetNationalityChooser(&ChooseFirstNationality);
@@ -471,6 +474,7 @@ cMultiplayerManager::~cMultiplayerManager()
     cMultiCommand::SetExecutionReport(nullptr);
     cMPApi::SetSenderCheck(nullptr);
     SetSenderTeamRules(nullptr, nullptr);
+    SetSenderPauseRule(nullptr);
     cMsgClientDropped::SetNationalityRule(nullptr);
     cMsgClientDropped::SetDefeatRule(nullptr);
     cQVClientInfo::SetNationalityChooser(nullptr);
@@ -1396,6 +1400,8 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         TakeExtraMP(*extra);
     else if (dynamic_cast<cMsgPauseOff*>(message) != nullptr)
     {
+        // Outside the frames, so each copy tells it without a frame number.
+        QV_PRINT_LINE("Qv: multiplayer pause lifted\n");
         GetUnitWarningSeam().PlaySample(cString(kUnpauseSound));
         if (cQVGame* game = cQVGame::FindInstance())
             game->PauseGame(false, true);

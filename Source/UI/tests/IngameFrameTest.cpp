@@ -10,16 +10,21 @@
 
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Interface/VitrelButton.h"
+#include "Libs/Interface/VitrelParts.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/InputState.h"
+#include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TSprite.h"
+#include "Libs/Scene/TTexture.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Missions/Management.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/Game/Multiplayer/Orders.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
@@ -263,6 +268,55 @@ TEST_F(IngameFrameTest, TheQuickSelectBarShowsThePlayersHeroesAndSelectsOrCentre
     Press("QuickSelect1", kVitrelMousePressed);
     ASSERT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Selection")), 1);
     EXPECT_TRUE(m_UI->GetSelectionManager()->IsSelected(truck));
+}
+
+// The button's "Default" picture is the picture of the hero's template's management data, loaded when first
+// shown; a hero of a template without one leaves the state without a picture, and the next hero's picture
+// replaces it.
+TEST_F(IngameFrameTest, AQuickSelectButtonShowsItsHerosPictureAsItsDefaultState)
+{
+    cSoldierBase* pictured = SoldierTemplate("PicturedHero", cIngameUI::kQuickSelectCategory);
+    auto* management = new cManagementBase;
+    management->SetPicture(cString("gfx\\interface\\units\\rifleman.tga"));
+    pictured->AddComponentBase(management);
+    cSoldierBase* plain = SoldierTemplate("PlainHero", cIngameUI::kQuickSelectCategory);
+    cSoldier* first = Soldier(pictured, 1);
+    cSoldier* second = Soldier(plain, 1);
+    first->SetName(cString("Anna"));
+    second->SetName(cString("Boris"));
+    for (cQVEntity* entity : std::vector<cQVEntity*>{first, second})
+        cObjectGroups::GetInstance()->Add(cString("Entities"), entity);
+    const auto picture = [this](const char* button) -> const cTTexture* {
+        const tRefPtr<cTSprite> sprite = Widget(button)->GetImages().FindSprite(cString("Default"));
+        return sprite && sprite->GetMaterial() ? sprite->GetMaterial()->m_Textures[cVitrelImageSet::kTextureSlot].Get() : nullptr;
+    };
+    const auto alpha = [this](const char* button) {
+        const tRefPtr<cTSprite> sprite = Widget(button)->GetImages().FindSprite(cString("Default"));
+        return sprite ? sprite->m_Color >> 24 : 0u;
+    };
+    ASSERT_NE(picture("QuickSelect1"), nullptr) << "the layout's stand-in";
+    const cTTexture* standIn = picture("QuickSelect1");
+    Advance(kAnimLogicDomain, 0.05f, 1);
+    ASSERT_NE(management->GetPictureTexture(), nullptr) << "loaded for the bar";
+    EXPECT_EQ(picture("QuickSelect1"), management->GetPictureTexture());
+    EXPECT_NE(picture("QuickSelect1"), standIn);
+    EXPECT_EQ(alpha("QuickSelect1"), 0xFFu);
+    EXPECT_EQ(picture("QuickSelect2"), nullptr) << "a template without management data";
+    EXPECT_EQ(alpha("QuickSelect2"), 0u) << "so nothing is drawn";
+
+    // The pictured hero gone, the plain one moves up and takes the first button's picture away.
+    cObjectGroups::GetInstance()->Remove(cString("Entities"), first);
+    Advance(kAnimLogicDomain, 0.05f, 1);
+    EXPECT_EQ(picture("QuickSelect1"), nullptr);
+    EXPECT_EQ(alpha("QuickSelect1"), 0u);
+    // Back, it shows its picture again on whichever button holds it.
+    cObjectGroups::GetInstance()->Add(cString("Entities"), first);
+    Advance(kAnimLogicDomain, 0.05f, 1);
+    const char* button = Text("QuickSelectName1") == "Anna" ? "QuickSelect1" : "QuickSelect2";
+    const char* other = button[11] == '1' ? "QuickSelect2" : "QuickSelect1";
+    EXPECT_EQ(picture(button), management->GetPictureTexture());
+    EXPECT_EQ(alpha(button), 0xFFu);
+    EXPECT_EQ(picture(other), nullptr);
 }
 
 TEST_F(IngameFrameTest, ACommandShortcutPressesTheButtonOfTheShownPanelOnly)

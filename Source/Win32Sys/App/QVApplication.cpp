@@ -278,21 +278,24 @@ void cQVApplication::HandleDebugKey(int32_t key)
 void cQVApplication::NoteRunEntity()
 {
     cWorld* world = cWorld::GetCurrent();
-    cEntity* entity = world != nullptr && world->GetRegistry() != nullptr
-                          ? world->GetRegistry()->FindByStringID(m_RunReportEntity)
-                          : nullptr;
-    if (entity == nullptr)
+    for (size_t i = 0; i < m_RunReportEntities.size(); ++i)
     {
-        m_RunEntityLine.clear();
-        return;
+        cEntity* entity = world != nullptr && world->GetRegistry() != nullptr
+                              ? world->GetRegistry()->FindByStringID(m_RunReportEntities[i])
+                              : nullptr;
+        if (entity == nullptr)
+        {
+            m_RunEntityLines[i].clear();
+            continue;
+        }
+        // What cannot be hurt cannot die.
+        const auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+        const tVec3 at = entity->GetPos();
+        char line[96];
+        std::snprintf(line, sizeof line, " at %.2f %.2f, %s", double(at.x), double(at.y),
+                      damageable == nullptr || damageable->IsAlive() ? "alive" : "dead");
+        m_RunEntityLines[i] = line;
     }
-    // What cannot be hurt cannot die.
-    const auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
-    const tVec3 at = entity->GetPos();
-    char line[96];
-    std::snprintf(line, sizeof line, " at %.2f %.2f, %s", double(at.x), double(at.y),
-                  damageable == nullptr || damageable->IsAlive() ? "alive" : "dead");
-    m_RunEntityLine = line;
 }
 
 void cQVApplication::OnShutdown()
@@ -306,12 +309,12 @@ void cQVApplication::OnShutdown()
         std::fflush(stdout);
     }
     // The world has left with the modes: the entity as the last frame left it.
-    if (!m_RunReportEntity.IsEmpty())
+    for (size_t i = 0; i < m_RunReportEntities.size(); ++i)
     {
-        if (m_RunEntityLine.empty())
-            std::printf("Qv: entity %s is not in the world\n", m_RunReportEntity.GetText());
+        if (m_RunEntityLines[i].empty())
+            std::printf("Qv: entity %s is not in the world\n", m_RunReportEntities[i].GetText());
         else
-            std::printf("Qv: entity %s%s\n", m_RunReportEntity.GetText(), m_RunEntityLine.c_str());
+            std::printf("Qv: entity %s%s\n", m_RunReportEntities[i].GetText(), m_RunEntityLines[i].c_str());
         std::fflush(stdout);
     }
     GetIngameInterface()->ReleaseMovie("Movie", "DummyMovie");
@@ -427,7 +430,7 @@ void cQVApplication::OnFrame()
     if (levelRun && m_RunFrameLimit > 0)
         if (auto* headless = dynamic_cast<cHeadlessSoundDevice*>(cSoundSystem::GetInstance()->GetDevice()))
             headless->AdvanceClock(int64_t(1000.0f / kUnattendedFrameRate));
-    if (!m_RunReportEntity.IsEmpty())
+    if (!m_RunReportEntities.empty())
         NoteRunEntity();
     if (m_RunMultiplayer || m_RunFailure != 0)
         return;

@@ -73,7 +73,11 @@ public:
     // (kExitCodeRunLoadFailed, kExitCodeRunSaveFailed), without the checksum line.
     // The run switch "-report-entity": at the end the entity of this StringID is reported on standard output,
     // "Qv: entity NAME at X Y, alive" (or "dead"), or "Qv: entity NAME is not in the world".
-    void SetRunReportEntity(const cString& name) { m_RunReportEntity = name; }
+    void AddRunReportEntity(const cString& name)
+    {
+        m_RunReportEntities.push_back(name);
+        m_RunEntityLines.emplace_back();
+    }
     void SetRunSave(const cString& load, const std::vector<int32_t>& saveAt)
     {
         m_RunLoad = load;
@@ -115,8 +119,8 @@ private:
     cString m_RunEffect;
     cString m_RunLoad;
     std::vector<int32_t> m_RunSaveAt;
-    cString m_RunReportEntity;
-    std::string m_RunEntityLine; // empty: not in the world
+    std::vector<cString> m_RunReportEntities;
+    std::vector<std::string> m_RunEntityLines; // each empty: not in the world
     // The run's level or save did not load, or its save was not written: the run ends with this code.
     int32_t m_RunFailure = 0;
     int32_t m_RunFrameLimit = 0;

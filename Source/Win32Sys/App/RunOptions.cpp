@@ -33,11 +33,11 @@ constexpr int32_t kMaxTimeLimitS = 86400;
 constexpr int32_t kMaxPort = 65534;
 
 // Every switch of the program's own; the game's start with "/" and pass.
-constexpr std::array<std::string_view, 29> kRunSwitches = {
+constexpr std::array<std::string_view, 30> kRunSwitches = {
     "-window", "-report-input", "-report-desktop", "-report-screens", "-mp-autoplay", "-mp-search", "-mp-conquer", "-mp-time-limit", "-mp-players",
     "-mp-port", "-mp-desync-at", "-mp-timeout", "-save-at", "-frames", "-screenshot", "-gfx", "-level", "-camera",
     "-sound", "-soundcapture", "-effects", "-effect", "-load", "/host", "/client", "-input-replay", "-record-input",
-    "-report-entity", "-screenshot-at"};
+    "-report-entity", "-screenshot-at", "-report-hud"};
 
 bool IsRunSwitch(const std::string& text)
 {
@@ -67,7 +67,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
                 return false;
             }
             // Saves may be asked for at several frames; any other switch said twice leaves its meaning open.
-            if (argument != "-save-at" && argument != "-screenshot-at" && !given.insert(argument).second)
+            if (argument != "-save-at" && argument != "-screenshot-at" && argument != "-report-entity" &&
+                !given.insert(argument).second)
             {
                 error = argument + " is given twice";
                 return false;
@@ -76,7 +77,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             if (i + 1 < arguments.size() && IsRunSwitch(arguments[i + 1]) && argument != "-window" &&
                 argument != "-report-input" && argument != "-report-desktop" && argument != "-report-screens" &&
                 argument != "-mp-autoplay" &&
-                argument != "-mp-search")
+                argument != "-mp-search" && argument != "-report-hud")
             {
                 error = argument + " needs a value, not the switch " + arguments[i + 1];
                 return false;
@@ -85,6 +86,11 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         if (argument == "-report-screens")
         {
             options.reportScreens = true;
+            continue;
+        }
+        if (argument == "-report-hud")
+        {
+            options.reportHud = true;
             continue;
         }
         if (argument == "-window" || argument == "-report-input" || argument == "-report-desktop")
@@ -248,7 +254,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
                 error = "-report-entity needs the name of an entity";
                 return false;
             }
-            options.reportEntity = value;
+            options.reportEntities.push_back(value);
         }
         else if (value.empty())
         {

@@ -13,7 +13,9 @@
 //   -input-replay FILE hand the recorded input of FILE (docs/formats/InputReplay.md) to the program at its
 //                      frames: through the window's event queue with -window, else to the desktop directly
 //   -record-input FILE write every input event the program is handed to FILE, with its frame
-//   -report-entity NAME  at the end print where the entity NAME stands and whether it is alive
+//   -report-entity NAME  at the end print where the entity NAME stands and whether it is alive; given again,
+//                      a line for each
+//   -report-hud        print what the head-up panels show (unit sheet, selection slots, selectors) when it changes
 //   -sound sdl|headless|off  play sound through SDL2's audio, mix it without output, or keep it off, for this
 //                      run whatever the "Sound" settings say
 //   -soundcapture FILE write everything the sound system mixes to the wave file FILE
@@ -60,9 +62,11 @@ struct cRunOptions
     bool reportDesktop = false;
     std::string inputReplay;
     std::string recordInput;
-    std::string reportEntity;
+    std::vector<std::string> reportEntities; // -report-entity, each name once a line
     // -report-screens: every showing and leaving of a registry screen, with its frame.
     bool reportScreens = false;
+    // -report-hud: what the head-up panels show (sheet, slots, selectors), a line each time it changes.
+    bool reportHud = false;
     std::string sound; // "", "sdl", "headless" or "off"
     std::string soundCapture;
     bool effects = true;

@@ -1,5 +1,6 @@
-// Who may send what: a joiner's frame or relayed message of the host's kind is refused, and a hand-over
-// of a team must name a team a player played other than the sender's.
+// Who may send what: a joiner's frame or relayed message of the host's kind is refused, a hand-over of a
+// team must name a team a player played other than the sender's, and a joiner lifts a pause only while the
+// game lets every player pause.
 #include <gtest/gtest.h>
 
 #include "Libs/Objects/ReferencedObject.h"
@@ -21,6 +22,9 @@ bool Played(int32_t team)
 {
     return team == 1 || team == 4 || team == 2;
 }
+
+int32_t g_TestPauseSpeedMode = 0;
+int32_t TestPauseSpeedMode() { return g_TestPauseSpeedMode; }
 
 cNetworkMessage* Dropped(int32_t team)
 {
@@ -64,4 +68,35 @@ TEST(MessageSenders, HostOnlyMessagesComeOnlyFromTheHostAndUnlistedClassesFromNo
         c.message->Release();
     }
     SetSenderTeamRules(nullptr, nullptr);
+}
+
+TEST(MessageSenders, AJoinerLiftsAPauseOnlyWhileEveryPlayerMayPause)
+{
+    const struct
+    {
+        int32_t mode;
+        int32_t sender;
+        bool allowed;
+    } cases[] = {
+        {0, 0, true},  {0, 1, false}, // the host alone
+        {1, 0, true},  {1, 1, true},  {1, 2, true}, // every player
+        {2, 0, true},  {2, 1, false}, // nobody: a joiner still refused, the host kept as it was
+        {-1, 1, false}, {7, 2, false},
+    };
+    SetSenderPauseRule(&TestPauseSpeedMode);
+    for (const auto& c : cases)
+    {
+        g_TestPauseSpeedMode = c.mode;
+        auto* message = new cMsgPauseOff;
+        EXPECT_EQ(MaySendMessage(*message, c.sender), c.allowed) << "mode " << c.mode << ", client " << c.sender;
+        // The rule is the pause release's alone.
+        auto* state = new cMsgState;
+        EXPECT_EQ(MaySendMessage(*state, c.sender), c.sender == 0) << "mode " << c.mode << ", client " << c.sender;
+        message->Release();
+        state->Release();
+    }
+    SetSenderPauseRule(nullptr);
+    auto* message = new cMsgPauseOff;
+    EXPECT_FALSE(MaySendMessage(*message, 1)) << "no rule installed: the host alone";
+    message->Release();
 }

@@ -35,8 +35,15 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
         << error;
     EXPECT_EQ(replayed.inputReplay, "in.txt");
     EXPECT_EQ(replayed.recordInput, "out.txt");
-    EXPECT_EQ(replayed.reportEntity, "tank1");
-    EXPECT_TRUE(recording.inputReplay.empty() && recording.recordInput.empty() && recording.reportEntity.empty());
+    EXPECT_EQ(replayed.reportEntities, std::vector<std::string>{"tank1"});
+    EXPECT_TRUE(recording.inputReplay.empty() && recording.recordInput.empty() && recording.reportEntities.empty());
+    // Entities to report may be named again, a line each; the panels' report takes no value.
+    cRunOptions several;
+    ASSERT_TRUE(ParseRunOptions({"-report-entity", "tank1", "-report-hud", "-report-entity", "tank3"}, several, error))
+        << error;
+    EXPECT_EQ(several.reportEntities, (std::vector<std::string>{"tank1", "tank3"}));
+    EXPECT_TRUE(several.reportHud);
+    EXPECT_FALSE(recording.reportHud);
     // The screens' report takes no value: the switch after it is read as a switch.
     cRunOptions screens;
     ASSERT_TRUE(ParseRunOptions({"-report-screens", "-frames", "470"}, screens, error)) << error;
