@@ -272,11 +272,13 @@ Error Machine::Init(const Image& image)
     const bool muted = m_DebugMuted;
     const auto userData = std::to_array(m_UserData);
     const uint64_t budget = m_Budget;
+    const bool fuse = m_FusePairs;
     *this = Machine();
     m_DebugHook = hook;
     m_DebugMuted = muted;
     std::copy(userData.begin(), userData.end(), m_UserData);
     m_Budget = budget;
+    m_FusePairs = fuse;
 
     const Header& h = image.header;
     const int64_t stackHeap = int64_t(h.stp) - h.hea;
@@ -327,8 +329,11 @@ Error Machine::Init(const Image& image)
         m_DebugMuted = muted;
         std::copy(userData.begin(), userData.end(), m_UserData);
         m_Budget = budget;
+        m_FusePairs = fuse;
         return error;
     }
+    if (m_FusePairs)
+        FusePairs();
     m_Initialised = true;
     return Error::None;
 }
