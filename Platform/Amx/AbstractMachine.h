@@ -265,9 +265,8 @@ private:
 
     Cell* CellAt(Cell address) { return &m_Memory[size_t(address / kCellBytes)]; }
     void SetMemory(int32_t dataCells, int32_t heapStackCells);
+    // Checks the code and marks the first instruction of each fused pair (m_FusePairs).
     Error Browse();
-    // After a browse pass that found nothing wrong: marks the first instruction of each fused pair.
-    void FusePairs();
     int32_t Notify(DebugCode code);
     // Runs from m_Cip until the run's own return (retval: the primary register) or a halt (retval too)
     // or an error.

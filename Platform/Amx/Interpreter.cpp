@@ -1,7 +1,7 @@
 // The interpreter: the registers live in locals while the run goes on and are written back to the
 // machine before anything outside the loop can look at them (a native, the debug hook, an error).
 // Every opcode cell it reads was checked by Init's browse pass (1 to 134, or the 0 past the code's end;
-// past 134 only the numbers FusePairs wrote) or lies at a checked instruction start, so the dispatch
+// past 134 only the numbers of fused pairs the browse pass wrote) or lies at a checked instruction start, so the dispatch
 // table is never indexed outside.
 #include <algorithm>
 #include <array>
@@ -11,6 +11,7 @@
 
 #include "Platform/Amx/AbstractMachine.h"
 #include "Platform/Amx/FloatNatives.h"
+#include "Platform/Amx/FusedPairs.h"
 #include "Platform/Amx/Opcodes.h"
 
 namespace Platform::Amx
@@ -64,48 +65,6 @@ void DivideFloored(Cell dividend, Cell divisor, Cell& quotient, Cell& remainder)
     remainder = Wrap(r);
 }
 
-// The pairs run as one step: the ones compiled loops, conditions and calls are made of. The first of a
-// pair never transfers control, so a pair pays the budget and ends in an error exactly as its two
-// instructions would; a jump to the second still finds it as written.
-#define QV_AMX_FUSED_PAIRS(X)                                                                           \
-    X(LoadSPri, ConstAlt)                                                                               \
-    X(LoadSPri, LoadSAlt)                                                                               \
-    X(LoadSPri, Jzer)                                                                                   \
-    X(LoadSPri, Jnz)                                                                                    \
-    X(LoadSPri, PushPri)                                                                                \
-    X(LoadSAlt, Add)                                                                                    \
-    X(ConstAlt, And)                                                                                    \
-    X(ConstAlt, Add)                                                                                    \
-    X(ConstAlt, Jeq)                                                                                    \
-    X(ConstAlt, Jneq)                                                                                   \
-    X(ConstAlt, Jsless)                                                                                 \
-    X(ConstAlt, Jsleq)                                                                                  \
-    X(ConstAlt, Jsgrtr)                                                                                 \
-    X(ConstAlt, Jsgeq)                                                                                  \
-    X(IncS, LoadSPri)                                                                                   \
-    X(DecS, LoadSPri)                                                                                   \
-    X(AddC, PushPri)                                                                                    \
-    X(PushPri, PushC)                                                                                   \
-    X(PushS, PushC)
-
-enum FusedOpcode : int32_t
-{
-    kFusedBefore = kOpcodeCount - 1,
-#define QV_AMX_FUSED_ID(a, b) kFused##a##b,
-    QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_ID)
-#undef QV_AMX_FUSED_ID
-    kThreadedOpcodeCount
-};
-
-// Per pair of opcodes, its fused number (0: none).
-constexpr auto kFusedOf = [] {
-    std::array<int16_t, size_t(kOpcodeCount) * kOpcodeCount> table{};
-#define QV_AMX_FUSED_ENTRY(a, b) table[size_t(Opcode::a) * kOpcodeCount + size_t(Opcode::b)] = kFused##a##b;
-    QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_ENTRY)
-#undef QV_AMX_FUSED_ENTRY
-    return table;
-}();
-
 // Out of the loop's function, whose registers the float code would otherwise crowd.
 Cell FloatInPlace(FloatOperation operation, const Cell* params)
 {
@@ -118,32 +77,6 @@ Cell FloatInPlace(FloatOperation operation, const Cell* params)
     return std::bit_cast<Cell>(value);
 }
 } // namespace
-
-void Machine::FusePairs()
-{
-    const size_t size = m_Code.size() - 1;
-    size_t i = 0;
-    const auto nextStart = [this, size](size_t from) {
-        do
-            ++from;
-        while (from < size && m_Starts[from] == 0);
-        return from;
-    };
-    while (i < size)
-    {
-        const size_t second = nextStart(i);
-        if (second >= size)
-            break;
-        const int16_t fused = kFusedOf[size_t(m_Code[i]) * kOpcodeCount + size_t(m_Code[second])];
-        if (fused == 0)
-        {
-            i = second;
-            continue;
-        }
-        m_Code[i] = fused;
-        i = nextStart(second);
-    }
-}
 
 Error Machine::Run(Cell& retval)
 {
@@ -1028,5 +961,4 @@ done:
 #undef QV_AMX_STEP_Jsgrtr
 #undef QV_AMX_STEP_Jsgeq
 }
-#undef QV_AMX_FUSED_PAIRS
 } // namespace Platform::Amx
