@@ -239,12 +239,20 @@ Error Machine::Run(Cell& retval)
 #define QV_AMX_FUSED_LABEL(a, b) &&L_##a##b,
         QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_LABEL)
 #undef QV_AMX_FUSED_LABEL
+// Past the opcodes, invalid up to at least 256 entries: the dispatch takes an opcode's low byte (one
+// instruction in place of a compare and a select on every dispatch) and still never leaves the table.
+#define QV_AMX_INVALID_16                                                                               \
+    &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, \
+        &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid,
+        QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16
+        QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16
+#undef QV_AMX_INVALID_16
     };
-    static_assert(std::size(kDispatch) == size_t(kThreadedOpcodeCount));
+    static_assert(std::size(kDispatch) >= 256 && size_t(kThreadedOpcodeCount) <= 256);
     for (;;)
     {
         const Cell op = code[ip++];
-        goto* kDispatch[uint32_t(op) < uint32_t(kThreadedOpcodeCount) ? op : 0];
+        goto* kDispatch[uint32_t(op) & 0xFFu];
         {
 // Each half of a fused pair as its own instruction does it, from its first operand on.
 #define QV_AMX_STEP_LoadSPri                                                                            \
