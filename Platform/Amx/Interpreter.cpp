@@ -615,14 +615,8 @@ Error Machine::Run(Cell& retval)
             continue;
         }
 #define QV_AMX_BRANCH(name, condition)                                                                  \
-    L_##name:                                                                                  \
-        if (condition)                                                                                  \
-        {                                                                                               \
-            const Cell target = code[ip++];                                                             \
-            QV_AMX_JUMP(target);                                                                        \
-        }                                                                                               \
-        else                                                                                            \
-            ++ip;                                                                                       \
+    L_##name:                                                                                           \
+        QV_AMX_STEP_BRANCH(condition)                                                                   \
         continue;
             QV_AMX_BRANCH(Jzer, pri == 0)
             QV_AMX_BRANCH(Jnz, pri != 0)
