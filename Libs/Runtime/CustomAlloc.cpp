@@ -109,7 +109,7 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
         freeWordMapWords += size_t(FreeWordMapLength(sizeClass.WordCount));
     }
     Greater.store(0, std::memory_order_relaxed);
-    OutOfMem = 0;
+    OutOfMem.store(0, std::memory_order_relaxed);
 
     if (!PassThrough && regionBytes > 0)
     {
@@ -174,12 +174,12 @@ int CustomAllocPools::ClassOfRequest(uint32_t size) noexcept
 
 bool CustomAllocPools::CountInClass(int i) noexcept
 {
-    ++LockedRequests;
+    ++Locks[i].Requests;
     SizeClass& sizeClass = Classes[i];
     // One block of each class stays unused, as it always has: at most count - 1 are handed out.
     if (sizeClass.Used >= sizeClass.Count - 1)
     {
-        ++OutOfMem;
+        OutOfMem.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
     if (++sizeClass.Used > sizeClass.Peak)
@@ -197,7 +197,7 @@ void* CustomAllocPools::Allocate(uint32_t size) noexcept
         SizeClass& sizeClass = Classes[i];
         size_t block = 0;
         {
-            Platform::SpinLockHold hold(Lock);
+            Platform::SpinLockHold hold(Locks[i].Lock);
             if (!CountInClass(i))
                 return HeapAllocate(size);
             // The search starts at the search word: while that word has room, it is the one taken.
@@ -206,7 +206,7 @@ void* CustomAllocPools::Allocate(uint32_t size) noexcept
             {
                 // Unreachable while Used matches the set bits.
                 --sizeClass.Used;
-                ++OutOfMem;
+                OutOfMem.fetch_add(1, std::memory_order_relaxed);
                 return HeapAllocate(size);
             }
             uint32_t& bits = sizeClass.Bitmap[word];
@@ -225,9 +225,10 @@ void* CustomAllocPools::Allocate(uint32_t size) noexcept
 uint64_t CustomAllocPools::Requests() noexcept
 {
     uint64_t locked = 0;
+    for (ClassLock& classLock : Locks)
     {
-        Platform::SpinLockHold hold(Lock);
-        locked = LockedRequests;
+        Platform::SpinLockHold hold(classLock.Lock);
+        locked += classLock.Requests;
     }
     return locked + UnlockedRequests.load(std::memory_order_relaxed);
 }
@@ -259,7 +260,7 @@ void CustomAllocPools::Free(void* pointer) noexcept
         SizeClass& sizeClass = Classes[i];
         const uintptr_t block = uintptr_t(static_cast<uint8_t*>(pointer) - sizeClass.FirstBlock) >> i;
         const uint32_t mask = 1u << (block % 32);
-        Platform::SpinLockHold hold(Lock);
+        Platform::SpinLockHold hold(Locks[i].Lock);
         uint32_t& word = sizeClass.Bitmap[block / 32];
         // A second release finds the bit clear and changes nothing.
         if (word & mask)
@@ -279,7 +280,7 @@ void* CustomAllocPools::AllocatePassThrough(uint32_t size) noexcept
     int i = ClassOfRequest(size);
     if (i >= 0)
     {
-        Platform::SpinLockHold hold(Lock);
+        Platform::SpinLockHold hold(Locks[i].Lock);
         if (!CountInClass(i))
             i = -1;
     }
@@ -288,7 +289,7 @@ void* CustomAllocPools::AllocatePassThrough(uint32_t size) noexcept
     {
         if (i >= 0)
         {
-            Platform::SpinLockHold hold(Lock);
+            Platform::SpinLockHold hold(Locks[i].Lock);
             --Classes[i].Used;
         }
         return nullptr;
@@ -306,7 +307,7 @@ void CustomAllocPools::FreePassThrough(void* pointer) noexcept
     std::free(tag);
     if (i >= 0)
     {
-        Platform::SpinLockHold hold(Lock);
+        Platform::SpinLockHold hold(Locks[i].Lock);
         --Classes[i].Used;
     }
 }
@@ -318,21 +319,17 @@ void CustomAllocPools::Report() noexcept
         Platform::DebugOutput("CustomAlloc not initialized");
         return;
     }
-    // Snapshot under the lock, write without it: the debugger output's sink may allocate.
+    // Snapshot under the classes' locks, write without them: the debugger output's sink may allocate.
     int32_t peaks[kClassCount];
     int32_t counts[kClassCount];
-    uint32_t greater = 0;
-    uint32_t outOfMem = 0;
+    for (int i = 0; i < kClassCount; ++i)
     {
-        Platform::SpinLockHold hold(Lock);
-        for (int i = 0; i < kClassCount; ++i)
-        {
-            peaks[i] = Classes[i].Peak;
-            counts[i] = Classes[i].Count;
-        }
-        greater = Greater.load(std::memory_order_relaxed);
-        outOfMem = OutOfMem;
+        Platform::SpinLockHold hold(Locks[i].Lock);
+        peaks[i] = Classes[i].Peak;
+        counts[i] = Classes[i].Count;
     }
+    const uint32_t greater = Greater.load(std::memory_order_relaxed);
+    const uint32_t outOfMem = OutOfMem.load(std::memory_order_relaxed);
     char text[96];
     for (int i = 0; i < kClassCount; ++i)
     {
@@ -363,7 +360,7 @@ void CustomAllocPools::Destroy() noexcept
 {
     DropPools();
     Greater.store(0, std::memory_order_relaxed);
-    OutOfMem = 0;
+    OutOfMem.store(0, std::memory_order_relaxed);
     Initialised.store(false, std::memory_order_release);
 }
 

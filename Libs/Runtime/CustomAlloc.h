@@ -1,7 +1,7 @@
 // The pooled allocator: nine pools of fixed-size blocks (1 to 256 bytes) carved from one region
 // reserved at start-up; larger requests, requests to a full pool and every request before
-// InitCustomAlloc go to the heap. Any thread may allocate and free; one lock guards the bitmaps,
-// held only while a class's bitmap and counts change.
+// InitCustomAlloc go to the heap. Any thread may allocate and free; each class has a lock of its own,
+// held only while that class's bitmap and counts change.
 // The application object calls InitCustomAlloc once, before any other thread exists.
 // Built with QV_POOL_PASSTHROUGH every block comes from the heap (so sanitizers see each one); the
 // counters of the report still behave as the pools would.

@@ -53,27 +53,34 @@ struct CustomAllocPools
     uint32_t RegionSize = 0;
     // Requests above 256 bytes that went to the heap; counted without the lock, on the heap's path only.
     std::atomic<uint32_t> Greater{0};
-    uint32_t OutOfMem = 0; // requests of 256 bytes or less that went to the heap because their class was full
-    // Requests decided without the lock (before Init, above 256 bytes) and requests that took it: their
-    // sum is every request, so that no pooled request pays an atomic counter of its own.
+    // Requests of 256 bytes or less that went to the heap because their class was full; counted under
+    // the class's lock, atomic since the classes lock apart.
+    std::atomic<uint32_t> OutOfMem{0};
+    // Requests decided without a lock (before Init, above 256 bytes); those that took a class's lock are
+    // counted under it: their sum is every request, so that no pooled request pays an atomic counter.
     std::atomic<uint64_t> UnlockedRequests{0};
-    uint64_t LockedRequests = 0;
     SizeClass Classes[kClassCount]{};
     uint32_t* Bitmaps = nullptr; // one block holding the bitmaps of all classes
     uint64_t* FreeWordMaps = nullptr; // one block holding the FreeWords of all classes
     // Offset from RegionStart at which the blocks of class i end (classes lie in order, an empty one
     // ends where it begins), so that a release finds its class with nine comparisons and no branch.
     uint32_t ClassEnd[kClassCount]{};
-    // The one lock: held only while a class's bitmap and its counts change.
-    Platform::SpinLock Lock;
+    // Each class has a lock of its own, held only while its bitmap and its counts change, so threads
+    // that want blocks of different sizes do not wait for each other. One cache line each.
+    struct alignas(64) ClassLock
+    {
+        Platform::SpinLock Lock;
+        uint64_t Requests = 0; // the requests of the class that took its lock
+    };
+    ClassLock Locks[kClassCount]{};
 
   private:
     static int ClassOf(uint32_t size) noexcept;
     // Picks the class of a request of `size` bytes, counting it when it goes to the heap without a
     // class (-1). Needs no lock.
     int ClassOfRequest(uint32_t size) noexcept;
-    // Counts a request of class i under the lock and takes a place in the class: false when it is
-    // full (the request goes to the heap). Caller holds Lock.
+    // Counts a request of class i under its lock and takes a place in the class: false when it is
+    // full (the request goes to the heap). Caller holds Locks[i].Lock.
     bool CountInClass(int i) noexcept;
     void* AllocatePassThrough(uint32_t size) noexcept;
     void FreePassThrough(void* pointer) noexcept;

@@ -6,6 +6,7 @@
 
 #include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/Image.h"
+#include "Platform/Amx/FusedPairs.h"
 #include "Platform/Amx/Opcodes.h"
 
 #include <algorithm>
@@ -272,11 +273,13 @@ Error Machine::Init(const Image& image)
     const bool muted = m_DebugMuted;
     const auto userData = std::to_array(m_UserData);
     const uint64_t budget = m_Budget;
+    const bool fuse = m_FusePairs;
     *this = Machine();
     m_DebugHook = hook;
     m_DebugMuted = muted;
     std::copy(userData.begin(), userData.end(), m_UserData);
     m_Budget = budget;
+    m_FusePairs = fuse;
 
     const Header& h = image.header;
     const int64_t stackHeap = int64_t(h.stp) - h.hea;
@@ -327,6 +330,7 @@ Error Machine::Init(const Image& image)
         m_DebugMuted = muted;
         std::copy(userData.begin(), userData.end(), m_UserData);
         m_Budget = budget;
+        m_FusePairs = fuse;
         return error;
     }
     m_Initialised = true;
@@ -373,6 +377,9 @@ Error Machine::Browse()
     };
     std::vector<Target> targets;
     bool symbolNotified = false;
+    // The instruction before and its row of the pair table, unless it is the second of a pair already.
+    int64_t pairStart = -1;
+    uint8_t pairRow = 0;
     for (int64_t i = 0; i < size;)
     {
         const Cell op = code[i];
@@ -474,6 +481,16 @@ Error Machine::Browse()
             if (GetOperandKind(opcode) == OperandKind::CodeAddress)
                 targets.push_back({arg[0], false});
             break;
+        }
+        // The machine's own copy of the code: a pair's first opcode becomes the pair's number. A browse
+        // pass that fails leaves no program, so nothing half marked ever runs.
+        if (m_FusePairs)
+        {
+            const int16_t fused = pairRow != 0 ? kFusedOf[pairRow][size_t(op)] : int16_t(0);
+            if (fused != 0)
+                m_Code[size_t(pairStart)] = fused;
+            pairStart = i;
+            pairRow = fused != 0 ? 0 : kPairRow[size_t(op)];
         }
         i += 1 + operands;
     }

@@ -174,6 +174,10 @@ public:
     // push.r, movs, cmps and fill pay one more for every cell they touch. A run is charged at its
     // transfers of control, so it may go one straight stretch of code past the bound before it ends.
     void SetInstructionBudget(uint64_t instructions) { m_Budget = instructions; }
+    // Whether the next Init runs common pairs of instructions (a load and a compare, a constant and its
+    // branch) as one step: the same results, errors and budget either way, only fewer dispatches. On by
+    // default; kept across Init, like the budget, so a test can run a program both ways.
+    void SetFusedPairs(bool on) { m_FusePairs = on; }
     // The budget units the last outermost Exec paid.
     uint64_t GetInstructionsRun() const { return m_InstructionsRun; }
     // For natives: the run ends with this error when the native returns.
@@ -261,6 +265,7 @@ private:
 
     Cell* CellAt(Cell address) { return &m_Memory[size_t(address / kCellBytes)]; }
     void SetMemory(int32_t dataCells, int32_t heapStackCells);
+    // Checks the code and marks the first instruction of each fused pair (m_FusePairs).
     Error Browse();
     int32_t Notify(DebugCode code);
     // Runs from m_Cip until the run's own return (retval: the primary register) or a halt (retval too)
@@ -280,7 +285,9 @@ private:
     Cell m_Cip = 0;
 
     bool m_Initialised = false;
-    std::vector<Cell> m_Code;              // the program's code and one invalid opcode past its end
+    // The program's code and one invalid opcode past its end; the first opcode of a fused pair holds the
+    // pair's own number (past kOpcodeCount), every operand and the pair's second opcode stay as written.
+    std::vector<Cell> m_Code;
     std::vector<uint8_t> m_Starts;         // per code cell: 1 where an instruction starts
     std::vector<Cell> m_InitialData;
     struct Public
@@ -303,8 +310,11 @@ private:
     bool m_DebugMode = false;
     bool m_DebugMuted = false;
     DebugState m_Debug;
+    // Whether the symbol the run met last is a local one (its ranges follow it); out of the loop's registers.
+    bool m_LocalSymbol = false;
 
     uint64_t m_Budget = 0;
+    bool m_FusePairs = true;
     uint64_t m_BudgetLeft = 0;
     uint64_t m_InstructionsRun = 0;
     int32_t m_ExecDepth = 0;

@@ -1,14 +1,17 @@
 // The interpreter: the registers live in locals while the run goes on and are written back to the
 // machine before anything outside the loop can look at them (a native, the debug hook, an error).
-// Every opcode cell it reads was checked by Init's browse pass (1 to 134, or the 0 past the code's end)
-// or lies at a checked instruction start, so the dispatch table is never indexed outside.
+// Every opcode cell it reads was checked by Init's browse pass (1 to 134, or the 0 past the code's end;
+// past 134 only the numbers of fused pairs the browse pass wrote) or lies at a checked instruction start, so the dispatch
+// table is never indexed outside.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
 
 #include "Platform/Amx/AbstractMachine.h"
 #include "Platform/Amx/FloatNatives.h"
+#include "Platform/Amx/FusedPairs.h"
 #include "Platform/Amx/Opcodes.h"
 
 namespace Platform::Amx
@@ -63,7 +66,7 @@ void DivideFloored(Cell dividend, Cell divisor, Cell& quotient, Cell& remainder)
 }
 
 // Out of the loop's function, whose registers the float code would otherwise crowd.
-[[gnu::noinline]] Cell FloatInPlace(FloatOperation operation, const Cell* params)
+Cell FloatInPlace(FloatOperation operation, const Cell* params)
 {
     const float a = std::bit_cast<float>(params[1]);
     const float b = std::bit_cast<float>(params[2]);
@@ -77,24 +80,20 @@ void DivideFloored(Cell dividend, Cell divisor, Cell& quotient, Cell& remainder)
 
 Error Machine::Run(Cell& retval)
 {
-    const Cell* const code = m_Code.data();
-    Cell* const mem = m_Memory.data();
-    auto* const bytes = reinterpret_cast<uint8_t*>(mem);
+    const Cell* code = m_Code.data();
+    Cell* mem = m_Memory.data();
     Cell pri = m_Pri;
     Cell alt = m_Alt;
     Cell frm = m_Frame;
     Cell stk = m_StackPointer;
     Cell hea = m_HeapTop;
-    const Cell stp = m_StackTop;
-    const Cell hlw = m_HeapLow;
+    Cell stp = m_StackTop;
     int32_t ip = m_Cip / kCellBytes;
     uint64_t budget = m_BudgetLeft;
     // The code cells run since the last transfer of control are paid at the next one (or when the
     // machine state is handed out), not one by one: straight code runs off its end at most once.
     int32_t runFrom = ip;
-    // A stretch settled past the bound while the state was handed out: the next transfer ends the run.
-    bool overdrawn = false;
-    bool localSymbol = false;
+    m_LocalSymbol = false;
     Error error = Error::None;
 
     const auto valid = [&](Cell a) {
@@ -105,7 +104,40 @@ Error Machine::Run(Cell& retval)
         const int64_t end = int64_t(a) + n;
         return a >= 0 && ((end <= hea) || (a >= stk && end <= stp));
     };
-    const auto save = [&] {
+    // Across a call (a native, the hook) the loop's registers wait in memory and are read back after it,
+    // so none of them lives across a call: the loop keeps them in registers everywhere else.
+    struct Held
+    {
+        Cell pri, alt, frm, stk;
+        int32_t ip, runFrom;
+    };
+    volatile Held held = {};
+    const auto hold = [&]() __attribute__((always_inline)) {
+        held.pri = pri;
+        held.alt = alt;
+        held.frm = frm;
+        held.stk = stk;
+        held.ip = ip;
+        held.runFrom = runFrom;
+    };
+    // After a native or the hook, which may have run a public (budget) or taken heap.
+    const auto resume = [&]() __attribute__((always_inline)) {
+        code = m_Code.data();
+        mem = m_Memory.data();
+        pri = held.pri;
+        alt = held.alt;
+        frm = held.frm;
+        stk = held.stk;
+        ip = held.ip;
+        runFrom = held.runFrom;
+        stp = m_StackTop;
+        hea = m_HeapTop;
+        budget = m_BudgetLeft;
+    };
+    const auto startsInstruction = [&](Cell a) __attribute__((always_inline)) {
+        return a >= 0 && (a & 3) == 0 && size_t(a >> 2) < m_Starts.size() && m_Starts[size_t(a >> 2)] != 0;
+    };
+    const auto save = [&]() __attribute__((always_inline)) {
         m_Pri = pri;
         m_Alt = alt;
         m_Frame = frm;
@@ -113,22 +145,20 @@ Error Machine::Run(Cell& retval)
         m_HeapTop = hea;
         m_Cip = ip * kCellBytes;
         const auto ran = uint64_t(ip - runFrom);
-        overdrawn = overdrawn || ran > budget;
+        // A stretch settled past the bound: the start stays one cell back, so the next transfer (or
+        // the run's end) finds a cell run beyond a budget of 0 and ends the run.
+        const bool overdrawn = ran > budget;
         budget = overdrawn ? 0 : budget - ran;
-        runFrom = ip;
+        runFrom = overdrawn ? ip - 1 : ip;
         m_BudgetLeft = budget;
     };
-    // After a native or the hook, which may have run a public (budget) or taken heap.
-    const auto reload = [&] {
-        hea = m_HeapTop;
-        budget = m_BudgetLeft;
-    };
-    const auto notify = [&](DebugCode why) {
+    const auto notify = [&](DebugCode why) __attribute__((always_inline)) {
         if (!m_DebugMode || m_DebugMuted)
             return 0;
         save();
+        hold();
         const int32_t answer = Notify(why);
-        reload();
+        resume();
         return answer;
     };
 
@@ -173,7 +203,7 @@ Error Machine::Run(Cell& retval)
     do                                                                                                  \
     {                                                                                                   \
         const auto ran = uint64_t(ip - runFrom);                                                        \
-        if (budget < ran || overdrawn)                                                                  \
+        if (budget < ran)                                                                               \
             QV_AMX_FAIL(Error::Budget);                                                                 \
         budget -= ran;                                                                                  \
         ip = (to);                                                                                      \
@@ -183,13 +213,13 @@ Error Machine::Run(Cell& retval)
 #define QV_AMX_JUMP_CHECKED(target)                                                                     \
     do                                                                                                  \
     {                                                                                                   \
-        if (!IsInstructionStart(target))                                                                \
+        if (!startsInstruction(target))                                                                \
             QV_AMX_FAIL(Error::InvalidInstruction);                                                     \
         QV_AMX_JUMP(target);                                                                            \
     } while (0)
 
     // One jump per opcode (labels as values): the dispatch of each instruction is a jump of its own.
-    static const void* const kDispatch[kOpcodeCount] = {
+    static const void* const kDispatch[] = {
         &&L_Invalid, &&L_LoadPri, &&L_LoadAlt, &&L_LoadSPri, &&L_LoadSAlt, &&L_LrefPri, &&L_LrefAlt,
         &&L_LrefSPri, &&L_LrefSAlt, &&L_LoadI, &&L_LodbI, &&L_ConstPri, &&L_ConstAlt, &&L_AddrPri, &&L_AddrAlt,
         &&L_StorPri, &&L_StorAlt, &&L_StorSPri, &&L_StorSAlt, &&L_SrefPri, &&L_SrefAlt, &&L_SrefSPri,
@@ -206,12 +236,83 @@ Error Machine::Run(Cell& retval)
         &&L_DecAlt, &&L_Dec, &&L_DecS, &&L_DecI, &&L_Movs, &&L_Cmps, &&L_Fill, &&L_Halt, &&L_Bounds,
         &&L_SysreqPri, &&L_SysreqC, &&L_File, &&L_Line, &&L_Symbol, &&L_Srange, &&L_JumpPri, &&L_Switch,
         &&L_Invalid, &&L_SwapPri, &&L_SwapAlt, &&L_PushAdr, &&L_Nop,
+#define QV_AMX_FUSED_LABEL(a, b) &&L_##a##b,
+        QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_LABEL)
+#undef QV_AMX_FUSED_LABEL
+// Past the opcodes, invalid up to at least 256 entries: the dispatch takes an opcode's low byte (one
+// instruction in place of a compare and a select on every dispatch) and still never leaves the table.
+#define QV_AMX_INVALID_16                                                                               \
+    &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, \
+        &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid, &&L_Invalid,
+        QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16
+        QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16
+#undef QV_AMX_INVALID_16
     };
+    static_assert(std::size(kDispatch) >= 256 && size_t(kThreadedOpcodeCount) <= 256);
     for (;;)
     {
         const Cell op = code[ip++];
-        goto* kDispatch[uint32_t(op) < uint32_t(kOpcodeCount) ? op : 0];
+        goto* kDispatch[uint32_t(op) & 0xFFu];
         {
+// Each half of a fused pair as its own instruction does it, from its first operand on.
+#define QV_AMX_STEP_LoadSPri                                                                            \
+    {                                                                                                   \
+        const Cell a = AddWrap(frm, code[ip++]);                                                        \
+        QV_AMX_CHECK(a);                                                                                \
+        pri = mem[a >> 2];                                                                              \
+    }
+#define QV_AMX_STEP_LoadSAlt                                                                            \
+    {                                                                                                   \
+        const Cell a = AddWrap(frm, code[ip++]);                                                        \
+        QV_AMX_CHECK(a);                                                                                \
+        alt = mem[a >> 2];                                                                              \
+    }
+#define QV_AMX_STEP_ConstAlt alt = code[ip++];
+#define QV_AMX_STEP_AddC pri = AddWrap(pri, code[ip++]);
+#define QV_AMX_STEP_Add pri = AddWrap(pri, alt);
+#define QV_AMX_STEP_And pri &= alt;
+#define QV_AMX_STEP_PushPri QV_AMX_PUSH(pri);
+#define QV_AMX_STEP_PushC                                                                               \
+    QV_AMX_PUSH(code[ip]);                                                                              \
+    ++ip;
+#define QV_AMX_STEP_PushS                                                                               \
+    {                                                                                                   \
+        const Cell a = AddWrap(frm, code[ip++]);                                                        \
+        QV_AMX_CHECK(a);                                                                                \
+        QV_AMX_PUSH(mem[a >> 2]);                                                                       \
+    }
+#define QV_AMX_STEP_MODIFY(step)                                                                        \
+    {                                                                                                   \
+        const Cell a = AddWrap(frm, code[ip++]);                                                        \
+        QV_AMX_CHECK(a);                                                                                \
+        mem[a >> 2] = AddWrap(mem[a >> 2], step);                                                       \
+    }
+#define QV_AMX_STEP_IncS QV_AMX_STEP_MODIFY(1)
+#define QV_AMX_STEP_DecS QV_AMX_STEP_MODIFY(-1)
+#define QV_AMX_STEP_BRANCH(condition)                                                                   \
+    if (condition)                                                                                      \
+    {                                                                                                   \
+        const Cell target = code[ip++];                                                                 \
+        QV_AMX_JUMP(target);                                                                            \
+    }                                                                                                   \
+    else                                                                                                \
+        ++ip;
+#define QV_AMX_STEP_Jzer QV_AMX_STEP_BRANCH(pri == 0)
+#define QV_AMX_STEP_Jnz QV_AMX_STEP_BRANCH(pri != 0)
+#define QV_AMX_STEP_Jeq QV_AMX_STEP_BRANCH(pri == alt)
+#define QV_AMX_STEP_Jneq QV_AMX_STEP_BRANCH(pri != alt)
+#define QV_AMX_STEP_Jsless QV_AMX_STEP_BRANCH(pri < alt)
+#define QV_AMX_STEP_Jsleq QV_AMX_STEP_BRANCH(pri <= alt)
+#define QV_AMX_STEP_Jsgrtr QV_AMX_STEP_BRANCH(pri > alt)
+#define QV_AMX_STEP_Jsgeq QV_AMX_STEP_BRANCH(pri >= alt)
+// The second opcode cell is stepped over as the dispatch would have read it.
+#define QV_AMX_FUSED_CASE(a, b)                                                                         \
+    L_##a##b:                                                                                           \
+    QV_AMX_STEP_##a ++ip;                                                                               \
+    QV_AMX_STEP_##b continue;
+            QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_CASE)
+#undef QV_AMX_FUSED_CASE
+
 // The busiest instructions each have a case of their own, without choosing a register at run time.
 #define QV_AMX_LOAD(name, address, target)                                                              \
     L_##name:                                                                                  \
@@ -249,7 +350,11 @@ Error Machine::Run(Cell& retval)
             QV_AMX_CHECK(a);
             const Cell b = mem[a >> 2];
             QV_AMX_CHECK(b);
-            (op == Cell(Opcode::LrefPri) || op == Cell(Opcode::LrefSPri) ? pri : alt) = mem[b >> 2];
+            // A branch, not a reference to one of the two: a register whose address is taken lives in memory.
+            if (op == Cell(Opcode::LrefPri) || op == Cell(Opcode::LrefSPri))
+                pri = mem[b >> 2];
+            else
+                alt = mem[b >> 2];
             continue;
         }
         L_LoadI:
@@ -336,7 +441,12 @@ Error Machine::Run(Cell& retval)
             // Bytes of a packed text: its first character is the cell's most significant byte.
             const Cell n = code[ip++];
             if (n > 0 && n < kCellBytes)
-                (op == Cell(Opcode::AlignPri) ? pri : alt) ^= kCellBytes - n;
+            {
+                if (op == Cell(Opcode::AlignPri))
+                    pri ^= kCellBytes - n;
+                else
+                    alt ^= kCellBytes - n;
+            }
             continue;
         }
         L_Lctrl:
@@ -350,7 +460,7 @@ Error Machine::Run(Cell& retval)
             switch (code[ip++])
             {
             case 2:
-                if (pri % kCellBytes != 0 || pri < hlw)
+                if (pri % kCellBytes != 0 || pri < m_HeapLow)
                     QV_AMX_FAIL(Error::HeapLow);
                 if (int64_t(pri) > int64_t(stk) - kMarginBytes)
                     QV_AMX_FAIL(Error::Stack);
@@ -440,7 +550,7 @@ Error Machine::Run(Cell& retval)
         {
             const Cell n = code[ip++];
             const int64_t moved = int64_t(hea) + n;
-            if (moved < hlw)
+            if (moved < m_HeapLow)
                 QV_AMX_FAIL(Error::HeapLow);
             if (moved > int64_t(stk) - kMarginBytes)
                 QV_AMX_FAIL(Error::Stack);
@@ -483,7 +593,7 @@ Error Machine::Run(Cell& retval)
         L_CallPri:
         {
             const Cell target = op == Cell(Opcode::Call) ? code[ip++] : pri;
-            if (op == Cell(Opcode::CallPri) && !IsInstructionStart(target))
+            if (op == Cell(Opcode::CallPri) && !startsInstruction(target))
                 QV_AMX_FAIL(Error::InvalidInstruction);
             QV_AMX_PUSH(ip * kCellBytes);
             QV_AMX_JUMP(target);
@@ -505,14 +615,8 @@ Error Machine::Run(Cell& retval)
             continue;
         }
 #define QV_AMX_BRANCH(name, condition)                                                                  \
-    L_##name:                                                                                  \
-        if (condition)                                                                                  \
-        {                                                                                               \
-            const Cell target = code[ip++];                                                             \
-            QV_AMX_JUMP(target);                                                                        \
-        }                                                                                               \
-        else                                                                                            \
-            ++ip;                                                                                       \
+    L_##name:                                                                                           \
+        QV_AMX_STEP_BRANCH(condition)                                                                   \
         continue;
             QV_AMX_BRANCH(Jzer, pri == 0)
             QV_AMX_BRANCH(Jnz, pri != 0)
@@ -694,7 +798,7 @@ Error Machine::Run(Cell& retval)
             QV_AMX_CHARGE(n / kCellBytes);
             if (!validBytes(pri, n) || !validBytes(alt, n))
                 QV_AMX_FAIL(Error::MemoryAccess);
-            std::memmove(bytes + alt, bytes + pri, size_t(n));
+            std::memmove(reinterpret_cast<uint8_t*>(mem) + alt, reinterpret_cast<uint8_t*>(mem) + pri, size_t(n));
             continue;
         }
         L_Cmps:
@@ -703,7 +807,7 @@ Error Machine::Run(Cell& retval)
             QV_AMX_CHARGE(n / kCellBytes);
             if (!validBytes(pri, n) || !validBytes(alt, n))
                 QV_AMX_FAIL(Error::MemoryAccess);
-            const int order = std::memcmp(bytes + alt, bytes + pri, size_t(n));
+            const int order = std::memcmp(reinterpret_cast<uint8_t*>(mem) + alt, reinterpret_cast<uint8_t*>(mem) + pri, size_t(n));
             pri = order < 0 ? -1 : (order > 0 ? 1 : 0);
             continue;
         }
@@ -744,9 +848,11 @@ Error Machine::Run(Cell& retval)
                 continue;
             }
             save();
+            hold();
             m_RaisedError = Error::None;
-            pri = m_Natives[size_t(index)](*this, mem + (stk >> 2));
-            reload();
+            const Cell answer = m_Natives[size_t(index)](*this, mem + (stk >> 2));
+            resume();
+            pri = answer;
             if (m_RaisedError != Error::None)
                 QV_AMX_FAIL(m_RaisedError);
             continue;
@@ -768,8 +874,8 @@ Error Machine::Run(Cell& retval)
         L_Symbol:
         {
             const Cell size = code[ip];
-            localSymbol = (code[ip + 2] >> 8) == kLocalClass;
-            if (localSymbol && m_DebugMode && !m_DebugMuted)
+            m_LocalSymbol = (code[ip + 2] >> 8) == kLocalClass;
+            if (m_LocalSymbol && m_DebugMode && !m_DebugMuted)
             {
                 m_Debug.dbgaddr = code[ip + 1];
                 m_Debug.dbgparam = code[ip + 2];
@@ -782,7 +888,7 @@ Error Machine::Run(Cell& retval)
             continue;
         }
         L_Srange:
-            if (localSymbol && m_DebugMode && !m_DebugMuted)
+            if (m_LocalSymbol && m_DebugMode && !m_DebugMuted)
             {
                 m_Debug.dbgaddr = code[ip];
                 m_Debug.dbgparam = code[ip + 1];
@@ -810,7 +916,10 @@ Error Machine::Run(Cell& retval)
         L_SwapAlt:
             if (stk >= stp)
                 QV_AMX_FAIL(Error::StackLow);
-            std::swap(mem[stk >> 2], op == Cell(Opcode::SwapPri) ? pri : alt);
+            if (op == Cell(Opcode::SwapPri))
+                std::swap(mem[stk >> 2], pri);
+            else
+                std::swap(mem[stk >> 2], alt);
             continue;
         L_Nop:
             continue;
@@ -820,7 +929,7 @@ Error Machine::Run(Cell& retval)
     }
 done:
     // The last straight stretch pays too: a run that ends past its bound reports it.
-    if (error == Error::None && (overdrawn || uint64_t(ip - runFrom) > budget))
+    if (error == Error::None && uint64_t(ip - runFrom) > budget)
         error = Error::Budget;
     save();
     return error;
@@ -832,5 +941,26 @@ done:
 #undef QV_AMX_GO
 #undef QV_AMX_CHARGE
 #undef QV_AMX_JUMP_CHECKED
+#undef QV_AMX_STEP_LoadSPri
+#undef QV_AMX_STEP_LoadSAlt
+#undef QV_AMX_STEP_ConstAlt
+#undef QV_AMX_STEP_AddC
+#undef QV_AMX_STEP_Add
+#undef QV_AMX_STEP_And
+#undef QV_AMX_STEP_PushPri
+#undef QV_AMX_STEP_PushC
+#undef QV_AMX_STEP_PushS
+#undef QV_AMX_STEP_MODIFY
+#undef QV_AMX_STEP_IncS
+#undef QV_AMX_STEP_DecS
+#undef QV_AMX_STEP_BRANCH
+#undef QV_AMX_STEP_Jzer
+#undef QV_AMX_STEP_Jnz
+#undef QV_AMX_STEP_Jeq
+#undef QV_AMX_STEP_Jneq
+#undef QV_AMX_STEP_Jsless
+#undef QV_AMX_STEP_Jsleq
+#undef QV_AMX_STEP_Jsgrtr
+#undef QV_AMX_STEP_Jsgeq
 }
 } // namespace Platform::Amx

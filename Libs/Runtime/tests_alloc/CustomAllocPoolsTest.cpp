@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -334,6 +335,49 @@ TEST(CustomAllocPools, ThreadsNeverShareABlock)
     EXPECT_EQ(pools.OutOfMem, 0u);
     EXPECT_GE(pools.Classes[4].Peak, 50);
     EXPECT_EQ(pools.Requests(), 4u * 4000u) << "every request of every thread counted once";
+}
+
+// Classes lock apart: threads that fill two small classes past their end at once, each class shared by
+// two of them, still get distinct blocks, and every request, every reroute to the heap and every place
+// in a class is counted exactly.
+TEST(CustomAllocPools, ClassesFilledAtOnceCountEveryRequestAndRerouteExactly)
+{
+    TestPools pools;
+    pools.Init({32, 32});
+    constexpr int kRounds = 3000;
+    constexpr int kHeld = 20;
+    std::atomic<int64_t> rerouted{0};
+    auto fill = [&pools, &rerouted](uint32_t size, uint8_t tag) {
+        std::vector<uint8_t*> held;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            for (int k = 0; k < kHeld; ++k)
+            {
+                auto* block = static_cast<uint8_t*>(pools.Allocate(size));
+                std::fill(block, block + size, tag);
+                rerouted += pools.InRegion(block) ? 0 : 1;
+                held.push_back(block);
+            }
+            for (uint8_t* block : held)
+            {
+                EXPECT_TRUE(std::all_of(block, block + size, [tag](uint8_t byte) { return byte == tag; }));
+                pools.Free(block);
+            }
+            held.clear();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (uint8_t tag = 1; tag <= 4; ++tag)
+        threads.emplace_back(fill, tag <= 2 ? 1u : 2u, tag);
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_GT(rerouted.load(), 0) << "two threads of 20 blocks each overfill a class of 31";
+    EXPECT_EQ(int64_t(pools.OutOfMem.load()), rerouted.load());
+    EXPECT_EQ(pools.Requests(), uint64_t(4 * kRounds * kHeld));
+    EXPECT_EQ(pools.Classes[0].Used, 0);
+    EXPECT_EQ(pools.Classes[1].Used, 0);
+    EXPECT_EQ(pools.Classes[0].Peak, 31);
+    EXPECT_EQ(pools.Classes[1].Peak, 31);
 }
 
 TEST(CustomAllocPools, PassThroughCountsAsThePoolsWouldButUsesTheHeap)

@@ -157,8 +157,9 @@ Cell Add1(Machine&, const Cell* params)
 
 struct Loaded
 {
-    Loaded()
+    explicit Loaded(bool fusedPairs = true)
     {
+        machine.SetFusedPairs(fusedPairs);
         const AssemblyResult assembled = Assemble(kProgram);
         ok = assembled.ok && machine.Init(assembled.image) == Error::None;
         const NativeEntry own[] = {{"add1", &Add1}, {nullptr, nullptr}};
@@ -169,9 +170,9 @@ struct Loaded
     bool ok = false;
 };
 
-void RunPublic(benchmark::State& state, const char* name, Cell argument = Cell(kIterations))
+void RunPublic(benchmark::State& state, const char* name, Cell argument = Cell(kIterations), bool fusedPairs = true)
 {
-    Loaded loaded;
+    Loaded loaded(fusedPairs);
     int32_t index = -1;
     if (!loaded.ok || loaded.machine.FindPublic(name, index) != Error::None)
     {
@@ -218,7 +219,23 @@ void AmxFib(benchmark::State& state)
 {
     RunPublic(state, "fib", kFibArgument);
 }
+// The same runs with every instruction dispatched alone: what the fused pairs save.
+void AmxIntegerLoopPairsApart(benchmark::State& state)
+{
+    RunPublic(state, "intloop", Cell(kIterations), false);
+}
+void AmxBranchLoopPairsApart(benchmark::State& state)
+{
+    RunPublic(state, "branchloop", Cell(kIterations), false);
+}
+void AmxFibPairsApart(benchmark::State& state)
+{
+    RunPublic(state, "fib", kFibArgument, false);
+}
 BENCHMARK(AmxIntegerLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmxIntegerLoopPairsApart)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmxBranchLoopPairsApart)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmxFibPairsApart)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxBranchLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxFib)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxFloatLoop)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 #include "AmxRun.h"
@@ -27,9 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Error read = image.Read(result.image);
     if (read != Error::None && read != Error::Memory)
         std::abort();
-    Machine machine;
-    machine.SetDebugHook(&AmxFuzz::Hook);
-    if (machine.Init(result.image) == Error::None)
-        AmxFuzz::RunLoaded(machine);
+    AmxFuzz::RunBothWays(std::span<const uint8_t>(result.image));
     return 0;
 }

@@ -23,9 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         header.stp <= Platform::Amx::kMaxMemoryBytes)
         return 0;
     AmxFuzz::FixTheClock();
-    Platform::Amx::Machine machine;
-    machine.SetDebugHook(&AmxFuzz::Hook);
-    if (machine.Init(std::span<const uint8_t>(data, size)) == Platform::Amx::Error::None)
-        AmxFuzz::RunLoaded(machine);
+    AmxFuzz::RunBothWays(std::span<const uint8_t>(data, size));
     return 0;
 }

@@ -1,8 +1,12 @@
 // What both fuzz targets do with a program that loads: every native bound (the machine's own modules,
 // a stub for the rest), a debug hook that reads what it is told, then main and each public run under a
-// small instruction budget. Any outcome is a result code; none may be a fault or a hang.
+// small instruction budget, once with the machine's fused pairs and once without. Any outcome is a result
+// code; none may be a fault or a hang, and the two runs must agree.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,8 +40,26 @@ inline int32_t Hook(Machine& machine)
     return 0;
 }
 
-inline void RunLoaded(Machine& machine)
+// Random draws that start over with every run of a program, so its two runs draw the same numbers.
+inline uint32_t g_Draws = 0;
+inline uint32_t Draw(void*)
 {
+    g_Draws = g_Draws * 1664525u + 1013904223u;
+    return g_Draws;
+}
+
+struct Outcome
+{
+    Error error;
+    Cell result;
+    uint64_t paid;
+    bool operator==(const Outcome&) const = default;
+};
+
+inline std::vector<Outcome> RunLoaded(Machine& machine)
+{
+    g_Draws = 0;
+    SetCoreRandomSource(&Draw, nullptr);
     machine.Register(GetTimeNatives(), -1);
     machine.Register(GetFloatNatives(), -1);
     machine.Register(GetCoreNatives(), -1);
@@ -51,11 +73,37 @@ inline void RunLoaded(Machine& machine)
     stubs.push_back({nullptr, nullptr});
     machine.Register(stubs.data(), -1);
     machine.SetInstructionBudget(kBudget);
+    std::vector<Outcome> outcomes;
     Cell result = 0;
-    machine.Exec(result, Machine::kExecMain);
+    outcomes.push_back({machine.Exec(result, Machine::kExecMain), result, machine.GetInstructionsRun()});
     const Cell arguments[] = {1, -1};
     for (int32_t i = 0; i < machine.NumPublics() && i < kMostPublics; ++i)
-        machine.Exec(result, i, arguments);
+        outcomes.push_back({machine.Exec(result, i, arguments), result, machine.GetInstructionsRun()});
+    SetCoreRandomSource(nullptr, nullptr);
+    return outcomes;
+}
+
+// Loads the program and runs it with the machine's fused pairs and again with every instruction on its
+// own: the two must not differ in any outcome, budget paid or global left behind.
+template <typename Program>
+inline void RunBothWays(const Program& program)
+{
+    Machine fused;
+    fused.SetDebugHook(&Hook);
+    const Error loaded = fused.Init(program);
+    Machine apart;
+    apart.SetDebugHook(&Hook);
+    apart.SetFusedPairs(false);
+    if (apart.Init(program) != loaded)
+        std::abort();
+    if (loaded != Error::None)
+        return;
+    if (RunLoaded(fused) != RunLoaded(apart))
+        std::abort();
+    const std::span<const Cell> a = fused.DataCells();
+    const std::span<const Cell> b = apart.DataCells();
+    if (!std::equal(a.begin(), a.end(), b.begin(), b.end()))
+        std::abort();
 }
 
 inline void FixTheClock()

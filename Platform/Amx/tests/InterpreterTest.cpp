@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -534,3 +536,81 @@ TEST(AmxInterpreter, NativesCannotReplaceTheRunningProgramAndCanEndTheRun)
     EXPECT_EQ(machine.NumNatives(), 2) << "the program was not replaced";
 }
 } // namespace
+
+// The machine runs common pairs of instructions as one step. Each program runs with the pairs fused and
+// apart, under every budget up to what it pays and without one: the outcome, the units paid, the
+// registers handed back and the data must not tell the two apart, faults and budget ends included.
+namespace
+{
+struct FusionOutcome
+{
+    Error error;
+    Cell value;
+    uint64_t paid;
+    Cell stack, frame, heap;
+    std::vector<Cell> data;
+    bool operator==(const FusionOutcome&) const = default;
+    friend void PrintTo(const FusionOutcome& o, std::ostream* out)
+    {
+        *out << "error " << int32_t(o.error) << " value " << o.value << " paid " << o.paid << " stack " << o.stack
+             << " frame " << o.frame << " heap " << o.heap << " data[0] " << (o.data.empty() ? 0 : o.data[0]);
+    }
+};
+} // namespace
+
+TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
+{
+    using Outcome = FusionOutcome;
+    const auto run = [](const std::string& text, bool fused, uint64_t budget) {
+        Machine machine;
+        machine.SetFusedPairs(fused);
+        EXPECT_EQ(Load(machine, text), Error::None) << text;
+        machine.SetInstructionBudget(budget);
+        Outcome outcome{};
+        const Cell arguments[] = {7};
+        outcome.error = machine.Exec(outcome.value, 0, arguments);
+        outcome.paid = machine.GetInstructionsRun();
+        outcome.stack = machine.GetStackPointer();
+        outcome.frame = machine.GetFrame();
+        outcome.heap = machine.GetHeapTop();
+        const std::span<Cell> data = machine.DataCells();
+        outcome.data.assign(data.begin(), data.end());
+        return outcome;
+    };
+    const auto program = [](const std::string& body) {
+        return ".public f\n.stack 256\nf:\n proc\n push.c 5\n" + body + "\n retn\n.data\ng: .cell 3\n";
+    };
+    std::vector<std::string> texts = {
+        // fib(7): a load and a compare with its branch, a constant step pushed, an argument and its count.
+        ".public fib\nfib:\n proc\n load.s.pri 12\n const.alt 2\n jsless small\n add.c -1\n push.pri\n"
+        " push.c 4\n call fib\n push.pri\n load.s.pri 12\n add.c -2\n push.pri\n push.c 4\n call fib\n"
+        " pop.alt\n add\nsmall:\n retn\n",
+        // Counted loops: the counter stepped and read back, then tested.
+        program("loop:\n dec.s -4\n load.s.pri -4\n jnz loop\n inc.s -4\n load.s.pri -4\n jzer bad\n"
+                " load.s.pri -4\n jnz done\nbad:\n const.pri 99\ndone:"),
+        program("load.s.pri 12\n load.s.alt -4\n load.s.alt -4\n add\n const.alt 0xF0\n and\n const.alt 1\n add\n"
+                " load.s.pri 12\n push.pri\n push.s -4\n push.c 9\n pop.alt\n pop.alt\n pop.pri\n add"),
+        // A jump into the second of a pair runs it alone.
+        program("const.pri 1\n jump mid\n load.s.pri 12\nmid:\n const.alt 1\n jeq one\n const.pri 50\none:"),
+        program("load.s.pri -4\n jump into\n inc.s -4\ninto:\n load.s.pri -4\n const.alt 5\n add"),
+        // Faults in either half, and the stack running full under pairs of pushes.
+        program("load.s.pri 100000\n const.alt 1"),
+        program("load.s.pri 12\n load.s.alt 100000\n add"),
+        program("loop:\n load.s.pri 12\n push.pri\n jump loop"),
+        program("const.pri 4\nloop:\n push.pri\n push.c 1\n jump loop"),
+        program("loop:\n push.s 12\n push.c 2\n jump loop"),
+        program("dec.s 100000\n load.s.pri -4"),
+    };
+    // A constant compared and branched on, each way, each side of the constant.
+    for (const char* jump : {"jeq", "jneq", "jsless", "jsleq", "jsgrtr", "jsgeq"})
+        for (const char* value : {"-1", "0", "1"})
+            texts.push_back(program(std::string("const.pri ") + value + "\n const.alt 0\n " + jump +
+                                    " yes\n const.pri 2\n jump out\nyes:\n const.pri 1\nout:"));
+    for (const std::string& text : texts)
+    {
+        const Outcome whole = run(text, true, 0);
+        ASSERT_EQ(whole, run(text, false, 0)) << text;
+        for (uint64_t budget = 1; budget <= whole.paid + 1; ++budget)
+            ASSERT_EQ(run(text, true, budget), run(text, false, budget)) << text << "\nunder a budget of " << budget;
+    }
+}
