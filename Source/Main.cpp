@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorFrame.h"
+#include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
@@ -283,6 +284,7 @@ int main(int argc, char** argv)
     });
     // The level editor's frame and the frame base, made by whichever accessor runs first.
     InstallEditorFrames();
+    InstallObjectListBar();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.
