@@ -297,8 +297,12 @@ bool TreeControl::EnsureVisible(TreeItem item)
 {
     if (!IsItem(item))
         return false;
-    for (TreeItem above = GetParentItem(item); above != kTreeRootItem; above = GetParentItem(above))
-        Expand(above, TreeExpand::Expand);
+    std::vector<TreeItem> above;
+    for (TreeItem at = GetParentItem(item); at != kTreeRootItem; at = GetParentItem(at))
+        above.push_back(at);
+    // From the top down, as a person opens the way.
+    for (auto at = above.rbegin(); at != above.rend(); ++at)
+        Expand(*at, TreeExpand::Expand);
     const std::vector<TreeItem> rows = GetVisibleItems();
     const int32_t row = int32_t(std::find(rows.begin(), rows.end(), item) - rows.begin());
     const int32_t shown = VisibleRowCount();
