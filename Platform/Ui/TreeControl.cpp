@@ -47,6 +47,9 @@ const MessageMapBase* TreeControl::ThisMessageMap()
                                           }),
                              Map::Message(kMessageLButtonUp,
                                           [](TreeControl& self, const MessageArgs&) {
+                                              // A press on a selected item that began no drag selects it alone now.
+                                              if (self.m_Pressed != 0 && self.m_KeepSelection && !self.m_DragTold)
+                                                  self.SelectOnly(self.m_Pressed);
                                               self.m_Pressed = 0;
                                               self.m_DragTold = false;
                                               return intptr_t(0);
@@ -367,6 +370,7 @@ void TreeControl::OnLeftDown(const MessageArgs& m)
     m_Pressed = item;
     m_PressPoint = m.Point();
     m_DragTold = false;
+    m_KeepSelection = false;
     if (item == 0)
         return;
     const int32_t button = ButtonLeft(GetDepth(item));
@@ -378,6 +382,8 @@ void TreeControl::OnLeftDown(const MessageArgs& m)
     }
     if ((uint32_t(m.wParam) & kMouseKeyControl) != 0)
         SetItemSelected(item, !IsSelected(item));
+    else if (IsSelected(item))
+        m_KeepSelection = true; // the selection may be what is dragged
     else
         SelectOnly(item);
 }

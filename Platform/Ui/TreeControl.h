@@ -1,7 +1,8 @@
 // A tree control: a child window showing a TreeModel as rows, one per item whose ancestors are all
 // expanded, with the item's image from an ImageList and its text. Item handles stay valid through moves
 // and while other items come and go. Several items may be selected at once (a plain click selects one,
-// Ctrl+click toggles one). What a person does reaches the listener: begin-drag (a press on an item
+// Ctrl+click toggles one; a press on a selected item keeps the others until it is released without a drag,
+// so a selection can be dragged whole). What a person does reaches the listener: begin-drag (a press on an item
 // carried past kTreeDragDistance), key-down, item-changed (a selected state that changed), expanded,
 // right and double click. Main thread only.
 #pragma once
@@ -156,5 +157,6 @@ class TreeControl : public WindowObject
     TreeItem m_Pressed = 0;
     UiPoint m_PressPoint;
     bool m_DragTold = false;
+    bool m_KeepSelection = false;
 };
 } // namespace Platform

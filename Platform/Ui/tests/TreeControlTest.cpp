@@ -196,6 +196,26 @@ TEST_F(TreeControlTest, APersonsGesturesSelectExpandDragAndReachTheListener)
         desktop.ReleaseMouseButton(kVirtualKeyLeftButton);
         Pump();
     }
+    // A press on one of several selected items drags them all; released without a drag it keeps itself alone.
+    Click(TextPoint(units));
+    Click(TextPoint(tanks), true);
+    for (bool drag : {true, false})
+    {
+        desktop.SetCursorPosition(TextPoint(units));
+        desktop.PressMouseButton(kVirtualKeyLeftButton);
+        Pump();
+        EXPECT_EQ(tree.GetSelectedItems(), (std::vector<TreeItem>{units, tanks}));
+        if (drag)
+            desktop.SetCursorPosition({TextPoint(units).x, TextPoint(units).y + 10});
+        desktop.ReleaseMouseButton(kVirtualKeyLeftButton);
+        Pump();
+        EXPECT_EQ(tree.GetSelectedItems(), drag ? (std::vector<TreeItem>{units, tanks}) : std::vector<TreeItem>{units});
+        Click(TextPoint(root)); // no double click next
+        Click(TextPoint(units));
+        Click(TextPoint(tanks), true);
+    }
+    Click(TextPoint(root));
+    events.told.clear();
     tree.ModifyTreeStyle(0, kTreeDisableDragDrop);
     desktop.SetCursorPosition(TextPoint(tanks));
     desktop.PressMouseButton(kVirtualKeyLeftButton);
