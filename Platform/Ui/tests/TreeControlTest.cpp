@@ -286,7 +286,10 @@ TEST(StandardCursors, CrossAndNoAreHeldPicturesMadeAgainAfterAReset)
     cursors.Release(no);
     EXPECT_NE(cursors.No(), kNoCursor);
     EXPECT_TRUE(cursors.IsHeld(cursors.No()));
+    // Handles start again after a reset: a picture loaded first must not be taken for the old cross.
     cursors.Reset();
+    const CursorId loaded = cursors.Create(MakeNoCursorImage());
+    EXPECT_NE(cursors.Cross(), loaded);
     EXPECT_TRUE(cursors.IsHeld(cursors.Cross()));
     cursors.Reset();
 }
