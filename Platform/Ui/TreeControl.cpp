@@ -268,18 +268,8 @@ std::vector<TreeItem> TreeControl::GetSelectedItems() const
 std::vector<TreeItem> TreeControl::GetVisibleItems() const
 {
     std::vector<TreeItem> rows;
-    std::vector<const Model::Node*> all = m_Model.GetDepthFirst();
-    // Depth first: a collapsed item hides every later item until the walk leaves its subtree.
-    TreeItem hiddenBelow = 0;
-    for (const Model::Node* node : all)
-    {
-        if (hiddenBelow != 0 && m_Model.IsWithin(node->id, hiddenBelow))
-            continue;
-        hiddenBelow = 0;
+    for (const Model::Node* node : m_Model.GetDepthFirst(kTreeRootItem, true))
         rows.push_back(node->id);
-        if (!node->expanded)
-            hiddenBelow = node->id;
-    }
     return rows;
 }
 

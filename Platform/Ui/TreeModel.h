@@ -40,6 +40,7 @@ public:
     {
         m_Nodes.clear();
         m_Index.clear();
+        m_IndexBase = m_NextId;
     }
     // The new node is its parent's last child (0: a top node).
     TreeNodeId Insert(TreeNodeId parent, const std::string& text, int32_t image, TData data)
@@ -92,24 +93,25 @@ public:
     {
         if (Find(id) == nullptr)
             return false;
-        std::vector<char> gone(size_t(m_NextId), 0);
-        gone[size_t(id)] = 1;
+        // By place in the list: ids grow without end over refills, the list does not.
+        std::vector<char> gone(m_Nodes.size(), 0);
+        gone[size_t(IndexOf(id))] = 1;
         // Parents come before their children in the list only until a move, so walk until nothing new goes.
         for (bool more = true; more;)
         {
             more = false;
-            for (const Node& node : m_Nodes)
-                if (gone[size_t(node.id)] == 0 && gone[size_t(node.parent)] != 0)
+            for (size_t i = 0; i < m_Nodes.size(); ++i)
+                if (gone[i] == 0 && m_Nodes[i].parent != 0 && gone[size_t(IndexOf(m_Nodes[i].parent))] != 0)
                 {
-                    gone[size_t(node.id)] = 1;
+                    gone[i] = 1;
                     more = true;
                 }
         }
         std::vector<Node> kept;
         kept.reserve(m_Nodes.size());
-        for (const Node& node : m_Nodes)
-            if (gone[size_t(node.id)] == 0)
-                kept.push_back(node);
+        for (size_t i = 0; i < m_Nodes.size(); ++i)
+            if (gone[i] == 0)
+                kept.push_back(m_Nodes[i]);
         m_Nodes.swap(kept);
         m_IndexStale = true;
         return true;
@@ -153,26 +155,49 @@ public:
     }
     int32_t GetCount() const { return int32_t(m_Nodes.size()); }
     // Every node below parent, depth first, each before its children: one pass, whatever the tree's size.
-    std::vector<const Node*> GetDepthFirst(TreeNodeId parent = 0) const
+    // openOnly leaves out what lies below a node that is not expanded (the rows a control shows).
+    std::vector<const Node*> GetDepthFirst(TreeNodeId parent = 0, bool openOnly = false) const
     {
-        std::vector<std::vector<const Node*>> children(static_cast<size_t>(m_NextId));
-        for (const Node& node : m_Nodes)
-            children[size_t(node.parent)].push_back(&node);
+        // Children grouped by their parent's place in the list (the last slot: the top nodes), in list order.
+        const size_t top = m_Nodes.size();
+        std::vector<int32_t> parentSlot(top);
+        std::vector<int32_t> first(top + 2, 0);
+        for (size_t i = 0; i < top; ++i)
+        {
+            const int32_t at = m_Nodes[i].parent == 0 ? int32_t(top) : IndexOf(m_Nodes[i].parent);
+            parentSlot[i] = at;
+            if (at >= 0)
+                ++first[size_t(at) + 1];
+        }
+        for (size_t i = 1; i < first.size(); ++i)
+            first[i] += first[i - 1];
+        std::vector<int32_t> fill(first.begin(), first.end() - 1);
+        std::vector<const Node*> grouped(top);
+        for (size_t i = 0; i < top; ++i)
+            if (parentSlot[i] >= 0)
+                grouped[size_t(fill[size_t(parentSlot[i])]++)] = &m_Nodes[i];
+        const int32_t start = parent == 0 ? int32_t(top) : IndexOf(parent);
         std::vector<const Node*> order;
-        order.reserve(m_Nodes.size());
-        std::vector<std::pair<TreeNodeId, size_t>> stack{{parent, 0}};
+        if (start < 0)
+            return order;
+        order.reserve(top);
+        // Each entry: the next child to visit and the end of the group.
+        std::vector<std::pair<int32_t, int32_t>> stack{{first[size_t(start)], first[size_t(start) + 1]}};
         while (!stack.empty())
         {
-            auto& [at, next] = stack.back();
-            const std::vector<const Node*>& list = children[size_t(at)];
-            if (next == list.size())
+            auto& [next, end] = stack.back();
+            if (next == end)
             {
                 stack.pop_back();
                 continue;
             }
-            const Node* child = list[next++];
+            const Node* child = grouped[size_t(next++)];
             order.push_back(child);
-            stack.emplace_back(child->id, 0);
+            if (!openOnly || child->expanded)
+            {
+                const size_t slot = size_t(child - m_Nodes.data());
+                stack.emplace_back(first[slot], first[slot + 1]);
+            }
         }
         return order;
     }
@@ -197,27 +222,30 @@ private:
 
     int32_t& IndexSlot(TreeNodeId id)
     {
-        if (m_Index.size() <= size_t(id))
-            m_Index.resize(size_t(id) + 1, -1);
-        return m_Index[size_t(id)];
+        const size_t slot = size_t(id - m_IndexBase);
+        if (m_Index.size() <= slot)
+            m_Index.resize(slot + 1, -1);
+        return m_Index[slot];
     }
-    // Ids are dense and never reused, so a list by id finds a node at once.
+    // Ids are dense since the last DeleteAll and never reused, so a list by id finds a node at once.
     int32_t IndexOf(TreeNodeId id) const
     {
-        if (id <= 0 || id >= m_NextId)
+        if (id < m_IndexBase || id <= 0 || id >= m_NextId)
             return -1;
         if (m_IndexStale)
         {
-            m_Index.assign(size_t(m_NextId), -1);
+            m_Index.assign(size_t(m_NextId - m_IndexBase), -1);
             for (size_t i = 0; i < m_Nodes.size(); ++i)
-                m_Index[size_t(m_Nodes[i].id)] = int32_t(i);
+                m_Index[size_t(m_Nodes[i].id - m_IndexBase)] = int32_t(i);
             m_IndexStale = false;
         }
-        return size_t(id) < m_Index.size() ? m_Index[size_t(id)] : -1;
+        const size_t slot = size_t(id - m_IndexBase);
+        return slot < m_Index.size() ? m_Index[slot] : -1;
     }
 
     std::vector<Node> m_Nodes;
     TreeNodeId m_NextId = 1;
+    TreeNodeId m_IndexBase = 1;
     mutable std::vector<int32_t> m_Index;
     mutable bool m_IndexStale = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Settings.h"
@@ -313,26 +314,33 @@ void cObjectListBar::CollectForCommands()
 
 void cObjectListBar::SelectObjects(const tPtrArray<cObject*>& objects)
 {
-    std::vector<cObject*> wanted;
+    // Each listed object selects the first item not yet taken that shows it; a count per object keeps the
+    // walk one pass over the tree whatever the list's length.
+    std::unordered_map<const cObject*, int32_t> wanted;
     for (int32_t i = 0; i < objects.GetCount(); ++i)
-        wanted.push_back(objects[i]);
+        ++wanted[objects[i]];
     m_Selected.SetCount(0);
     m_NotifySelection = false;
+    Platform::TreeItem last = 0;
     for (Platform::TreeItem item : m_Tree.GetAllItems())
     {
         m_Tree.SetItemSelected(item, false);
         cOLTItem* listItem = AsListItem(GetObjectListItemNode(m_Tree, item));
         if (listItem == nullptr)
             continue;
-        const auto found = std::find(wanted.begin(), wanted.end(), listItem->GetObject());
-        if (found == wanted.end())
+        const auto found = wanted.find(listItem->GetObject());
+        if (found == wanted.end() || found->second == 0)
             continue;
-        m_Tree.EnsureVisible(item);
+        --found->second;
+        // Visible: the folders above open now; the view scrolls once, to the last one.
+        for (Platform::TreeItem above = m_Tree.GetParentItem(item); above != 0; above = m_Tree.GetParentItem(above))
+            m_Tree.Expand(above, Platform::TreeExpand::Expand);
         m_Tree.SetItemSelected(item, true);
         m_Selected.Add(listItem->GetObject());
-        *found = wanted.back();
-        wanted.pop_back();
+        last = item;
     }
+    if (last != 0)
+        m_Tree.EnsureVisible(last);
     m_NotifySelection = true;
     if (cObjectListTree* model = m_Model.Get())
         model->OnSelectionChanged(m_Selected);
