@@ -45,8 +45,7 @@ struct tQuat {
 inline constexpr tQuat tQuat::Identity{0.0f, 0.0f, 0.0f, 1.0f};
 
 // out = a (x) b, the Hamilton product; out may be a or b.
-inline void MultiplyQuat(tQuat& out, const tQuat& a, const tQuat& b)
-{
+inline void MultiplyQuat(tQuat& out, const tQuat& a, const tQuat& b) {
     out = a * b;
 }
 
