@@ -1,6 +1,7 @@
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -214,13 +215,8 @@ cString cObjectListBar::GetSettingsSection() const
     return cString(kObjectListSettingsSection) + GetTitle();
 }
 
-void cObjectListBar::SaveExpandState()
+void cObjectListBar::ForEachFolder(const std::function<void(Platform::TreeItem, const std::string&)>& visit) const
 {
-    cSettings& settings = *GetSettings();
-    const cString section = GetSettingsSection();
-    settings.DeleteSection(section);
-    if (GetHandle() == Platform::kNoWindow)
-        return;
     // Depth first with the paths of the folders above: a non-folder hides its subtree.
     struct Step
     {
@@ -236,12 +232,24 @@ void cObjectListBar::SaveExpandState()
         if (step.item == 0 || !IsListFolder(node))
             continue;
         const std::string path = step.path + "/" + node->GetName().GetText();
-        if (m_Tree.IsExpanded(step.item))
-            settings.SetNumber(section, path.c_str(), 1.0f, kObjectListSettingView, kObjectListSettingStorage);
+        visit(step.item, path);
         const std::vector<Platform::TreeItem> children = m_Tree.GetChildItems(step.item);
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             steps.push_back({*child, path});
     }
+}
+
+void cObjectListBar::SaveExpandState()
+{
+    cSettings& settings = *GetSettings();
+    const cString section = GetSettingsSection();
+    settings.DeleteSection(section);
+    if (GetHandle() == Platform::kNoWindow)
+        return;
+    ForEachFolder([&](Platform::TreeItem item, const std::string& path) {
+        if (m_Tree.IsExpanded(item))
+            settings.SetNumber(section, path.c_str(), 1.0f, kObjectListSettingView, kObjectListSettingStorage);
+    });
 }
 
 bool cObjectListBar::RestoreExpandState()
@@ -249,29 +257,12 @@ bool cObjectListBar::RestoreExpandState()
     const cSettings& settings = *GetSettings();
     const cString section = GetSettingsSection();
     bool any = false;
-    struct Step
-    {
-        Platform::TreeItem item;
-        std::string path;
-    };
-    std::vector<Step> steps{{m_Tree.GetRootItem(), std::string()}};
-    while (!steps.empty())
-    {
-        Step step = std::move(steps.back());
-        steps.pop_back();
-        cOLTNode* node = GetObjectListItemNode(m_Tree, step.item);
-        if (step.item == 0 || !IsListFolder(node))
-            continue;
-        const std::string path = step.path + "/" + node->GetName().GetText();
-        if (settings.FindSetting(section, path.c_str()) != nullptr)
-        {
-            m_Tree.Expand(step.item, Platform::TreeExpand::Expand);
-            any = true;
-        }
-        const std::vector<Platform::TreeItem> children = m_Tree.GetChildItems(step.item);
-        for (auto child = children.rbegin(); child != children.rend(); ++child)
-            steps.push_back({*child, path});
-    }
+    ForEachFolder([&](Platform::TreeItem item, const std::string& path) {
+        if (settings.FindSetting(section, path.c_str()) == nullptr)
+            return;
+        m_Tree.Expand(item, Platform::TreeExpand::Expand);
+        any = true;
+    });
     return any;
 }
 

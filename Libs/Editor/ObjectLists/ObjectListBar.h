@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "Libs/Engine/Editor/SpeechActorObjectList.h"
@@ -109,6 +111,8 @@ private:
     // The tree item under a point of the bar's client area, 0 for none; outside tells a point off the tree.
     Platform::TreeItem ItemAt(Platform::UiPoint barPoint, bool& outside) const;
     void EndDrag();
+    // Every folder item below the top, depth first, with its path ("/Root/Units").
+    void ForEachFolder(const std::function<void(Platform::TreeItem, const std::string&)>& visit) const;
     void ShowThroughOwner(bool show);
     void OnDestroyBar();
 
