@@ -338,6 +338,9 @@ int main(int argc, char** argv)
     if (options.reportInput)
         cEditorModeSelect::SetSelectionReport(
             [](int32_t count) { std::fprintf(stderr, "Qv: editor: %d selected\n", count); });
+    // What the object-list panes showed and which folders a person opened.
+    if (options.reportInput)
+        cObjectListBar::SetTreeReport([](const std::string& line) { std::fprintf(stderr, "Qv: tree: %s\n", line.c_str()); });
     // Without a window a replay goes straight to the desktop's entry points, as the window's events would.
     if (replay != nullptr && !windowOpen)
     {

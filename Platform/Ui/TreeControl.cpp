@@ -222,6 +222,15 @@ bool TreeControl::Expand(TreeItem item, TreeExpand how)
     return true;
 }
 
+bool TreeControl::SetItemExpanded(TreeItem item, bool expanded)
+{
+    Model::Node* node = m_Model.Find(item);
+    if (!node)
+        return false;
+    node->expanded = expanded;
+    return true;
+}
+
 bool TreeControl::IsExpanded(TreeItem item) const
 {
     const Model::Node* node = m_Model.Find(item);

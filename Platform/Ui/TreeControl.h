@@ -114,6 +114,8 @@ class TreeControl : public WindowObject
 
     // Tells the listener when the state changed. False for an unknown item.
     bool Expand(TreeItem item, TreeExpand how);
+    // The state alone, untold: for an item as it is inserted (a refill that keeps what was open).
+    bool SetItemExpanded(TreeItem item, bool expanded);
     bool IsExpanded(TreeItem item) const;
 
     // Tells the listener when the state changed.

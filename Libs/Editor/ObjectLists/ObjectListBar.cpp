@@ -33,6 +33,12 @@ cOLTItem* AsListItem(cOLTNode* node)
     return static_cast<cOLTItem*>(node);
 }
 
+std::function<void(const std::string&)>& ObjectListTreeReport()
+{
+    static std::function<void(const std::string&)> report;
+    return report;
+}
+
 cObjectListBarSeam* MakeDockedObjectListBar(Platform::WindowObject* owner, const cString& title,
                                             const cString& settingsKey)
 {
@@ -202,6 +208,25 @@ void cObjectListBar::Show()
         m_FirstShow = false;
     }
     ShowThroughOwner(true);
+    if (const auto& report = ObjectListTreeReport(); report && m_Tree.GetRootItem() != 0)
+    {
+        // Where a person finds the top row, in the top-level window's client area.
+        Platform::Desktop& desktop = Platform::GetDesktop();
+        const Platform::UiRect row = m_Tree.GetItemRect(m_Tree.GetRootItem());
+        const int32_t middle = (row.top + row.bottom) / 2;
+        const Platform::WindowId top = desktop.GetTopLevel(m_Tree.GetHandle());
+        const auto at = [&](int32_t x) {
+            const Platform::UiPoint point = desktop.ScreenToClient(top, desktop.ClientToScreen(m_Tree.GetHandle(), {x, middle}));
+            return std::to_string(point.x) + "," + std::to_string(point.y);
+        };
+        report(std::string(GetTitle().GetText()) + " shown: " + m_Tree.GetItemText(m_Tree.GetRootItem()) + " at " +
+               at(Platform::kTreeIndent + 24) + " button " + at(Platform::kTreeIndent / 2));
+    }
+}
+
+void cObjectListBar::SetTreeReport(std::function<void(const std::string&)> report)
+{
+    ObjectListTreeReport() = std::move(report);
 }
 
 void cObjectListBar::Hide()
@@ -450,10 +475,16 @@ void cObjectListBar::OnTreeItemChanged(Platform::TreeControl&, Platform::TreeIte
 
 void cObjectListBar::OnTreeItemExpanded(Platform::TreeControl& tree, Platform::TreeItem item, bool expanded)
 {
-    if (IsListFolder(GetObjectListItemNode(tree, item)))
+    if (!IsListFolder(GetObjectListItemNode(tree, item)))
+        return;
+    const int32_t image = expanded ? kObjectListImageOpenFolder : kObjectListImageClosedFolder;
+    tree.SetItemImage(item, image, image);
+    if (const auto& report = ObjectListTreeReport(); report && IsWindowVisible())
     {
-        const int32_t image = expanded ? kObjectListImageOpenFolder : kObjectListImageClosedFolder;
-        tree.SetItemImage(item, image, image);
+        std::string path;
+        for (Platform::TreeItem at = item; at != 0; at = tree.GetParentItem(at))
+            path.insert(0, "/" + tree.GetItemText(at));
+        report(std::string(GetTitle().GetText()) + ": " + path + (expanded ? " opened" : " closed"));
     }
 }
 

@@ -76,6 +76,10 @@ public:
     // The objects the last gesture handed to the commands.
     const tPtrArray<cObject*>& GetCommandObjects() const { return m_Selected; }
 
+    // Told what a person sees change: "Speech Actors shown: Root at 560,240 button 548,240" (the top row's
+    // text and button in the top-level window's client area), "Speech Actors: /Root closed". Null: none.
+    static void SetTreeReport(std::function<void(const std::string&)> report);
+
     Platform::TreeControl& GetTree() { return m_Tree; }
     const Platform::ImageList& GetImages() const { return m_Images; }
     cObjectListTree* GetModel() const { return m_Model.Get(); }

@@ -88,8 +88,9 @@ void FillObjectListItems(Platform::TreeControl& control, Platform::TreeItem pare
     SetObjectListItemNode(control, item, node);
     for (int32_t i = 0; i < node->GetChildCount(); ++i)
         FillObjectListItems(control, item, node->GetChild(i), expanded);
+    // As it was, without telling: nobody opened it now.
     if (auto found = expanded.find(node); found != expanded.end() && found->second)
-        control.Expand(item, Platform::TreeExpand::Expand);
+        control.SetItemExpanded(item, true);
 }
 } // namespace
 
