@@ -154,6 +154,14 @@ TEST_F(TreeControlTest, RowsFollowExpansionAndEnsureVisibleOpensTheWayAndScrolls
     ASSERT_TRUE(tree.EnsureVisible(root));
     EXPECT_EQ(tree.GetScrollRow(), 0);
     EXPECT_FALSE(tree.EnsureVisible(12345));
+
+    // A state set as an item is filled in is told to nobody.
+    events.told.clear();
+    ASSERT_TRUE(tree.SetItemExpanded(units, false));
+    EXPECT_FALSE(tree.IsExpanded(units));
+    EXPECT_EQ(tree.GetRowLines().size(), 3u);
+    EXPECT_EQ(events.told, Lines{});
+    EXPECT_FALSE(tree.SetItemExpanded(12345, true));
 }
 
 TEST_F(TreeControlTest, APersonsGesturesSelectExpandDragAndReachTheListener)
