@@ -515,7 +515,7 @@ bool cObjectListBar::PreTranslateMessage(Platform::QueuedMessage& message)
 void cObjectListBar::OnSizedOrDocked(int32_t width, int32_t height, bool floating)
 {
     if (m_Tree.GetHandle() != Platform::kNoWindow)
-        m_Tree.SetWindowPosition(Platform::kNoWindow, 0, 0, width, height, 0);
+        m_Tree.SetWindowPosition(Platform::kNoWindow, 0, 0, width, height, Platform::kPlaceNoZOrder);
     if (floating && !m_Creating)
         if (Platform::DockManager* dock = GetDockManager())
             dock->RecalcLayout();
