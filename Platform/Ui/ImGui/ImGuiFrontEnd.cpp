@@ -530,10 +530,16 @@ void ImGuiFrontEnd::DrawBar(WindowId barWindow)
         item.text.assign(barName);
         item.rect = rect;
         item.clip = rect;
-        // A dialog bar's face: its trees.
-        for (WindowId child : m_Desktop->GetChildren(barWindow))
+        // A dialog bar's face: its trees. The kept lists, so a frame without trees makes no heap object.
+        if (m_Children.size() <= m_ChildDepth)
+            m_Children.resize(m_ChildDepth + 1);
+        std::vector<WindowId>& children = m_Children[m_ChildDepth];
+        m_Desktop->GetChildren(barWindow, children);
+        ++m_ChildDepth;
+        for (WindowId child : children)
             if (auto* tree = dynamic_cast<TreeControl*>(WindowObject::FromHandle(child)); tree && m_Desktop->IsVisible(child))
                 DrawTree(*tree, std::string(frameName).append("/").append(barName));
+        --m_ChildDepth;
     }
     list.PopClipRect();
 }
