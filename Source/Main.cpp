@@ -9,6 +9,7 @@
 
 #include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
+#include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
@@ -285,6 +286,7 @@ int main(int argc, char** argv)
     });
     // The level editor's frame and the frame base, made by whichever accessor runs first.
     InstallEditorFrames();
+    InstallObjectListBar();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.
@@ -343,6 +345,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "Qv: editor: %d moved by (%.2f, %.2f, %.2f)\n", count, double(moved.x),
                          double(moved.y), double(moved.z));
         });
+    // What the object-list panes showed and which folders a person opened.
+    if (options.reportInput)
+        cObjectListBar::SetTreeReport([](const std::string& line) { std::fprintf(stderr, "Qv: tree: %s\n", line.c_str()); });
     // Without a window a replay goes straight to the desktop's entry points, as the window's events would.
     if (replay != nullptr && !windowOpen)
     {

@@ -44,6 +44,11 @@ struct tQuat {
 
 inline constexpr tQuat tQuat::Identity{0.0f, 0.0f, 0.0f, 1.0f};
 
+// out = a (x) b, the Hamilton product; out may be a or b.
+inline void MultiplyQuat(tQuat& out, const tQuat& a, const tQuat& b) {
+    out = a * b;
+}
+
 // Spherical interpolation from a (t = 0) to b (t = 1) along the shorter arc; not normalised.
 tQuat QuatSlerp(const tQuat& a, const tQuat& b, float t);
 // Spherical cubic Bezier from p0 (u = 0) to p3 (u = 1) with the control rotations p1 and p2.

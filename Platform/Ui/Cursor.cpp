@@ -131,6 +131,8 @@ void Cursors::Reset()
     for (const auto& [cursor, image] : m_Images)
         BackEnd().CursorReleased(cursor);
     m_Images.clear();
+    m_Cross = kNoCursor;
+    m_No = kNoCursor;
     m_Next = kArrowHandle + 1;
     m_Current = kArrowHandle;
     m_Shown = true;
@@ -186,6 +188,95 @@ bool Cursors::Release(CursorId cursor)
         Set(kNoCursor);
     BackEnd().CursorReleased(cursor);
     return true;
+}
+
+CursorId Cursors::Cross()
+{
+    if (!IsHeld(m_Cross))
+        m_Cross = Create(MakeCrossCursorImage());
+    return m_Cross;
+}
+
+CursorId Cursors::No()
+{
+    if (!IsHeld(m_No))
+        m_No = Create(MakeNoCursorImage());
+    return m_No;
+}
+
+namespace
+{
+constexpr uint32_t kStandardCursorSide = 32;
+
+CursorImage BlankStandardCursor()
+{
+    CursorImage image;
+    image.width = kStandardCursorSide;
+    image.height = kStandardCursorSide;
+    image.hotX = kStandardCursorSide / 2;
+    image.hotY = kStandardCursorSide / 2;
+    image.pixels.assign(size_t(kStandardCursorSide) * kStandardCursorSide * 4, 0);
+    return image;
+}
+
+// Black with a white rim, so the picture shows on any ground.
+void PutStandardCursorPixel(CursorImage& image, int32_t x, int32_t y, bool rim)
+{
+    if (x < 0 || y < 0 || x >= int32_t(image.width) || y >= int32_t(image.height))
+        return;
+    uint8_t* pixel = &image.pixels[(size_t(y) * image.width + size_t(x)) * 4];
+    if (rim && pixel[3] != 0)
+        return;
+    const uint8_t value = rim ? 0xFF : 0x00;
+    pixel[0] = pixel[1] = pixel[2] = value;
+    pixel[3] = 0xFF;
+}
+} // namespace
+
+CursorImage MakeCrossCursorImage()
+{
+    CursorImage image = BlankStandardCursor();
+    const int32_t middle = int32_t(kStandardCursorSide / 2);
+    for (int32_t i = 2; i < int32_t(kStandardCursorSide) - 2; ++i)
+    {
+        PutStandardCursorPixel(image, i, middle, false);
+        PutStandardCursorPixel(image, middle, i, false);
+    }
+    for (int32_t i = 1; i < int32_t(kStandardCursorSide) - 1; ++i)
+        for (int32_t d = -1; d <= 1; d += 2)
+        {
+            PutStandardCursorPixel(image, i, middle + d, true);
+            PutStandardCursorPixel(image, middle + d, i, true);
+        }
+    return image;
+}
+
+CursorImage MakeNoCursorImage()
+{
+    CursorImage image = BlankStandardCursor();
+    const int32_t middle = int32_t(kStandardCursorSide / 2);
+    // A ring with a bar from its top left to its bottom right.
+    for (int32_t y = 0; y < int32_t(kStandardCursorSide); ++y)
+        for (int32_t x = 0; x < int32_t(kStandardCursorSide); ++x)
+        {
+            const int32_t dx = x - middle;
+            const int32_t dy = y - middle;
+            const int32_t distance = dx * dx + dy * dy;
+            const bool ring = distance >= 10 * 10 && distance <= 13 * 13;
+            const bool bar = distance < 10 * 10 && (dx - dy) * (dx - dy) <= 8;
+            if (ring || bar)
+                PutStandardCursorPixel(image, x, y, false);
+        }
+    for (int32_t y = 0; y < int32_t(kStandardCursorSide); ++y)
+        for (int32_t x = 0; x < int32_t(kStandardCursorSide); ++x)
+        {
+            const int32_t dx = x - middle;
+            const int32_t dy = y - middle;
+            const int32_t distance = dx * dx + dy * dy;
+            if (distance == 14 * 14 || (distance > 13 * 13 && distance <= 15 * 15))
+                PutStandardCursorPixel(image, x, y, true);
+        }
+    return image;
 }
 
 const CursorImage* Cursors::Find(CursorId cursor) const

@@ -83,6 +83,10 @@ class Cursors
     CursorId Create(CursorImage image);
     // The standard arrow: always held, never released.
     CursorId Arrow() const noexcept { return kArrowHandle; }
+    // The standard cross (a drop allowed) and "no" (a drop refused) cursors: pictures of our own, made on
+    // first use and held like loaded ones until Reset or Release.
+    CursorId Cross();
+    CursorId No();
     // False for kNoCursor, the arrow or an unknown handle. Releasing the current cursor leaves none current.
     bool Release(CursorId cursor);
     // Null for kNoCursor, the arrow and unknown handles.
@@ -111,7 +115,13 @@ class Cursors
     bool m_Shown = true;
     std::vector<CursorChange> m_Changes;
     CursorBackEnd* m_BackEnd = nullptr;
+    CursorId m_Cross = kNoCursor;
+    CursorId m_No = kNoCursor;
 };
+
+// The pictures Cursors::Cross and Cursors::No hold: 32 x 32, hot spot in the middle.
+CursorImage MakeCrossCursorImage();
+CursorImage MakeNoCursorImage();
 
 Cursors& GetCursors();
 } // namespace Platform

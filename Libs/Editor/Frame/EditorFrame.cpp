@@ -7,6 +7,7 @@
 #include "Libs/Editor/Frame/EntityMoveSeam.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/Shell/MFCApplication.h"
@@ -626,6 +627,8 @@ cLevelEditorFrameSeam::~cLevelEditorFrameSeam()
 {
     if (cMainFrame* main = GetMainFrame(); main != nullptr && main->GetAccelerators() == &m_Accelerators)
         main->SetAccelerators(nullptr);
+    if (cMainFrame* main = GetMainFrame(); main != nullptr && m_SpeechActors)
+        main->RemoveCommandTarget(m_SpeechActors.get());
 }
 
 void cLevelEditorFrameSeam::Start()
@@ -653,6 +656,7 @@ void cLevelEditorFrameSeam::Start()
         AddToolBar(bar.get());
         m_OwnedBars.push_back(std::move(bar));
     }
+    m_SpeechActors = std::make_unique<cSpeechActorEditor>(main);
 }
 
 void cLevelEditorFrameSeam::Enter(const cString& name)
@@ -662,6 +666,11 @@ void cLevelEditorFrameSeam::Enter(const cString& name)
     if (main == nullptr)
         return;
     main->SetAccelerators(&m_Accelerators);
+    if (m_SpeechActors)
+    {
+        main->AddCommandTarget(m_SpeechActors.get());
+        m_SpeechActors->RegisterCommands();
+    }
     main->RecalcMainFrameLayout();
 }
 
@@ -681,7 +690,16 @@ void cLevelEditorFrameSeam::Leave()
 {
     cEditorFrame::Leave();
     if (cMainFrame* main = GetMainFrame())
+    {
         main->SetAccelerators(nullptr);
+        if (m_SpeechActors)
+        {
+            main->RemoveCommandTarget(m_SpeechActors.get());
+            m_SpeechActors->UnregisterCommands();
+            // The game shows no editor panes.
+            m_SpeechActors->ShowBar(false);
+        }
+    }
 }
 
 namespace

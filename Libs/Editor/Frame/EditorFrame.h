@@ -158,6 +158,8 @@ private:
 
 // The level editor's frame so far: menu 128 and accelerators 128, and the seven tool bars of its bar list
 // (File, Tools, Direction, Random, Camera, Common Camera, Grid), all but the Camera bar docked at the top.
+class cSpeechActorEditor;
+
 class cLevelEditorFrameSeam : public cEditorFrame
 {
 public:
@@ -172,11 +174,15 @@ public:
     // Move 3, Rotate 4, Scale 5.
     void SelectTool(uint32_t command) override;
 
+    // The speech-actor pane: made at Start, a command target of the main frame while the editor is entered.
+    cSpeechActorEditor* GetSpeechActors() const { return m_SpeechActors.get(); }
+
 private:
     std::vector<std::unique_ptr<Platform::ToolBar>> m_OwnedBars;
     Platform::AcceleratorTable m_Accelerators;
     // Until the entity tools come: the move mode's drags as undo steps.
     std::unique_ptr<cEntityMoveSeam> m_EntityMoves;
+    std::unique_ptr<cSpeechActorEditor> m_SpeechActors;
 };
 
 // The editor's menu, accelerators and tool bars as resources, entered once.

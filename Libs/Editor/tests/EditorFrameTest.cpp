@@ -14,6 +14,7 @@
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
+#include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
@@ -168,8 +169,11 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_TRUE(frame.GetToolBars()[0]->IsWindowVisible()) << "the File bar";
         EXPECT_FALSE(frame.GetToolBars()[4]->IsWindowVisible()) << "the Camera bar is not docked";
         const auto& targets = m_Main->GetCommandTargets();
-        ASSERT_EQ(targets.GetCount(), 1);
+        // The editor's commands, then the speech-actor pane's ("&View", "Speech Actors").
+        ASSERT_EQ(targets.GetCount(), 2);
         EXPECT_EQ(targets[0], &frame.GetCommands());
+        EXPECT_EQ(targets[1], static_cast<Platform::CommandTarget*>(frame.GetSpeechActors()));
+        EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kCommandViewSpeechActors).enabled);
 
         frame.Leave();
         EXPECT_FALSE(m_Scheduler->IsPaused(kGameLogicDomain));

@@ -80,7 +80,7 @@ cSpeechActorEditor::cSpeechActorEditor(Platform::WindowObject* parent)
 {
     m_Tree = new cSpeechActorTree;
     m_Tree->Fill();
-    m_Bar = new cObjectListBar(parent, kSpeechActorBarTitle, kSpeechActorBarKey);
+    m_Bar = MakeObjectListBar(parent, kSpeechActorBarTitle, kSpeechActorBarKey);
     m_Bar->Create(parent, kSpeechActorBarExtent, kSpeechActorBarStyle, kSpeechActorBarId);
     m_Bar->AttachTree(m_Tree);
     m_Bar->SetBarText("SpeechActor");

@@ -14,7 +14,7 @@
 
 // The item "Speech Actors" of the level editor's "&View" menu.
 constexpr uint32_t kCommandViewSpeechActors = 40106;
-// The bar's child-window identifier and its creation values.
+// The bar's child-window identifier and its creation values (the extent is the dialog template's id).
 constexpr int32_t kSpeechActorBarId = 12007;
 constexpr int32_t kSpeechActorBarExtent = 130;
 constexpr uint32_t kSpeechActorBarStyle = 0x4100;
@@ -85,14 +85,14 @@ public:
     // The "New Actor" command: an actor named "NewActor" joins the list and the tree.
     void NewActor();
 
-    cObjectListBar* GetBar() const { return m_Bar; }
+    cObjectListBarSeam* GetBar() const { return m_Bar; }
     cSpeechActorTree* GetTree() const { return m_Tree; }
 
 protected:
     cSpeechActorEditor() = default;
 
 private:
-    cObjectListBar* m_Bar = nullptr;
+    cObjectListBarSeam* m_Bar = nullptr;
     cSpeechActorTree* m_Tree = nullptr;
     cSpeechActorCommands* m_Commands = nullptr;
 };

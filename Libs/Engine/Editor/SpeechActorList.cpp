@@ -1,5 +1,7 @@
 #include "Libs/Engine/Editor/SpeechActorList.h"
 
+#include <vector>
+
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/Property.h"
@@ -9,8 +11,19 @@ namespace
 {
 tSpeechActorList* g_SpeechActors = nullptr;
 
+// The list owns its actors: those still listed at exit go with it.
 void FreeSpeechActorList()
 {
+    if (g_SpeechActors == nullptr)
+        return;
+    // Off the list first: an actor's end may look for itself in it.
+    std::vector<cReferencedObject*> actors;
+    for (int32_t i = 0; i < g_SpeechActors->GetCount(); ++i)
+        actors.push_back((*g_SpeechActors)[i]);
+    g_SpeechActors->SetCount(0);
+    for (cReferencedObject* actor : actors)
+        if (actor != nullptr)
+            actor->Destroy();
     delete g_SpeechActors;
     g_SpeechActors = nullptr;
 }

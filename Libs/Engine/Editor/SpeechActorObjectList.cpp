@@ -3,6 +3,10 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/Menu.h"
+
+#include <map>
 
 // Nodes
 
@@ -65,8 +69,111 @@ cObjectListTree::cObjectListTree() : m_Root(new cOLTFolder)
 
 cObjectListTree::~cObjectListTree()
 {
+    if (m_Control != nullptr)
+        m_Control->DeleteAllItems();
     m_Root->Destroy();
 }
+
+namespace
+{
+bool IsObjectListFolder(const cOLTNode* node)
+{
+    return node != nullptr && node->GetDescriptor()->IsKindOf(cOLTFolder::GetClassDescriptor());
+}
+
+void FillObjectListItems(Platform::TreeControl& control, Platform::TreeItem parent, cOLTNode* node,
+                         const std::map<const cOLTNode*, bool>& expanded)
+{
+    const Platform::TreeItem item = control.InsertItem(parent, node->GetName().GetText());
+    SetObjectListItemNode(control, item, node);
+    for (int32_t i = 0; i < node->GetChildCount(); ++i)
+        FillObjectListItems(control, item, node->GetChild(i), expanded);
+    // As it was, without telling: nobody opened it now.
+    if (auto found = expanded.find(node); found != expanded.end() && found->second)
+        control.SetItemExpanded(item, true);
+}
+} // namespace
+
+bool SetObjectListItemNode(Platform::TreeControl& control, Platform::TreeItem item, cOLTNode* node)
+{
+    const int32_t image = IsObjectListFolder(node) ? 0 : 2;
+    control.SetItemImage(item, image, image);
+    return control.SetItemData(item, reinterpret_cast<uintptr_t>(node));
+}
+
+cOLTNode* GetObjectListItemNode(const Platform::TreeControl& control, Platform::TreeItem item)
+{
+    return reinterpret_cast<cOLTNode*>(control.GetItemData(item));
+}
+
+void cObjectListTree::AttachControl(Platform::TreeControl* control, const cString& title)
+{
+    m_Control = control;
+    if (control == nullptr)
+        return;
+    m_Title = title;
+    control->DeleteAllItems();
+    FillControl();
+}
+
+void cObjectListTree::DetachControl(Platform::TreeControl* control)
+{
+    if (m_Control == control)
+        m_Control = nullptr;
+}
+
+void cObjectListTree::FillControl()
+{
+    if (m_Control == nullptr)
+        return;
+    // A refill keeps the folders open that were open.
+    std::map<const cOLTNode*, bool> expanded;
+    for (Platform::TreeItem item : m_Control->GetAllItems())
+        expanded[GetObjectListItemNode(*m_Control, item)] = m_Control->IsExpanded(item);
+    m_Control->DeleteAllItems();
+    FillObjectListItems(*m_Control, Platform::kTreeRootItem, m_Root, expanded);
+}
+
+Platform::TreeItem cObjectListTree::FindControlItem(const cOLTNode* node) const
+{
+    if (m_Control == nullptr || node == nullptr)
+        return 0;
+    for (Platform::TreeItem item : m_Control->GetAllItems())
+        if (GetObjectListItemNode(*m_Control, item) == node)
+            return item;
+    return 0;
+}
+
+bool cObjectListTree::CanMoveObject(cOLTNode* node, cOLTNode* target)
+{
+    if (node == nullptr || node->m_Parent == nullptr || !IsObjectListFolder(target) || node->m_Parent == target)
+        return false;
+    for (const cOLTNode* above = target; above != nullptr; above = above->m_Parent)
+        if (above == node)
+            return false;
+    return target->FindChild(node->GetName(), node->GetDescriptor()) == nullptr;
+}
+
+bool cObjectListTree::MoveObject(cOLTNode* node, cOLTNode* target)
+{
+    if (!CanMoveObject(node, target))
+        return false;
+    tPtrArray<cOLTNode*>& siblings = node->m_Parent->m_Children;
+    for (int32_t i = 0; i < siblings.GetCount(); ++i)
+    {
+        if (siblings[i] == node)
+        {
+            siblings.RemoveAt(i);
+            break;
+        }
+    }
+    node->m_Parent = target;
+    target->m_Children.Add(node);
+    Changed();
+    return true;
+}
+
+void cObjectListTree::OnSelectionChanged(const tPtrArray<cObject*>&) {}
 
 bool cObjectListTree::AddObject(const cString& folderPath, cObject* object, const cString& itemText)
 {
@@ -148,6 +255,7 @@ void cObjectListTree::OnRenameNode(cOLTNode*, cString) {}
 
 void cObjectListTree::Changed()
 {
+    FillControl();
     if (m_View != nullptr)
         m_View->OnTreeChanged();
 }
@@ -176,10 +284,89 @@ cObjectListCommands& cObjectListCommands::GetInstance()
 }
 
 void cObjectListCommands::Register(const cString& name, const cString& idName, const cString& classPath,
-                                   Handler handler)
+                                   Handler handler, const cString& paneKey, uint32_t key)
 {
     Unregister(name);
-    m_Commands.push_back(Command{name, idName, classPath, std::move(handler)});
+    m_Commands.push_back(Command{name, idName, classPath, std::move(handler), paneKey, key});
+}
+
+namespace
+{
+// "/cObject/cOLTNode/cOLTFolder/": the class and its bases, the first base first.
+std::string ObjectListClassPath(const cObject* object)
+{
+    std::vector<std::string> names;
+    for (const cClassDescriptor* kind = object->GetDescriptor(); kind != nullptr; kind = kind->GetBase())
+        names.emplace_back(kind->GetName().GetText());
+    std::string path = "/";
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        path.append(*name).append("/");
+    return path;
+}
+} // namespace
+
+std::vector<const cObjectListCommands::Command*> cObjectListCommands::FindCommands(const cString& paneKey,
+                                                                                   const tPtrArray<cObject*>& objects) const
+{
+    std::vector<const Command*> found;
+    if (objects.GetCount() == 0)
+        return found;
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < objects.GetCount(); ++i)
+        paths.push_back(objects[i] != nullptr ? ObjectListClassPath(objects[i]) : std::string());
+    for (const Command& command : m_Commands)
+    {
+        if (command.paneKey.GetLength() != 0 && !(command.paneKey == paneKey))
+            continue;
+        const std::string wanted = command.classPath.GetText();
+        bool all = true;
+        for (const std::string& path : paths)
+            all = all && path.find(wanted) != std::string::npos;
+        if (all)
+            found.push_back(&command);
+    }
+    return found;
+}
+
+bool cObjectListCommands::RunOn(const Command& command, cObjectListTree* model, const tPtrArray<cObject*>& objects) const
+{
+    cObject* first = objects.GetCount() > 0 ? objects[0] : nullptr;
+    cOLTNode* node = dynamic_cast<cOLTNode*>(first);
+    if (node == nullptr && model != nullptr)
+        node = model->FindItem(first);
+    // A copy: the handler may unregister its own command.
+    const Handler handler = command.handler;
+    if (!handler)
+        return false;
+    handler(node);
+    return true;
+}
+
+bool cObjectListCommands::RunKeyCommand(uint32_t key, const cString& paneKey, cObjectListTree* model,
+                                        const tPtrArray<cObject*>& objects) const
+{
+    for (const Command* command : FindCommands(paneKey, objects))
+        if (command->key != 0 && command->key == key)
+            return RunOn(*command, model, objects);
+    return false;
+}
+
+bool cObjectListCommands::ShowContextMenu(Platform::WindowObject& owner, const cString& paneKey,
+                                          cObjectListTree* model, const tPtrArray<cObject*>& objects) const
+{
+    const std::vector<const Command*> commands = FindCommands(paneKey, objects);
+    if (commands.empty())
+        return false;
+    Platform::Menu menu;
+    for (size_t i = 0; i < commands.size(); ++i)
+        menu.AppendItem(uint32_t(i + 1), commands[i]->name.GetText());
+    const int32_t chosen = Platform::TrackPopupMenu(menu, Platform::kTrackReturnCommand,
+                                                    Platform::GetDesktop().GetCursorPosition(), owner.GetHandle());
+    if (chosen <= 0 || size_t(chosen) > commands.size())
+        return false;
+    // The command chosen may have gone while the menu was open.
+    const Command* command = Find(commands[size_t(chosen - 1)]->name);
+    return command != nullptr && RunOn(*command, model, objects);
 }
 
 void cObjectListCommands::Unregister(const cString& name)
@@ -217,22 +404,42 @@ bool cObjectListCommands::Run(const cString& name, cOLTNode* node) const
 
 // The bar
 
-cObjectListBar::cObjectListBar(Platform::WindowObject*, const cString& title, const cString& settingsKey)
-    : m_Title(title), m_SettingsKey(settingsKey)
+namespace
+{
+tObjectListBarFactory g_ObjectListBarFactory = nullptr;
+} // namespace
+
+tObjectListBarFactory SetObjectListBarFactory(tObjectListBarFactory factory)
+{
+    const tObjectListBarFactory previous = g_ObjectListBarFactory;
+    g_ObjectListBarFactory = factory;
+    return previous;
+}
+
+cObjectListBarSeam* MakeObjectListBar(Platform::WindowObject* owner, const cString& title, const cString& settingsKey)
+{
+    if (g_ObjectListBarFactory != nullptr)
+        if (cObjectListBarSeam* bar = g_ObjectListBarFactory(owner, title, settingsKey))
+            return bar;
+    return new cPlainObjectListBar(owner, title, settingsKey);
+}
+
+cPlainObjectListBar::cPlainObjectListBar(Platform::WindowObject*, const cString& title, const cString& settingsKey)
+    : cObjectListBarSeam(title, settingsKey)
 {
 }
 
-cObjectListBar::~cObjectListBar()
+cPlainObjectListBar::~cPlainObjectListBar()
 {
     AttachTree(nullptr);
 }
 
-bool cObjectListBar::Create(Platform::WindowObject* parent, int32_t extent, uint32_t barStyle, int32_t childId)
+bool cPlainObjectListBar::Create(Platform::WindowObject* parent, int32_t extent, uint32_t barStyle, int32_t childId)
 {
     m_Extent = extent;
     m_BarStyle = barStyle;
     Platform::WindowCreation creation;
-    creation.text = m_Title.GetText();
+    creation.text = GetTitle().GetText();
     creation.style = Platform::kStyleVisible;
     creation.id = childId;
     if (parent != nullptr && parent->GetHandle() != Platform::kNoWindow)
@@ -244,7 +451,7 @@ bool cObjectListBar::Create(Platform::WindowObject* parent, int32_t extent, uint
     return WindowObject::Create(creation);
 }
 
-void cObjectListBar::AttachTree(cObjectListTree* tree)
+void cPlainObjectListBar::AttachTree(cObjectListTree* tree)
 {
     if (cObjectListTree* old = m_Tree.Get(); old != nullptr && old->GetView() == this)
         old->SetView(nullptr);
@@ -254,12 +461,12 @@ void cObjectListBar::AttachTree(cObjectListTree* tree)
     OnTreeChanged();
 }
 
-void cObjectListBar::Show()
+void cPlainObjectListBar::Show()
 {
     ShowWindow(Platform::kShowShow);
 }
 
-void cObjectListBar::Hide()
+void cPlainObjectListBar::Hide()
 {
     ShowWindow(Platform::kShowHide);
 }
@@ -276,7 +483,7 @@ void AddNodes(cOLTNode* node, Platform::TreeNodeId parent, Platform::TreeModel<c
 }
 } // namespace
 
-void cObjectListBar::OnTreeChanged()
+void cPlainObjectListBar::OnTreeChanged()
 {
     m_Control.DeleteAll();
     if (cObjectListTree* tree = m_Tree.Get())

@@ -163,7 +163,7 @@ TEST_F(SpeechActorEditorTest, TheViewCommandTogglesTheBarAndLeavesTheItemAsItIs)
     creation.rect = {0, 0, 800, 600};
     ASSERT_TRUE(frame.Create(creation));
     cSpeechActorEditor editor(&frame);
-    cObjectListBar& bar = *editor.GetBar();
+    cObjectListBarSeam& bar = *editor.GetBar();
     ASSERT_TRUE(bar.IsWindowVisible());
     EXPECT_EQ(bar.GetParent(), frame.GetHandle());
     EXPECT_EQ(Platform::GetDesktop().GetChildId(bar.GetHandle()), kSpeechActorBarId);
@@ -189,7 +189,7 @@ TEST_F(SpeechActorEditorTest, TheMainFrameRoutesTheMenuCommandWhileTheEditorIsAT
     ASSERT_NE(frame->GetHandle(), Platform::kNoWindow);
     {
         cSpeechActorEditor editor(frame);
-        cObjectListBar& bar = *editor.GetBar();
+        cObjectListBarSeam& bar = *editor.GetBar();
         const uintptr_t menuCommand = Platform::MakeWParam(kCommandViewSpeechActors, 0);
 
         // Not a target yet: nobody takes the command, and the item is offered disabled.

@@ -95,4 +95,24 @@ TEST(Quat, RotatedHeading) {
     EXPECT_NEAR(GetRotatedHeading(tQuat::Identity, {-1, 0, 0}), -kPiF, 1e-6f);
 }
 
+TEST(MultiplyQuat, IsTheHamiltonProductInOrderAndTakesItsOwnOperandsAsOut) {
+    const tQuat i(1, 0, 0, 0), j(0, 1, 0, 0), k(0, 0, 1, 0);
+    struct Case {
+        tQuat a, b, product;
+    };
+    // i j = k but j i = -k; a half turn twice is a whole one (-1).
+    for (const Case& c : {Case{i, j, k}, Case{j, i, -k}, Case{j, k, i}, Case{i, i, tQuat(0, 0, 0, -1)},
+                          Case{tQuat(1, 2, 3, 4), tQuat(5, 6, 7, 8), tQuat(24, 48, 48, -6)}}) {
+        tQuat out;
+        MultiplyQuat(out, c.a, c.b);
+        ExpectNear(out, c.product);
+        tQuat a = c.a;
+        MultiplyQuat(a, a, c.b);
+        ExpectNear(a, c.product);
+        tQuat b = c.b;
+        MultiplyQuat(b, c.a, b);
+        ExpectNear(b, c.product);
+    }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/ImGui/ImGuiControls.h"
 #include "Platform/Ui/Menu.h"
+#include "Platform/Ui/TreeControl.h"
 
 namespace Platform
 {
@@ -41,6 +42,8 @@ constexpr ImU32 kColourCaption = IM_COL32(10, 36, 106, 255);
 constexpr ImU32 kColourCaptionText = IM_COL32(255, 255, 255, 255);
 constexpr ImU32 kColourWindow = IM_COL32(255, 255, 255, 255);
 constexpr ImU32 kColourBehindMissing = IM_COL32(58, 110, 165, 255);
+constexpr ImU32 kColourSelection = IM_COL32(10, 36, 106, 255);
+constexpr int32_t kTreeButtonSide = 9;
 
 std::atomic<uint64_t> g_ImGuiAllocations{0};
 
@@ -532,6 +535,96 @@ void ImGuiFrontEnd::DrawBar(WindowId barWindow)
         item.text.assign(barName);
         item.rect = rect;
         item.clip = rect;
+        // A dialog bar's face: its trees. The kept lists, so a frame without trees makes no heap object.
+        if (m_Children.size() <= m_ChildDepth)
+            m_Children.resize(m_ChildDepth + 1);
+        std::vector<WindowId>& children = m_Children[m_ChildDepth];
+        m_Desktop->GetChildren(barWindow, children);
+        ++m_ChildDepth;
+        for (WindowId child : children)
+            if (auto* tree = dynamic_cast<TreeControl*>(WindowObject::FromHandle(child)); tree && m_Desktop->IsVisible(child))
+                DrawTree(*tree, std::string(frameName).append("/").append(barName));
+        --m_ChildDepth;
+    }
+    list.PopClipRect();
+}
+
+void ImGuiFrontEnd::DrawTree(const TreeControl& tree, const std::string& prefix)
+{
+    UiRect screen;
+    m_Desktop->GetWindowRect(tree.GetHandle(), screen);
+    const UiPoint corner = ScreenToPicture({screen.left, screen.top});
+    const UiRect rect{corner.x, corner.y, corner.x + screen.Width(), corner.y + screen.Height()};
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    list.PushClipRect(ToVec({rect.left, rect.top}), ToVec({rect.right, rect.bottom}), true);
+    list.AddRectFilled(ToVec({rect.left, rect.top}), ToVec({rect.right, rect.bottom}), kColourWindow);
+    list.AddRect(ToVec({rect.left, rect.top}), ToVec({rect.right, rect.bottom}), kColourShadow);
+    const ImageList* images = tree.GetImageList();
+    const bool buttons = (tree.GetTreeStyle() & kTreeHasButtons) != 0;
+    const std::vector<TreeItem> rows = tree.GetVisibleItems();
+    for (size_t r = size_t(std::max(0, tree.GetScrollRow())); r < rows.size(); ++r)
+    {
+        const TreeItem itemId = rows[r];
+        const UiRect inTree = tree.GetItemRect(itemId);
+        if (inTree.top >= rect.Height())
+            break;
+        const UiRect row{rect.left + inTree.left, rect.top + inTree.top, rect.left + inTree.right, rect.top + inTree.bottom};
+        const int32_t depth = tree.GetDepth(itemId);
+        int32_t x = row.left + TreeControl::ButtonLeft(depth);
+        if (buttons && tree.GetChildItem(itemId) != 0)
+        {
+            const int32_t bx = x + (kTreeIndent - kTreeButtonSide) / 2;
+            const int32_t by = row.top + (kTreeRowHeight - kTreeButtonSide) / 2;
+            list.AddRect(ToVec({bx, by}), ToVec({bx + kTreeButtonSide, by + kTreeButtonSide}), kColourShadow);
+            const int32_t mx = bx + kTreeButtonSide / 2;
+            const int32_t my = by + kTreeButtonSide / 2;
+            list.AddLine(ToVec({bx + 2, my}), ToVec({bx + kTreeButtonSide - 2, my}), kColourText);
+            if (!tree.IsExpanded(itemId))
+                list.AddLine(ToVec({mx, by + 2}), ToVec({mx, by + kTreeButtonSide - 2}), kColourText);
+        }
+        x += kTreeIndent;
+        int32_t image = 0;
+        int32_t selectedImage = 0;
+        tree.GetItemImage(itemId, image, selectedImage);
+        const bool selected = tree.IsSelected(itemId);
+        const int32_t shown = selected ? selectedImage : image;
+        if (images && shown >= 0 && shown < images->GetCount())
+        {
+            // Runs of one colour along each line: a few rectangles an image, whatever its size.
+            const std::vector<uint32_t>& pixels = images->images[size_t(shown)];
+            const int32_t top = row.top + (kTreeRowHeight - images->height) / 2;
+            for (int32_t py = 0; py < images->height; ++py)
+                for (int32_t px = 0; px < images->width;)
+                {
+                    const uint32_t colour = pixels[size_t(py) * size_t(images->width) + size_t(px)];
+                    int32_t end = px + 1;
+                    while (end < images->width && pixels[size_t(py) * size_t(images->width) + size_t(end)] == colour)
+                        ++end;
+                    if ((colour >> 24) != 0)
+                        list.AddRectFilled(ToVec({x + px, top + py}), ToVec({x + end, top + py + 1}),
+                                           IM_COL32((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, 255));
+                    px = end;
+                }
+            x += images->width + 3;
+        }
+        const std::string text = tree.GetItemText(itemId);
+        const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+        const UiRect label{x, row.top, x + int32_t(size.x) + 4, row.bottom};
+        if (selected)
+            list.AddRectFilled(ToVec({label.left, label.top}), ToVec({label.right, label.bottom}), kColourSelection);
+        list.AddText(ImVec2(float(x) + 2.0f, float(row.top) + (kTreeRowHeight - size.y) * 0.5f),
+                     selected ? kColourCaptionText : kColourText, text.data(), text.data() + text.size());
+        // The item's path from the top names it: "Editor/Speech Actors/Root/Anna".
+        m_Scratch.assign(text);
+        for (TreeItem above = tree.GetParentItem(itemId); above != kTreeRootItem; above = tree.GetParentItem(above))
+            m_Scratch.insert(0, tree.GetItemText(above) + "/");
+        ImGuiDrawnItem& item = AddDrawnItem();
+        item.path.assign(prefix).append("/").append(m_Scratch);
+        item.text.assign(text);
+        item.rect = label;
+        item.clip = rect;
+        item.check = tree.IsExpanded(itemId) ? 1 : 0;
+        item.enabled = true;
     }
     list.PopClipRect();
 }
@@ -582,6 +675,8 @@ void ImGuiFrontEnd::DrawPlainWindow(WindowId window, bool caption)
             continue;
         if (dynamic_cast<ControlBar*>(WindowObject::FromHandle(*child)))
             DrawBar(*child);
+        else if (auto* tree = dynamic_cast<TreeControl*>(WindowObject::FromHandle(*child)))
+            DrawTree(*tree, text);
         else if (!m_Controls->Draw(*this, *child, list))
             DrawPlainWindow(*child, false);
     }

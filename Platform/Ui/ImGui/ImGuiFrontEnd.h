@@ -3,7 +3,8 @@
 // is the one truth: places, docking, checks, texts and enabled states are read from the desktop each
 // frame and nothing is kept from one frame to the next (no settings file). Over a frame the front end
 // draws the menu bar, the tool bars as button rows, the status bar's panes, floating bars in their frames
-// and any other top-level window as its frame and text; the main pane (the 3D view) is never drawn over.
+// and any other top-level window as its frame and text, trees (a dialog bar's or a window's) as tree
+// nodes; the main pane (the 3D view) is never drawn over.
 // What a person does reaches the model through the desktop's entry points as before: the front end
 // changes no control's state itself.
 //
@@ -27,6 +28,7 @@ namespace Platform
 class GfxDevice;
 class ImGuiControlDrawer;
 class ImGuiModalView;
+class TreeControl;
 
 // One thing drawn, by the path name that is its drawing ID and the tests' handle ("Model/Menu/View",
 // "Model/Toolbar 0/Grid", "Model/Status/0", "MessageBox/OK").
@@ -107,6 +109,8 @@ class ImGuiFrontEnd
     void DrawMenuBar(WindowId frame);
     void DrawBar(WindowId bar);
     void DrawPlainWindow(WindowId window, bool caption);
+    // Rows as tree nodes: button, image, text (a selected one highlighted), each a drawn item.
+    void DrawTree(const TreeControl& tree, const std::string& prefix);
     bool TakeNestedInput();
     void CaptureBehind();
     bool Submit(GfxDevice& device);

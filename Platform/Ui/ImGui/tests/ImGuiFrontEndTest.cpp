@@ -7,9 +7,11 @@
 
 #include "Platform/System/StopSignals.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/Dialogs.h"
 #include "Platform/Ui/ImGui/ImGuiModalHost.h"
 #include "Platform/Ui/ImGui/tests/ImGuiTestSupport.h"
 #include "Platform/Ui/ModalHost.h"
+#include "Platform/Ui/TreeControl.h"
 #include "Platform/Ui/tests/UiTestSupport.h"
 
 namespace UiTest
@@ -438,4 +440,60 @@ TEST_F(ImGuiFrontEndTest, AStopRequestEndsTheModalLoopsWithTheirDefaultAnswersAn
     ForgetStopRequests();
 }
 } // namespace
+
+namespace
+{
+// A pane's bar: its dialog holds one tree.
+class TreePaneBar : public DialogBar
+{
+  public:
+    TreeControl tree;
+
+  protected:
+    void DoDataExchange(DataExchange& exchange) override { exchange.Control(1000, tree); }
+};
+} // namespace
+
+// A docked dialog bar's tree is drawn as tree nodes, one drawn item a shown row named by its path; a
+// person's click on a drawn button opens the folder and the next frame draws what lay inside, a click on a
+// drawn text selects that item and the frame after shows it selected.
+TEST_F(ImGuiFrontEndTest, ATreeInADialogBarIsDrawnAsNodesAndClicksOnThemReachTheTree)
+{
+    DialogTemplate layout;
+    layout.style = kStyleChild;
+    layout.rect = {0, 0, 120, 150};
+    layout.caption = "Speech Actors";
+    layout.controls.push_back({"SysListView32", "", 1000, {0, 0, 120, 150}, kStyleVisible});
+    TreePaneBar bar;
+    ASSERT_TRUE(bar.CreateDialogBar(frame->GetHandle(), layout, kDockRight, 12007));
+    ASSERT_TRUE(bar.UpdateData(false));
+    bar.tree.ModifyTreeStyle(0, kTreeHasButtons);
+    bar.EnableDocking(kDockAny);
+    Dock().AddBar(bar);
+    Dock().DockControlBar(bar, DockSite::Right);
+    const TreeItem root = bar.tree.InsertItem(kTreeRootItem, "Root");
+    const TreeItem anna = bar.tree.InsertItem(root, "Anna");
+    const TreeItem group = bar.tree.InsertItem(root, "Group");
+    bar.tree.InsertItem(group, "Clara");
+    bar.tree.Expand(root, TreeExpand::Expand);
+    driver.Pump();
+    DrawOne();
+    for (const char* path : {"Model/Speech Actors/Root", "Model/Speech Actors/Root/Anna", "Model/Speech Actors/Root/Group"})
+        EXPECT_TRUE(Inside(Drawn(path).rect, InFrame(bar.tree.GetHandle()))) << path;
+    EXPECT_EQ(frontEnd.FindDrawnItem("Model/Speech Actors/Root/Group/Clara"), nullptr);
+    EXPECT_EQ(Drawn("Model/Speech Actors/Root").check, 1);
+    // Rows lie one below the other, a level further in.
+    EXPECT_EQ(Drawn("Model/Speech Actors/Root/Group").rect.top - Drawn("Model/Speech Actors/Root/Anna").rect.top, kTreeRowHeight);
+    EXPECT_EQ(Drawn("Model/Speech Actors/Root/Anna").rect.left - Drawn("Model/Speech Actors/Root").rect.left, kTreeIndent);
+
+    const UiRect groupRow = Drawn("Model/Speech Actors/Root/Group").rect;
+    driver.Click(frontEnd.PictureToScreen({groupRow.left - kTreeIndent / 2, (groupRow.top + groupRow.bottom) / 2}));
+    EXPECT_TRUE(bar.tree.IsExpanded(group));
+    driver.Advance(1000);
+    driver.Click(Middle(Drawn("Model/Speech Actors/Root/Anna")));
+    EXPECT_TRUE(bar.tree.IsSelected(anna));
+    DrawOne();
+    EXPECT_TRUE(Inside(Drawn("Model/Speech Actors/Root/Group/Clara").rect, InFrame(bar.tree.GetHandle())));
+    EXPECT_EQ(Drawn("Model/Speech Actors/Root/Group").check, 1);
+}
 } // namespace UiTest

@@ -1,0 +1,146 @@
+#include "Platform/Ui/Dialogs.h"
+
+#include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/MessageMap.h"
+
+namespace Platform
+{
+UiPoint DialogSizeInPixels(const DialogTemplate& dialog)
+{
+    const UiRect rect = DialogUnitsToPixels(dialog.rect);
+    return {rect.Width(), rect.Height()};
+}
+
+WindowId FindDialogItem(WindowId dialog, int32_t id)
+{
+    if (dialog == kNoWindow)
+        return kNoWindow;
+    Desktop& desktop = GetDesktop();
+    for (WindowId child : desktop.GetChildren(dialog))
+        if (desktop.GetChildId(child) == id)
+            return child;
+    return kNoWindow;
+}
+
+namespace
+{
+bool CreateDialogControls(WindowId dialog, const DialogTemplate& layout)
+{
+    for (const DialogControlTemplate& control : layout.controls)
+    {
+        WindowCreation creation;
+        creation.text = control.text;
+        creation.style = kStyleChild | kStyleVisible | (control.style & ~(kStyleChild | kStylePopup));
+        creation.parent = dialog;
+        creation.id = control.id;
+        creation.rect = DialogUnitsToPixels(control.rect);
+        if (GetDesktop().CreateWindow(creation) == kNoWindow)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool DataExchange::Control(int32_t id, WindowObject& control)
+{
+    if (control.GetHandle() != kNoWindow)
+        return true;
+    Desktop& desktop = GetDesktop();
+    const WindowId plain = FindDialogItem(m_Dialog, id);
+    if (plain == kNoWindow)
+    {
+        m_Complete = false;
+        return false;
+    }
+    UiRect screen;
+    desktop.GetWindowRect(plain, screen);
+    const UiPoint corner = desktop.ScreenToClient(m_Dialog, {screen.left, screen.top});
+    WindowCreation creation;
+    creation.className = kFrameworkWindowClass;
+    creation.text = desktop.GetWindowText(plain);
+    creation.style = desktop.GetStyle(plain);
+    creation.parent = m_Dialog;
+    creation.id = id;
+    creation.rect = {corner.x, corner.y, corner.x + screen.Width(), corner.y + screen.Height()};
+    desktop.DestroyWindow(plain);
+    if (!control.Create(creation))
+    {
+        m_Complete = false;
+        return false;
+    }
+    return true;
+}
+
+bool DataExchange::Text(int32_t id, std::string& value)
+{
+    const WindowId child = FindDialogItem(m_Dialog, id);
+    if (child == kNoWindow)
+    {
+        m_Complete = false;
+        return false;
+    }
+    if (m_Save)
+        value = GetDesktop().GetWindowText(child);
+    else
+        GetDesktop().SetWindowText(child, value);
+    return true;
+}
+
+bool DialogWindow::CreateDialog(const DialogTemplate& dialog, WindowId parent, int32_t templateId)
+{
+    const bool child = (dialog.style & kStyleChild) != 0 && parent != kNoWindow;
+    const UiPoint size = DialogSizeInPixels(dialog);
+    WindowCreation creation;
+    creation.className = kFrameworkWindowClass;
+    creation.text = dialog.caption;
+    creation.style = dialog.style & ~(child ? kStylePopup : kStyleChild);
+    creation.parent = child ? parent : kNoWindow;
+    creation.rect = {0, 0, size.x, size.y};
+    if (!Create(creation))
+        return false;
+    m_TemplateId = templateId;
+    return CreateDialogControls(GetHandle(), dialog);
+}
+
+bool DialogWindow::UpdateData(bool saveAndValidate)
+{
+    DataExchange exchange(GetHandle(), saveAndValidate);
+    DoDataExchange(exchange);
+    return exchange.IsComplete();
+}
+
+const MessageMapBase* DialogBar::ThisMessageMap()
+{
+    using Map = MessageMap<DialogBar>;
+    static const Map map(ControlBar::ThisMessageMap(),
+                         {
+                             Map::Message(kMessageSize,
+                                          [](DialogBar& self, const MessageArgs& m) {
+                                              self.OnSizedOrDocked(m.Width(), m.Height(), self.IsFloating());
+                                              return intptr_t(0);
+                                          }),
+                         });
+    return &map;
+}
+
+bool DialogBar::CreateDialogBar(WindowId parent, const DialogTemplate& dialog, uint32_t barStyle, int32_t id)
+{
+    SetBarSize(DialogSizeInPixels(dialog));
+    if (!CreateBar(parent, dialog.caption, barStyle, id))
+        return false;
+    return CreateDialogControls(GetHandle(), dialog);
+}
+
+bool DialogBar::UpdateData(bool saveAndValidate)
+{
+    DataExchange exchange(GetHandle(), saveAndValidate);
+    DoDataExchange(exchange);
+    return exchange.IsComplete();
+}
+
+UiPoint DialogBar::GetFixedSize(bool) const
+{
+    // A dialog keeps its face upright along every side.
+    return ControlBar::GetFixedSize(true);
+}
+} // namespace Platform

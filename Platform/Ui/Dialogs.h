@@ -1,0 +1,82 @@
+// Dialogs from templates: a DialogTemplate names a dialog's size (dialog units), font and controls;
+// DialogWindow makes a window of it with one child per control, DialogBar makes a docking bar of it (a
+// control bar whose face is the dialog). A control first stands as a plain child window with the
+// template's id, text and place; DataExchange::Control binds a control object of the caller's to it (the
+// object's window takes the plain one's id and place). UpdateData runs the owner's DoDataExchange, to
+// the controls or back from them. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Ui/ControlBars.h"
+#include "Platform/Ui/Framework.h"
+#include "Platform/Ui/Resources.h"
+
+namespace Platform
+{
+// The template's client size in pixels.
+UiPoint DialogSizeInPixels(const DialogTemplate& dialog);
+
+class DataExchange
+{
+  public:
+    DataExchange(WindowId dialog, bool saveAndValidate) : m_Dialog(dialog), m_Save(saveAndValidate) {}
+    bool IsSaving() const { return m_Save; }
+    WindowId GetDialog() const { return m_Dialog; }
+    // Binds control to the dialog's child of that id, once: the plain child goes and control's window
+    // takes its id, text and place (control made before keeps its own window). False when the dialog
+    // has no child of that id and control has no window.
+    bool Control(int32_t id, WindowObject& control);
+    // The child's window text into value (saving) or value into the child. False without such a child.
+    bool Text(int32_t id, std::string& value);
+    // Whether every exchange so far found its control.
+    bool IsComplete() const { return m_Complete; }
+
+  private:
+    WindowId m_Dialog;
+    bool m_Save;
+    bool m_Complete = true;
+};
+
+// The dialog's child of that id, kNoWindow for none.
+WindowId FindDialogItem(WindowId dialog, int32_t id);
+
+class DialogWindow : public WindowObject
+{
+  public:
+    // The dialog's window (a child of parent when the template says kStyleChild, else a top-level popup)
+    // with its controls, its caption the template's. False when the desktop refuses a window.
+    bool CreateDialog(const DialogTemplate& dialog, WindowId parent, int32_t templateId = 0);
+    // DoDataExchange towards the controls (false) or from them (true); false when an exchange failed.
+    bool UpdateData(bool saveAndValidate = true);
+    WindowId GetDialogItem(int32_t id) const { return FindDialogItem(GetHandle(), id); }
+    int32_t GetTemplateId() const { return m_TemplateId; }
+
+  protected:
+    virtual void DoDataExchange(DataExchange&) {}
+
+  private:
+    int32_t m_TemplateId = 0;
+};
+
+// A control bar whose face is a dialog: docked, its size is the dialog's along either side.
+class DialogBar : public ControlBar
+{
+  public:
+    static const MessageMapBase* ThisMessageMap();
+    const MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
+
+    // The bar (hidden until placed) and the dialog's controls on it. False when a window is refused.
+    bool CreateDialogBar(WindowId parent, const DialogTemplate& dialog, uint32_t barStyle, int32_t id);
+    bool UpdateData(bool saveAndValidate = true);
+    WindowId GetDialogItem(int32_t id) const { return FindDialogItem(GetHandle(), id); }
+    UiPoint GetFixedSize(bool horizontal) const override;
+
+  protected:
+    virtual void DoDataExchange(DataExchange&) {}
+    // After every size change of the bar's window, floating or docked.
+    virtual void OnSizedOrDocked(int32_t width, int32_t height, bool floating) { (void)width, (void)height, (void)floating; }
+};
+} // namespace Platform
