@@ -270,6 +270,8 @@ public:
     const cString& GetSelectedMap() const { return m_SelectedMap; }
     cFrameSyncCheck& GetSyncCheck() { return *m_Sync; }
     bool HasSetupFrozen() const { return m_Frozen; }
+    // The host's unfreezing: the next state says so.
+    void SetSetupFrozen(bool frozen) { m_Frozen = frozen; }
     const cString& GetAnnouncement() const { return m_Announcement; }
     // The session's game name and the address text (the host's own, or the one joined).
     const cString& GetSessionGameName() const { return m_GameText; }

@@ -105,6 +105,10 @@ public:
     void OnStart();
     void OnBack();
     void CloseForSetup();
+    // The chat of a network game.
+    void OnChatEntered();
+    void AddMessage(const cString& line);
+    void TakeChatRecipients(bool toTeamMates, bool toAll);
     void OnFilter(uint32_t value);
     void OnPoolScroll();
     void OnArmyScroll();
