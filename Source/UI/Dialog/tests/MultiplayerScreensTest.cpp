@@ -1085,6 +1085,7 @@ TEST(GameSetupPointsTest, EachSideStaysUnderTheLimitTakingFromItsLastRowsFirstAn
         {"nothing edited", 300, 100, {{true, 150}, {true, 80}}, -1, 100, {150, 50}},
         {"first edited", 300, 100, {{true, 150}, {true, 80}}, 0, 100, {150, 50}},
         {"the edited row gives last", 300, 100, {{true, 250}, {true, 20}}, 0, 100, {200, 0}},
+        {"the last row edited", 300, 100, {{true, 80}, {true, 150}}, 1, 100, {50, 150}},
         {"common points over the limit", 300, 500, {{true, 0}, {false, 0}}, -1, 300, {0, 0}},
         {"negative extras count as none", 300, 100, {{true, -40}, {false, -1}}, -1, 100, {0, 0}},
         {"the fitting side is untouched", 300, 100, {{true, 150}, {false, 300}, {true, 50}, {false, 20}}, -1, 100,
@@ -1223,6 +1224,11 @@ TEST_F(GameSetupPhasesTest, BackAsksAndNoLeavesTheScreenWhileALaterBackAsksAfres
     EXPECT_TRUE(Shown("MessageWindow"));
     EXPECT_EQ(MessageText(), "#iGAMESETUP_MSG_REALLYDISCONNECT#");
     window.OnNo();
+    EXPECT_TRUE(Shown("GameSetupDialog"));
+    EXPECT_FALSE(Shown("MultiplayerMenu"));
+    // After No nobody listens: another question's Yes leaves nothing.
+    cDialog::ShowScreen("MessageWindow");
+    window.OnYes();
     EXPECT_TRUE(Shown("GameSetupDialog"));
     EXPECT_FALSE(Shown("MultiplayerMenu"));
     // A second Back and Yes: one leave, to the multiplayer menu.
