@@ -22,9 +22,13 @@
 #include "Platform/System/Clock.h"
 #include "Platform/Ui/Desktop.h"
 #include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/StartLocation.h"
+#include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
@@ -857,6 +861,61 @@ void cMultiplayerManager::StopResultListener()
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cMultiplayerManager::OnGameResult>());
 }
 
+namespace
+{
+cEntity* MakeBoughtUnit(cEntityBase* base, int32_t team, int32_t level)
+{
+    auto* unit = dynamic_cast<cQVEntity*>(base != nullptr ? base->CreateEntity(true) : nullptr);
+    if (unit == nullptr)
+        return nullptr;
+    unit->SetTeam(team);
+    if (auto* vehicle = dynamic_cast<cVehicle*>(unit); vehicle != nullptr && level > 0)
+        vehicle->SetLevel(level);
+    return unit;
+}
+
+bool BoughtRiderSeated(cEntity* soldier, cEntity* unit)
+{
+    cMountPoint* seats = FindEntityComponent<cMountPoint>(unit);
+    for (int32_t i = 0; seats != nullptr && i < seats->GetMountedCount(); ++i)
+        if (seats->GetMountedRecord(i)->GetSoldierRef().Get() == soldier)
+            return true;
+    return false;
+}
+} // namespace
+
+int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team)
+{
+    cBaseHolder* holder = cBaseHolder::GetCurrent();
+    if (holder == nullptr)
+        return 0;
+    tArray<cEntity*> army(1);
+    int32_t made = 0;
+    for (int32_t i = 0; i < info.GetArmyCount(); ++i)
+    {
+        const cQVClientInfo::cUnit* bought = info.GetArmyUnit(i);
+        cEntity* unit = MakeBoughtUnit(holder->GetBase(bought->GetBase()), team, bought->GetLevel());
+        if (unit == nullptr)
+            continue;
+        ++made;
+        // The riders sit in before the army is placed, so the unit takes its place with them aboard.
+        for (int32_t r = 0; r < bought->GetMountedCount(); ++r)
+        {
+            cEntityBase* riderBase = holder->GetBase(bought->GetMounted(r)->GetBase());
+            cEntity* rider = dynamic_cast<cActorEntityBase*>(riderBase) != nullptr ? MakeBoughtUnit(riderBase, team, 0) : nullptr;
+            if (rider == nullptr)
+                continue;
+            ++made;
+            OrderToMountAtOnce(*rider, *unit);
+            if (!BoughtRiderSeated(rider, unit))
+                army.Add(rider);
+        }
+        army.Add(unit);
+    }
+    cStartLocation::PlaceEntities(army);
+    return made;
+}
+
 void cMultiplayerManager::OnGameStarted(void*, int32_t)
 {
     SetMultiLogState(kLogStateAlways);
@@ -945,13 +1004,19 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
             rules->SetMultiSupplyLimit(supply);
     }
 
-    // The armies, player by player in name order, so every machine numbers the units alike.
+    // The armies, player by player in name order, so every machine numbers the units alike: the ones the
+    // players bought on the screens, the map's default units in the unattended run.
+    const bool bought = GetMultiplayerScreens().IsInteractive();
     for (size_t i = 0; i < players.size(); ++i)
     {
         if (teams[i] < 0)
             continue;
         cPlayerRecord* record = m_TeamRecords[teams[i]];
-        const int32_t made = PlaceDefaultArmy(levelPath, teams[i]);
+        const cQVClientInfo* army = nullptr;
+        for (const auto& info : infos)
+            if (info->GetId() == players[i].Id)
+                army = info.get();
+        const int32_t made = !bought ? PlaceDefaultArmy(levelPath, teams[i]) : army != nullptr ? PlaceBoughtArmy(*army, teams[i]) : 0;
         if (record != nullptr)
         {
             record->UnitCount += made;

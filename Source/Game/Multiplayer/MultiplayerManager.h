@@ -336,6 +336,10 @@ private:
     std::deque<std::pair<int32_t, std::string>> m_CheckedWorlds;
 };
 
+// Makes the player's bought army (its record's units, each with its riders seated) for the team and places
+// it on the level's start locations; the count of units made, riders included. Unknown templates make none.
+int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team);
+
 // Makes the manager the game's multiplayer manager, with the unattended run's options.
 void InstallMultiplayerManager(const tMultiplayerRunOptions& run);
 // How the unattended run's move is given: by the player's own road (the interface's selection and its

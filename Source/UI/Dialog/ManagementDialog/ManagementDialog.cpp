@@ -369,7 +369,7 @@ void cManagementDialog::OnActivate()
         ShowWidget("Done", true);
         ShowWidget("Cancel", true);
         // The multiplayer side comes with the player's client information; without a session: undefined.
-        m_Side = kSideUndefined;
+        m_Side = MultiplayerSide();
     }
     SetImagePicture("Background", cString(GetSideName(m_Side)));
     m_CurrentMP = m_InitialMP;

@@ -279,6 +279,10 @@ private:
     void OrderIntoUnit(cEntity* soldier, cEntity* unit);
     void ShowMessage(const char* text);
     void HandOverSinglePlayer(bool dororizire);
+    // The army into the local player's record, which the session gives every peer.
+    void HandOverMultiplayer();
+    // The local player's side in the session, undefined without one.
+    static int32_t MultiplayerSide();
     void CleanUpAfterStart();
     void CopyChatRecipients();
     void KeepDrawListener();
