@@ -562,5 +562,9 @@ TEST_F(SampleMultiplayer, ABoughtArmyIsMadeForItsTeamWithItsRidersAboard)
     EXPECT_EQ(trucks, 1);
     EXPECT_EQ(aboard, 2);
     EXPECT_EQ(riflemen, 2);
+    // Named in the record's order, riders after their unit, the same on every machine.
+    ASSERT_NE(World()->GetRegistry()->FindByStringID(cString("army6_1")), nullptr);
+    EXPECT_NE(dynamic_cast<cVehicle*>(World()->GetRegistry()->FindByStringID(cString("army6_1"))), nullptr);
+    EXPECT_NE(dynamic_cast<cSoldier*>(World()->GetRegistry()->FindByStringID(cString("army6_5"))), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include <string>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/World/WorldRegistry.h"
@@ -891,6 +892,12 @@ int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team)
         return 0;
     tArray<cEntity*> army(1);
     int32_t made = 0;
+    // Named alike on every machine, so a run can follow a bought unit ("army<team>_<n>", riders counted).
+    auto name = [&](cEntity* entity) {
+        cString id;
+        id.Format("army%d_%d", int(team), int(made));
+        entity->SetStringID(id);
+    };
     for (int32_t i = 0; i < info.GetArmyCount(); ++i)
     {
         const cQVClientInfo::cUnit* bought = info.GetArmyUnit(i);
@@ -898,6 +905,7 @@ int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team)
         if (unit == nullptr)
             continue;
         ++made;
+        name(unit);
         // The riders sit in before the army is placed, so the unit takes its place with them aboard.
         for (int32_t r = 0; r < bought->GetMountedCount(); ++r)
         {
@@ -906,6 +914,7 @@ int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team)
             if (rider == nullptr)
                 continue;
             ++made;
+            name(rider);
             OrderToMountAtOnce(*rider, *unit);
             if (!BoughtRiderSeated(rider, unit))
                 army.Add(rider);
@@ -1017,6 +1026,13 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
             if (info->GetId() == players[i].Id)
                 army = info.get();
         const int32_t made = !bought ? PlaceDefaultArmy(levelPath, teams[i]) : army != nullptr ? PlaceBoughtArmy(*army, teams[i]) : 0;
+        if (bought && army != nullptr)
+        {
+            std::string units;
+            for (int32_t u = 0; u < army->GetArmyCount(); ++u)
+                units += std::string(u > 0 ? ", " : "") + army->GetArmyUnit(u)->GetBase().GetText();
+            QV_PRINT_LINE("Qv: multiplayer team %d bought: %s\n", int(teams[i]), units.c_str());
+        }
         if (record != nullptr)
         {
             record->UnitCount += made;
