@@ -268,16 +268,20 @@ void cGameSetupDialog::OnStart()
     cMPApi* api = cMPApi::FindInstance();
     if (manager == nullptr || api == nullptr || manager->GetSessionState() != cMultiplayerManager::kHosting)
         return;
+    // A position the session holds no record for is no player (a peer that only said hello, which the
+    // start drops): it does not hold the start back.
     for (int32_t p = 0; p <= api->GetLastClientIndex(); ++p)
     {
         cQVClientInfo info;
-        if (!api->GetClientInfoByIndex(p, info) || !info.GetReady())
+        if (api->GetClientInfoByIndex(p, info) && !info.GetReady())
         {
             AddMessage(cString(kStartNotReady));
             return;
         }
     }
-    manager->StartGame();
+    // The setup is over: its Start must not begin the game a second time under the running one.
+    if (manager->StartGame())
+        CloseDialog();
 }
 
 void cGameSetupDialog::OnBack()
