@@ -23,13 +23,11 @@
 #include "Platform/System/Clock.h"
 #include "Platform/Ui/Desktop.h"
 #include "Source/Game/Commands/CommandExecutor.h"
-#include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/StartLocation.h"
-#include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
@@ -862,29 +860,6 @@ void cMultiplayerManager::StopResultListener()
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cMultiplayerManager::OnGameResult>());
 }
 
-namespace
-{
-cEntity* MakeBoughtUnit(cEntityBase* base, int32_t team, int32_t level)
-{
-    auto* unit = dynamic_cast<cQVEntity*>(base != nullptr ? base->CreateEntity(true) : nullptr);
-    if (unit == nullptr)
-        return nullptr;
-    unit->SetTeam(team);
-    if (auto* vehicle = dynamic_cast<cVehicle*>(unit); vehicle != nullptr && level > 0)
-        vehicle->SetLevel(level);
-    return unit;
-}
-
-bool BoughtRiderSeated(cEntity* soldier, cEntity* unit)
-{
-    cMountPoint* seats = FindEntityComponent<cMountPoint>(unit);
-    for (int32_t i = 0; seats != nullptr && i < seats->GetMountedCount(); ++i)
-        if (seats->GetMountedRecord(i)->GetSoldierRef().Get() == soldier)
-            return true;
-    return false;
-}
-} // namespace
-
 int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team)
 {
     cBaseHolder* holder = cBaseHolder::GetCurrent();
@@ -901,7 +876,8 @@ int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team)
     for (int32_t i = 0; i < info.GetArmyCount(); ++i)
     {
         const cQVClientInfo::cUnit* bought = info.GetArmyUnit(i);
-        cEntity* unit = MakeBoughtUnit(holder->GetBase(bought->GetBase()), team, bought->GetLevel());
+        cEntityBase* base = holder->GetBase(bought->GetBase());
+        cEntity* unit = base != nullptr ? MakeArmyUnit(*base, team, bought->GetLevel()) : nullptr;
         if (unit == nullptr)
             continue;
         ++made;
@@ -910,13 +886,13 @@ int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team)
         for (int32_t r = 0; r < bought->GetMountedCount(); ++r)
         {
             cEntityBase* riderBase = holder->GetBase(bought->GetMounted(r)->GetBase());
-            cEntity* rider = dynamic_cast<cActorEntityBase*>(riderBase) != nullptr ? MakeBoughtUnit(riderBase, team, 0) : nullptr;
+            cEntity* rider = dynamic_cast<cActorEntityBase*>(riderBase) != nullptr ? MakeArmyUnit(*riderBase, team, 0) : nullptr;
             if (rider == nullptr)
                 continue;
             ++made;
             name(rider);
             OrderToMountAtOnce(*rider, *unit);
-            if (!BoughtRiderSeated(rider, unit))
+            if (!IsSeatedInUnit(rider, unit))
                 army.Add(rider);
         }
         army.Add(unit);
