@@ -1330,4 +1330,57 @@ TEST_F(GameSetupPhasesTest, TheArmyScreensBoxJoinsLinesAndShowsItsEndAfterEveryL
     EXPECT_EQ(Messages("Management"), "#c0,255,0#<Ann> hello\r\n<Bob> hi\r\n<Cy> third");
     EXPECT_EQ(Count(Messages("GameSetupDialog"), "<Cy> third"), 1u);
 }
+// The army screen's chat in a hosted game: a line for the own side only carries its tag, the next within a
+// second stays in the field, and a line for everybody carries none.
+class HostedArmyChatTest : public HostedSetupTest
+{
+protected:
+    void SetUp() override
+    {
+        HostedSetupTest::SetUp();
+        const std::string from = "[Management]\n{\n}\n";
+        const size_t at = m_Layout.find(from);
+        ASSERT_NE(at, std::string::npos);
+        m_Layout.replace(at, from.size(),
+                         Screen("Management", Widget("Messages", "LongText", "TwoDArea = 0, 100, 500, 200\n") +
+                                                  Widget("MessageInput", "EditField") +
+                                                  Widget("MessagesToAll", "RadioButton", "TwoDArea = 0, 0, 10, 10\nGroup = 1\n") +
+                                                  Widget("MessagesToTeamMates", "RadioButton", "TwoDArea = 0, 20, 10, 10\nGroup = 1\n")));
+    }
+};
+
+TEST_F(HostedArmyChatTest, ALineGoesToTheOwnSideOrToEverybodyAndTheNextWaitsASecond)
+{
+    Start();
+    SetWidgetText("StartServerDialog", "GameName", cString("Duel night"));
+    SetWidgetText("StartServerDialog", "Password", cString("pw"));
+    WriteProfileText(ProfileKeys::kUserName, cString("Ann"));
+    ASSERT_TRUE(Object<cStartServerDialog>("StartServerDialog").StartHosting());
+    ASSERT_TRUE(RunUntil([&] { return Row(1) == "Ann"; }));
+    auto& army = Object<cManagementDialog>("Management");
+    auto messages = [] { return Text(GetWidgetText("Management", "Messages")); };
+    auto input = [] { return Text(GetWidgetText("Management", "MessageInput")); };
+
+    army.TakeChatRecipients(true, false);
+    SetWidgetText("Management", "MessageInput", cString("to my side"));
+    army.OnChatEntered();
+    EXPECT_EQ(input(), "");
+    SetWidgetText("Management", "MessageInput", cString("again"));
+    army.OnChatEntered();
+    EXPECT_EQ(input(), "again");
+    const std::string own = Text(cMultiplayerManager::ComposeChatLine(cString("Ann"), 1, cString("to my side")));
+    ASSERT_TRUE(RunUntil([&] { return messages() == own; })) << messages();
+
+    ASSERT_TRUE(RunUntil([] { return cMultiplayerManager::GetInstance()->HasAnimTimePassed(); }));
+    army.TakeChatRecipients(false, true);
+    army.OnChatEntered();
+    EXPECT_EQ(input(), "");
+    const std::string all = Text(cMultiplayerManager::ComposeChatLine(cString("Ann"), 2, cString("again")));
+    ASSERT_TRUE(RunUntil([&] { return messages() == own + "\r\n" + all; })) << messages();
+    // An empty line sends nothing.
+    ASSERT_TRUE(RunUntil([] { return cMultiplayerManager::GetInstance()->HasAnimTimePassed(); }));
+    army.OnChatEntered();
+    RunUntil([] { return false; }, 300);
+    EXPECT_EQ(messages(), own + "\r\n" + all);
+}
 } // namespace
