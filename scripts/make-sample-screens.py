@@ -1098,26 +1098,29 @@ def write_setup_army_screens(data):
     layout = fill_top_level_section(layout, "ConquerMode", conquer_mode_screen())
     with open(path, "wb") as out:
         out.write(layout)
+    # The duel comes from the sample data beside this script, whatever folder the output goes to.
+    source_folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "levels", "multiplayer")
     folder = os.path.join(data, "levels", "multiplayer")
-    with open(os.path.join(folder, "Duel.level"), "rb") as source:
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(source_folder, "Duel.level"), "rb") as source:
         duel = source.read().decode("latin-1")
     for name, text in (("Hill.level", hill_level(duel)), ("Hill.desc", hill_description())):
         with open(os.path.join(folder, name), "wb") as out:
             out.write(text)
     for kind in ("maps", "res"):
-        with open(os.path.join(folder, "Duel." + kind), "rb") as source, open(os.path.join(folder, "Hill." + kind), "wb") as out:
+        with open(os.path.join(source_folder, "Duel." + kind), "rb") as source, open(os.path.join(folder, "Hill." + kind), "wb") as out:
             out.write(source.read())
     with open(os.path.join(folder, "Hill.tga"), "wb") as out:
         out.write(tga_file(hill_mini_map()))
     # The duel's players buy from pools of their side too.
-    with open(os.path.join(folder, "Duel.desc"), "rb") as source:
+    with open(os.path.join(source_folder, "Duel.desc"), "rb") as source:
         duel_desc = source.read().decode("latin-1")
     if "AvailableUnits]" not in duel_desc:
         pools = available_units_text({"Allied": [("Rifleman", 4), ("Truck", 1)], "Axis": [("Rifleman", 4), ("Truck", 1)]})
         at = duel_desc.rindex("}")
         duel_desc = duel_desc[:at] + pools + duel_desc[at:]
-        with open(os.path.join(folder, "Duel.desc"), "wb") as out:
-            out.write(duel_desc.encode("latin-1"))
+    with open(os.path.join(folder, "Duel.desc"), "wb") as out:
+        out.write(duel_desc.encode("latin-1"))
 
 
 def main():
