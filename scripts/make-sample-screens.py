@@ -1061,6 +1061,118 @@ def write_in_game_menus(data):
         out.write(text)
 
 
+# ---- The army set-up of a network game: the victory-condition chooser and the map "Hill" ----
+
+HILL_MP_POOLS = {"Allied": [("Medic", 1)], "Axis": [("Rifleman", 1)]}
+
+
+def conquer_mode_screen():
+    # A click beside the four choices closes the chooser: the background takes the whole screen.
+    lines = mp_widget("Background", "Image", (0, 0, 1024, 768), "Pos = 0, 0")
+    for n, text in enumerate(("Kill them all", "Conquer all", "Headquarters", "Time limit"), 1):
+        lines += mp_button("ConquerMode%d" % n, (412, 280 + 44 * (n - 1), 200, 36), text)
+    return lines
+
+
+def available_units_text(pools):
+    text = ""
+    for side in ("Axis", "Allied"):
+        text += "\t[%sAvailableUnits]\n\t{\n" % side
+        for unit, amount in pools[side]:
+            text += "\t\t[%s]\n\t\t{\n\t\t\tLevel1Amount = %d\n\t\t}\n" % (unit, amount)
+        text += "\t}\n"
+    return text
+
+
+def hill_level(duel):
+    # The duel's world, camera and start locations (teams 1, 2 allied in the south, 4, 5 axis in the north)
+    # on the sample terrain, without its units and script, and a headquarters a side.
+    blocks, current = [], []
+    for line in duel.replace("\r\n", "\n").split("\n"):
+        if line.startswith("[") and current:
+            blocks.append("\n".join(current))
+            current = []
+        current.append(line)
+    blocks.append("\n".join(current).rstrip("\n"))
+    kept = [b for b in blocks if b.startswith("[World") or '"Camera1"' in b or b.startswith("[: cStartLocation]")]
+    world = kept[0].replace('ShortMissionDescription = "Duel"', 'ShortMissionDescription = "Hill"')
+    world = world.replace('LevelScriptName = "levels\\multiplayer\\Duel.amx"', 'LevelScriptName = ""')
+    world = world.replace(
+        'LongMissionDescription = "A duel on the sample terrain: the allied teams 1 and 2 start in the south, the axis teams 4 and 5 in the north."',
+        'LongMissionDescription = "A hill on the sample terrain: the allied teams 1 and 2 hold the south, the axis teams 4 and 5 the north, each with a headquarters."')
+    hqs = []
+    for ref, name, team, pos in ((900, "hqAllied", 1, "64, 36, 5.84"), (901, "hqAxis", 4, "64, 104, 8.5")):
+        hqs.append("[: cHQ]\n{\n\t_RefID = %d\n\tStringID = \"%s\"\n\tEntityBaseName = HQ\n\tName = HQ\n"
+                   "\tOverrideModelName = \"\"\n\tActive = 1\n\tPos = %s\n\tRot = 0, 0, 0, 1\n\tScale = 1, 1, 1\n"
+                   "\tEditorHierarchyPath = \"\"\n\tTeam = %d\n\tRadius = 6\n\n\t[ComponentArray *]\n\t{\n\t}\n}"
+                   % (ref, name, pos, team))
+    return ("\n".join([world] + kept[1:] + hqs) + "\n").encode("latin-1")
+
+
+def hill_description():
+    return ('[Info]\n{\n\tName = "Hill"\n\tType = 1\n\tPlayers = 4\n\tTimeLimit = 1\n\tHQLimit = 1\n\tMP = 100\n'
+            + available_units_text(HILL_MP_POOLS) + "}\n").encode("latin-1")
+
+
+def hill_mini_map():
+    # The hill's ground: a green field, a brown rise in the middle and the two headquarters.
+    rows = []
+    for y in range(64):
+        row = []
+        for x in range(64):
+            rise = (x - 32) ** 2 + (y - 32) ** 2 < 14 ** 2
+            hq = abs(x - 32) < 3 and (abs(y - 18) < 3 or abs(y - 52) < 3)
+            row.append((220, 200, 60, 255) if hq else (130, 110, 70, 255) if rise else (70, 120 + (x + y * 3) % 20, 60, 255))
+        rows.append(row)
+    return rows
+
+
+def fill_top_level_section(layout, name, body):
+    # A widget may bear a screen's name ("ConquerMode" is also a button of the setup screen): the section at
+    # depth 0 is the screen.
+    head = ("[%s]\r\n{\r\n" % name).encode()
+    depth, at = 0, 0
+    while True:
+        line_end = layout.index(b"\n", at) + 1 if b"\n" in layout[at:] else len(layout)
+        line = layout[at:line_end]
+        if depth == 0 and layout[at:at + len(head)] == head:
+            return layout[:at] + fill_layout_section(layout[at:], name, body)
+        depth += line.startswith(b"{") - line.startswith(b"}")
+        at = line_end
+
+
+def write_setup_army_screens(data):
+    path = os.path.join(data, "inf", "vitrel", "vitrel.inf")
+    with open(path, "rb") as source:
+        layout = source.read()
+    layout = fill_top_level_section(layout, "ConquerMode", conquer_mode_screen())
+    with open(path, "wb") as out:
+        out.write(layout)
+    # The duel comes from the sample data beside this script, whatever folder the output goes to.
+    source_folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "levels", "multiplayer")
+    folder = os.path.join(data, "levels", "multiplayer")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(source_folder, "Duel.level"), "rb") as source:
+        duel = source.read().decode("latin-1")
+    for name, text in (("Hill.level", hill_level(duel)), ("Hill.desc", hill_description())):
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(text)
+    for kind in ("maps", "res"):
+        with open(os.path.join(source_folder, "Duel." + kind), "rb") as source, open(os.path.join(folder, "Hill." + kind), "wb") as out:
+            out.write(source.read())
+    with open(os.path.join(folder, "Hill.tga"), "wb") as out:
+        out.write(tga_file(hill_mini_map()))
+    # The duel's players buy from pools of their side too.
+    with open(os.path.join(source_folder, "Duel.desc"), "rb") as source:
+        duel_desc = source.read().decode("latin-1")
+    if "AvailableUnits]" not in duel_desc:
+        pools = available_units_text({"Allied": [("Rifleman", 4), ("Truck", 1)], "Axis": [("Rifleman", 4), ("Truck", 1)]})
+        at = duel_desc.rindex("}")
+        duel_desc = duel_desc[:at] + pools + duel_desc[at:]
+    with open(os.path.join(folder, "Duel.desc"), "wb") as out:
+        out.write(duel_desc.encode("latin-1"))
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(list(pictures().items()) + list(management_pictures().items())):
@@ -1076,6 +1188,7 @@ def main():
     write_option_screens(data)
     write_cut_scene_screens(data)
     write_in_game_menus(data)
+    write_setup_army_screens(data)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 // bounded and a child still running at the end is killed by its own id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,16 @@ public:
         Line("motion " + std::to_string(px + 1) + " " + std::to_string(py) + " 0 0", 1);
         Line("button left down " + std::to_string(px + 1) + " " + std::to_string(py), 1);
         Line("button left up " + std::to_string(px + 1) + " " + std::to_string(py), 2);
+    }
+    // A press held while the pointer moves to the other point, let go there.
+    void Drag(int x0, int y0, int x1, int y1)
+    {
+        const std::string from = std::to_string(x0 * 788 / 1024) + " " + std::to_string(y0 * 569 / 768);
+        const std::string to = std::to_string(x1 * 788 / 1024) + " " + std::to_string(y1 * 569 / 768);
+        Line("motion " + from + " 0 0", 2);
+        Line("button left down " + from, 8);
+        Line("motion " + to + " 0 0", 2);
+        Line("button left up " + to, 4);
     }
     void Type(const std::string& text)
     {
@@ -140,6 +151,80 @@ std::string JoinerReplay(const std::string& name, const std::string& password, b
     return replay.Text();
 }
 
+// The army set-up on the map Hill: the host picks it, waits for the joiner and freezes; each buys the one
+// unit of his side's pool on the army screen (the Allied a medic, the Axis a rifleman), is done there and
+// says he is ready; the host, who chose the time limit before freezing, starts.
+constexpr int kSetupArmyTries = 10;
+
+void BuyTheArmy(cScreensReplay& replay)
+{
+    replay.WaitScreen("Management");
+    replay.Pause(60);
+    replay.Drag(78, 161, 700, 620); // the pool's first unit, at its first level, into the army
+    replay.Pause(30);
+    replay.Click(911, 736); // the army screen's Done
+    replay.WaitScreen("GameSetupDialog");
+    replay.Pause(60);
+    replay.Click(720, 668); // ready
+}
+
+std::string HillHostReplay()
+{
+    cScreensReplay replay;
+    ToMultiplayerMenu(replay, "Ann");
+    replay.Click(512, 328);
+    replay.WaitScreen("StartServerDialog");
+    replay.Click(512, 274);
+    replay.Retype("Hill night");
+    replay.Click(512, 314);
+    replay.Retype("pw");
+    replay.Click(512, 378);
+    replay.WaitScreen("GameSetupDialog");
+    replay.Click(700, 146); // the map list's second row: the hill
+    // The victory condition is chosen while the setup is open: frozen, its button takes no click.
+    replay.Pause(60);
+    replay.Click(880, 402);
+    replay.WaitScreen("ConquerMode");
+    replay.Click(512, 430); // the time limit
+    replay.Pause(2400);
+    replay.Click(720, 618); // Freeze
+    replay.Pause(60);
+    replay.Click(900, 618); // SetupArmy
+    BuyTheArmy(replay);
+    // The joiner buys meanwhile; a start before he is ready is refused and tried again.
+    for (int i = 0; i < 6; ++i)
+    {
+        replay.Pause(300);
+        replay.Click(900, 718); // Start
+    }
+    return replay.Text();
+}
+
+std::string HillJoinerReplay()
+{
+    cScreensReplay replay;
+    ToMultiplayerMenu(replay, "Bob");
+    replay.Click(512, 378);
+    replay.WaitScreen("JoinGameDialog");
+    replay.WaitRows("JoinGameDialog", "GameList", 1);
+    replay.Click(300, 118);
+    replay.Click(840, 554);
+    replay.WaitScreen("PasswordDialog");
+    replay.Click(512, 364);
+    replay.Type("pw");
+    replay.Key("0x0d", "0x1c");
+    replay.WaitScreen("GameSetupDialog");
+    replay.Click(285, 132); // to the Axis
+    // SetupArmy shows once the host froze the setup; until then the click finds nothing.
+    for (int i = 0; i < kSetupArmyTries; ++i)
+    {
+        replay.Pause(300);
+        replay.Click(900, 618);
+    }
+    BuyTheArmy(replay);
+    return replay.Text();
+}
+
 struct tScreensPlayer
 {
     std::unique_ptr<Platform::TemporaryDirectory> folder = std::make_unique<Platform::TemporaryDirectory>();
@@ -172,7 +257,8 @@ protected:
         return std::string();
     }
 
-    tScreensPlayer& Start(const std::string& replay, int frames, const std::string& port)
+    tScreensPlayer& Start(const std::string& replay, int frames, const std::string& port,
+                          const std::vector<std::string>& more = {})
     {
         tScreensPlayer& player = m_Players.emplace_back();
         EXPECT_FALSE(player.folder->GetPath().empty());
@@ -184,6 +270,7 @@ protected:
         run.program = QV_PROGRAM;
         run.arguments = {"-window", "-gfx", "null", "-sound", "off", "-frames", std::to_string(frames),
                          "-report-screens", "-input-replay", "replay.txt", "-mp-port", port};
+        run.arguments.insert(run.arguments.end(), more.begin(), more.end());
         run.folder = player.folder->GetPath();
         run.outputFile = player.OutputFile();
         std::string failure;
@@ -257,3 +344,50 @@ TEST_F(QvMultiplayerScreensProcess, AnnHostsWithAPasswordBobJoinsByTheListAndBot
     EXPECT_TRUE(Has(cy, "Qv: screen MessageWindow shown")) << cy.output;
     EXPECT_FALSE(Has(cy, "Qv: screen GameSetupDialog shown")) << cy.output;
 }
+
+// The sync points' lines of a run, "frame N checksum X" each.
+static std::vector<std::string> CheckLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    const std::string mark = "Qv: multiplayer frame ";
+    for (size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1))
+        lines.push_back(output.substr(at + mark.size(), output.find('\n', at) - at - mark.size()));
+    return lines;
+}
+
+TEST_F(QvMultiplayerScreensProcess, OnTheHillBothBuyTheirArmiesTheHostStartsAndBothPlayTheSameGameWithThem)
+{
+    const std::string port = FreePortPair();
+    ASSERT_FALSE(port.empty());
+    m_Players.reserve(2);
+    tScreensPlayer& host = Start(HillHostReplay(), 10000, port, {"-report-entity", "army1_1"});
+    ASSERT_TRUE(WaitForOutput(host, "Qv: multiplayer hosting on port " + port, kHostStartMs))
+        << WorkFolderTest::ReadBytes(host.OutputFile());
+    tScreensPlayer& bob = Start(HillJoinerReplay(), 9000, port, {"-report-entity", "army4_1"});
+    WaitFor(bob);
+    WaitFor(host);
+
+    for (tScreensPlayer* player : {&host, &bob})
+    {
+        EXPECT_TRUE(Has(*player, "Qv: screen Management shown")) << player->output;
+        EXPECT_TRUE(Has(*player, "Qv: multiplayer game started: 2 players")) << player->output;
+        EXPECT_TRUE(Has(*player, "Qv: multiplayer team 1 bought: Medic")) << player->output;
+        EXPECT_TRUE(Has(*player, "Qv: multiplayer team 4 bought: Rifleman")) << player->output;
+    }
+    EXPECT_EQ(host.exitCode, 0) << host.output;
+    EXPECT_EQ(bob.exitCode, 0) << bob.output;
+    // One start: the setup's Start is gone once the game began.
+    const std::string started = "Qv: multiplayer game started";
+    EXPECT_EQ(host.output.find(started), host.output.rfind(started)) << host.output;
+    EXPECT_TRUE(Has(host, "Qv: entity army1_1 at ")) << host.output;
+    EXPECT_FALSE(Has(host, "Qv: entity army1_1 is not in the world")) << host.output;
+    EXPECT_TRUE(Has(bob, "Qv: entity army4_1 at ")) << bob.output;
+    // Every sync point both reached says the same.
+    const std::vector<std::string> hostChecks = CheckLines(host.output);
+    const std::vector<std::string> bobChecks = CheckLines(bob.output);
+    const size_t common = std::min(hostChecks.size(), bobChecks.size());
+    ASSERT_GT(common, 0u) << host.output << bob.output;
+    for (size_t i = 0; i < common; ++i)
+        EXPECT_EQ(hostChecks[i], bobChecks[i]) << i;
+}
+

@@ -23,6 +23,7 @@
 #include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/SupportParameters.h"
 #include "Source/Game/Missions/Reinforcements.h"
+#include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/Game/Multiplayer/Orders.h"
@@ -516,3 +517,54 @@ TEST_F(SampleMultiplayer, APeerCallsOnlyItsOwnTeamsSupportAndOnlyItsOwnUnitsHaul
         EXPECT_EQ(after != nullptr && after != before, haul.posted) << haul.what;
     }
 }
+
+// The army a player bought on the screens, as his record carries it, is made for his team: every unit at its
+// level with its riders aboard; a template the game lacks makes nothing.
+TEST_F(SampleMultiplayer, ABoughtArmyIsMadeForItsTeamWithItsRidersAboard)
+{
+    constexpr int32_t kBuyer = 6;
+    const size_t before = TeamEntities(kBuyer).size();
+    cQVClientInfo record;
+    auto buy = [&](const char* base, int32_t level, int32_t riders) {
+        auto* unit = new cQVClientInfo::cUnit;
+        unit->SetBase(cString(base));
+        unit->SetLevel(level);
+        for (int32_t r = 0; r < riders; ++r)
+        {
+            auto* rider = new cQVClientInfo::cUnit;
+            rider->SetBase(cString("Crewman"));
+            unit->InsertMounted(rider, -1);
+        }
+        record.InsertArmyUnit(unit, -1);
+    };
+    buy("Truck", 1, 2);
+    buy("Rifleman", 0, 0);
+    buy("NoSuchUnit", 0, 1);
+    buy("Rifleman", 0, 0);
+    EXPECT_EQ(PlaceBoughtArmy(record, kBuyer), 5);
+    const std::vector<cQVEntity*> made = TeamEntities(kBuyer);
+    ASSERT_EQ(made.size(), before + 5);
+    int32_t trucks = 0, riflemen = 0, aboard = 0;
+    for (cQVEntity* entity : made)
+    {
+        if (auto* truck = dynamic_cast<cVehicle*>(entity))
+        {
+            ++trucks;
+            EXPECT_EQ(truck->GetLevel(), 1);
+        }
+        else if (auto* soldier = dynamic_cast<cSoldier*>(entity))
+        {
+            const bool seated = soldier->GetMount().Get() != nullptr;
+            aboard += seated;
+            riflemen += !seated;
+        }
+    }
+    EXPECT_EQ(trucks, 1);
+    EXPECT_EQ(aboard, 2);
+    EXPECT_EQ(riflemen, 2);
+    // Named in the record's order, riders after their unit, the same on every machine.
+    ASSERT_NE(World()->GetRegistry()->FindByStringID(cString("army6_1")), nullptr);
+    EXPECT_NE(dynamic_cast<cVehicle*>(World()->GetRegistry()->FindByStringID(cString("army6_1"))), nullptr);
+    EXPECT_NE(dynamic_cast<cSoldier*>(World()->GetRegistry()->FindByStringID(cString("army6_5"))), nullptr);
+}
+

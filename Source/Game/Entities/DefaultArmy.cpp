@@ -56,31 +56,11 @@ int32_t AmountOf(cInfSection& section, const char* key, const cString& templateN
     return int32_t(std::trunc(number));
 }
 
-cEntity* MakeUnit(cEntityBase& base, int32_t team, int32_t level)
-{
-    auto* unit = dynamic_cast<cQVEntity*>(base.CreateEntity(true));
-    if (unit == nullptr)
-        return nullptr;
-    unit->SetTeam(team);
-    if (auto* vehicle = dynamic_cast<cVehicle*>(unit); vehicle != nullptr && level > 0)
-        vehicle->SetLevel(level);
-    return unit;
-}
-
-bool IsSeatedIn(cEntity* soldier, cEntity* carrier)
-{
-    cMountPoint* seats = carrier != nullptr ? FindEntityComponent<cMountPoint>(carrier) : nullptr;
-    for (int32_t i = 0; seats != nullptr && i < seats->GetMountedCount(); ++i)
-        if (seats->GetMountedRecord(i)->GetSoldierRef().Get() == soldier)
-            return true;
-    return false;
-}
-
 // Whether the soldier sits in the unit once ordered in.
 bool OrderIntoSeat(cEntity* soldier, cEntity* unit)
 {
     OrderToMountAtOnce(*soldier, *unit);
-    return IsSeatedIn(soldier, unit);
+    return IsSeatedInUnit(soldier, unit);
 }
 
 // The instance's crew, each "Mounted" entry one soldier of that template, ordered into his seat at once.
@@ -105,7 +85,7 @@ int32_t MakeCrew(cInfSection& instance, cEntity* unit, int32_t team, tArray<cEnt
         cEntityBase* base = holder->GetBase(entry->GetValue(0).Text);
         if (dynamic_cast<cActorEntityBase*>(base) == nullptr)
             continue;
-        cEntity* soldier = MakeUnit(*base, team, 0);
+        cEntity* soldier = MakeArmyUnit(*base, team, 0);
         if (soldier == nullptr)
             continue;
         ++made;
@@ -135,7 +115,7 @@ int32_t MakeDefaultCrew(cEntity& unit, int32_t team, tArray<cEntity*>& army)
         return 0;
     int32_t seated = 0;
     for (int32_t i = 0; i < crew; ++i)
-        if (cEntity* soldier = MakeUnit(*base, team, 0))
+        if (cEntity* soldier = MakeArmyUnit(*base, team, 0))
         {
             if (OrderIntoSeat(soldier, &unit))
                 ++seated;
@@ -145,6 +125,26 @@ int32_t MakeDefaultCrew(cEntity& unit, int32_t team, tArray<cEntity*>& army)
     return seated;
 }
 } // namespace
+
+cEntity* MakeArmyUnit(cEntityBase& base, int32_t team, int32_t level)
+{
+    auto* unit = dynamic_cast<cQVEntity*>(base.CreateEntity(true));
+    if (unit == nullptr)
+        return nullptr;
+    unit->SetTeam(team);
+    if (auto* vehicle = dynamic_cast<cVehicle*>(unit); vehicle != nullptr && level > 0)
+        vehicle->SetLevel(level);
+    return unit;
+}
+
+bool IsSeatedInUnit(cEntity* soldier, cEntity* carrier)
+{
+    cMountPoint* seats = carrier != nullptr ? FindEntityComponent<cMountPoint>(carrier) : nullptr;
+    for (int32_t i = 0; seats != nullptr && i < seats->GetMountedCount(); ++i)
+        if (seats->GetMountedRecord(i)->GetSoldierRef().Get() == soldier)
+            return true;
+    return false;
+}
 
 void OrderToMountAtOnce(cEntity& soldier, cEntity& unit)
 {
@@ -209,7 +209,7 @@ int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team)
         const int32_t levels = dynamic_cast<cVehicleBase*>(base) != nullptr ? 3 : 1;
         for (int32_t level = 0; base != nullptr && level < levels; ++level)
             for (int32_t n = AmountOf(*kind, kAmountKeys[level], kind->Name, name); n > 0; --n)
-                if (cEntity* unit = MakeUnit(*base, team, level))
+                if (cEntity* unit = MakeArmyUnit(*base, team, level))
                 {
                     seated += MakeDefaultCrew(*unit, team, army);
                     army.Add(unit);
@@ -229,7 +229,7 @@ int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team)
                                                            "\" has the Level " + std::to_string(value) +
                                                            ", not 1 to 3; it comes at level 1");
             }
-            cEntity* unit = base != nullptr ? MakeUnit(*base, team, level) : nullptr;
+            cEntity* unit = base != nullptr ? MakeArmyUnit(*base, team, level) : nullptr;
             // The crew is seated before the army is placed: a carrier with a hero aboard takes the hero's
             // start locations.
             seated += MakeCrew(*instance, unit, team, army);

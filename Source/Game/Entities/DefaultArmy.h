@@ -9,6 +9,14 @@
 
 class cEntity;
 
+class cEntityBase;
+
+// A unit of the template for the team, a vehicle at the level given (0 the first); null for a template that
+// makes no game entity.
+cEntity* MakeArmyUnit(cEntityBase& base, int32_t team, int32_t level);
+// Whether the soldier sits in one of the carrier's seats.
+bool IsSeatedInUnit(cEntity* soldier, cEntity* carrier);
+
 // Orders the soldier into a seat of the unit at once (the crews' order), seen or hidden as the unit is.
 void OrderToMountAtOnce(cEntity& soldier, cEntity& unit);
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include <string>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/World/WorldRegistry.h"
@@ -23,9 +24,11 @@
 #include "Platform/System/Thread.h"
 #include "Platform/Ui/Desktop.h"
 #include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/StartLocation.h"
 #include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
@@ -876,6 +879,47 @@ void cMultiplayerManager::StopResultListener()
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cMultiplayerManager::OnGameResult>());
 }
 
+int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team)
+{
+    cBaseHolder* holder = cBaseHolder::GetCurrent();
+    if (holder == nullptr)
+        return 0;
+    tArray<cEntity*> army(1);
+    int32_t made = 0;
+    // Named alike on every machine, so a run can follow a bought unit ("army<team>_<n>", riders counted).
+    auto name = [&](cEntity* entity) {
+        cString id;
+        id.Format("army%d_%d", int(team), int(made));
+        entity->SetStringID(id);
+    };
+    for (int32_t i = 0; i < info.GetArmyCount(); ++i)
+    {
+        const cQVClientInfo::cUnit* bought = info.GetArmyUnit(i);
+        cEntityBase* base = holder->GetBase(bought->GetBase());
+        cEntity* unit = base != nullptr ? MakeArmyUnit(*base, team, bought->GetLevel()) : nullptr;
+        if (unit == nullptr)
+            continue;
+        ++made;
+        name(unit);
+        // The riders sit in before the army is placed, so the unit takes its place with them aboard.
+        for (int32_t r = 0; r < bought->GetMountedCount(); ++r)
+        {
+            cEntityBase* riderBase = holder->GetBase(bought->GetMounted(r)->GetBase());
+            cEntity* rider = dynamic_cast<cActorEntityBase*>(riderBase) != nullptr ? MakeArmyUnit(*riderBase, team, 0) : nullptr;
+            if (rider == nullptr)
+                continue;
+            ++made;
+            name(rider);
+            OrderToMountAtOnce(*rider, *unit);
+            if (!IsSeatedInUnit(rider, unit))
+                army.Add(rider);
+        }
+        army.Add(unit);
+    }
+    cStartLocation::PlaceEntities(army);
+    return made;
+}
+
 void cMultiplayerManager::OnGameStarted(void*, int32_t)
 {
     SetMultiLogState(kLogStateAlways);
@@ -964,13 +1008,26 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
             rules->SetMultiSupplyLimit(supply);
     }
 
-    // The armies, player by player in name order, so every machine numbers the units alike.
+    // The armies, player by player in name order, so every machine numbers the units alike: the ones the
+    // players bought on the screens, the map's default units in the unattended run.
+    const bool bought = GetMultiplayerScreens().IsInteractive();
     for (size_t i = 0; i < players.size(); ++i)
     {
         if (teams[i] < 0)
             continue;
         cPlayerRecord* record = m_TeamRecords[teams[i]];
-        const int32_t made = PlaceDefaultArmy(levelPath, teams[i]);
+        const cQVClientInfo* army = nullptr;
+        for (const auto& info : infos)
+            if (info->GetId() == players[i].Id)
+                army = info.get();
+        const int32_t made = !bought ? PlaceDefaultArmy(levelPath, teams[i]) : army != nullptr ? PlaceBoughtArmy(*army, teams[i]) : 0;
+        if (bought && army != nullptr)
+        {
+            std::string units;
+            for (int32_t u = 0; u < army->GetArmyCount(); ++u)
+                units += std::string(u > 0 ? ", " : "") + army->GetArmyUnit(u)->GetBase().GetText();
+            QV_PRINT_LINE("Qv: multiplayer team %d bought: %s\n", int(teams[i]), units.c_str());
+        }
         if (record != nullptr)
         {
             record->UnitCount += made;

@@ -304,6 +304,8 @@ public:
     const cString& GetSelectedMap() const { return m_SelectedMap; }
     cFrameSyncCheck& GetSyncCheck() { return *m_Sync; }
     bool HasSetupFrozen() const { return m_Frozen; }
+    // The host's unfreezing: the next state says so.
+    void SetSetupFrozen(bool frozen) { m_Frozen = frozen; }
     const cString& GetAnnouncement() const { return m_Announcement; }
     // The session's game name and the address text (the host's own, or the one joined).
     const cString& GetSessionGameName() const { return m_GameText; }
@@ -368,6 +370,10 @@ private:
     static constexpr size_t kCheckedWorldsKept = 16;
     std::deque<std::pair<int32_t, std::string>> m_CheckedWorlds;
 };
+
+// Makes the player's bought army (its record's units, each with its riders seated) for the team and places
+// it on the level's start locations; the count of units made, riders included. Unknown templates make none.
+int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team);
 
 // Makes the manager the game's multiplayer manager, with the unattended run's options.
 void InstallMultiplayerManager(const tMultiplayerRunOptions& run);

@@ -23,6 +23,7 @@
 #include "Source/UI/Dialog/DummyMovie.h"
 #include "Source/UI/Dialog/Epilogue.h"
 #include "Source/UI/Dialog/GameOptionsMenu.h"
+#include "Source/UI/Dialog/GameSetup/ConquerModeScreen.h"
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
 #include "Source/UI/Dialog/GraphicsOptionsMenu.h"
 #include "Source/UI/Dialog/HintsDialog.h"
@@ -205,6 +206,8 @@ cScreenRegistry::cScreenRegistry()
             dialog = new cConnectionStatusScreen(screen);
         else if (std::strcmp(name, "GameSetupDialog") == 0)
             dialog = new cGameSetupDialog(screen);
+        else if (std::strcmp(name, "ConquerMode") == 0)
+            dialog = new cConquerModeScreen(screen);
         else if (std::strcmp(name, "GraphicsOptionsMenu") == 0)
             dialog = new cGraphicsOptionsMenu(screen);
         else if (std::strcmp(name, "SoundOptionsMenu") == 0)

@@ -14,6 +14,7 @@
 #include "Source/UI/Dialog/Dialog.h"
 
 class cMsgState;
+class cRoutedMessage;
 class cNationalityTable;
 class cQVClientInfo;
 
@@ -68,6 +69,55 @@ cString SideDisplayText(int32_t side);
 cString VictoryConditionText(int32_t mode, int32_t hqLimit, int32_t timeLimit);
 // The flag's picture name: the item's "Flag" up to its last "." and a ".".
 cString FlagPictureName(const cString& flag);
+
+// Freezing: the first refusal of the host's freeze ("" when it may freeze), from the selected map (null:
+// none) and the sides of the session's players. Sides outside 0-1 count to the total only.
+cString FreezeRefusal(const tMultiplayerMapEntry* map, const std::vector<int32_t>& sides);
+// "WxH" of the map's size, empty when the size's product is 0.
+cString MapSizeText(const tMultiplayerMapEntry& map);
+// The common mission points a new map leaves: its own when it fixes them, else the typed ones under its maximum.
+int32_t TakenOverMissionPoints(const tMultiplayerMapEntry& map, int32_t typed);
+// The action buttons for the player's state.
+struct tSetupButtons
+{
+    bool Freeze = false;
+    bool Defrost = false;
+    bool SetupArmy = false;
+    bool Done = false;
+    bool Cancel = false;
+};
+tSetupButtons SetupActionButtons(bool host, bool frozen, bool ready, bool armyEmpty);
+
+// Mission points: a player's budget, his side's share of the common points (mates 0 taken as 1) plus his
+// extra points, saturated at 32 bits.
+int32_t OwnMissionPointBudget(int32_t missionPoints, int32_t sideMates, int32_t extraMP);
+// One row of the setup as the limit sees it.
+struct tExtraPointsRow
+{
+    cString Name;
+    int32_t Points = 0;
+    bool Axis = false;
+};
+// Holds each side's common plus extra points at or below the limit: the common points first, then the
+// side's extras taken back from its last row up, the edited row (-1: none) last. Answers the common points.
+int32_t LimitExtraMissionPoints(int32_t limit, int32_t missionPoints, std::vector<tExtraPointsRow>& rows,
+                                int32_t changedRow);
+// A stepped option: below 0 to the highest, above it to 0.
+int32_t StepWrapped(int32_t value, int32_t count, int32_t step);
+// The tab widgets' visibility.
+struct tOptionTabView
+{
+    bool MapList = false;
+    bool Support = false;       // "Artillery", "AirStrike", "Recon"
+    bool MissionPoints = false; // and its text
+    bool GameSpeed = false;     // and its text
+    bool ConquerMode = false;
+    bool ConquerModePull = false;
+    bool PauseSpeedMode = false;
+    bool TypeOneOptions = false; // reinforcements, supply, headquarters capture
+};
+tOptionTabView OptionTabView(bool basic, int32_t shownMapType, int32_t selectedMapType, bool host);
+inline constexpr uint32_t kChosenTabCaption = 0xFFFFFFC0u;
 
 // The nationality the record may keep or take, stepping through the table from its own: of its side's race
 // and held by no other player (by name). None: the side's default item. An empty table keeps it.
@@ -154,7 +204,11 @@ public:
     void OnDefrost();
     void OnStart();
     void OnBack();
+    void OnLeaveConfirmed(cRoutedMessage* message);
+    void OnLeaveDeclined(cRoutedMessage* message);
     void OnSetupArmy();
+    void UpdateOwnMissionPoints();
+    void EnforceMissionPointLimit(int32_t changedRow);
     bool IsReadyWarningShown() const { return m_ReadyWarningShown; }
     // The rows as last shown: "name side nationality[ ready]" each, for a run's log.
     const cString& GetRowsText() const { return m_RowsText; }
@@ -175,12 +229,17 @@ private:
     void StepOption(int32_t value, int32_t count, uint32_t step, void (cGameSetupDialog::*setter)(int32_t));
     void ApplyOptionTab();
     static int32_t SessionRole();
+    void TakeOverMap(int32_t selected);
+    void PublishOwnReset();
 
     bool m_Frozen = false;
     int32_t m_ShownMapIndex = -1;
     int32_t m_ConquerMode = 2;
     bool m_ReadyWarningShown = false;
     bool m_BasicShown = true;
+    // The tab captions' own colours, which the tab not chosen keeps.
+    uint32_t m_TabCaptionColors[2] = {};
+    bool m_TabCaptionColorsKept = false;
     std::vector<tMultiplayerMapEntry> m_MapEntries;
     cString m_RowsText;
 };

@@ -7,6 +7,7 @@
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
 #include "Source/UI/Dialog/JoinGame.h"
 #include "Source/UI/Dialog/MainMenu.h"
+#include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 
 namespace
@@ -37,11 +38,14 @@ void cMultiplayerScreens::DescribeSelectedMap(cString& name, cString& typeText) 
     typeText = map != nullptr ? cString(MapTypeText(map->Type)) : cString();
 }
 
-void cMultiplayerScreens::OnPlayersChanged(cMultiplayerManager&)
+void cMultiplayerScreens::OnPlayersChanged(cMultiplayerManager& manager)
 {
     cGameSetupDialog* setup = SetupScreen();
     if (setup == nullptr)
         return;
+    // A player left the frozen setup: the host's manager opened it again.
+    if (manager.GetSessionState() == cMultiplayerManager::kHosting && !manager.HasSetupFrozen() && setup->GetFrozen())
+        setup->SetFrozen(false);
     setup->RefreshPlayers();
     std::printf("Qv: setup players: %s\n", setup->GetRowsText().GetText());
     std::fflush(stdout);
@@ -59,6 +63,8 @@ void cMultiplayerScreens::OnChatLine(const cString& line)
     std::fflush(stdout);
     if (cGameSetupDialog* setup = SetupScreen())
         setup->AddMessage(line);
+    if (auto* army = RegistryScreen<cManagementDialog>("Management"))
+        army->AddMessage(line);
 }
 
 void cMultiplayerScreens::OnGameAnnounced(const cString& line)

@@ -17,10 +17,6 @@ constexpr const char* kReinforcementTexts[] = {"#iGAMESETUP_REINF_LOW#", "#iGAME
 constexpr const char* kSupplyTexts[] = {"0 %", "50 %", "100 %"};
 constexpr const char* kCaptureTexts[] = {"#iGAMESETUP_CAPTUREHQ_ALL#", "#iGAMESETUP_CAPTUREHQ_INFANTRY#"};
 
-constexpr const char* kBasicWidgets[] = {"MapList", "MapListScrollBar", "ConquerMode", "ConquerModePull", "MissionPoints"};
-constexpr const char* kAdvancedWidgets[] = {"Artillery", "AirStrike", "Recon", "GameSpeed", "PauseSpeedMode",
-                                            "ReinforcementLevel", "SupplyLimit", "CaptureHQ"};
-
 tMultiplayerSetup& SessionSetup()
 {
     return cMultiplayerManager::GetInstance()->GetSetup();
@@ -203,31 +199,6 @@ void cGameSetupDialog::ApplyState(const cMsgState& state)
     SetFrozen(state.GetFrozen());
 }
 
-void cGameSetupDialog::ShowBasicOptions()
-{
-    m_BasicShown = true;
-    ApplyOptionTab();
-}
-
-void cGameSetupDialog::ShowAdvancedOptions()
-{
-    m_BasicShown = false;
-    ApplyOptionTab();
-}
-
-void cGameSetupDialog::ApplyOptionTab()
-{
-    // The widgets follow the tab while the screen shows; it shows with the tab chosen last.
-    if (!IsShown())
-        return;
-    for (const char* widget : kBasicWidgets)
-        if (cVitrelWidget* found = FindWidget(widget); found != nullptr && found->IsVisible() != m_BasicShown)
-            found->Show(m_BasicShown);
-    for (const char* widget : kAdvancedWidgets)
-        if (cVitrelWidget* found = FindWidget(widget); found != nullptr && found->IsVisible() == m_BasicShown)
-            found->Show(!m_BasicShown);
-}
-
 void cGameSetupDialog::SendStateIfHosting()
 {
     cMultiplayerManager* manager = cMultiplayerManager::FindInstance();
@@ -241,45 +212,4 @@ void cGameSetupDialog::SendStateIfHosting()
     setup.MissionPoints = GetMissionPoints();
     setup.GameSpeed = GetGameSpeed();
     manager->SendSetupState();
-}
-
-void cGameSetupDialog::OnOptionChanged()
-{
-    SendStateIfHosting();
-}
-
-void cGameSetupDialog::OnConquerModePull()
-{
-    if (SessionRole() == cMultiplayerManager::kHosting && GetSelectedMap() != nullptr)
-        ShowScreen("ConquerMode");
-}
-
-void cGameSetupDialog::StepOption(int32_t value, int32_t count, uint32_t step, void (cGameSetupDialog::*setter)(int32_t))
-{
-    if (SessionRole() != cMultiplayerManager::kHosting || m_Frozen)
-        return;
-    const int32_t delta = int32_t(step);
-    const int32_t next = ((value + delta) % count + count) % count;
-    (this->*setter)(next);
-    SendStateIfHosting();
-}
-
-void cGameSetupDialog::StepPauseSpeedMode(uint32_t step)
-{
-    StepOption(SessionSetup().PauseSpeedMode, 3, step, &cGameSetupDialog::SetPauseSpeedMode);
-}
-
-void cGameSetupDialog::StepReinforcementLevel(uint32_t step)
-{
-    StepOption(SessionSetup().ReinforcementLevel, 4, step, &cGameSetupDialog::SetReinforcementLevel);
-}
-
-void cGameSetupDialog::StepSupplyLimit(uint32_t step)
-{
-    StepOption(SessionSetup().SupplyLimit, 3, step, &cGameSetupDialog::SetSupplyLimit);
-}
-
-void cGameSetupDialog::StepCaptureHQ(uint32_t step)
-{
-    StepOption(SessionSetup().CaptureHQ, 2, step, &cGameSetupDialog::SetCaptureHQ);
 }

@@ -370,15 +370,3 @@ void cGameSetupDialog::OnChatEntered()
     manager->SendChatLine(text, side);
     SetWidgetText(screen, "MessageInput", cString());
 }
-
-void cGameSetupDialog::OnExtraMissionPointsEdited(uint32_t row)
-{
-    cMultiplayerManager* manager = cMultiplayerManager::FindInstance();
-    if (manager == nullptr || manager->GetSessionState() != cMultiplayerManager::kHosting || m_Frozen)
-        return;
-    const char* screen = GetScreenName().GetText();
-    const cString name = GetWidgetText(screen, RowWidget("PlayerName", int32_t(row) + 1).GetText());
-    if (name.IsEmpty())
-        return;
-    manager->SendExtraMP(name, ParseMissionPoints(GetWidgetText(screen, RowWidget("PlayerExtraMissionPoints", int32_t(row) + 1).GetText())));
-}

@@ -148,6 +148,8 @@ cManagementDialog::cManagementDialog(const cString& name) : cDialog(name)
         AddScreenHandler<&cManagementDialog::OnMiddlePress>(VitrelButtonEvent(kVitrelMousePressed, kManagementMiddleButton));
         AddScreenHandler<&cManagementDialog::OnMiddleRelease>(VitrelButtonEvent(kVitrelMouseReleased, kManagementMiddleButton));
         AddScreenHandler<&cManagementDialog::OnDoubleClick>(kManagementDoubleClicked);
+        if (screen->FindWidget(cString("MessageInput")) != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnChatEntered>("MessageInput", kDialogValueChanged);
         if (screen->FindWidget(cString("Clear")) != nullptr)
             AddWidgetHandler<&cManagementDialog::OnClear>("Clear", kDialogLeftPressed);
         if (screen->FindWidget(cString("Default")) != nullptr)
@@ -367,7 +369,7 @@ void cManagementDialog::OnActivate()
         ShowWidget("Done", true);
         ShowWidget("Cancel", true);
         // The multiplayer side comes with the player's client information; without a session: undefined.
-        m_Side = kSideUndefined;
+        m_Side = MultiplayerSide();
     }
     SetImagePicture("Background", cString(GetSideName(m_Side)));
     m_CurrentMP = m_InitialMP;

@@ -105,6 +105,10 @@ public:
     void OnStart();
     void OnBack();
     void CloseForSetup();
+    // The chat of a network game.
+    void OnChatEntered();
+    void AddMessage(const cString& line);
+    void TakeChatRecipients(bool toTeamMates, bool toAll);
     void OnFilter(uint32_t value);
     void OnPoolScroll();
     void OnArmyScroll();
@@ -275,6 +279,10 @@ private:
     void OrderIntoUnit(cEntity* soldier, cEntity* unit);
     void ShowMessage(const char* text);
     void HandOverSinglePlayer(bool dororizire);
+    // The army into the local player's record, which the session gives every peer.
+    void HandOverMultiplayer();
+    // The local player's side in the session, undefined without one.
+    static int32_t MultiplayerSide();
     void CleanUpAfterStart();
     void CopyChatRecipients();
     void KeepDrawListener();

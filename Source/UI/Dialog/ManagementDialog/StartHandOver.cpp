@@ -5,6 +5,7 @@
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Interface/VitrelCheckBox.h"
+#include "Libs/Net/MPApi.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/StartLocation.h"
@@ -14,6 +15,7 @@
 #include "Source/Game/Missions/KnownUnits.h"
 #include "Source/Game/Missions/Management.h"
 #include "Source/Game/Missions/SurvivorUnit.h"
+#include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
 
@@ -110,7 +112,7 @@ void cManagementDialog::OnStart()
         HandOverSinglePlayer(dororizire);
     else
     {
-        // The army travels in the player's client information, which this screen does not reach yet.
+        HandOverMultiplayer();
         CopyChatRecipients();
         ShowScreen("GameSetupDialog");
         if (cQVGame* game = cQVGame::FindInstance())
@@ -157,6 +159,42 @@ void cManagementDialog::HandOverSinglePlayer(bool dororizire)
         world->SetDefaultArmyPlaced(true);
     mode->SetMP(m_CurrentMP);
     mode->StartPlay();
+}
+
+int32_t cManagementDialog::MultiplayerSide()
+{
+    cMPApi* api = cMPApi::FindInstance();
+    cQVClientInfo own;
+    if (api == nullptr || !api->GetClientInfo(uint8_t(api->GetLocalClientId()), own))
+        return kSideUndefined;
+    return own.GetSide() == 0 || own.GetSide() == 1 ? own.GetSide() : kSideUndefined;
+}
+
+void cManagementDialog::HandOverMultiplayer()
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    auto* own = new cQVClientInfo;
+    api->GetClientInfo(uint8_t(api->GetLocalClientId()), *own);
+    own->ClearArmy();
+    for (cEntity* unit : GetArmy())
+    {
+        auto* bought = new cQVClientInfo::cUnit;
+        bought->SetBase(unit->GetEntityBaseName());
+        bought->SetLevel(StartLevelOf(unit));
+        if (cMountPoint* seats = FindEntityComponent<cMountPoint>(unit))
+            for (int32_t i = 0; i < seats->GetMountedCount(); ++i)
+                if (auto* seated = dynamic_cast<cEntity*>(seats->GetMountedRecord(i)->GetSoldierRef().Get()))
+                {
+                    auto* rider = new cQVClientInfo::cUnit;
+                    rider->SetBase(seated->GetEntityBaseName());
+                    bought->InsertMounted(rider, -1);
+                }
+        own->InsertArmyUnit(bought, -1);
+    }
+    api->SetLocalClientInfo(own);
+    own->Release();
 }
 
 void cManagementDialog::CleanUpAfterStart()

@@ -26,6 +26,8 @@
 #include "Libs/Interface/VitrelButton.h"
 #include "Libs/Interface/VitrelCheckBox.h"
 #include "Libs/Interface/VitrelListBox.h"
+#include "Libs/Interface/VitrelScrollBar.h"
+#include "Libs/Interface/tests/LockitFixture.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Runtime/WString.h"
 #include "Platform/Net/Sockets.h"
@@ -42,10 +44,13 @@
 #include "Libs/Net/NetworkMessage.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/UI/Dialog/ConnectionStatus.h"
+#include "Source/UI/Dialog/GameSetup/ConquerModeScreen.h"
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
 #include "Source/UI/Dialog/GameSetup/MultiplayerScreens.h"
 #include "Source/UI/Dialog/JoinGame.h"
 #include "Source/UI/Dialog/MPEvaluationDialog.h"
+#include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
+#include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/MultiplayerMenu.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
@@ -1232,5 +1237,396 @@ TEST_F(MPEvaluationScreenTest, ALostConnectionLeadsAPersonBackToTheMultiplayerMe
     EXPECT_TRUE(ScreenNamed("MultiplayerMenu")->IsActive());
     EXPECT_FALSE(ScreenNamed("MainMenu")->IsActive());
     EXPECT_TRUE(ScreenNamed("MainMenuBackground")->IsActive());
+}
+// Freezing and starting, the mission points and their limit, the victory-condition chooser and the army
+// screen's chat.
+TEST(GameSetupFreezeTest, TheFirstFailingCheckIsTheOneMessageAndOnlySidesZeroAndOneCount)
+{
+    tMultiplayerMapEntry four;
+    four.Players = 4;
+    const struct
+    {
+        const tMultiplayerMapEntry* map;
+        std::vector<int32_t> sides;
+        const char* message;
+    } cases[] = {
+        {nullptr, {0, 1}, "#c255,0,0##iGAMESETUP_MSG_NOMAP#"},
+        // Without a map nothing else is checked, however wrong the rest is.
+        {nullptr, {0, 0, 0, 0, 0}, "#c255,0,0##iGAMESETUP_MSG_NOMAP#"},
+        {&four, {0, 1, 0, 1, 0}, "#c255,0,0##iPLAYER_LIMIT#"},
+        {&four, {1}, "#c255,0,0##iGAMESETUP_MSG_ALONE#"},
+        {&four, {}, "#c255,0,0##iGAMESETUP_MSG_ALONE#"},
+        {&four, {0, 0}, "#c255,0,0##iGAMESETUP_MSG_ONESIDE#"},
+        // A side a peer sent outside 0-1 is a player of no side: counted in the total only.
+        {&four, {0, 7}, "#c255,0,0##iGAMESETUP_MSG_ALONE#"},
+        {&four, {0, 7, -1, 1, 5}, "#c255,0,0##iPLAYER_LIMIT#"},
+        {&four, {0, 0, 7, 0}, "#c255,0,0##iGAMESETUP_MSG_ONESIDE#"},
+        {&four, {0, 1}, ""},
+        {&four, {1, 0, 1, 0}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(FreezeRefusal(c.map, c.sides)), c.message) << c.sides.size() << (c.map != nullptr);
+}
+
+TEST(GameSetupFreezeTest, ANewMapsSizePointsAndButtonsFollowItsValues)
+{
+    const struct
+    {
+        int32_t x, y;
+        const char* text;
+    } sizes[] = {{0, 0, ""}, {64, 0, ""}, {64, 32, "64x32"}, {65536, 65536, "65536x65536"}, {-2, 3, "-2x3"}};
+    for (const auto& c : sizes)
+    {
+        tMultiplayerMapEntry map;
+        map.SizeX = c.x;
+        map.SizeY = c.y;
+        EXPECT_EQ(Text(MapSizeText(map)), c.text) << c.x << "x" << c.y;
+    }
+    const struct
+    {
+        int32_t mp, maxMP, typed, left;
+    } points[] = {{50, 300, 300, 50}, {50, 10, 7, 50}, {0, 200, 300, 200}, {0, 200, 150, 150}, {0, 200, 200, 200}};
+    for (const auto& c : points)
+    {
+        tMultiplayerMapEntry map;
+        map.MP = c.mp;
+        map.MaxMP = c.maxMP;
+        EXPECT_EQ(TakenOverMissionPoints(map, c.typed), c.left) << c.mp << " " << c.maxMP << " " << c.typed;
+    }
+    const struct
+    {
+        bool host, frozen, ready, armyEmpty;
+        tSetupButtons shown;
+    } buttons[] = {
+        {true, false, false, true, {true, false, false, false, false}},
+        {false, false, true, false, {false, false, false, false, false}},
+        {true, true, false, true, {false, true, true, false, false}},
+        {false, true, false, false, {false, false, true, true, false}},
+        {true, true, true, false, {false, true, false, false, true}},
+    };
+    for (const auto& c : buttons)
+    {
+        const tSetupButtons b = SetupActionButtons(c.host, c.frozen, c.ready, c.armyEmpty);
+        const std::string where = std::to_string(c.host) + std::to_string(c.frozen) + std::to_string(c.ready) +
+                                  std::to_string(c.armyEmpty);
+        EXPECT_EQ(b.Freeze, c.shown.Freeze) << where;
+        EXPECT_EQ(b.Defrost, c.shown.Defrost) << where;
+        EXPECT_EQ(b.SetupArmy, c.shown.SetupArmy) << where;
+        EXPECT_EQ(b.Done, c.shown.Done) << where;
+        EXPECT_EQ(b.Cancel, c.shown.Cancel) << where;
+    }
+}
+
+TEST(GameSetupPointsTest, EachSideStaysUnderTheLimitTakingFromItsLastRowsFirstAndTheEditedRowLast)
+{
+    const struct
+    {
+        const char* what;
+        int32_t limit, common;
+        std::vector<std::pair<bool, int32_t>> rows; // (axis, points)
+        int32_t changed;
+        int32_t commonLeft;
+        std::vector<int32_t> left;
+    } cases[] = {
+        {"nothing edited", 300, 100, {{true, 150}, {true, 80}}, -1, 100, {150, 50}},
+        {"first edited", 300, 100, {{true, 150}, {true, 80}}, 0, 100, {150, 50}},
+        {"the edited row gives last", 300, 100, {{true, 250}, {true, 20}}, 0, 100, {200, 0}},
+        {"the last row edited", 300, 100, {{true, 80}, {true, 150}}, 1, 100, {50, 150}},
+        {"common points over the limit", 300, 500, {{true, 0}, {false, 0}}, -1, 300, {0, 0}},
+        {"negative extras count as none", 300, 100, {{true, -40}, {false, -1}}, -1, 100, {0, 0}},
+        {"the fitting side is untouched", 300, 100, {{true, 150}, {false, 300}, {true, 50}, {false, 20}}, -1, 100,
+         {150, 200, 50, 0}},
+        {"the edited row of the other side", 300, 100, {{false, 250}, {true, 10}, {false, 100}}, 0, 100, {200, 10, 0}},
+        // Typed values beyond 32 bits' sums: held to the limit, no overflow.
+        {"huge extras", 300, INT32_MAX, {{true, INT32_MAX}, {true, INT32_MAX}}, 1, 300, {0, 0}},
+        {"negative common", 300, -50, {{true, 310}}, -1, 0, {300}},
+        {"a negative limit holds everything to 0", -5, 100, {{true, 10}}, 0, 0, {0}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<tExtraPointsRow> rows;
+        for (auto [axis, points] : c.rows)
+            rows.push_back({cString("p"), points, axis});
+        EXPECT_EQ(LimitExtraMissionPoints(c.limit, c.common, rows, c.changed), c.commonLeft) << c.what;
+        std::vector<int32_t> left;
+        for (const tExtraPointsRow& row : rows)
+            left.push_back(row.Points);
+        EXPECT_EQ(left, c.left) << c.what;
+    }
+}
+
+TEST(GameSetupPointsTest, BudgetsShareTheCommonPointsAndStepsWrap)
+{
+    const struct
+    {
+        int32_t common, mates, extra, budget;
+    } budgets[] = {{100, 3, 20, 53}, {100, 4, 0, 25}, {101, 4, 7, 32}, {100, 0, 0, 100}, {100, -2, 1, 101},
+                   {INT32_MAX, 1, INT32_MAX, INT32_MAX}, {INT32_MIN, 1, -5, INT32_MIN}};
+    for (const auto& c : budgets)
+        EXPECT_EQ(OwnMissionPointBudget(c.common, c.mates, c.extra), c.budget) << c.common << "/" << c.mates << "+" << c.extra;
+    const struct
+    {
+        int32_t value, count, step, next;
+    } steps[] = {{0, 3, -1, 2}, {1, 2, 1, 0}, {1, 4, 1, 2}, {2, 3, 1, 0}, {7, 3, 1, 0}, {-5, 3, 1, 2}, {3, 4, -1, 2}};
+    for (const auto& c : steps)
+        EXPECT_EQ(StepWrapped(c.value, c.count, c.step), c.next) << c.value << "+" << c.step << " of " << c.count;
+}
+
+TEST(GameSetupPointsTest, TheTabsShowTheirWidgetsAndTheFirstTypesOptionsOnlyOnItsMaps)
+{
+    const struct
+    {
+        bool basic;
+        int32_t shownType, selectedType;
+        bool host;
+        bool mapList, support, conquer, pull, typeOne;
+    } cases[] = {
+        {true, 1, 1, true, true, false, true, true, false},
+        {true, 1, 1, false, true, false, true, false, false},
+        {true, 0, 0, true, true, false, false, false, false},
+        {true, -1, -1, true, true, false, false, false, false},
+        {false, 1, 1, true, false, true, false, false, true},
+        {false, 0, 0, true, false, true, false, false, false},
+        {false, 2, 2, true, false, true, false, false, false},
+        {false, 1, -1, true, false, true, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        const tOptionTabView v = OptionTabView(c.basic, c.shownType, c.selectedType, c.host);
+        const std::string where = std::to_string(c.basic) + " " + std::to_string(c.shownType) + " " + std::to_string(c.host);
+        EXPECT_EQ(v.MapList, c.mapList) << where;
+        EXPECT_EQ(v.MissionPoints, c.basic) << where;
+        EXPECT_EQ(v.Support, c.support) << where;
+        EXPECT_EQ(v.GameSpeed, !c.basic) << where;
+        EXPECT_EQ(v.PauseSpeedMode, !c.basic) << where;
+        EXPECT_EQ(v.ConquerMode, c.conquer) << where;
+        EXPECT_EQ(v.ConquerModePull, c.pull) << where;
+        EXPECT_EQ(v.TypeOneOptions, c.typeOne) << where;
+    }
+}
+
+// The setup screen with the chooser's and the army screen's chat widgets.
+class GameSetupPhasesTest : public MultiplayerScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        MultiplayerScreensTest::SetUp();
+        Replace("[ConquerMode]\n{\n}\n",
+                Screen("ConquerMode", TextButtons({"ConquerMode1", "ConquerMode2", "ConquerMode3", "ConquerMode4"}) +
+                                          Widget("Background", "Image", "TwoDArea = 0, 0, 1024, 768\n")));
+        Replace("[Management]\n{\n}\n",
+                Screen("Management", Widget("Messages", "LongText", "TwoDArea = 0, 100, 500, 200\n") +
+                                         Widget("MessagesScrollBar", "ScrollBar", "TwoDArea = 0, 0, 10, 100\n") +
+                                         Widget("MessageInput", "EditField")));
+        Replace("[Basic]\n{\ntype = TextButton\n", "[Basic]\n{\ntype = TextButton\nColor = 255, 10, 20, 30\n");
+        Replace("[Advanced]\n{\ntype = TextButton\n", "[Advanced]\n{\ntype = TextButton\nColor = 255, 10, 20, 30\n");
+    }
+    void Replace(const std::string& from, const std::string& to)
+    {
+        const size_t at = m_Layout.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        m_Layout.replace(at, from.size(), to);
+    }
+    static std::string Messages(const char* screen) { return Text(GetWidgetText(screen, "Messages")); }
+    static size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(GameSetupPhasesTest, FreezingTwiceSaysSoOnceAndUnfreezingBringsThePlayerBackFromHisArmy)
+{
+    Start();
+    auto& setup = Object<cGameSetupDialog>("GameSetupDialog");
+    cDialog::ShowScreen("GameSetupDialog");
+    setup.SetFrozen(true);
+    setup.SetFrozen(true);
+    EXPECT_EQ(Count(Messages("GameSetupDialog"), "#c0,255,0##iGAMESETUP_MSG_LOCKED#"), 1u);
+    EXPECT_TRUE(setup.GetFrozen());
+
+    // The player is buying his army when the host unfreezes.
+    ScreenNamed("GameSetupDialog")->DeactivateScreen();
+    cDialog::ShowScreen("Management");
+    setup.SetFrozen(false);
+    EXPECT_FALSE(Shown("Management"));
+    EXPECT_TRUE(Shown("GameSetupDialog"));
+    EXPECT_TRUE(Shown("MessageWindow"));
+    EXPECT_EQ(MessageText(), "#iGAMESETUP_MSG_DEFROZEN#");
+    EXPECT_EQ(Count(Messages("GameSetupDialog"), "#c0,255,0##iGAMESETUP_MSG_UNLOCKED#"), 1u);
+    setup.SetFrozen(false);
+    EXPECT_EQ(Count(Messages("GameSetupDialog"), "#c0,255,0##iGAMESETUP_MSG_UNLOCKED#"), 1u);
+}
+
+TEST_F(GameSetupPhasesTest, BackAsksAndNoLeavesTheScreenWhileALaterBackAsksAfresh)
+{
+    Start();
+    cDialog::ShowScreen("GameSetupDialog");
+    auto& window = Object<cMessageWindow>("MessageWindow");
+    Press("GameSetupDialog", "Back");
+    EXPECT_TRUE(Shown("MessageWindow"));
+    EXPECT_EQ(MessageText(), "#iGAMESETUP_MSG_REALLYDISCONNECT#");
+    window.OnNo();
+    EXPECT_TRUE(Shown("GameSetupDialog"));
+    EXPECT_FALSE(Shown("MultiplayerMenu"));
+    // After No nobody listens: another question's Yes leaves nothing.
+    cDialog::ShowScreen("MessageWindow");
+    window.OnYes();
+    EXPECT_TRUE(Shown("GameSetupDialog"));
+    EXPECT_FALSE(Shown("MultiplayerMenu"));
+    // A second Back and Yes: one leave, to the multiplayer menu.
+    Press("GameSetupDialog", "Back");
+    Press("GameSetupDialog", "Back");
+    window.OnYes();
+    EXPECT_FALSE(Shown("GameSetupDialog"));
+    EXPECT_TRUE(Shown("MultiplayerMenu"));
+    // The answers' listeners are gone: a later Yes of the window leaves nothing again.
+    cDialog::ShowScreen("GameSetupDialog");
+    cDialog::HideScreen("MultiplayerMenu");
+    cDialog::ShowScreen("MessageWindow");
+    window.OnYes();
+    EXPECT_TRUE(Shown("GameSetupDialog"));
+    EXPECT_FALSE(Shown("MultiplayerMenu"));
+}
+
+TEST_F(GameSetupPhasesTest, TheChosenTabsCaptionIsLitAndTheOtherKeepsItsOwnColour)
+{
+    Start();
+    auto& setup = Object<cGameSetupDialog>("GameSetupDialog");
+    cDialog::ShowScreen("GameSetupDialog");
+    auto colour = [](const char* tab) {
+        return dynamic_cast<cVitrelTextButton*>(ScreenNamed("GameSetupDialog")->FindWidget(cString(tab)))->GetTextWidget().GetTextColor();
+    };
+    const uint32_t own = colour("Advanced");
+    setup.ShowAdvancedOptions();
+    EXPECT_EQ(colour("Advanced"), 0xFFFFFFC0u);
+    EXPECT_EQ(colour("Basic"), own);
+    EXPECT_FALSE(ScreenNamed("GameSetupDialog")->FindWidget(cString("MapList"))->IsVisible());
+    EXPECT_TRUE(ScreenNamed("GameSetupDialog")->FindWidget(cString("Recon"))->IsVisible());
+    // No map of the first type selected: its options stay hidden.
+    EXPECT_FALSE(ScreenNamed("GameSetupDialog")->FindWidget(cString("CaptureHQ"))->IsVisible());
+    setup.ShowBasicOptions();
+    EXPECT_EQ(colour("Basic"), 0xFFFFFFC0u);
+    EXPECT_EQ(colour("Advanced"), own);
+    EXPECT_TRUE(ScreenNamed("GameSetupDialog")->FindWidget(cString("MapList"))->IsVisible());
+}
+
+TEST_F(GameSetupPhasesTest, TheChooserShowsTheLimitsSetsTheConditionAndABesideClickChangesNothing)
+{
+    const std::string language = m_Work.GetPath() + "/language";
+    fs::create_directories(language);
+    LockitFixture::Write(language + "/LockitText.txt",
+                         LockitFixture::Build({{u"GAMESETUP_MODE_SOMEHQS", u"%d headquarters"},
+                                               {u"GAMESETUP_MODE_TIMELIMIT", u"%d minutes"}}));
+    GetTextServer()->LoadTexts(cString(language.c_str()));
+    Start();
+    auto& setup = Object<cGameSetupDialog>("GameSetupDialog");
+    auto& chooser = Object<cConquerModeScreen>("ConquerMode");
+    cDialog::ShowScreen("GameSetupDialog");
+    EXPECT_EQ(Label("ConquerMode", "ConquerMode1"), "#iGAMESETUP_MODE_KILLEMALL#");
+    chooser.SetLimitTexts(3, 20);
+    EXPECT_EQ(Label("ConquerMode", "ConquerMode3"), "3 headquarters");
+    EXPECT_EQ(Label("ConquerMode", "ConquerMode4"), "20 minutes");
+
+    // The condition already set: closed, the label as it was.
+    cDialog::ShowScreen("ConquerMode");
+    setup.SetConquerMode(1);
+    const std::string before = Label("GameSetupDialog", "ConquerMode");
+    Press("ConquerMode", "ConquerMode2");
+    EXPECT_FALSE(Shown("ConquerMode"));
+    EXPECT_EQ(setup.GetConquerMode(), 1);
+    EXPECT_EQ(Label("GameSetupDialog", "ConquerMode"), before);
+    EXPECT_EQ(cMultiplayerManager::GetInstance()->GetSetup().ConquerMode, 1);
+
+    cDialog::ShowScreen("ConquerMode");
+    Press("ConquerMode", "Background");
+    EXPECT_FALSE(Shown("ConquerMode"));
+    EXPECT_EQ(setup.GetConquerMode(), 1);
+    cDialog::ShowScreen("ConquerMode");
+    Press("ConquerMode", "ConquerMode4");
+    EXPECT_EQ(setup.GetConquerMode(), 3);
+    EXPECT_EQ(cMultiplayerManager::GetInstance()->GetSetup().ConquerMode, 3);
+    GetTextServer()->LoadTexts(cString(language.c_str()));
+    LockitFixture::Write(language + "/LockitText.txt", LockitFixture::Build({}));
+    GetTextServer()->LoadTexts(cString(language.c_str()));
+}
+
+TEST_F(GameSetupPhasesTest, TheArmyScreensBoxJoinsLinesAndShowsItsEndAfterEveryLine)
+{
+    Start();
+    auto& army = Object<cManagementDialog>("Management");
+    auto* bar = dynamic_cast<cVitrelScrollBar*>(ScreenNamed("Management")->FindWidget(cString("MessagesScrollBar")));
+    ASSERT_NE(bar, nullptr);
+    bar->SetSteps(6);
+    army.AddMessage(cString("#c0,255,0#<Ann> hello"));
+    EXPECT_EQ(Messages("Management"), "#c0,255,0#<Ann> hello");
+    EXPECT_EQ(bar->GetValue(), 5.0f);
+    // The player scrolled up: the next line brings the end back.
+    bar->SetValue(1.0f);
+    army.AddMessage(cString("<Bob> hi"));
+    EXPECT_EQ(Messages("Management"), "#c0,255,0#<Ann> hello\r\n<Bob> hi");
+    EXPECT_EQ(bar->GetValue(), 5.0f);
+    // A peer's line reaches both boxes alike.
+    InstallMultiplayerScreens();
+    GetMultiplayerScreens().OnChatLine(cString("<Cy> third"));
+    SetMultiplayerScreens(nullptr);
+    EXPECT_EQ(Messages("Management"), "#c0,255,0#<Ann> hello\r\n<Bob> hi\r\n<Cy> third");
+    EXPECT_EQ(Count(Messages("GameSetupDialog"), "<Cy> third"), 1u);
+}
+// The army screen's chat in a hosted game: a line for the own side only carries its tag, the next within a
+// second stays in the field, and a line for everybody carries none.
+class HostedArmyChatTest : public HostedSetupTest
+{
+protected:
+    void SetUp() override
+    {
+        HostedSetupTest::SetUp();
+        const std::string from = "[Management]\n{\n}\n";
+        const size_t at = m_Layout.find(from);
+        ASSERT_NE(at, std::string::npos);
+        m_Layout.replace(at, from.size(),
+                         Screen("Management", Widget("Messages", "LongText", "TwoDArea = 0, 100, 500, 200\n") +
+                                                  Widget("MessageInput", "EditField") +
+                                                  Widget("MessagesToAll", "RadioButton", "TwoDArea = 0, 0, 10, 10\nGroup = 1\n") +
+                                                  Widget("MessagesToTeamMates", "RadioButton", "TwoDArea = 0, 20, 10, 10\nGroup = 1\n")));
+    }
+};
+
+TEST_F(HostedArmyChatTest, ALineGoesToTheOwnSideOrToEverybodyAndTheNextWaitsASecond)
+{
+    Start();
+    SetWidgetText("StartServerDialog", "GameName", cString("Duel night"));
+    SetWidgetText("StartServerDialog", "Password", cString("pw"));
+    WriteProfileText(ProfileKeys::kUserName, cString("Ann"));
+    ASSERT_TRUE(Object<cStartServerDialog>("StartServerDialog").StartHosting());
+    ASSERT_TRUE(RunUntil([&] { return Row(1) == "Ann"; }));
+    auto& army = Object<cManagementDialog>("Management");
+    auto messages = [] { return Text(GetWidgetText("Management", "Messages")); };
+    auto input = [] { return Text(GetWidgetText("Management", "MessageInput")); };
+
+    army.TakeChatRecipients(true, false);
+    SetWidgetText("Management", "MessageInput", cString("to my side"));
+    army.OnChatEntered();
+    EXPECT_EQ(input(), "");
+    SetWidgetText("Management", "MessageInput", cString("again"));
+    army.OnChatEntered();
+    EXPECT_EQ(input(), "again");
+    const std::string own = Text(cMultiplayerManager::ComposeChatLine(cString("Ann"), 1, cString("to my side")));
+    ASSERT_TRUE(RunUntil([&] { return messages() == own; })) << messages();
+
+    ASSERT_TRUE(RunUntil([] { return cMultiplayerManager::GetInstance()->HasAnimTimePassed(); }));
+    army.TakeChatRecipients(false, true);
+    army.OnChatEntered();
+    EXPECT_EQ(input(), "");
+    const std::string all = Text(cMultiplayerManager::ComposeChatLine(cString("Ann"), 2, cString("again")));
+    ASSERT_TRUE(RunUntil([&] { return messages() == own + "\r\n" + all; })) << messages();
+    // An empty line sends nothing.
+    ASSERT_TRUE(RunUntil([] { return cMultiplayerManager::GetInstance()->HasAnimTimePassed(); }));
+    army.OnChatEntered();
+    RunUntil([] { return false; }, 300);
+    EXPECT_EQ(messages(), own + "\r\n" + all);
 }
 } // namespace
