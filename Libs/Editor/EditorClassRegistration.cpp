@@ -1,6 +1,8 @@
 #include "Libs/Editor/EditorClassRegistration.h"
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Properties/PropertyEditor.h"
+#include "Libs/Editor/Properties/PropertyGrid.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Viewport/EditorRCSSystems.h"
 #include "Libs/Editor/Viewport/EditorViewModes.h"
@@ -36,4 +38,18 @@ void RegisterEditorClasses()
     cEditorModeViewMove::GetClassDescriptor();
     cEditorModeViewZoom::GetClassDescriptor();
     cEditorModeViewRotate::GetClassDescriptor();
+    cPropertyEditor::GetClassDescriptor();
+    cArrayPropertyEditor::GetClassDescriptor();
+    cObjectPtrPropertyEditor::GetClassDescriptor();
+    cIntPropertyEditor::GetClassDescriptor();
+    cBoolPropertyEditor::GetClassDescriptor();
+    cFloatPropertyEditor::GetClassDescriptor();
+    cStringPropertyEditor::GetClassDescriptor();
+    cVec2PropertyEditor::GetClassDescriptor();
+    cVec3PropertyEditor::GetClassDescriptor();
+    cArgbPropertyEditor::GetClassDescriptor();
+    cQuatPropertyEditor::GetClassDescriptor();
+    cKeyedValuePropertyEditor::GetClassDescriptor();
+    cPropertyGrid::GetClassDescriptor();
+    cMultiObject::GetClassDescriptor();
 }
