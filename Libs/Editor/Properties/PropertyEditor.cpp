@@ -99,15 +99,21 @@ void cBoolPropertyEditor::BeforeEdit(bool& cancel)
         m_Grid->SetEditList("false|true|");
 }
 
-void cArgbPropertyEditor::DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool&)
+void cArgbPropertyEditor::DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done)
 {
-    if (m_Property == nullptr || m_Object == nullptr || rect.Height() < 6 || rect.Width() < 20)
+    if (m_Property == nullptr || m_Object == nullptr || rect.Height() < 6 || rect.Width() < 24)
         return;
     const uint32_t argb = m_Property->GetColor(m_Object);
-    const Platform::ColourRef colour = Platform::MakeColourRef((argb >> 16) & 0xFFu, (argb >> 8) & 0xFFu, argb & 0xFFu);
     canvas.SetPen(Platform::MakeColourRef(0, 0, 0));
-    canvas.SetBrush(colour);
-    canvas.Rectangle({rect.right - 16, rect.top + 3, rect.right - 3, rect.bottom - 3});
+    canvas.SetBrush(Platform::MakeColourRef((argb >> 16) & 0xFFu, (argb >> 8) & 0xFFu, argb & 0xFFu));
+    canvas.Rectangle({rect.left + 3, rect.top + 3, rect.left + 17, rect.bottom - 3});
+    // The text after the swatch, in the grid's text colour.
+    Platform::ColourRef text = Platform::MakeColourRef(240, 240, 240);
+    if (m_Grid->GetControl() != nullptr)
+        m_Grid->GetControl()->GetColour("ForeColor", text);
+    canvas.SetTextColour(text);
+    canvas.TextOut(rect.left + 21, rect.top + 2, m_Property->GetValueAsText(m_Object).GetText());
+    done = true;
 }
 
 void cObjectPtrPropertyEditor::AddRows(int32_t level, int32_t& row)

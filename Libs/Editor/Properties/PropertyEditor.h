@@ -123,7 +123,7 @@ public:
     void BeforeEdit(bool& cancel) override;
 };
 
-// The colour's text with a swatch of it at the cell's right end.
+// A swatch of the colour before its text.
 class cArgbPropertyEditor : public cPropertyEditor
 {
 public:
