@@ -166,10 +166,20 @@ void cPropertyGrid::DeleteRows(int32_t first, int32_t end)
 {
     if (m_Control == nullptr)
         return;
-    for (int32_t i = first; i < end; ++i)
+    first = std::max(first, 0);
+    end = std::min(end, m_Control->GetRowCount());
+    if (first >= end)
+        return;
+    for (int32_t row = first; row < end; ++row)
+        DeleteRowEditor(row);
+    // Rows to the end go at once, others from the last: removing from the front would move every row
+    // behind them once per row.
+    if (end == m_Control->GetRowCount())
+        m_Control->SetRowCount(first);
+    else
     {
-        DeleteRowEditor(first);
-        m_Control->RemoveItem(first);
+        for (int32_t row = end - 1; row >= first; --row)
+            m_Control->RemoveItem(row);
     }
 }
 
