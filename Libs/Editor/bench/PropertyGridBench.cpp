@@ -117,68 +117,72 @@ void BM_PropertyGridFillPlainStrings(benchmark::State& state)
 }
 BENCHMARK(BM_PropertyGridFillPlainStrings)->Unit(benchmark::kMicrosecond);
 
-void BM_FiveGridsRefreshedAfterOneEdit(benchmark::State& state)
+// Five grids over one wide object; with events attached an edit in the first goes through its grid.
+struct tGridBenchFive
 {
-    tGridBenchWindows windows;
-    cGridBenchWide object;
-    Platform::Profile profile;
-    std::vector<std::unique_ptr<cPropertyGrid>> grids;
-    for (auto& control : windows.controls)
+    explicit tGridBenchFive(bool attachEvents)
     {
-        grids.push_back(std::make_unique<cPropertyGrid>(control.get(), "Bench", nullptr, &profile));
-        grids.back()->AttachEvents();
-        grids.back()->ShowObject(&object);
+        for (auto& control : windows.controls)
+        {
+            grids.push_back(std::make_unique<cPropertyGrid>(control.get(), "Bench", nullptr, &profile));
+            if (attachEvents)
+                grids.back()->AttachEvents();
+            grids.back()->ShowObject(&object);
+        }
     }
-    Platform::GridControl& first = *windows.controls[0];
-    int64_t refreshed = 0;
-    int32_t value = 0;
-    for (auto _ : state)
+    // A value typed into the first row's Value cell of the first grid.
+    Platform::GridControl& TypeEdit()
     {
+        Platform::GridControl& first = *windows.controls[0];
         first.SetCurrentCell(2, 2);
         first.StartEdit();
         first.SetEditText(std::to_string(++value % 1000));
         first.CommitEdit();
-        for (auto& control : windows.controls)
+        return first;
+    }
+
+    tGridBenchWindows windows;
+    cGridBenchWide object;
+    Platform::Profile profile;
+    std::vector<std::unique_ptr<cPropertyGrid>> grids;
+    int32_t value = 0;
+};
+
+void BM_FiveGridsRefreshedAfterOneEdit(benchmark::State& state)
+{
+    tGridBenchFive five(true);
+    int64_t refreshed = 0;
+    for (auto _ : state)
+    {
+        five.TypeEdit();
+        for (auto& control : five.windows.controls)
             refreshed += control->GetRowCount() - 2;
     }
-    benchmark::DoNotOptimize(object.m_Value);
+    benchmark::DoNotOptimize(five.object.m_Value);
     ReportWork(state, "rows refreshed an edit", double(refreshed) / double(state.iterations()));
 }
 BENCHMARK(BM_FiveGridsRefreshedAfterOneEdit)->Unit(benchmark::kMicrosecond);
 
 void BM_FiveGridsRewrittenPlainAfterOneEdit(benchmark::State& state)
 {
-    tGridBenchWindows windows;
-    cGridBenchWide object;
-    Platform::Profile profile;
-    std::vector<std::unique_ptr<cPropertyGrid>> grids;
-    for (auto& control : windows.controls)
-    {
-        grids.push_back(std::make_unique<cPropertyGrid>(control.get(), "Bench", nullptr, &profile));
-        grids.back()->ShowObject(&object);
-    }
-    cClassDescriptor* descriptor = object.GetDescriptor();
-    Platform::GridControl& first = *windows.controls[0];
+    tGridBenchFive five(false);
+    cClassDescriptor* descriptor = five.object.GetDescriptor();
     int64_t refreshed = 0;
-    int32_t value = 0;
     for (auto _ : state)
     {
-        first.SetCurrentCell(2, 2);
-        first.StartEdit();
-        first.SetEditText(std::to_string(++value % 1000));
-        first.CommitEdit();
-        descriptor->FindProperty(cString(first.GetText(2, 0).c_str()))->SetFromText(&object, first.GetText(2, 2).c_str());
-        for (auto& control : windows.controls)
+        Platform::GridControl& first = five.TypeEdit();
+        descriptor->FindProperty(cString(first.GetText(2, 0).c_str()))->SetFromText(&five.object, first.GetText(2, 2).c_str());
+        for (auto& control : five.windows.controls)
         {
             for (int32_t row = 2; row < control->GetRowCount(); ++row)
             {
                 const cProperty* property = descriptor->FindProperty(cString(control->GetText(row, 0).c_str()));
-                control->SetText(row, 2, property->GetValueAsText(&object).GetText());
+                control->SetText(row, 2, property->GetValueAsText(&five.object).GetText());
                 ++refreshed;
             }
         }
     }
-    benchmark::DoNotOptimize(object.m_Value);
+    benchmark::DoNotOptimize(five.object.m_Value);
     ReportWork(state, "rows refreshed an edit", double(refreshed) / double(state.iterations()));
 }
 BENCHMARK(BM_FiveGridsRewrittenPlainAfterOneEdit)->Unit(benchmark::kMicrosecond);
