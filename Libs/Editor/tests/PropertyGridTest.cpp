@@ -14,6 +14,7 @@
 #include "Libs/Editor/tests/PropertyGridSamples.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Settings.h"
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/Profile.h"
@@ -280,6 +281,60 @@ TEST_F(PropertyGridTest, AnEditTypedByAPersonRefreshesEveryGrid)
     EXPECT_EQ(tank.m_Health, 321);
     EXPECT_EQ(second.GetControl()->GetText(RowNamed(second, "Health"), 2), "321");
     EXPECT_EQ(third.GetControl()->GetText(RowNamed(third, "Health"), 2), "5");
+}
+
+// Hears the grids' value-changed messages.
+class cPropertyChangeListener : public cReferencedObject
+{
+public:
+    cPropertyChangeListener()
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cPropertyChangeListener::OnChanged>(
+            this, cMessageListener::kFilterType, nullptr, int32_t(cReferencedObject::GetClassDescriptor()->GetClassId()),
+            kPropertyMsgValueChanged));
+    }
+    void OnChanged(cRoutedMessage* message)
+    {
+        const tPropertyChange* change = GetParameterValue<tPropertyChange>(message->GetParameter());
+        changes.push_back(change ? *change : tPropertyChange{});
+        senders.push_back(message->GetSender());
+        names.push_back(message->GetName().GetText());
+    }
+    std::vector<tPropertyChange> changes;
+    std::vector<cReferencedObject*> senders;
+    std::vector<std::string> names;
+};
+
+TEST_F(PropertyGridTest, EveryCommittedEditSendsOneMessageWithTheObjectAndProperty)
+{
+    struct Case
+    {
+        const char* row;
+        const char* typed;
+        const char* property;
+    };
+    // A text that does not read is still an edit that was committed.
+    const Case cases[] = {{"Health", "12", "Health"}, {"Health", "lots", "Health"}, {"Angle", "3", "Angle"}};
+    cGridSampleTank tank;
+    cPropertyGrid& grid = MakeGrid();
+    grid.SetExpandNodes(true);
+    grid.ShowObject(&tank);
+    for (const Case& c : cases)
+    {
+        cPropertyChangeListener listener;
+        ASSERT_TRUE(Edit(grid, RowNamed(grid, c.row), 2, c.typed));
+        ASSERT_EQ(listener.changes.size(), 1u) << c.row << " " << c.typed;
+        EXPECT_EQ(listener.senders[0], &grid);
+        EXPECT_EQ(listener.names[0], "");
+        cObject* owner = std::string(c.row) == "Angle" ? static_cast<cObject*>(tank.m_Turret) : &tank;
+        EXPECT_EQ(listener.changes[0].object, owner) << c.row;
+        ASSERT_NE(listener.changes[0].property, nullptr);
+        EXPECT_EQ(listener.changes[0].property->GetName(), c.property);
+    }
+    // An edit refused before it opened sends nothing.
+    cPropertyChangeListener listener;
+    EXPECT_FALSE(Edit(grid, RowNamed(grid, "Serial"), 2, "1"));
+    EXPECT_TRUE(listener.changes.empty());
 }
 
 TEST_F(PropertyGridTest, AGridWithoutItsWindowNoLongerRefreshes)
