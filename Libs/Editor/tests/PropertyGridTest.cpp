@@ -16,6 +16,7 @@
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Settings.h"
+#include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/Profile.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
@@ -547,6 +548,60 @@ TEST_F(PropertyGridTest, ChildRowsAreRemovedAndRebuiltWithTheirEditors)
     EXPECT_EQ(grid.GetEditorCount(), editors);
     EXPECT_EQ(Rows(grid), before);
     EXPECT_TRUE(grid.GetControl()->IsRedrawOn());
+}
+
+// A row editor that notes what the grid asks of it.
+class cProbeEditor : public cPropertyEditor
+{
+public:
+    cProbeEditor(cPropertyGrid* grid, cProperty* property, cObject* object, std::vector<std::string>& calls)
+        : cPropertyEditor(grid, property, object, nullptr), m_Calls(calls)
+    {
+    }
+    void BeforeApply() override { m_Calls.push_back("BeforeApply"); }
+    void ApplyEdit(int32_t row, GridControl& control) override
+    {
+        m_Calls.push_back("ApplyEdit " + control.GetText(row, 2));
+    }
+    void Activate() override { m_Calls.push_back("Activate"); }
+    bool AcceptsEditorCell() const override { return true; }
+    void DrawValue(Canvas&, const UiRect&, bool& done) override
+    {
+        m_Calls.push_back("DrawValue");
+        done = true;
+    }
+
+private:
+    std::vector<std::string>& m_Calls;
+};
+
+TEST_F(PropertyGridTest, TheGridAsksTheRowsEditorInTheOrderOfTheControlsEvents)
+{
+    cGridSampleTank tank;
+    cPropertyGrid& grid = MakeGrid();
+    grid.ShowObject(&tank);
+    std::vector<std::string> calls;
+    cProperty* health = tank.GetDescriptor()->FindProperty("Health");
+    cPropertyEditor* probe = grid.Adopt(new cProbeEditor(&grid, health, &tank, calls));
+    int32_t next = grid.GetControl()->GetRowCount();
+    probe->AddRows(2, next);
+    const int32_t row = next - 1;
+    GridControl& control = *grid.GetControl();
+    ASSERT_EQ(grid.GetRowEditor(row), probe);
+    ASSERT_TRUE(Edit(grid, row, 2, "77"));
+    // The editor cell takes an edit when the editor accepts it; a double click there activates it.
+    ASSERT_TRUE(control.SetCurrentCell(row, 1));
+    EXPECT_TRUE(control.StartEdit());
+    control.CancelEdit();
+    grid.OnDoubleClick();
+    ASSERT_TRUE(control.SetCurrentCell(row, 2));
+    grid.OnDoubleClick();
+    Canvas canvas(100, 20);
+    bool done = false;
+    grid.OnDrawCell(canvas, row, 0, {0, 0, 100, 20}, done);
+    grid.OnDrawCell(canvas, row, 2, {0, 0, 100, 20}, done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(calls, (std::vector<std::string>{"BeforeApply", "ApplyEdit 77", "Activate", "DrawValue"}));
 }
 
 TEST_F(PropertyGridTest, TheRowEditorsAreReflectedButNotCreatable)
