@@ -34,14 +34,14 @@ constexpr int32_t kPropertyMsgValueChanged = 0;
 
 // What a value-changed message carries: the object and property that changed (the indexes of a list's
 // elements, or -1).
-struct tPropertyChange
+struct tPropertyMessageRecord
 {
     cObject* object = nullptr;
     cProperty* property = nullptr;
     int32_t first = -1;
     int32_t second = -1;
 };
-using cPropertyMessage = tMessageParameter<tPropertyChange>;
+using cPropertyMessage = tMessageParameter<tPropertyMessageRecord>;
 
 class cPropertyEditor : public cObject
 {

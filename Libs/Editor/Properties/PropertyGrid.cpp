@@ -419,7 +419,7 @@ void cPropertyGrid::OnBeforeEdit(int32_t row, int32_t column, bool& cancel)
 void cPropertyGrid::OnAfterEdit(int32_t row, int32_t)
 {
     cPropertyEditor* current = GetCurrentEditor();
-    tPropertyChange change;
+    tPropertyMessageRecord change;
     if (current != nullptr)
     {
         current->BeforeApply();

@@ -296,12 +296,12 @@ public:
     }
     void OnChanged(cRoutedMessage* message)
     {
-        const tPropertyChange* change = GetParameterValue<tPropertyChange>(message->GetParameter());
-        changes.push_back(change ? *change : tPropertyChange{});
+        const tPropertyMessageRecord* change = GetParameterValue<tPropertyMessageRecord>(message->GetParameter());
+        changes.push_back(change ? *change : tPropertyMessageRecord{});
         senders.push_back(message->GetSender());
         names.push_back(message->GetName().GetText());
     }
-    std::vector<tPropertyChange> changes;
+    std::vector<tPropertyMessageRecord> changes;
     std::vector<cReferencedObject*> senders;
     std::vector<std::string> names;
 };
