@@ -621,7 +621,9 @@ TEST_F(PropertyGridTest, TheRowEditorsAreReflectedButNotCreatable)
         EXPECT_EQ(descriptor->CreateInstance(), nullptr) << name;
         EXPECT_FALSE(descriptor->IsCreatable()) << name;
         if (descriptor != base && std::string(name) != "cPropertyGrid")
+        {
             EXPECT_EQ(descriptor->GetBase(), base) << name;
+        }
     }
     EXPECT_EQ(cClassRegistry::FindClass("cPropertyGrid")->GetBase(), cReferencedObject::GetClassDescriptor());
 }
