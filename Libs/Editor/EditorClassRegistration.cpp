@@ -5,6 +5,8 @@
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeRotate.h"
 #include "Libs/Editor/Viewport/EditorModeScale.h"
+#include "Libs/Editor/Properties/PropertyEditor.h"
+#include "Libs/Editor/Properties/PropertyGrid.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Viewport/EditorModeVertexMove.h"
 #include "Libs/Editor/Viewport/EditorRCSSystems.h"
@@ -46,4 +48,18 @@ void RegisterEditorClasses()
     cEditorModeScale::GetClassDescriptor();
     cEditorModeVertexMove::GetClassDescriptor();
     cEntityMoveSeam::GetClassDescriptor();
+    cPropertyEditor::GetClassDescriptor();
+    cArrayPropertyEditor::GetClassDescriptor();
+    cObjectPtrPropertyEditor::GetClassDescriptor();
+    cIntPropertyEditor::GetClassDescriptor();
+    cBoolPropertyEditor::GetClassDescriptor();
+    cFloatPropertyEditor::GetClassDescriptor();
+    cStringPropertyEditor::GetClassDescriptor();
+    cVec2PropertyEditor::GetClassDescriptor();
+    cVec3PropertyEditor::GetClassDescriptor();
+    cArgbPropertyEditor::GetClassDescriptor();
+    cQuatPropertyEditor::GetClassDescriptor();
+    cKeyedValuePropertyEditor::GetClassDescriptor();
+    cPropertyGrid::GetClassDescriptor();
+    cMultiObject::GetClassDescriptor();
 }

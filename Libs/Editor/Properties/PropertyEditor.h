@@ -1,0 +1,206 @@
+// The property grid's row editors: one per shown property, chosen by the property's value kind. An
+// editor inserts its row (or rows, for an owned object or a list) into its grid, shows the property's
+// value in the Value cell, and takes a typed text back into the object. Values travel as the property's
+// own text form (cProperty::GetValueAsText / SetFromText), so a text that does not read leaves the value
+// and the next refresh shows it again. Only a cPropertyGrid makes editors; it owns them. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/Object.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+
+namespace Platform
+{
+class Canvas;
+class GridControl;
+struct UiRect;
+} // namespace Platform
+
+class cPropertyGrid;
+
+// The grid's columns.
+constexpr int32_t kPropertyColumnName = 0;
+constexpr int32_t kPropertyColumnEditor = 1;
+constexpr int32_t kPropertyColumnValue = 2;
+constexpr int32_t kPropertyColumnEditable = 3;
+
+// Numbers of the messages the grid and the editors send (type: the class id of cReferencedObject).
+constexpr int32_t kPropertyMsgValueChanged = 0;
+
+// What a value-changed message carries: the object and property that changed (the indexes of a list's
+// elements, or -1).
+struct tPropertyMessageRecord
+{
+    cObject* object = nullptr;
+    cProperty* property = nullptr;
+    int32_t first = -1;
+    int32_t second = -1;
+};
+using cPropertyMessage = tMessageParameter<tPropertyMessageRecord>;
+
+class cPropertyEditor : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cPropertyEditor)
+
+    // The property's read-only mark is read once here.
+    cPropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object, cPropertyEditor* parent);
+    cPropertyEditor(const cPropertyEditor&) = delete;
+    cPropertyEditor& operator=(const cPropertyEditor&) = delete;
+    ~cPropertyEditor() override = default;
+
+    // Inserts the editor's row at row and advances row past what it inserted.
+    virtual void AddRows(int32_t level, int32_t& row);
+    // Shows the current value in the row's cells.
+    virtual void Refresh(int32_t row, Platform::GridControl& control);
+    // Takes the Value cell's text into the object.
+    virtual void ApplyEdit(int32_t row, Platform::GridControl& control);
+    // Before the in-place editor opens on the Value cell: may cancel it, or offer choices.
+    virtual void BeforeEdit(bool& cancel);
+    // Before an edit is applied (the current row's editor).
+    virtual void BeforeApply() {}
+    virtual void OnEditDone() {}
+    // A double click on the editor cell.
+    virtual void Activate() {}
+    // The editor cell (column 1) may be edited in place.
+    virtual bool AcceptsEditorCell() const { return false; }
+    // Owner drawing of the Value cell; done keeps the grid from drawing its text.
+    virtual void DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done);
+    virtual cString GetDescription() const { return cString(); }
+    virtual void OnEnterRow() {}
+    virtual void OnLeaveRow() {}
+    // A row that heads rows of its own (an owned object, a list).
+    virtual bool IsNode() const { return false; }
+
+    virtual cObject* GetObject() const { return m_Object; }
+    cProperty* GetProperty() const { return m_Property; }
+    cPropertyGrid* GetGrid() const { return m_Grid; }
+    cPropertyEditor* GetParent() const { return m_Parent; }
+    bool IsReadOnly() const { return m_ReadOnly; }
+
+    // The grid's handle of the editor, kept as its row's data (0 until the grid adopted it).
+    int32_t GetHandle() const { return m_Handle; }
+    void SetHandle(int32_t handle) { m_Handle = handle; }
+
+protected:
+    // Inserts the row as AddRows does; editable rows take typed values.
+    void AddOwnRow(int32_t level, int32_t& row, bool editable);
+
+    cPropertyGrid* m_Grid;
+    cProperty* m_Property;
+    cObject* m_Object;
+    cPropertyEditor* m_Parent;
+    bool m_ReadOnly = false;
+    int32_t m_Handle = 0;
+};
+
+// The rows of the plain value kinds: the base's text in, text out.
+#define QV_PROPERTY_EDITOR_KIND(Class)                                                                          \
+    class Class : public cPropertyEditor                                                                        \
+    {                                                                                                           \
+    public:                                                                                                     \
+        QV_DECLARE_DESCRIPTOR(Class)                                                                            \
+        using cPropertyEditor::cPropertyEditor;                                                                 \
+    };
+QV_PROPERTY_EDITOR_KIND(cStringPropertyEditor)
+QV_PROPERTY_EDITOR_KIND(cIntPropertyEditor)
+QV_PROPERTY_EDITOR_KIND(cFloatPropertyEditor)
+QV_PROPERTY_EDITOR_KIND(cVec2PropertyEditor)
+QV_PROPERTY_EDITOR_KIND(cVec3PropertyEditor)
+#undef QV_PROPERTY_EDITOR_KIND
+
+// A choice of "false" and "true".
+class cBoolPropertyEditor : public cPropertyEditor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cBoolPropertyEditor)
+    using cPropertyEditor::cPropertyEditor;
+    void BeforeEdit(bool& cancel) override;
+};
+
+// A swatch of the colour before its text.
+class cArgbPropertyEditor : public cPropertyEditor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cArgbPropertyEditor)
+    using cPropertyEditor::cPropertyEditor;
+    void DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done) override;
+};
+
+// A row for the owned object and, one level deeper, the object's own rows.
+class cObjectPtrPropertyEditor : public cPropertyEditor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cObjectPtrPropertyEditor)
+    using cPropertyEditor::cPropertyEditor;
+    void AddRows(int32_t level, int32_t& row) override;
+    void ApplyEdit(int32_t, Platform::GridControl&) override {}
+    bool IsNode() const override { return true; }
+};
+
+// A row for the list (its count) and, one level deeper, a row per element with the element's rows.
+class cArrayPropertyEditor : public cPropertyEditor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cArrayPropertyEditor)
+    using cPropertyEditor::cPropertyEditor;
+    void AddRows(int32_t level, int32_t& row) override;
+    void Refresh(int32_t row, Platform::GridControl& control) override;
+    void ApplyEdit(int32_t, Platform::GridControl&) override {}
+    bool IsNode() const override { return true; }
+};
+
+// One element of a list: the element object's description; its rows follow one level deeper.
+class cArrayElementPropertyEditor : public cPropertyEditor
+{
+public:
+    // No descriptor of its own: it answers as a cPropertyEditor.
+    cArrayElementPropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object, cPropertyEditor* parent,
+                                int32_t index);
+    void AddRows(int32_t level, int32_t& row) override;
+    void Refresh(int32_t row, Platform::GridControl& control) override;
+    void ApplyEdit(int32_t, Platform::GridControl&) override {}
+    bool IsNode() const override { return true; }
+    int32_t GetIndex() const { return m_Index; }
+
+private:
+    int32_t m_Index;
+};
+
+// Shown, not typed: the quaternion's text form does not read back.
+class cQuatPropertyEditor : public cPropertyEditor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cQuatPropertyEditor)
+    using cPropertyEditor::cPropertyEditor;
+    void AddRows(int32_t level, int32_t& row) override { AddOwnRow(level, row, false); }
+    void ApplyEdit(int32_t, Platform::GridControl&) override {}
+};
+
+// Time-keyed values: the key count; their keys are edited in the key framer.
+class cKeyedValuePropertyEditor : public cPropertyEditor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cKeyedValuePropertyEditor)
+    using cPropertyEditor::cPropertyEditor;
+    void AddRows(int32_t level, int32_t& row) override { AddOwnRow(level, row, false); }
+    void Refresh(int32_t row, Platform::GridControl& control) override;
+    void ApplyEdit(int32_t, Platform::GridControl&) override {}
+};
+
+// The editor of the property's value kind, or null for kinds that get no row (references, unknown).
+cPropertyEditor* MakePropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object,
+                                    cPropertyEditor* parent);
+
+// Several objects edited as one. Not built yet: Build refuses, so no window opens over a proxy.
+class cMultiObject : public cReferencedObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cMultiObject)
+    bool Build(const tPtrArray<cObject*>& objects);
+};

@@ -1,0 +1,4 @@
+[Editor\PropertyWindows\Fuzz]
+colNameWidth=3000
+colEditorWidth=250
+colValueWidth=1200
