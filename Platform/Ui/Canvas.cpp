@@ -40,6 +40,13 @@ uint32_t CanvasBlend(uint32_t under, uint32_t over, uint32_t amount)
 }
 } // namespace
 
+int32_t CanvasCoordinate(double value)
+{
+    if (!(value == value))
+        return 0;
+    return int32_t(std::clamp(value, -1.0e6, 1.0e6));
+}
+
 std::u16string CanvasTextToUtf16(std::string_view text)
 {
     std::u16string out;

@@ -175,6 +175,10 @@ class Canvas
     bool m_FontItalic = false;
 };
 
+// A coordinate computed in doubles (from wild ranges, say) cut toward zero and held inside +-1e6, where
+// int32 arithmetic and the canvas agree; NaN gives 0.
+int32_t CanvasCoordinate(double value);
+
 // Latin-1 for bytes that are not UTF-8; shared by the canvas and the drawer.
 std::u16string CanvasTextToUtf16(std::string_view text);
 } // namespace Platform

@@ -85,7 +85,8 @@ void CFloatEdit::Commit()
 
 bool CFloatEdit::PreTranslateMessage(Platform::QueuedMessage& message)
 {
-    if (message.window == GetHandle() && message.message == Platform::kMessageKeyDown && message.wParam == kFloatEditReturn)
+    if (message.window == GetHandle() && message.message == Platform::kMessageKeyDown &&
+        message.wParam == kFloatEditReturn)
     {
         Commit();
         return true;
@@ -104,12 +105,8 @@ intptr_t CFloatEdit::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lPa
             return 0;
         }
         break;
-    case Platform::kMessageKillFocus:
-        Commit();
-        break;
-    case Platform::kMessageLButtonDown:
-        Refresh();
-        break;
+    case Platform::kMessageKillFocus: Commit(); break;
+    case Platform::kMessageLButtonDown: Refresh(); break;
     default: break;
     }
     return EditControl::WindowProc(message, wParam, lParam);

@@ -79,9 +79,18 @@ void KeyChannelRead(float* c, const tColorF& colour)
     c[2] = colour.b;
     c[3] = colour.a;
 }
-void KeyChannelRead(float* c, bool value) { c[0] = value ? 1.0f : 0.0f; }
-void KeyChannelRead(float* c, float value) { c[0] = value; }
-void KeyChannelRead(float* c, int32_t value) { c[0] = float(value); }
+void KeyChannelRead(float* c, bool value)
+{
+    c[0] = value ? 1.0f : 0.0f;
+}
+void KeyChannelRead(float* c, float value)
+{
+    c[0] = value;
+}
+void KeyChannelRead(float* c, int32_t value)
+{
+    c[0] = float(value);
+}
 void KeyChannelRead(float* c, const tVec2& v)
 {
     c[0] = v.x;
@@ -106,11 +115,26 @@ void KeyChannelWrite(const float* c, tColorF& colour)
     colour.r = c[0];
     colour.a = c[3];
 }
-void KeyChannelWrite(const float* c, bool& value) { value = c[0] != 0.0f; }
-void KeyChannelWrite(const float* c, float& value) { value = c[0]; }
-void KeyChannelWrite(const float* c, int32_t& value) { value = KeyChannelTruncate(c[0]); }
-void KeyChannelWrite(const float* c, tVec2& v) { v = {c[0], c[1]}; }
-void KeyChannelWrite(const float* c, tVec3& v) { v = {c[0], c[1], c[2]}; }
+void KeyChannelWrite(const float* c, bool& value)
+{
+    value = c[0] != 0.0f;
+}
+void KeyChannelWrite(const float* c, float& value)
+{
+    value = c[0];
+}
+void KeyChannelWrite(const float* c, int32_t& value)
+{
+    value = KeyChannelTruncate(c[0]);
+}
+void KeyChannelWrite(const float* c, tVec2& v)
+{
+    v = {c[0], c[1]};
+}
+void KeyChannelWrite(const float* c, tVec3& v)
+{
+    v = {c[0], c[1], c[2]};
+}
 
 template <typename F>
 bool KeyChannelVisit(int32_t kind, cKeyedValue& value, F&& visit)

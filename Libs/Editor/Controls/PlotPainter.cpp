@@ -15,22 +15,13 @@ using Platform::UiRect;
 namespace
 {
 constexpr ColourRef kPlotTable[16] = {
-    MakeColourRef(0, 0, 0),       MakeColourRef(255, 0, 0),     MakeColourRef(0, 255, 0),
-    MakeColourRef(0, 0, 255),     MakeColourRef(255, 0, 255),   MakeColourRef(0, 255, 255),
-    MakeColourRef(128, 128, 128), MakeColourRef(128, 128, 0),   MakeColourRef(128, 0, 128),
-    MakeColourRef(0, 128, 128),   MakeColourRef(255, 255, 0),   MakeColourRef(128, 0, 0),
-    MakeColourRef(0, 128, 0),     MakeColourRef(0, 0, 128),     MakeColourRef(192, 192, 192),
-    MakeColourRef(160, 160, 160),
+    MakeColourRef(0, 0, 0),     MakeColourRef(255, 0, 0),   MakeColourRef(0, 255, 0),     MakeColourRef(0, 0, 255),
+    MakeColourRef(255, 0, 255), MakeColourRef(0, 255, 255), MakeColourRef(128, 128, 128), MakeColourRef(128, 128, 0),
+    MakeColourRef(128, 0, 128), MakeColourRef(0, 128, 128), MakeColourRef(255, 255, 0),   MakeColourRef(128, 0, 0),
+    MakeColourRef(0, 128, 0),   MakeColourRef(0, 0, 128),   MakeColourRef(192, 192, 192), MakeColourRef(160, 160, 160),
 };
 constexpr int32_t kPlotCurveSamples = 50;
 
-// Pixels come from doubles that a wild range can push anywhere: held where int32 and the canvas agree.
-int32_t PlotPixel(double value)
-{
-    if (!(value == value))
-        return 0;
-    return int32_t(std::clamp(value, -1.0e6, 1.0e6));
-}
 } // namespace
 
 CPlotPainter::CPlotPainter()
@@ -59,8 +50,10 @@ void CPlotPainter::SetRect(const UiRect& rect)
     m_Rect = rect;
     const double w = rect.Width();
     const double h = rect.Height();
-    m_Frame = {PlotPixel(rect.left + w * m_Fractions[0]), PlotPixel(rect.top + h * m_Fractions[1]),
-               PlotPixel(rect.right - w * (1.0 - m_Fractions[2])), PlotPixel(rect.bottom - h * (1.0 - m_Fractions[3]))};
+    m_Frame = {Platform::CanvasCoordinate(rect.left + w * m_Fractions[0]),
+               Platform::CanvasCoordinate(rect.top + h * m_Fractions[1]),
+               Platform::CanvasCoordinate(rect.right - w * (1.0 - m_Fractions[2])),
+               Platform::CanvasCoordinate(rect.bottom - h * (1.0 - m_Fractions[3]))};
     const int32_t fw = m_Frame.Width();
     const int32_t fh = m_Frame.Height();
     m_Margins[0] = fw / 8;
@@ -233,8 +226,8 @@ void CPlotPainter::DrawCurve(std::span<const tKeyPoint> points, double xFrom, do
             return;
         if (havePrevious && Inside(lastX, lastY) && Inside(px, py))
         {
-            m_Dc->MoveTo(PlotPixel(lastX), PlotPixel(lastY));
-            m_Dc->LineTo(PlotPixel(px), PlotPixel(py));
+            m_Dc->MoveTo(Platform::CanvasCoordinate(lastX), Platform::CanvasCoordinate(lastY));
+            m_Dc->LineTo(Platform::CanvasCoordinate(px), Platform::CanvasCoordinate(py));
         }
         havePrevious = true;
         lastX = px;
@@ -248,8 +241,8 @@ void CPlotPainter::DrawMarker(double x, double y, int32_t colourIndex, int32_t s
     double fy = 0.0;
     if (!m_Dc || !ToPixel(x, y, fx, fy))
         return;
-    const int32_t px = PlotPixel(fx);
-    const int32_t py = PlotPixel(fy);
+    const int32_t px = Platform::CanvasCoordinate(fx);
+    const int32_t py = Platform::CanvasCoordinate(fy);
     if (!Inside(px, py))
         return;
     const ColourRef colour = ((colourIndex % 16) + 16) % 16 == 11 ? m_MarkerColour11 : GetTableColour(colourIndex);
@@ -281,7 +274,7 @@ void CPlotPainter::DrawVerticalLine(double x, int32_t colourIndex)
     double py = 0.0;
     if (!m_Dc || !ToPixel(x, 0.0, px, py))
         return;
-    const int32_t column = m_Plot.left + PlotPixel(m_Plot.Width() * x / (m_XMax - m_XMin));
+    const int32_t column = m_Plot.left + Platform::CanvasCoordinate(m_Plot.Width() * x / (m_XMax - m_XMin));
     m_Dc->SetPen(GetTableColour(colourIndex));
     m_Dc->MoveTo(column, m_Plot.bottom);
     m_Dc->LineTo(column, m_Plot.top);

@@ -36,14 +36,6 @@ std::string SliderPrint(const char* format, float value)
     return text;
 }
 
-// A pixel from a computed double, held where int32 and the canvas agree (NaN as 0).
-int32_t SliderPixel(double value)
-{
-    if (!(value == value))
-        return 0;
-    return int32_t(std::clamp(value, -1.0e6, 1.0e6));
-}
-
 float SliderBits(intptr_t lParam)
 {
     const auto bits = uint32_t(uintptr_t(lParam));
@@ -76,7 +68,8 @@ void CTimeSliderEdit::Confirm()
 
 bool CTimeSliderEdit::PreTranslateMessage(Platform::QueuedMessage& message)
 {
-    if (message.window == GetHandle() && message.message == Platform::kMessageKeyDown && message.wParam == kSliderKeyReturn)
+    if (message.window == GetHandle() && message.message == Platform::kMessageKeyDown &&
+        message.wParam == kSliderKeyReturn)
     {
         Confirm();
         return true;
@@ -96,13 +89,16 @@ intptr_t CTimeSliderEdit::WindowProc(uint32_t message, uintptr_t wParam, intptr_
     return EditControl::WindowProc(message, wParam, lParam);
 }
 
-CTimeSlider::CTimeSlider(cGlyphRasterizer* glyphs) : CanvasControl(glyphs) {}
+CTimeSlider::CTimeSlider(cGlyphRasterizer* glyphs) : CanvasControl(glyphs)
+{
+}
 
 bool CTimeSlider::CreateSlider(Platform::WindowId parent, int32_t id, const UiRect& rect)
 {
     Platform::Desktop& desktop = GetDesktop();
     if (!desktop.IsWindowClassRegistered(kTimeSliderClass))
-        desktop.RegisterWindowClass(Platform::WindowClass{kTimeSliderClass, Platform::kClassStyleDoubleClicks, nullptr});
+        desktop.RegisterWindowClass(
+            Platform::WindowClass{kTimeSliderClass, Platform::kClassStyleDoubleClicks, nullptr});
     Platform::WindowCreation creation;
     creation.className = kTimeSliderClass;
     creation.text = "TimeSlider";
@@ -126,8 +122,8 @@ void CTimeSlider::Notify(int32_t code, intptr_t lParam)
 {
     const Platform::WindowId parent = GetParent();
     if (parent != Platform::kNoWindow)
-        GetDesktop().SendMessage(parent, kTimeSliderNotify, (uintptr_t(uint32_t(code)) << 16) | (uint32_t(GetId()) & 0xFFFFu),
-                                 lParam);
+        GetDesktop().SendMessage(parent, kTimeSliderNotify,
+                                 (uintptr_t(uint32_t(code)) << 16) | (uint32_t(GetId()) & 0xFFFFu), lParam);
 }
 
 void CTimeSlider::ShowFields()
@@ -153,7 +149,8 @@ void CTimeSlider::EnableFields(bool enable)
 bool CTimeSlider::HasThumb() const
 {
     const double span = double(m_RangeMax) - double(m_RangeMin);
-    return m_Bar.Width() > 0 && span > 0.0 && std::isfinite(span) && std::isfinite(m_ViewStart) && std::isfinite(m_ViewEnd);
+    return m_Bar.Width() > 0 && span > 0.0 && std::isfinite(span) && std::isfinite(m_ViewStart) &&
+           std::isfinite(m_ViewEnd);
 }
 
 double CTimeSlider::Unit() const
@@ -189,8 +186,8 @@ void CTimeSlider::Layout()
         return;
     }
     const double k = m_Bar.Width() / (double(m_RangeMax) - double(m_RangeMin));
-    m_Thumb = {m_Bar.left + SliderPixel((double(m_ViewStart) - m_RangeMin) * k), B - 19,
-               m_Bar.left + SliderPixel((double(m_ViewEnd) - m_RangeMin) * k), B - 1};
+    m_Thumb = {m_Bar.left + Platform::CanvasCoordinate((double(m_ViewStart) - m_RangeMin) * k), B - 19,
+               m_Bar.left + Platform::CanvasCoordinate((double(m_ViewEnd) - m_RangeMin) * k), B - 1};
     m_LeftGrip = {m_Thumb.left + 3, m_Thumb.top + 3, m_Thumb.left + 14, m_Thumb.bottom - 3};
     m_RightGrip = {m_Thumb.right - 14, m_Thumb.top + 3, m_Thumb.right - 3, m_Thumb.bottom - 3};
 }
@@ -243,7 +240,7 @@ int32_t CTimeSlider::PositionOfTime(float time) const
     const double view = double(m_ViewEnd) - double(m_ViewStart);
     if (!(view > 0.0) || !std::isfinite(view))
         return m_Area.left;
-    return SliderPixel((double(time) - m_ViewStart) * m_Area.Width() / view + m_Area.left);
+    return Platform::CanvasCoordinate((double(time) - m_ViewStart) * m_Area.Width() / view + m_Area.left);
 }
 
 float CTimeSlider::TimeOfPosition(int32_t x) const
@@ -416,12 +413,14 @@ void CTimeSlider::OnMove(UiPoint point)
         const double u = Unit();
         const double move = dx * u;
         if (m_State == kSliderLeftGrip)
-            m_ViewStart = float(std::clamp(m_ViewStart + move, double(m_RangeMin),
-                                           std::max(double(m_RangeMin), (m_Thumb.right - m_Bar.left - kSliderMinThumb) * u + m_RangeMin)));
+            m_ViewStart = float(std::clamp(
+                m_ViewStart + move, double(m_RangeMin),
+                std::max(double(m_RangeMin), (m_Thumb.right - m_Bar.left - kSliderMinThumb) * u + m_RangeMin)));
         else if (m_State == kSliderRightGrip)
-            m_ViewEnd = float(std::clamp(m_ViewEnd + move,
-                                         std::min(double(m_RangeMax), (m_Thumb.left - m_Bar.left + kSliderMinThumb) * u + m_RangeMin),
-                                         double(m_RangeMax)));
+            m_ViewEnd = float(
+                std::clamp(m_ViewEnd + move,
+                           std::min(double(m_RangeMax), (m_Thumb.left - m_Bar.left + kSliderMinThumb) * u + m_RangeMin),
+                           double(m_RangeMax)));
         else
         {
             const float width = m_ViewEnd - m_ViewStart;
@@ -457,7 +456,8 @@ void CTimeSlider::OnMove(UiPoint point)
     }
     else if (m_State == kSliderKey && m_DraggedKey >= 0 && size_t(m_DraggedKey) < m_Keys.size())
     {
-        m_Keys[size_t(m_DraggedKey)] = std::clamp(TimeOfPosition(point.x), m_ViewStart, std::max(m_ViewStart, m_ViewEnd));
+        m_Keys[size_t(m_DraggedKey)] =
+            std::clamp(TimeOfPosition(point.x), m_ViewStart, std::max(m_ViewStart, m_ViewEnd));
         Notify(TSN_KEY_MOVED, m_DraggedKey);
         Paint();
     }
@@ -595,7 +595,8 @@ void CTimeSlider::OnField(int32_t field, float before)
         }
         Layout();
         if (minimum < old && HasThumb())
-            m_ViewStart = std::min(m_ViewStart, float((m_Thumb.right - m_Bar.left - kSliderMinThumb) * Unit() + m_RangeMin));
+            m_ViewStart =
+                std::min(m_ViewStart, float((m_Thumb.right - m_Bar.left - kSliderMinThumb) * Unit() + m_RangeMin));
         Notify(TSN_RANGE_CHANGED);
         break;
     }
@@ -612,7 +613,8 @@ void CTimeSlider::OnField(int32_t field, float before)
         {
             if (old - m_RangeMin != 0.0)
                 for (float& key : m_Keys)
-                    key = float((key - double(m_RangeMin)) * (maximum - double(m_RangeMin)) / (old - m_RangeMin) + m_RangeMin);
+                    key = float((key - double(m_RangeMin)) * (maximum - double(m_RangeMin)) / (old - m_RangeMin) +
+                                m_RangeMin);
             Notify(TSN_KEY_MOVED, -1);
         }
         Layout();
@@ -688,7 +690,7 @@ void CTimeSlider::Paint()
                 const double offset = (n * step - m_ViewStart) * p;
                 if (!(offset < a.Width()))
                     break;
-                const int32_t x = SliderPixel(a.left + offset);
+                const int32_t x = Platform::CanvasCoordinate(a.left + offset);
                 dc.MoveTo(x, a.top);
                 if (n % 10 == 0)
                 {

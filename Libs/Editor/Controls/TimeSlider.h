@@ -24,7 +24,7 @@ enum eTimeSliderNotification : int32_t
 {
     TSN_RANGE_CHANGED = 0,
     TSN_TIME_CHANGED = 1,
-    TSN_KEY_MOVED = 2, // lParam the key, -1 when all were rescaled
+    TSN_KEY_MOVED = 2,  // lParam the key, -1 when all were rescaled
     TSN_KEY_RCLICK = 3, // lParam the key
     TSN_AREA_RCLICK = 4,
     TSN_THUMB_RCLICK = 5,
@@ -90,7 +90,11 @@ public:
     void SetRange(float minimum, float maximum);
     void SetView(float start, float end);
     // Key markers; the control moves them when dragged or rescaled.
-    void SetKeys(std::vector<float> times) { m_Keys = std::move(times); Paint(); }
+    void SetKeys(std::vector<float> times)
+    {
+        m_Keys = std::move(times);
+        Paint();
+    }
     const std::vector<float>& GetKeys() const { return m_Keys; }
 
     float GetCurrentTime() const { return m_Current; }

@@ -6,9 +6,8 @@
 // buffers). Counters: samples, keys passed per sample, heap objects per repaint.
 // Sanitizer build, a shared machine: 169 us against 4165 us (0.04), 499.5 keys passed a sample; a repaint
 // 2.76 ms with 18 heap objects (sanitizer build; the goal is for the release build).
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <vector>
 
 #include "Libs/Editor/Controls/KeyChannel.h"
@@ -38,8 +37,8 @@ float CurveBenchLinear(const std::vector<tKeyPoint>& points, float time, int64_t
         ++k;
     passed += k;
     // The walk ends where the bisection does; the rest is the curve's own sum.
-    const tKeyPoint window[] = {points[size_t(std::max(k - 2, 0))], points[size_t(std::max(k - 1, 0))], points[size_t(k)],
-                                points[size_t(std::min(k + 1, count - 1))]};
+    const tKeyPoint window[] = {points[size_t(std::max(k - 2, 0))], points[size_t(std::max(k - 1, 0))],
+                                points[size_t(k)], points[size_t(std::min(k + 1, count - 1))]};
     const int32_t first = std::max(k - 2, 0);
     const int32_t last = std::min(k + 1, count - 1);
     return EvaluateKeyCurve(std::span(window + (first - (k - 2)), size_t(last - first + 1)), time);

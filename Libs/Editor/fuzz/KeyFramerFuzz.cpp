@@ -109,7 +109,8 @@ void KeyFramerFuzzRun(int32_t kind, tKeyFramerFuzzBytes& in)
             Platform::Canvas canvas(64, 48);
             CPlotPainter painter;
             painter.SetRect({0, 0, 64, 48});
-            painter.SetRanges(channel->viewTimeStart, channel->viewValueBottom, channel->viewTimeEnd, channel->viewValueTop);
+            painter.SetRanges(channel->viewTimeStart, channel->viewValueBottom, channel->viewTimeEnd,
+                              channel->viewValueTop);
             painter.BeginDraw(canvas);
             painter.DrawAxes();
             painter.DrawCurve(points, in.Float(), in.Float(), op);

@@ -59,18 +59,36 @@ TEST(ButtonDrawingTest, GlyphsSitOnTheQuarterLines)
         uint32_t pixel;
     } cases[] = {
         // Play: the triangle (5, 5), (15, 10), (5, 15).
-        {2, 5, 5, black}, {2, 15, 10, black}, {2, 5, 15, black}, {2, 16, 10, none}, {2, 8, 10, grey},
+        {2, 5, 5, black},
+        {2, 15, 10, black},
+        {2, 5, 15, black},
+        {2, 16, 10, none},
+        {2, 8, 10, grey},
         // To start: the triangle (15, 5), (9, 10), (15, 15) and the bar (5, 5, 8, 15).
-        {0, 9, 10, black}, {0, 8, 10, none}, {0, 15, 15, black}, {0, 5, 5, black}, {0, 7, 14, black},
-        {0, 6, 10, grey}, {0, 5, 15, none},
+        {0, 9, 10, black},
+        {0, 8, 10, none},
+        {0, 15, 15, black},
+        {0, 5, 5, black},
+        {0, 7, 14, black},
+        {0, 6, 10, grey},
+        {0, 5, 15, none},
         // Next key: the bar left, the triangle from left + w4 + 4.
-        {4, 9, 5, black}, {4, 15, 10, black}, {4, 6, 10, grey},
+        {4, 9, 5, black},
+        {4, 15, 10, black},
+        {4, 6, 10, grey},
         // Previous key and to end: the bar on the right, (12, 5, 15, 15).
-        {1, 14, 10, black}, {1, 13, 10, grey}, {1, 5, 10, black}, {5, 14, 14, black}, {5, 11, 10, black},
+        {1, 14, 10, black},
+        {1, 13, 10, grey},
+        {1, 5, 10, black},
+        {5, 14, 14, black},
+        {5, 11, 10, black},
         // Stop: a red square.
-        {3, 10, 10, red}, {3, 5, 5, black}, {3, 15, 15, none},
+        {3, 10, 10, red},
+        {3, 5, 5, black},
+        {3, 15, 15, none},
         // Unknown glyphs draw nothing.
-        {6, 10, 10, none}, {-1, 10, 10, none},
+        {6, 10, 10, none},
+        {-1, 10, 10, none},
     };
     for (const auto& c : cases)
     {

@@ -40,9 +40,15 @@ TEST(KeyChannelTest, ColourBytesReadAsComponentsAndWriteBackCutToTheLowByte)
     {
         float component;
         uint32_t byte;
-    } cases[] = {{200.9f, 200}, {12.2f, 12}, {256.0f, 0}, {300.0f, 44}, {-1.0f, 255},
+    } cases[] = {{200.9f, 200},
+                 {12.2f, 12},
+                 {256.0f, 0},
+                 {300.0f, 44},
+                 {-1.0f, 255},
                  // Beyond int32 the component saturates before its low byte is kept.
-                 {1e20f, 0xFF}, {-1e20f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+                 {1e20f, 0xFF},
+                 {-1e20f, 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases)
     {
         channel->track->GetAt(0)->m_Components[0] = c.component;
@@ -81,7 +87,9 @@ TEST(KeyChannelTest, EachKindReadsAndWritesItsComponents)
     {
         float component;
         int32_t stored;
-    } ints[] = {{-2.9f, -2}, {2.9f, 2}, {3e9f, std::numeric_limits<int32_t>::max()},
+    } ints[] = {{-2.9f, -2},
+                {2.9f, 2},
+                {3e9f, std::numeric_limits<int32_t>::max()},
                 {-3e9f, std::numeric_limits<int32_t>::min()}};
     for (const auto& c : ints)
     {
@@ -161,9 +169,8 @@ TEST(KeyChannelTest, TracksNameAndColourTheirComponents)
         int32_t decimals;
         std::string names;
         int32_t colours[4];
-    } cases[] = {{colours, 0, "RGBA", {1, 2, 3, 5}},
-                 {vectors, 4, "XYZ", {1, 2, 3, 0}},
-                 {ints, 1, "IntIntInt", {0, 0, 0, 0}}};
+    } cases[] = {
+        {colours, 0, "RGBA", {1, 2, 3, 5}}, {vectors, 4, "XYZ", {1, 2, 3, 0}}, {ints, 1, "IntIntInt", {0, 0, 0, 0}}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(c.track.GetDecimals(), c.decimals);

@@ -76,15 +76,35 @@ TEST(PlotPainterTest, GridOutlineAndTicksLieOnTheComputedPixels)
         bool grey;
     } pixels[] = {
         // Vertical grid line i = 1 at 50 + 300 / 10, dotted from y0 + 1 up to (not onto) y1 - 1.
-        {80, 31, true}, {80, 32, false}, {80, 33, true}, {80, 247, true}, {80, 249, false},
+        {80, 31, true},
+        {80, 32, false},
+        {80, 33, true},
+        {80, 247, true},
+        {80, 249, false},
         // Horizontal grid line j = 1 at 30 + 220 / 10.
-        {51, 52, true}, {52, 52, false}, {53, 52, true},
+        {51, 52, true},
+        {52, 52, false},
+        {53, 52, true},
         // The outline.
-        {50, 100, true}, {350, 100, true}, {200, 250, true}, {201, 30, true}, {201, 31, false},
+        {50, 100, true},
+        {350, 100, true},
+        {200, 250, true},
+        {201, 30, true},
+        {201, 31, false},
         // Horizontal ruler: an odd tick reaches 50 / 14 below, an even one 50 / 7; the end ticks have no line.
-        {65, 252, true}, {65, 253, false}, {80, 256, true}, {80, 257, false}, {50, 251, false}, {350, 251, false},
+        {65, 252, true},
+        {65, 253, false},
+        {80, 256, true},
+        {80, 257, false},
+        {50, 251, false},
+        {350, 251, false},
         // Vertical ruler: a short tick starts 50 / 20 left, every fifth 50 / 10; the end ticks have no line.
-        {48, 34, true}, {47, 34, false}, {45, 52, true}, {44, 52, false}, {49, 30, false}, {49, 250, false},
+        {48, 34, true},
+        {47, 34, false},
+        {45, 52, true},
+        {44, 52, false},
+        {49, 30, false},
+        {49, 250, false},
     };
     for (const auto& p : pixels)
         EXPECT_EQ(picture.At(p.x, p.y), p.grey ? kPlotTestGrey : kPlotTestWhite) << p.x << ", " << p.y;
@@ -98,9 +118,20 @@ TEST(PlotPainterTest, NumbersPrintShortestAboveOneAndTrimmedBelow)
         double value;
         const char* text;
     } cases[] = {
-        {0, 2.5, "2"},        {0, 3.5, "4"},          {2, 10.0, "10"},     {2, 2.5, "2.5"},   {2, 1.0, "1"},
-        {1, 0.1, "0.1"},      {2, 0.0, "0"},          {2, 1e-11, "0"},     {2, -0.5, "-0.5"}, {2, 0.004, "0."},
-        {7, 0.123456, "0.12346"}, {4, 123456789.5, "123456789.5"}, {2, 0.99999, "1."}, {3, -12.25, "-12.25"},
+        {0, 2.5, "2"},
+        {0, 3.5, "4"},
+        {2, 10.0, "10"},
+        {2, 2.5, "2.5"},
+        {2, 1.0, "1"},
+        {1, 0.1, "0.1"},
+        {2, 0.0, "0"},
+        {2, 1e-11, "0"},
+        {2, -0.5, "-0.5"},
+        {2, 0.004, "0."},
+        {7, 0.123456, "0.12346"},
+        {4, 123456789.5, "123456789.5"},
+        {2, 0.99999, "1."},
+        {3, -12.25, "-12.25"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CPlotPainter::FormatNumber(c.decimals, c.value), c.text) << c.decimals << " " << c.value;
@@ -173,8 +204,8 @@ TEST(PlotPainterTest, MarkersAreDrawnWholeOrNotAtAll)
         double y;
         int32_t shape;
         bool drawn;
-    } cases[] = {{0.0, 0.0, 10, true}, {-1.0, 0.0, 10, false}, {300.0, 220.0, 9, true},
-                 {301.0, 5.0, 9, false}, {5.0, -1.0, 6, false}, {5.0, 221.0, 6, false}};
+    } cases[] = {{0.0, 0.0, 10, true},   {-1.0, 0.0, 10, false}, {300.0, 220.0, 9, true},
+                 {301.0, 5.0, 9, false}, {5.0, -1.0, 6, false},  {5.0, 221.0, 6, false}};
     for (const auto& c : cases)
     {
         tPlotPicture picture;

@@ -95,7 +95,8 @@ TEST_F(TimeSlider_, PartsLieInTheBottomFortyPixels)
     for (const auto& f : fields)
     {
         ASSERT_TRUE(slider->GetField(f.index).GetWindowRect(field));
-        EXPECT_EQ(desktop.ScreenToClient(slider->GetHandle(), {field.left, field.top}), (UiPoint{f.rect.left, f.rect.top}));
+        EXPECT_EQ(desktop.ScreenToClient(slider->GetHandle(), {field.left, field.top}),
+                  (UiPoint{f.rect.left, f.rect.top}));
         EXPECT_EQ(field.Width(), 60);
         EXPECT_EQ(slider->GetField(f.index).GetWindowText(), f.text) << f.index;
     }
@@ -165,13 +166,36 @@ TEST_F(TimeSlider_, DragsKeepTheThumbWideAndInsideTheBar)
         Told_t told;
     } cases[] = {
         // The left grip stops where the thumb is 32 pixels wide; the time follows the start.
-        {{1.0f, 0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 10.0f}, {125, 30}, {525, 30}, 9.0f, 10.0f, 9.0f, {{TSN_TIME_CHANGED, 0}}},
+        {{1.0f, 0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 10.0f},
+         {125, 30},
+         {525, 30},
+         9.0f,
+         10.0f,
+         9.0f,
+         {{TSN_TIME_CHANGED, 0}}},
         {{9.5f, 0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 10.0f}, {435, 30}, {35, 30}, 0.0f, 1.0f, 1.0f, {{TSN_TIME_CHANGED, 0}}},
         // The thumb keeps its width past either end.
-        {{0.0f, 0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 5.0f}, {200, 30}, {600, 30}, 5.0f, 10.0f, 5.0f, {{TSN_TIME_CHANGED, 0}}},
-        {{7.0f, 0.0f, 10.0f, 0.0f, 10.0f, 5.0f, 10.0f}, {300, 30}, {100, 30}, 0.0f, 5.0f, 5.0f, {{TSN_TIME_CHANGED, 0}}},
+        {{0.0f, 0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 5.0f},
+         {200, 30},
+         {600, 30},
+         5.0f,
+         10.0f,
+         5.0f,
+         {{TSN_TIME_CHANGED, 0}}},
+        {{7.0f, 0.0f, 10.0f, 0.0f, 10.0f, 5.0f, 10.0f},
+         {300, 30},
+         {100, 30},
+         0.0f,
+         5.0f,
+         5.0f,
+         {{TSN_TIME_CHANGED, 0}}},
         // Scrubbing the ruler sets the time at once and keeps it in the view.
-        {{0.0f, 0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 4.4f}, {110, 10}, {900, 10}, 0.0f, 4.4f, 4.4f,
+        {{0.0f, 0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 4.4f},
+         {110, 10},
+         {900, 10},
+         0.0f,
+         4.4f,
+         4.4f,
          {{TSN_TIME_CHANGED, 0}, {TSN_TIME_CHANGED, 0}}},
     };
     for (const auto& c : cases)
@@ -243,9 +267,13 @@ TEST_F(TimeSlider_, TransportButtonsGoToKeysOrTheViewsEnds)
         int32_t button;
         float now;
     } cases[] = {
-        {{}, 5.0f, 1, 1.0f},           {{}, 5.0f, 3, 9.0f},          {{2.0f, 6.0f, 3.0f}, 5.0f, 1, 3.0f},
-        {{2.0f, 7.0f, 6.0f}, 5.0f, 3, 6.0f}, {{1.0f}, 5.0f, 1, 1.0f}, // a key on the view start is not above it
-        {{}, 5.0f, 0, 1.0f},           {{}, 5.0f, 4, 9.0f},
+        {{}, 5.0f, 1, 1.0f},
+        {{}, 5.0f, 3, 9.0f},
+        {{2.0f, 6.0f, 3.0f}, 5.0f, 1, 3.0f},
+        {{2.0f, 7.0f, 6.0f}, 5.0f, 3, 6.0f},
+        {{1.0f}, 5.0f, 1, 1.0f}, // a key on the view start is not above it
+        {{}, 5.0f, 0, 1.0f},
+        {{}, 5.0f, 4, 9.0f},
     };
     for (const auto& c : cases)
     {
@@ -274,8 +302,8 @@ TEST_F(TimeSlider_, TypedValuesAreCorrectedAndANewRangeRescalesTheKeysWhenAsked)
         {false, 2, "20", "20.0000", 5.0f, {{TSN_RANGE_CHANGED, 0}}},
         {false, 2, "900", "100.0000", 5.0f, {{TSN_RANGE_CHANGED, 0}}}, // limit high
         {false, 2, "abc", "10.0000", 5.0f, {{TSN_RANGE_CHANGED, 0}}},  // raised to the view end
-        {false, 3, "-4", "0.0000", 5.0f, {}},                         // the range minimum
-        {false, 3, "9.9", "9.0000", 5.0f, {}},                        // the thumb stays 32 wide
+        {false, 3, "-4", "0.0000", 5.0f, {}},                          // the range minimum
+        {false, 3, "9.9", "9.0000", 5.0f, {}},                         // the thumb stays 32 wide
         {false, 0, "12", "10.0000", 5.0f, {{TSN_TIME_CHANGED, 0}}},
         {true, 1, "-5", "0.0000", 5.0f, {{TSN_KEY_MOVED, -1}, {TSN_RANGE_CHANGED, 0}}},
     };
@@ -318,8 +346,8 @@ TEST_F(TimeSlider_, RulerTicksStepByPowersOfTenAndStayFew)
         int32_t x;
         int32_t y;
         uint32_t pixel;
-    } pixels[] = {{40, 4, grey}, {40, 5, light}, {200, 9, grey}, {200, 10, light}, {0, 18, grey},
-                  {80, 4, grey}, {80, 6, light}, {20, 2, light}};
+    } pixels[] = {{40, 4, grey}, {40, 5, light}, {200, 9, grey}, {200, 10, light},
+                  {0, 18, grey}, {80, 4, grey},  {80, 6, light}, {20, 2, light}};
     for (const auto& p : pixels)
         EXPECT_EQ(Pixel(p.x, p.y), p.pixel) << p.x << ", " << p.y;
     // A range starting far from the view: the ticks before the area are not walked one by one.
