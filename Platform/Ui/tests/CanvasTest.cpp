@@ -211,16 +211,15 @@ namespace
 {
 TEST(Canvas, AnOffScreenCanvasIsCopiedWholeInsideTheClip)
 {
-    Canvas offscreen(4, 3);
+    Canvas offscreen(5, 3);
     offscreen.SetPen(kRed);
     offscreen.MoveTo(0, 0);
-    offscreen.LineTo(4, 0);
+    offscreen.LineTo(5, 0);
     offscreen.FillRect({1, 1, 3, 3}, kGreen);
     Canvas window(6, 4);
     window.FillRect({0, 0, 6, 4}, kBlue);
     window.SetClip({0, 0, 5, 4});
-    // From (1, 0) on: the red row's last three pixels, the green block and the black it never drew on,
-    // all but the clip's last column.
+    // From (1, 0) on: the red row, the green block and the black it never drew on, up to the clip.
     window.CopyFrom(offscreen, {1, 0, 9, 9}, {2, 1});
     EXPECT_EQ(Map(window), (std::vector<std::string>{"BBBBBB", "BBRRRB", "BBGG.B", "BBGG.B"}));
     window.CopyFrom(offscreen, {5, 5, 9, 9}, {0, 0}); // nothing of the source: nothing copied
