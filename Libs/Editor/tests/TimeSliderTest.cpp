@@ -356,3 +356,19 @@ TEST_F(TimeSlider_, RulerTicksStepByPowersOfTenAndStayFew)
     EXPECT_EQ(slider->GetTicksDrawn(), size_t(400 / 5 + 21));
 }
 } // namespace
+
+namespace
+{
+TEST_F(TimeSlider_, ARangeOfNoWidthIsNotStretchedIntoTheKeys)
+{
+    Make(600, {3.0f, 0.0f, 100.0f, 3.0f, 3.0f, 3.0f, 3.0f});
+    slider->SetKeys({3.0f});
+    Click(slider->GetHandle(), {580, 30});
+    ASSERT_TRUE(slider->IsScalingKeys());
+    Told();
+    Enter(2, "8");
+    EXPECT_EQ(slider->GetRangeMax(), 8.0f);
+    EXPECT_EQ(slider->GetKeys()[0], 3.0f);
+    EXPECT_EQ(Told(), (Told_t{{TSN_KEY_MOVED, -1}, {TSN_RANGE_CHANGED, 0}}));
+}
+} // namespace
