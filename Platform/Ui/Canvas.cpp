@@ -40,6 +40,13 @@ uint32_t CanvasBlend(uint32_t under, uint32_t over, uint32_t amount)
 }
 } // namespace
 
+int32_t CanvasCoordinate(double value)
+{
+    if (!(value == value))
+        return 0;
+    return int32_t(std::clamp(value, -1.0e6, 1.0e6));
+}
+
 std::u16string CanvasTextToUtf16(std::string_view text)
 {
     std::u16string out;
@@ -71,6 +78,21 @@ std::u16string CanvasTextToUtf16(std::string_view text)
     return out;
 }
 
+ColourRef GetSystemColour(SystemColour which)
+{
+    switch (which)
+    {
+    case SystemColour::ButtonFace: return MakeColourRef(192, 192, 192);
+    case SystemColour::ButtonHighlight: return MakeColourRef(255, 255, 255);
+    case SystemColour::ButtonShadow: return MakeColourRef(128, 128, 128);
+    case SystemColour::ButtonText: return MakeColourRef(0, 0, 0);
+    case SystemColour::AppWorkspace: return MakeColourRef(128, 128, 128);
+    case SystemColour::Window: return MakeColourRef(255, 255, 255);
+    case SystemColour::WindowText: return MakeColourRef(0, 0, 0);
+    }
+    return 0;
+}
+
 Canvas::Canvas(int32_t width, int32_t height, cGlyphRasterizer* glyphs) : m_Glyphs(glyphs)
 {
     Reset(width, height);
@@ -84,6 +106,9 @@ void Canvas::Reset(int32_t width, int32_t height)
     m_Commands.clear();
     m_Points.clear();
     m_Texts.clear();
+    m_Images.clear();
+    m_Pen = {};
+    m_Brush = {};
     m_Faces.clear();
     m_FontIndex = -1;
     m_FontHeight = 0;
@@ -100,11 +125,30 @@ void Canvas::Record(const Command& command)
 
 void Canvas::SetPen(ColourRef colour, int32_t width, PenStyle style)
 {
-    Record({Op::Pen, std::clamp(width, 1, kCanvasMaxPenWidth), int32_t(style), 0, 0, colour});
+    m_Pen = {colour, std::clamp(width, 1, kCanvasMaxPenWidth), style};
+    Record({Op::Pen, m_Pen.width, int32_t(style), 0, 0, colour});
 }
 
-void Canvas::SetBrush(ColourRef colour) { Record({Op::Brush, 0, 0, 0, 0, colour}); }
-void Canvas::SetNoBrush() { Record({Op::NoBrush}); }
+void Canvas::SetBrush(ColourRef colour)
+{
+    m_Brush = {false, colour};
+    Record({Op::Brush, 0, 0, 0, 0, colour});
+}
+void Canvas::SetNoBrush()
+{
+    m_Brush.none = true;
+    Record({Op::NoBrush});
+}
+void Canvas::SetBrush(const CanvasBrush& brush)
+{
+    if (brush.none)
+    {
+        SetBrush(brush.colour);
+        SetNoBrush();
+    }
+    else
+        SetBrush(brush.colour);
+}
 void Canvas::SetTextColour(ColourRef colour) { Record({Op::TextColour, 0, 0, 0, 0, colour}); }
 
 void Canvas::SelectFont(const std::string& face, int32_t height, bool bold, bool italic)
@@ -177,6 +221,23 @@ TextExtent Canvas::GetTextExtent(std::string_view text)
         extent.height = std::max(extent.height, size.Height);
     }
     return extent;
+}
+
+void Canvas::CopyFrom(const Canvas& source, const UiRect& from, UiPoint at)
+{
+    const UiRect area = CanvasIntersect(from, {0, 0, source.m_Width, source.m_Height});
+    if (area.IsEmpty())
+        return;
+    std::vector<uint32_t> pixels;
+    source.Rasterise(pixels);
+    Command command{Op::Image, CanvasClamp(at.x), CanvasClamp(at.y), area.Width(), area.Height()};
+    command.first = uint32_t(m_Images.size());
+    for (int32_t y = area.top; y < area.bottom; ++y)
+    {
+        const auto row = pixels.begin() + ptrdiff_t(size_t(y) * size_t(source.m_Width) + size_t(area.left));
+        m_Images.insert(m_Images.end(), row, row + area.Width());
+    }
+    Record(command);
 }
 
 // The drawing state while the recording is played.
@@ -420,6 +481,11 @@ void Canvas::Rasterise(std::vector<uint32_t>& pixels, uint32_t background) const
         }
         case Op::Polygon:
             replay.PolygonShape(&m_Points[command.first], command.count);
+            break;
+        case Op::Image:
+            for (int32_t y = 0; y < command.d; ++y)
+                for (int32_t x = 0; x < command.c; ++x)
+                    replay.Plot(command.a + x, command.b + y, m_Images[command.first + size_t(y) * size_t(command.c) + size_t(x)]);
             break;
         case Op::Text:
             replay.Text(command.a, command.b, std::string_view(m_Texts).substr(command.first, command.count));

@@ -45,6 +45,32 @@ enum class PenStyle : uint8_t
     None,
 };
 
+// The system's colours the owner-drawn controls paint with (the classic desktop scheme).
+enum class SystemColour : uint8_t
+{
+    ButtonFace,
+    ButtonHighlight,
+    ButtonShadow,
+    ButtonText,
+    AppWorkspace,
+    Window,
+    WindowText,
+};
+ColourRef GetSystemColour(SystemColour which);
+
+// The pen and brush a drawer found, to put back when done.
+struct CanvasPen
+{
+    ColourRef colour = 0;
+    int32_t width = 1;
+    PenStyle style = PenStyle::Solid;
+};
+struct CanvasBrush
+{
+    bool none = false;
+    ColourRef colour = 0xFFFFFF;
+};
+
 struct TextExtent
 {
     int32_t width = 0;
@@ -59,6 +85,7 @@ class Canvas
 
     int32_t GetWidth() const { return m_Width; }
     int32_t GetHeight() const { return m_Height; }
+    cGlyphRasterizer* GetGlyphs() const { return m_Glyphs; }
     // Forgets the recording and the drawing state; a new size may come with it.
     void Reset(int32_t width, int32_t height);
     void Reset() { Reset(m_Width, m_Height); }
@@ -68,6 +95,10 @@ class Canvas
     void SetBrush(ColourRef colour);
     void SetNoBrush();
     void SetTextColour(ColourRef colour);
+    CanvasPen GetPen() const { return m_Pen; }
+    CanvasBrush GetBrush() const { return m_Brush; }
+    void SetPen(const CanvasPen& pen) { SetPen(pen.colour, pen.width, pen.style); }
+    void SetBrush(const CanvasBrush& brush);
     void SelectFont(const std::string& face, int32_t height, bool bold = false, bool italic = false);
     // Drawing after this is kept inside the rectangle (and the canvas).
     void SetClip(const UiRect& rect);
@@ -82,6 +113,9 @@ class Canvas
     void TextOut(int32_t x, int32_t y, std::string_view text);
     // The text's size in the current font (UTF-8; bytes that are no UTF-8 count as Latin-1).
     TextExtent GetTextExtent(std::string_view text);
+    // An off-screen canvas shown at once: its pixels in from (over black where it drew nothing) are
+    // copied whole to at, inside this canvas's clip.
+    void CopyFrom(const Canvas& source, const UiRect& from, UiPoint at);
 
     // Grows with every recorded call: a drawer uploads the pixels again only when it moved.
     uint64_t GetSerial() const { return m_Serial; }
@@ -104,6 +138,7 @@ class Canvas
         FillRect,
         Polygon,
         Text,
+        Image,
     };
 
   private:
@@ -128,6 +163,9 @@ class Canvas
     std::vector<Command> m_Commands;
     std::vector<UiPoint> m_Points;
     std::string m_Texts;
+    std::vector<uint32_t> m_Images;
+    CanvasPen m_Pen;
+    CanvasBrush m_Brush;
     std::vector<std::string> m_Faces;
     uint64_t m_Serial = 0;
     // The font of the calls so far, for measuring.
@@ -136,6 +174,10 @@ class Canvas
     bool m_FontBold = false;
     bool m_FontItalic = false;
 };
+
+// A coordinate computed in doubles (from wild ranges, say) cut toward zero and held inside +-1e6, where
+// int32 arithmetic and the canvas agree; NaN gives 0.
+int32_t CanvasCoordinate(double value);
 
 // Latin-1 for bytes that are not UTF-8; shared by the canvas and the drawer.
 std::u16string CanvasTextToUtf16(std::string_view text);

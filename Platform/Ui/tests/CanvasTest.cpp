@@ -206,3 +206,48 @@ TEST(Canvas, TextThatIsNoUtf8CountsAsLatin1)
     EXPECT_EQ(CanvasTextToUtf16("\xC3"), u"\u00C3");
 }
 } // namespace
+
+namespace
+{
+TEST(Canvas, AnOffScreenCanvasIsCopiedWholeInsideTheClip)
+{
+    Canvas offscreen(5, 3);
+    offscreen.SetPen(kRed);
+    offscreen.MoveTo(0, 0);
+    offscreen.LineTo(5, 0);
+    offscreen.FillRect({1, 1, 3, 3}, kGreen);
+    Canvas window(6, 4);
+    window.FillRect({0, 0, 6, 4}, kBlue);
+    window.SetClip({0, 0, 5, 4});
+    // From (1, 0) on: the red row, the green block and the black it never drew on, up to the clip.
+    window.CopyFrom(offscreen, {1, 0, 9, 9}, {2, 1});
+    EXPECT_EQ(Map(window), (std::vector<std::string>{"BBBBBB", "BBRRRB", "BBGG.B", "BBGG.B"}));
+    window.CopyFrom(offscreen, {5, 5, 9, 9}, {0, 0}); // nothing of the source: nothing copied
+    EXPECT_EQ(Map(window)[0], "BBBBBB");
+}
+
+TEST(Canvas, ThePenAndBrushInUseCanBePutBack)
+{
+    Canvas canvas(3, 3);
+    canvas.SetPen(kRed, 3, PenStyle::Dotted);
+    canvas.SetBrush(kGreen);
+    canvas.SetNoBrush();
+    const CanvasPen pen = canvas.GetPen();
+    const CanvasBrush brush = canvas.GetBrush();
+    canvas.SetPen(kBlue);
+    canvas.SetBrush(kBlue);
+    canvas.SetPen(pen);
+    canvas.SetBrush(brush);
+    EXPECT_EQ(canvas.GetPen().colour, kRed);
+    EXPECT_EQ(canvas.GetPen().width, 3);
+    EXPECT_EQ(canvas.GetPen().style, PenStyle::Dotted);
+    EXPECT_TRUE(canvas.GetBrush().none);
+    // Drawn with what was put back: no fill inside the outline.
+    canvas.SetPen(kRed);
+    canvas.Rectangle({0, 0, 3, 3});
+    EXPECT_EQ(Map(canvas), (std::vector<std::string>{"RRR", "R.R", "RRR"}));
+    canvas.Reset();
+    EXPECT_FALSE(canvas.GetBrush().none);
+    EXPECT_EQ(canvas.GetPen().colour, 0u);
+}
+} // namespace
