@@ -1,0 +1,21 @@
+// The choice lists of script-setup properties, as the property grid takes them: entries
+// "#" + value + ";" + shown text + "|". Computed anew on every request; nothing is kept.
+#pragma once
+
+#include <string_view>
+
+#include "Libs/Runtime/String.h"
+
+// The user events of an include text: members of the first "enum" on, one per line, "name = value" or
+// counted on from the last value; listed by value modulo 31 (never negative), each bucket in file order.
+// A value that does not fit 32 bits skips its line.
+cString MakeUserEventList(std::string_view includeText);
+// The same for SourcePath + "userevent.inc"; empty when it cannot be read.
+cString GetUserEventList();
+
+// "0 - AND" and "1 - OR", the names in double quotes.
+cString GetConditionList();
+
+// The Small sources of the source folder by name, without the setups' own ("_SETUP"), each by the text
+// before its first ".".
+cString GetScriptFileList();
