@@ -44,6 +44,12 @@ std::string SetupPath(const cString& folder, const cString& name, const char* ex
     return std::string(folder.GetText()) + name.GetText() + extension;
 }
 
+// The whole text: a zero byte inside must not cut the name short where the file is named.
+bool IsPlainSetupText(const cString& name)
+{
+    return IsPlainScriptName(std::string_view(name.GetText(), static_cast<size_t>(name.GetLength())));
+}
+
 void ShowSetupError(const char* text)
 {
     ShowScriptSetupMessage(cString(text), cString("Error"));
@@ -138,9 +144,9 @@ bool BuildSetupProgram(const cString& stringId, const std::vector<cString>& scri
             continue;
         anyName = true;
         // A name is written into an include line: one that leaves the folder or ends the quotes is refused.
-        if (!IsPlainScriptName(name.GetText()))
+        if (!IsPlainSetupText(name))
         {
-            ShowScriptSetupMessage(cString("Not A Plain Script Name: ") + name, cString("ERROR"));
+            ShowScriptSetupMessage(cString("Not A Plain Script Name: ") + cString(name.GetText()), cString("ERROR"));
             return false;
         }
     }
@@ -149,9 +155,9 @@ bool BuildSetupProgram(const cString& stringId, const std::vector<cString>& scri
         ShowScriptSetupMessage(cString("The ") + stringId + " Script Has No Elements", cString("ERROR"));
         return false;
     }
-    if (!IsPlainScriptName(stringId.GetText()))
+    if (!IsPlainSetupText(stringId))
     {
-        ShowScriptSetupMessage(cString("Not A Plain Script Setup Name: ") + stringId, cString("ERROR"));
+        ShowScriptSetupMessage(cString("Not A Plain Script Setup Name: ") + cString(stringId.GetText()), cString("ERROR"));
         return false;
     }
     const cString programName = stringId + "_SETUP";
@@ -173,9 +179,9 @@ bool CompileScript(const cString& name)
     }
     if (name.IsEmpty())
         return false;
-    if (!IsPlainScriptName(name.GetText()))
+    if (!IsPlainSetupText(name))
     {
-        ShowScriptSetupMessage(cString("Not A Plain Script Name: ") + name, cString("ERROR"));
+        ShowScriptSetupMessage(cString("Not A Plain Script Name: ") + cString(name.GetText()), cString("ERROR"));
         return false;
     }
     const std::string folder = Platform::ResolvePath(source.GetText());

@@ -160,6 +160,7 @@ TEST_F(ScriptSetupBuildTest, EachFailedCheckIsToldAndWritesNothing)
         {"Gate", {}, true, true, "The Gate Script Has No Elements", "ERROR"},
         {"Gate", {"../door"}, true, true, "Not A Plain Script Name: ../door", "ERROR"},
         {"../Gate", {"door"}, true, true, "Not A Plain Script Setup Name: ../Gate", "ERROR"},
+        {"Gate", {cString("do\0or", 5)}, true, true, "Not A Plain Script Name: do", "ERROR"},
     };
     for (const Case& c : cases)
     {
@@ -169,7 +170,8 @@ TEST_F(ScriptSetupBuildTest, EachFailedCheckIsToldAndWritesNothing)
         if (!c.header)
             Platform::RemoveFile(m_Source + "script.inc");
         EXPECT_FALSE(BuildSetupProgram(cString(c.id), c.names));
-        ASSERT_EQ(m_Messages.shown.size(), 1u);
+        EXPECT_FALSE(CompileScript(cString("Gate\0x", 6)));
+        ASSERT_GE(m_Messages.shown.size(), 1u);
         EXPECT_EQ(m_Messages.shown[0].text, c.text);
         EXPECT_EQ(m_Messages.shown[0].caption, c.caption);
         EXPECT_FALSE(Platform::PathExists(m_Source + "Gate_SETUP.sma"));
