@@ -270,3 +270,42 @@ TEST_F(ScriptSetupBuildTest, TheFolderListsScriptsButNotTheSetupsOwn)
     EXPECT_EQ(GetUserEventList(), cString("#0;0 - A\n|"));
 }
 } // namespace
+
+namespace
+{
+// The script assembler in the compiler's place: the setup's source takes in the element scripts and
+// becomes a program in the bin folder; a cycle of includes fails with the assembler's words shown.
+TEST_F(ScriptSetupBuildTest, TheAssemblerBuildsASetupFromItsIncludes)
+{
+    kScriptCompilerSetting.Set(cString(QV_TEST_AMXASM));
+    WriteSetupTestFile(m_Source + "script.inc", ".public main\nmain:\n  retn\n");
+    WriteSetupTestFile(m_Source + "door.sma", ".public OnOpen\n#include \"lamp\"\nOnOpen:\n  retn\n");
+    WriteSetupTestFile(m_Source + "lamp.sma", ".public OnLight\nOnLight:\n  retn");
+    EXPECT_TRUE(BuildSetupProgram(cString("Gate"), {"door"}));
+    EXPECT_TRUE(m_Messages.shown.empty());
+    EXPECT_FALSE(ReadSetupTestFile(m_Bin + "Gate_SETUP.amx").empty());
+    EXPECT_FALSE(Platform::PathExists(m_Source + "Gate_SETUP.amx"));
+
+    const struct
+    {
+        const char* what;
+        const char* lamp;
+        const char* said;
+    } faults[] = {
+        {"a cycle", "#include \"door\"\n", "include cycle"},
+        {"a missing file", "#include \"gone\"\n", "no include file gone"},
+        {"a self include", "#include \"lamp.sma\"\n", "include cycle"},
+    };
+    for (const auto& fault : faults)
+    {
+        SCOPED_TRACE(fault.what);
+        m_Messages.shown.clear();
+        WriteSetupTestFile(m_Bin + "Gate_SETUP.amx", "older");
+        WriteSetupTestFile(m_Source + "lamp.sma", fault.lamp);
+        EXPECT_FALSE(BuildSetupProgram(cString("Gate"), {"door"}));
+        ASSERT_EQ(m_Messages.shown.size(), 1u);
+        EXPECT_NE(m_Messages.shown[0].text.find(fault.said), std::string::npos) << m_Messages.shown[0].text;
+        EXPECT_EQ(ReadSetupTestFile(m_Bin + "Gate_SETUP.amx"), "older");
+    }
+}
+} // namespace
