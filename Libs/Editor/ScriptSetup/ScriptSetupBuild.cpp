@@ -17,18 +17,6 @@ constexpr size_t kSetupHeaderPieceBytes = 1023;
 // The compiler's output shown at most: a runaway compiler does not fill the message box without end.
 constexpr size_t kCompilerOutputShownBytes = 1u << 20;
 
-bool ReadWholeSetupFile(const std::string& path, std::string& text)
-{
-    Platform::FileStream file;
-    if (!file.Open(path, Platform::FileAccess::Read))
-        return false;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = file.Read(buffer, sizeof(buffer))) > 0)
-        text.append(buffer, got);
-    return !file.HasFailed();
-}
-
 bool WriteWholeSetupFile(const std::string& path, const cString& text)
 {
     Platform::FileStream file;
@@ -55,6 +43,18 @@ void ShowSetupError(const char* text)
     ShowScriptSetupMessage(cString(text), cString("Error"));
 }
 } // namespace
+
+bool ReadScriptSetupFile(const std::string& path, std::string& text)
+{
+    Platform::FileStream file;
+    if (!file.Open(path, Platform::FileAccess::Read))
+        return false;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = file.Read(buffer, sizeof(buffer))) > 0)
+        text.append(buffer, got);
+    return !file.HasFailed();
+}
 
 IScriptSetupMessages* SetScriptSetupMessages(IScriptSetupMessages* messages)
 {
@@ -132,7 +132,7 @@ bool BuildSetupProgram(const cString& stringId, const std::vector<cString>& scri
         return false;
     }
     std::string header;
-    if (!ReadWholeSetupFile(SetupPath(source, cString("script"), ".inc"), header))
+    if (!ReadScriptSetupFile(SetupPath(source, cString("script"), ".inc"), header))
     {
         ShowSetupError("A script.inc File Not Found!!!\n");
         return false;
@@ -202,7 +202,7 @@ bool CompileScript(const cString& name)
     std::string failure;
     const bool ran = Platform::RunChildProcess(run, exitCode, &failure);
     std::string printed;
-    ReadWholeSetupFile(output, printed);
+    ReadScriptSetupFile(output, printed);
     Platform::RemoveFile(output);
     if (!ran)
     {

@@ -7,6 +7,7 @@
 // Main thread only: compiling blocks until the compiler ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
 // Null restores the message boxes; returns the one installed before (null for the default).
 IScriptSetupMessages* SetScriptSetupMessages(IScriptSetupMessages* messages);
 void ShowScriptSetupMessage(const cString& text, const cString& caption);
+
+// The whole file; false when it cannot be read.
+bool ReadScriptSetupFile(const std::string& path, std::string& text);
 
 // A name that stays inside its folder when a folder and an extension are put around it: not empty, no "/",
 // "\", ":", quotes, wildcards or control characters, and neither "." nor "..".

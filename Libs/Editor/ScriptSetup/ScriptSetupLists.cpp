@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
-#include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 
 namespace
@@ -40,7 +39,7 @@ bool ReadUserEventValue(std::string_view text, int64_t& value)
     return value >= INT32_MIN && value <= INT32_MAX;
 }
 
-void AppendEnumEntry(std::string& text, const std::string& value, const std::string& shown)
+void AppendSetupListEntry(std::string& text, const std::string& value, const std::string& shown)
 {
     text += '#';
     text += value;
@@ -95,7 +94,7 @@ cString MakeUserEventList(std::string_view includeText)
         for (const tUserEvent& event : bucket)
         {
             const std::string number = std::to_string(event.value);
-            AppendEnumEntry(text, number, number + " - " + event.name);
+            AppendSetupListEntry(text, number, number + " - " + event.name);
         }
     }
     return cString(text.c_str(), static_cast<int32_t>(text.size()));
@@ -104,14 +103,9 @@ cString MakeUserEventList(std::string_view includeText)
 cString GetUserEventList()
 {
     const cString source = kScriptSourcePathSetting.Get();
-    Platform::FileStream file;
-    if (!file.Open(std::string(source.GetText()) + "userevent.inc", Platform::FileAccess::Read))
-        return cString();
     std::string text;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = file.Read(buffer, sizeof(buffer))) > 0)
-        text.append(buffer, got);
+    if (!ReadScriptSetupFile(std::string(source.GetText()) + "userevent.inc", text))
+        return cString();
     return MakeUserEventList(text);
 }
 
@@ -129,7 +123,7 @@ cString GetScriptFileList()
         if (entry.IsDirectory || entry.Name.find("_SETUP") != std::string::npos)
             continue;
         const std::string base = entry.Name.substr(0, entry.Name.find('.'));
-        AppendEnumEntry(text, base, base);
+        AppendSetupListEntry(text, base, base);
     }
     return cString(text.c_str(), static_cast<int32_t>(text.size()));
 }

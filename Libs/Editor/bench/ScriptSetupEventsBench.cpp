@@ -54,6 +54,15 @@ const tSetupBenchData& SetupBenchData()
     return data;
 }
 
+void ReportSetupBenchRun(benchmark::State& state, int64_t calls, int64_t messages, int64_t heapBefore)
+{
+    const int64_t heap = GetBenchHeapObjects() - heapBefore;
+    benchmark::DoNotOptimize(calls);
+    state.counters["calls"] = double(calls);
+    state.counters["heap objects per message"] = double(heap) / double(messages);
+    ReportWork(state, "element messages", double(messages * kSetupBenchElements));
+}
+
 void SetupEventTables(benchmark::State& state)
 {
     const tSetupBenchData& data = SetupBenchData();
@@ -82,11 +91,7 @@ void SetupEventTables(benchmark::State& state)
         }
         messages += int64_t(data.messages.size());
     }
-    const int64_t heap = GetBenchHeapObjects() - heapBefore;
-    benchmark::DoNotOptimize(calls);
-    state.counters["calls"] = double(calls);
-    state.counters["heap objects per message"] = double(heap) / double(messages);
-    ReportWork(state, "element messages", double(messages * kSetupBenchElements));
+    ReportSetupBenchRun(state, calls, messages, heapBefore);
 }
 
 // The plain way: each element's four events compared by a switch on the message's class, then its type.
@@ -132,11 +137,7 @@ void SetupEventSwitchBaseline(benchmark::State& state)
         }
         messages += int64_t(data.messages.size());
     }
-    const int64_t heap = GetBenchHeapObjects() - heapBefore;
-    benchmark::DoNotOptimize(calls);
-    state.counters["calls"] = double(calls);
-    state.counters["heap objects per message"] = double(heap) / double(messages);
-    ReportWork(state, "element messages", double(messages * kSetupBenchElements));
+    ReportSetupBenchRun(state, calls, messages, heapBefore);
 }
 } // namespace
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
@@ -70,7 +70,10 @@ protected:
         ASSERT_TRUE(Platform::CreateDirectory(m_Bin));
         const std::string compiler = m_Root.GetPath() + "/fake-sc";
         WriteSetupTestFile(compiler, kFakeCompiler);
-        ASSERT_EQ(chmod(compiler.c_str(), 0755), 0);
+        std::error_code failed;
+        std::filesystem::permissions(compiler, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     failed);
+        ASSERT_FALSE(failed);
         kScriptSourcePathSetting.Set(cString(m_Source.c_str()));
         kScriptSetupBinPathSetting.Set(cString(m_Bin.c_str()));
         kScriptCompilerSetting.Set(cString(compiler.c_str()));
