@@ -1,10 +1,13 @@
 #include "Libs/Editor/ScriptSetup/ScriptSetupLists.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
+#include "Libs/Engine/EngineSettings.h"
+#include "Platform/Amx/Image.h"
 #include "Platform/System/FileSystem.h"
 
 namespace
@@ -125,5 +128,33 @@ cString GetScriptFileList()
         const std::string base = entry.Name.substr(0, entry.Name.find('.'));
         AppendSetupListEntry(text, base, base);
     }
+    return cString(text.c_str(), static_cast<int32_t>(text.size()));
+}
+
+cString GetPublicFunctionList(const cString& scriptName)
+{
+    if (!IsPlainScriptName(std::string_view(scriptName.GetText(), static_cast<size_t>(scriptName.GetLength()))))
+        return cString();
+    const std::string program = std::string(kScriptSetupBinPathSetting.Get().GetText()) + scriptName.GetText() + ".amx";
+    std::string bytes;
+    if (!ReadScriptSetupFile(program, bytes))
+    {
+        if (!CompileScript(scriptName))
+        {
+            ShowScriptSetupMessage(cString("Cannot Run Small Compiler!"), cString("ERROR"));
+            return cString();
+        }
+        if (!ReadScriptSetupFile(program, bytes))
+            return cString();
+    }
+    Platform::Amx::Image image;
+    const auto* begin = reinterpret_cast<const uint8_t*>(bytes.data());
+    // A program that does not load stays where it is, as it was found.
+    if (image.Read(std::span<const uint8_t>(begin, bytes.size())) != Platform::Amx::Error::None)
+        return cString();
+    std::string text;
+    for (const Platform::Amx::Record& record : image.publics)
+        AppendSetupListEntry(text, record.name, record.name);
+    Platform::RemoveFile(program);
     return cString(text.c_str(), static_cast<int32_t>(text.size()));
 }

@@ -19,3 +19,9 @@ cString GetConditionList();
 // The Small sources of the source folder by name, without the setups' own ("_SETUP"), each by the text
 // before its first ".".
 cString GetScriptFileList();
+
+// The public functions of a script, from BinPath + name + ".amx" (compiled first when it is not there),
+// in the program's order. The compiled file is removed again, so every request compiles anew; a compile
+// that fails is told twice: the compiler's words, then "Cannot Run Small Compiler!". Empty when the
+// name is no plain file name or the program does not load.
+cString GetPublicFunctionList(const cString& scriptName);

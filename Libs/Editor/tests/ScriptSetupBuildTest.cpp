@@ -312,3 +312,34 @@ TEST_F(ScriptSetupBuildTest, TheAssemblerBuildsASetupFromItsIncludes)
     }
 }
 } // namespace
+
+namespace
+{
+// The functions offered for an element: its script compiled into the bin folder, read, and removed.
+TEST_F(ScriptSetupBuildTest, PublicFunctionsComeFromAFreshCompileEachTime)
+{
+    kScriptCompilerSetting.Set(cString(QV_TEST_AMXASM));
+    WriteSetupTestFile(m_Source + "door.sma", ".public OnShut\n.public OnOpen\nOnOpen:\n  retn\nOnShut:\n  retn\n");
+    for (int ask = 0; ask < 2; ++ask)
+    {
+        SCOPED_TRACE(ask);
+        EXPECT_STREQ(GetPublicFunctionList(cString("door")).GetText(), "#OnOpen;OnOpen|#OnShut;OnShut|");
+        EXPECT_FALSE(Platform::PathExists(m_Bin + "door.amx"));
+        EXPECT_FALSE(Platform::PathExists(m_Source + "door.amx"));
+    }
+    EXPECT_TRUE(m_Messages.shown.empty());
+
+    // A program that does not load is left where it was; a failing compile is told twice.
+    WriteSetupTestFile(m_Bin + "door.amx", "no program");
+    EXPECT_STREQ(GetPublicFunctionList(cString("door")).GetText(), "");
+    EXPECT_EQ(ReadSetupTestFile(m_Bin + "door.amx"), "no program");
+    Platform::RemoveFile(m_Bin + "door.amx");
+    WriteSetupTestFile(m_Source + "door.sma", "OnOpen: bogus\n");
+    EXPECT_STREQ(GetPublicFunctionList(cString("door")).GetText(), "");
+    ASSERT_EQ(m_Messages.shown.size(), 2u);
+    EXPECT_EQ(m_Messages.shown[0].caption, "Compiler Error In File: door");
+    EXPECT_EQ(m_Messages.shown[1].text, "Cannot Run Small Compiler!");
+    EXPECT_EQ(m_Messages.shown[1].caption, "ERROR");
+    EXPECT_STREQ(GetPublicFunctionList(cString("../door")).GetText(), "");
+}
+} // namespace
