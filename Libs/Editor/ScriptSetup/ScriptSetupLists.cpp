@@ -7,6 +7,10 @@
 
 #include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
 #include "Libs/Engine/EngineSettings.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/ClassRegistry.h"
+#include "Libs/Objects/Property.h"
 #include "Platform/Amx/Image.h"
 #include "Platform/System/FileSystem.h"
 
@@ -157,4 +161,35 @@ cString GetPublicFunctionList(const cString& scriptName)
         AppendSetupListEntry(text, record.name, record.name);
     Platform::RemoveFile(program);
     return cString(text.c_str(), static_cast<int32_t>(text.size()));
+}
+
+cString GetMessageClassList()
+{
+    std::string text;
+    const cString messageType("MessageType");
+    const auto count = static_cast<uint32_t>(cClassRegistry::GetNameMap().GetCount());
+    // Ids, not the name map: the list's order must not follow the hash.
+    constexpr uint32_t kClassIdLimit = 1u << 20;
+    for (uint32_t id = 0, found = 0; found < count && id < kClassIdLimit; ++id)
+    {
+        const cClassDescriptor* descriptor = cClassRegistry::GetClassById(id);
+        if (descriptor == nullptr)
+            continue;
+        ++found;
+        if (descriptor->FindProperty(messageType) != nullptr)
+        {
+            const std::string name = descriptor->GetName().GetText();
+            AppendSetupListEntry(text, name, name);
+        }
+    }
+    return cString(text.c_str(), static_cast<int32_t>(text.size()));
+}
+
+cString GetMessageTypeList(const cString& className, cObject* edited)
+{
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(className);
+    const cProperty* property = descriptor != nullptr ? descriptor->FindProperty(cString("MessageType")) : nullptr;
+    auto* enumeration =
+        property != nullptr ? dynamic_cast<cEnumAttribute*>(property->GetAttribute(kAttributeEnumeration)) : nullptr;
+    return enumeration != nullptr ? enumeration->GetEnumText(edited) : cString();
 }

@@ -6,6 +6,8 @@
 
 #include "Libs/Runtime/String.h"
 
+class cObject;
+
 // The user events of an include text: members of the first "enum" on, one per line, "name = value" or
 // counted on from the last value; listed by value modulo 31 (never negative), each bucket in file order.
 // A value that does not fit 32 bits skips its line.
@@ -25,3 +27,10 @@ cString GetScriptFileList();
 // that fails is told twice: the compiler's words, then "Cannot Run Small Compiler!". Empty when the
 // name is no plain file name or the program does not load.
 cString GetPublicFunctionList(const cString& scriptName);
+
+// The classes whose messages a setup can wait for: every registered class with a "MessageType" property,
+// its own or inherited, in class-id order.
+cString GetMessageClassList();
+// The message numbers the named class offers in its "MessageType" list for the edited object; empty for
+// an unknown class or one without such a list.
+cString GetMessageTypeList(const cString& className, cObject* edited);
