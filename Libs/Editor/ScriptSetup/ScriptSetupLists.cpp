@@ -7,6 +7,10 @@
 
 #include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
 #include "Libs/Engine/EngineSettings.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
@@ -192,4 +196,23 @@ cString GetMessageTypeList(const cString& className, cObject* edited)
     auto* enumeration =
         property != nullptr ? dynamic_cast<cEnumAttribute*>(property->GetAttribute(kAttributeEnumeration)) : nullptr;
     return enumeration != nullptr ? enumeration->GetEnumText(edited) : cString();
+}
+
+cString GetSenderList()
+{
+    cGame* game = cGame::FindInstance();
+    cWorld* world = game != nullptr ? game->GetWorld() : nullptr;
+    if (world == nullptr || world->GetRegistry() == nullptr)
+        return cString();
+    std::string text;
+    const tObjectRefArray<cEntity> entities = world->GetRegistry()->GetEntities();
+    for (int32_t i = 0; i < entities.GetCount(); ++i)
+    {
+        if (const cEntity* entity = entities[i].Get())
+        {
+            const std::string name = entity->GetStringID().GetText();
+            AppendSetupListEntry(text, name, name);
+        }
+    }
+    return cString(text.c_str(), static_cast<int32_t>(text.size()));
 }

@@ -34,3 +34,6 @@ cString GetMessageClassList();
 // The message numbers the named class offers in its "MessageType" list for the edited object; empty for
 // an unknown class or one without such a list.
 cString GetMessageTypeList(const cString& className, cObject* edited);
+
+// The StringIDs of the current world's entities, in the order they entered it; empty without a world.
+cString GetSenderList();

@@ -58,3 +58,26 @@ TEST(ScriptSetupClassListsTest, MessageTypesComeFromTheClassesOwnList)
     EXPECT_STREQ(GetMessageTypeList(cString(), nullptr).GetText(), "");
 }
 } // namespace
+
+#include "Libs/Editor/tests/EditorTestSupport.h"
+
+namespace
+{
+// Entities keep their StringIDs in lower case.
+class ScriptSetupSenderListTest : public EditorTest::WorldFixture
+{
+};
+
+TEST_F(ScriptSetupSenderListTest, SendersAreTheWorldsEntitiesInTheOrderTheyCame)
+{
+    EXPECT_STREQ(GetSenderList().GetText(), "");
+    cEntity* gateB = Make("GateB");
+    cEntity* gateA = Make("GateA");
+    EXPECT_STREQ(GetSenderList().GetText(), "#gateb;gateb|#gatea;gatea|");
+    gateB->Release();
+    EXPECT_STREQ(GetSenderList().GetText(), "#gatea;gatea|");
+    gateA->Release();
+    m_Game->DestroyWorld();
+    EXPECT_STREQ(GetSenderList().GetText(), "");
+}
+} // namespace
