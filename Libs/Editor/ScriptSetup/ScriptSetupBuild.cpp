@@ -82,10 +82,17 @@ bool IsPlainScriptName(std::string_view name)
             return false;
         switch (c)
         {
-        case '/': case '\\': case ':': case '"': case '\'': case '*': case '?': case '<': case '>': case '|':
-            return false;
-        default:
-            break;
+        case '/':
+        case '\\':
+        case ':':
+        case '"':
+        case '\'':
+        case '*':
+        case '?':
+        case '<':
+        case '>':
+        case '|': return false;
+        default: break;
         }
     }
     return true;
@@ -157,7 +164,8 @@ bool BuildSetupProgram(const cString& stringId, const std::vector<cString>& scri
     }
     if (!IsPlainSetupText(stringId))
     {
-        ShowScriptSetupMessage(cString("Not A Plain Script Setup Name: ") + cString(stringId.GetText()), cString("ERROR"));
+        ShowScriptSetupMessage(cString("Not A Plain Script Setup Name: ") + cString(stringId.GetText()),
+                               cString("ERROR"));
         return false;
     }
     const cString programName = stringId + "_SETUP";

@@ -18,13 +18,12 @@ inline constexpr const char* kScriptSourceSection = "Script";
 inline constexpr const char* kScriptSetupCompilerSection = "Script\\Setup";
 
 // The folder of the Small sources, "script.inc" and "userevent.inc".
-inline constexpr cTextSettingHandle kScriptSourcePathSetting{kScriptSourceSection, "SourcePath", "",
-                                                             eSettingView::User, eSettingStorage::Local,
-                                                             kStringSettingDir};
+inline constexpr cTextSettingHandle kScriptSourcePathSetting{
+    kScriptSourceSection, "SourcePath", "", eSettingView::User, eSettingStorage::Local, kStringSettingDir};
 // The compiler's program: a bare name is found in the source folder, a path is taken from the working folder.
-inline constexpr cTextSettingHandle kScriptCompilerSetting{kScriptSetupCompilerSection, "Compiler", "sc.exe",
-                                                           eSettingView::User, eSettingStorage::Global,
-                                                           kStringSettingPlain};
+inline constexpr cTextSettingHandle kScriptCompilerSetting{
+    kScriptSetupCompilerSection, "Compiler",         "sc.exe", eSettingView::User,
+    eSettingStorage::Global,     kStringSettingPlain};
 
 // Where a setup's failures are shown: message boxes by default.
 class IScriptSetupMessages

@@ -1,9 +1,8 @@
 // A message stream through 100 setup elements of 4 events each: the elements' class buckets against a
 // plain switch on (class, type) that knows each element's events, both doing the same matching and
 // AND checks. Neither may make a heap object per message.
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -117,15 +116,11 @@ void SetupEventSwitchBaseline(benchmark::State& state)
                     case 0:
                         switch (message.type - events[size_t(i)].type)
                         {
-                        case 0:
-                            flags[size_t(i)] = true;
-                            break;
-                        default:
-                            break;
+                        case 0: flags[size_t(i)] = true; break;
+                        default: break;
                         }
                         break;
-                    default:
-                        break;
+                    default: break;
                     }
                 }
                 if (flags[0] && flags[1] && flags[2] && flags[3])

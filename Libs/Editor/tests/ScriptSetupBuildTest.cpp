@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
 #include "Libs/Editor/ScriptSetup/ScriptSetupLists.h"
 #include "Libs/Engine/EngineSettings.h"
 #include "Platform/System/FileSystem.h"
@@ -109,11 +109,15 @@ TEST(ScriptSetupSourceTest, HeaderLinesThenOneIncludePerDistinctName)
         std::string expected;
     };
     const Case cases[] = {
-        {"repeats and empty names drop out", "a\nb\n", {"door", "", "lamp", "door"},
+        {"repeats and empty names drop out",
+         "a\nb\n",
+         {"door", "", "lamp", "door"},
          "a\nb\n#include \"door\"\n#include \"lamp\"\n"},
         {"a last line without its end gets one", "native x();", {"door"}, "native x();\n#include \"door\"\n"},
         {"letter case makes another name", "", {"Door", "door"}, "#include \"Door\"\n#include \"door\"\n"},
-        {"an over-long line is cut into pieces", longLine, {"a"},
+        {"an over-long line is cut into pieces",
+         longLine,
+         {"a"},
          std::string(1023, 'x') + "\n" + std::string(477, 'x') + "\n#include \"a\"\n"},
     };
     for (const Case& c : cases)
@@ -131,10 +135,10 @@ TEST(ScriptSetupSourceTest, OnlyPlainFileNamesAreScriptNames)
         const char* name;
         bool plain;
     } cases[] = {
-        {"door", true},      {"door.v2", true},  {"Door Lamp", true}, {"", false},       {".", false},
-        {"..", false},       {"../door", false}, {"a\\b", false},     {"a/b", false},    {"c:door", false},
-        {"a\"b", false},     {"a'b", false},     {"a\nb", false},     {"a\tb", false},   {"a*", false},
-        {"a?", false},       {"a|b", false},     {"a<b", false},      {"..door", true},
+        {"door", true},  {"door.v2", true},  {"Door Lamp", true}, {"", false},      {".", false},
+        {"..", false},   {"../door", false}, {"a\\b", false},     {"a/b", false},   {"c:door", false},
+        {"a\"b", false}, {"a'b", false},     {"a\nb", false},     {"a\tb", false},  {"a*", false},
+        {"a?", false},   {"a|b", false},     {"a<b", false},      {"..door", true},
     };
     for (const auto& c : cases)
     {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "Libs/Editor/ScriptSetup/ScriptSetupLists.h"
+#include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 
@@ -58,8 +58,6 @@ TEST(ScriptSetupClassListsTest, MessageTypesComeFromTheClassesOwnList)
     EXPECT_STREQ(GetMessageTypeList(cString(), nullptr).GetText(), "");
 }
 } // namespace
-
-#include "Libs/Editor/tests/EditorTestSupport.h"
 
 namespace
 {

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "Libs/Editor/ScriptSetup/ScriptSetupEvents.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "Libs/Editor/ScriptSetup/ScriptSetupEvents.h"
 
 namespace
 {
@@ -34,31 +33,38 @@ TEST(ScriptSetupEventsTest, MessagesFireEventsAndTheConditionDecides)
         std::vector<tSetupTestMessage> messages;
     };
     const Case cases[] = {
-        {"two senders of one type, OR: either calls", kScriptSetupOr,
+        {"two senders of one type, OR: either calls",
+         kScriptSetupOr,
          {{7, 2, "", "GateA"}, {7, 2, "", "GateB"}},
          {{7, 2, "", "GateC", false}, {7, 2, "", "GateB", true}}},
-        {"AND waits for every event", kScriptSetupAnd,
+        {"AND waits for every event",
+         kScriptSetupAnd,
          {{7, 2, "", ""}, {9, 0, "", ""}},
          {{7, 2, "", "X", false}, {7, 2, "", "X", false}, {9, 0, "", "Y", true}}},
-        {"an empty filter takes only an empty text", kScriptSetupOr,
+        {"an empty filter takes only an empty text",
+         kScriptSetupOr,
          {{7, 2, "", ""}},
          {{7, 2, "open", "X", false}, {7, 2, "", "X", true}}},
-        {"a filter is matched exactly", kScriptSetupOr,
+        {"a filter is matched exactly",
+         kScriptSetupOr,
          {{7, 2, "open", ""}},
-         {{7, 2, "Open", "X", false}, {7, 2, "ope", "X", false}, {7, 2, "opens", "X", false},
+         {{7, 2, "Open", "X", false},
+          {7, 2, "ope", "X", false},
+          {7, 2, "opens", "X", false},
           {7, 2, "open", "X", true}}},
-        {"the type must be the event's", kScriptSetupOr,
+        {"the type must be the event's",
+         kScriptSetupOr,
          {{7, 2, "", ""}},
          {{7, 3, "", "X", false}, {8, 2, "", "X", false}}},
-        {"classes of one bucket stay apart", kScriptSetupOr,
+        {"classes of one bucket stay apart",
+         kScriptSetupOr,
          {{5, 0, "", ""}},
          {{36, 0, "", "X", false}, {-26, 0, "", "X", false}, {5, 0, "", "X", true}}},
-        {"an unknown class never fires: AND never holds", kScriptSetupAnd,
+        {"an unknown class never fires: AND never holds",
+         kScriptSetupAnd,
          {{-1, 0, "", ""}, {7, 2, "", ""}},
          {{7, 2, "", "X", false}, {0, 0, "", "X", false}}},
-        {"a condition past OR never holds", 2,
-         {{7, 2, "", ""}},
-         {{7, 2, "", "X", false}}},
+        {"a condition past OR never holds", 2, {{7, 2, "", ""}}, {{7, 2, "", "X", false}}},
     };
     for (const Case& c : cases)
     {
