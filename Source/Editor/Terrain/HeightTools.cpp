@@ -1,0 +1,109 @@
+#include "Source/Editor/Terrain/HeightTools.h"
+
+#include <algorithm>
+
+#include "Source/Game/Terrain/TerrainMap.h"
+
+void cHeightToolBase::Activate()
+{
+    if (m_Window != nullptr)
+        m_Window->Show();
+    BindMap("HeightMap");
+}
+
+void cHeightToolBase::Deactivate()
+{
+    if (m_Window != nullptr)
+        m_Window->Hide();
+}
+
+void cHeightToolBase::SaveState()
+{
+    if (m_Window != nullptr)
+        m_Window->SaveState();
+}
+
+void cHeightToolBase::LoadState()
+{
+    if (m_Window != nullptr)
+        m_Window->LoadState();
+}
+
+float cHeightToolBase::Height(int32_t x, int32_t y) const { return m_Map->GetValueScaled(x, y); }
+
+void cHeightToolBase::SetHeight(int32_t x, int32_t y, float height)
+{
+    // Kept inside the map's raw range: a word map would wrap a height pushed below 0 into a spike.
+    const int32_t bytes = m_Map->GetCellSize();
+    if (bytes < 4)
+    {
+        const float top = bytes == 1 ? 255.0f : 65535.0f;
+        const float a = m_Map->GetTranslation();
+        const float b = top * m_Map->GetScale() + m_Map->GetTranslation();
+        height = std::clamp(height, std::min(a, b), std::max(a, b));
+    }
+    m_Map->SetValueScaled(x, y, height);
+}
+
+void cHeightAirbrushModifier::ApplyCell(int32_t x, int32_t y, float strength)
+{
+    if (strength == 0.0f || m_Map == nullptr)
+        return;
+    SetHeight(x, y, Height(x, y) + strength * m_Strength);
+}
+
+void cHeightLevelModifier::BeginGather()
+{
+    m_WeightedSum = 0.0f;
+    m_WeightSum = 0.0f;
+}
+
+void cHeightLevelModifier::Gather(int32_t x, int32_t y, float strength)
+{
+    if (strength == 0.0f || m_Map == nullptr)
+        return;
+    m_WeightedSum += Height(x, y) * strength;
+    m_WeightSum += strength;
+}
+
+void cHeightLevelModifier::EndGather()
+{
+    // A zero weighted sum (flat ground at 0, or nothing reached) levels to 0 and never divides.
+    m_Level = m_WeightedSum != 0.0f ? m_WeightedSum / m_WeightSum : 0.0f;
+}
+
+void cHeightLevelModifier::ApplyCell(int32_t x, int32_t y, float strength)
+{
+    if (strength == 0.0f || m_Map == nullptr)
+        return;
+    const float h = Height(x, y);
+    SetHeight(x, y, h - (h - m_Level) * strength);
+}
+
+void cHeightSetModifier::ApplyCell(int32_t x, int32_t y, float strength)
+{
+    if (strength == 0.0f || m_Map == nullptr)
+        return;
+    const float h = Height(x, y);
+    SetHeight(x, y, h - (h - m_Target) * strength);
+}
+
+void cHeightSmoothModifier::ApplyCell(int32_t x, int32_t y, float strength)
+{
+    if (strength == 0.0f || m_Map == nullptr)
+        return;
+    struct tOffset
+    {
+        int32_t dx, dy;
+        float weight;
+    };
+    static constexpr tOffset kNeighbours[] = {{0, 0, 1.0f},   {1, 0, 1.0f},   {0, 1, 1.0f},
+                                              {-1, 0, 1.0f},  {0, -1, 1.0f},  {1, 1, 0.5f},
+                                              {1, -1, 0.5f},  {-1, -1, 0.5f}, {-1, 1, 0.5f}};
+    float sum = 0.0f;
+    for (const tOffset& n : kNeighbours)
+        sum += Height(int32_t(int64_t(x) + n.dx), int32_t(int64_t(y) + n.dy)) * n.weight;
+    const float mean = sum * 0.142857149f;
+    const float h = Height(x, y);
+    SetHeight(x, y, h - (h - mean) * strength);
+}

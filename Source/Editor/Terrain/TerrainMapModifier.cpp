@@ -1,0 +1,25 @@
+#include "Source/Editor/Terrain/TerrainMapModifier.h"
+
+#include "Source/Game/Terrain/TerrainMapTable.h"
+
+tVec2 cTerrainMapModifier::GetCellSize() const
+{
+    return m_Map != nullptr ? m_Map->GetBlockSize() : tVec2(1.0f, 1.0f);
+}
+
+void cTerrainMapModifier::BackupMap()
+{
+    if (m_Map != nullptr)
+        m_Map->Backup();
+}
+
+void cTerrainMapModifier::RestoreMap()
+{
+    if (m_Map != nullptr)
+        m_Map->Restore();
+}
+
+void cTerrainMapModifier::BindMap(const char* name)
+{
+    SetMap(m_Context.Maps != nullptr ? m_Context.Maps->FindMap(cString(name)) : nullptr);
+}
