@@ -116,6 +116,11 @@ TEST(HeightTools, LevelOfZeroHeightsWithStrengthsSummingToOneAndAHalf)
         level.ApplyCell(x, 1, 0.5f);
         EXPECT_EQ(level.GetMap()->GetValueScaled(x, 1), 0.0f);
     }
+    // Nothing reached: no 0 / 0.
+    level.BeginGather();
+    level.Gather(1, 1, 0.0f);
+    level.EndGather();
+    EXPECT_EQ(level.GetLevel(), 0.0f);
 }
 
 TEST(HeightTools, SmoothReadsTheNeighboursAlreadyChangedInTheSameApplication)
@@ -132,4 +137,7 @@ TEST(HeightTools, SmoothReadsTheNeighboursAlreadyChangedInTheSameApplication)
     smooth.ApplyCell(4, 3, 1.0f);
     // (100 from the new (3, 3)) / 7, truncated by the raw store.
     EXPECT_EQ(heights.GetValueScaled(4, 3), 14.0f);
+    // A diagonal neighbour weighs half: (14 from (4, 3) + 100 x 0.5 from (3, 3)) / 7.
+    smooth.ApplyCell(4, 4, 1.0f);
+    EXPECT_EQ(heights.GetValueScaled(4, 4), 9.0f);
 }
