@@ -39,6 +39,7 @@ class cHeightLevelModifier : public cHeightToolBase
 {
 public:
     using cHeightToolBase::cHeightToolBase;
+    bool Gathers() const override { return true; }
     void BeginGather() override;
     void Gather(int32_t x, int32_t y, float strength) override;
     void EndGather() override;

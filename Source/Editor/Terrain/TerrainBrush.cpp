@@ -72,9 +72,10 @@ void cTerrainBrush::Apply(cTerrainMapModifier& tool, float sign) const
     const int32_t h = int32_t(int64_t(y1) - y0);
     map->NotifyChanging(x0, y0, w, h);
     tool.BeginGather();
-    for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = x0; x < x1; ++x)
-            tool.Gather(x, y, GetStrength(float(x) * cell.x, float(y) * cell.y));
+    if (tool.Gathers())
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                tool.Gather(x, y, GetStrength(float(x) * cell.x, float(y) * cell.y));
     tool.EndGather();
     const int32_t cx = int32_t((int64_t(x0) + x1) / 2);
     const int32_t cy = int32_t((int64_t(y0) + y1) / 2);

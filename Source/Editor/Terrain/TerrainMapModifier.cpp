@@ -15,8 +15,10 @@ void cTerrainMapModifier::BackupMap()
 
 void cTerrainMapModifier::RestoreMap()
 {
-    if (m_Map != nullptr)
-        m_Map->Restore();
+    if (m_Map == nullptr || !m_Map->HasBackup())
+        return;
+    m_Map->Restore();
+    OnMapRestored();
 }
 
 void cTerrainMapModifier::BindMap(const char* name)

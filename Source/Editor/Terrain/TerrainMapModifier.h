@@ -24,6 +24,8 @@ public:
     // Binds the tool's map by name and shows its window, when it has one.
     virtual void Activate() = 0;
     virtual void Deactivate() = 0;
+    // Whether Gather does anything: a tool that does not gather is spared the gather pass's strengths.
+    virtual bool Gathers() const { return false; }
     virtual void BeginGather() {}
     virtual void Gather(int32_t /*x*/, int32_t /*y*/, float /*strength*/) {}
     virtual void EndGather() {}
@@ -38,6 +40,8 @@ public:
     void RestoreMap();
 
 protected:
+    // After a restore: what the tool keeps beside the cells follows them back.
+    virtual void OnMapRestored() {}
     // The world's map of that name, or null.
     void BindMap(const char* name);
 

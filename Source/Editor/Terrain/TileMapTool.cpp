@@ -90,3 +90,17 @@ void cTileMapModifier::ApplyCell(int32_t x, int32_t y, float strength)
     if (m_View != nullptr)
         m_View->OnTilePicked(shown);
 }
+
+void cTileMapModifier::Recount()
+{
+    cTileServer* tiles = GetTiles();
+    if (m_Map == nullptr || tiles == nullptr)
+        return;
+    for (int32_t t = 0; t < tiles->GetTileCount(); ++t)
+        if (cTileHolder* tile = tiles->GetTile(t))
+            tile->m_UseCount = 0;
+    for (int32_t y = 0; y < m_Map->GetHeight(); ++y)
+        for (int32_t x = 0; x < m_Map->GetWidth(); ++x)
+            if (cTileHolder* tile = tiles->GetTile(int32_t(m_Map->GetValue(x, y))))
+                ++tile->m_UseCount;
+}

@@ -30,9 +30,17 @@ public:
     void Deactivate() override;
     void SaveState() override;
     void LoadState() override;
+    bool Gathers() const override { return true; }
     void BeginGather() override { m_FirstCell = true; }
     void Gather(int32_t x, int32_t y, float strength) override;
     void ApplyCell(int32_t x, int32_t y, float strength) override;
+
+    // Every tile's usage count from the cells that show it.
+    void Recount();
+
+protected:
+    // An undo brings back cells of other tiles: the counts are counted again.
+    void OnMapRestored() override { Recount(); }
 
 private:
     cTileServer* GetTiles() const;

@@ -42,6 +42,7 @@ public:
     using cTerrainMapModifier::cTerrainMapModifier;
     void Activate() override { BindMap("HeightMap"); }
     void Deactivate() override {}
+    bool Gathers() const override { return true; }
     void BeginGather() override { calls.push_back({'b'}); }
     void Gather(int32_t x, int32_t y, float s) override { calls.push_back({'g', x, y, s}); }
     void EndGather() override { calls.push_back({'e'}); }

@@ -120,3 +120,17 @@ TEST_F(TileMapToolTest, RightButtonPicksTheTileUnderTheGatheredCentreOnce)
         EXPECT_EQ(Map().GetValue(3, 3), 1u);
     }
 }
+
+TEST_F(TileMapToolTest, UndoOfAPaintingStrokeCountsTheTilesAgain)
+{
+    cTerrainBrush brush;
+    brush.SetPosition(4.0f, 4.0f, 0.0f);
+    brush.SetSize(1.5f, 1.5f, 0.0f);
+    tool.SetCurrentTile(2);
+    tool.BackupMap();
+    brush.Apply(tool, 1.0f);
+    ASSERT_EQ(tiles.GetTile(2)->m_UseCount, 9);
+    tool.RestoreMap();
+    EXPECT_EQ(Map().GetValue(3, 3), 0u);
+    ExpectCountsEqualCells();
+}
