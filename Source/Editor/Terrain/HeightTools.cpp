@@ -29,38 +29,63 @@ void cHeightToolBase::LoadState()
         m_Window->LoadState();
 }
 
-float cHeightToolBase::Height(int32_t x, int32_t y) const { return m_Map->GetValueScaled(x, y); }
+bool cHeightToolBase::Refresh()
+{
+    m_Cells = nullptr;
+    if (m_Map == nullptr)
+        return false;
+    const void* cells = m_Map->GetCells();
+    const float scale = m_Map->GetScale();
+    const float translation = m_Map->GetTranslation();
+    m_Cells = cells;
+    m_Width = m_Map->GetWidth();
+    m_Height = m_Map->GetHeight();
+    m_Bytes = m_Map->GetCellSize();
+    m_Scale = scale;
+    m_Translation = translation;
+    // Kept inside the map's raw range: a word map would wrap a height pushed below 0 into a spike.
+    const float top = m_Bytes == 1 ? 255.0f : 65535.0f;
+    const float a = translation;
+    const float b = top * scale + translation;
+    m_Lowest = std::min(a, b);
+    m_Highest = std::max(a, b);
+    return true;
+}
+
+float cHeightToolBase::Height(int32_t x, int32_t y) const
+{
+    if (m_Bytes > 2 || m_Width <= 0 || m_Height <= 0)
+        return m_Map->GetValueScaled(x, y);
+    const size_t at = size_t(std::clamp(y, 0, m_Height - 1)) * size_t(m_Width) + size_t(std::clamp(x, 0, m_Width - 1));
+    const int32_t raw = m_Bytes == 1 ? int32_t(static_cast<const uint8_t*>(m_Cells)[at])
+                                     : int32_t(static_cast<const uint16_t*>(m_Cells)[at]);
+    return float(raw) * m_Scale + m_Translation;
+}
 
 void cHeightToolBase::SetHeight(int32_t x, int32_t y, float height)
 {
-    // Kept inside the map's raw range: a word map would wrap a height pushed below 0 into a spike.
-    const int32_t bytes = m_Map->GetCellSize();
-    if (bytes < 4)
-    {
-        const float top = bytes == 1 ? 255.0f : 65535.0f;
-        const float a = m_Map->GetTranslation();
-        const float b = top * m_Map->GetScale() + m_Map->GetTranslation();
-        height = std::clamp(height, std::min(a, b), std::max(a, b));
-    }
+    if (m_Bytes <= 2)
+        height = std::clamp(height, m_Lowest, m_Highest);
     m_Map->SetValueScaled(x, y, height);
 }
 
 void cHeightAirbrushModifier::ApplyCell(int32_t x, int32_t y, float strength)
 {
-    if (strength == 0.0f || m_Map == nullptr)
+    if (strength == 0.0f || !Prepare())
         return;
     SetHeight(x, y, Height(x, y) + strength * m_Strength);
 }
 
 void cHeightLevelModifier::BeginGather()
 {
+    cHeightToolBase::BeginGather();
     m_WeightedSum = 0.0f;
     m_WeightSum = 0.0f;
 }
 
 void cHeightLevelModifier::Gather(int32_t x, int32_t y, float strength)
 {
-    if (strength == 0.0f || m_Map == nullptr)
+    if (strength == 0.0f || !Prepare())
         return;
     m_WeightedSum += Height(x, y) * strength;
     m_WeightSum += strength;
@@ -74,7 +99,7 @@ void cHeightLevelModifier::EndGather()
 
 void cHeightLevelModifier::ApplyCell(int32_t x, int32_t y, float strength)
 {
-    if (strength == 0.0f || m_Map == nullptr)
+    if (strength == 0.0f || !Prepare())
         return;
     const float h = Height(x, y);
     SetHeight(x, y, h - (h - m_Level) * strength);
@@ -82,7 +107,7 @@ void cHeightLevelModifier::ApplyCell(int32_t x, int32_t y, float strength)
 
 void cHeightSetModifier::ApplyCell(int32_t x, int32_t y, float strength)
 {
-    if (strength == 0.0f || m_Map == nullptr)
+    if (strength == 0.0f || !Prepare())
         return;
     const float h = Height(x, y);
     SetHeight(x, y, h - (h - m_Target) * strength);
@@ -90,7 +115,7 @@ void cHeightSetModifier::ApplyCell(int32_t x, int32_t y, float strength)
 
 void cHeightSmoothModifier::ApplyCell(int32_t x, int32_t y, float strength)
 {
-    if (strength == 0.0f || m_Map == nullptr)
+    if (strength == 0.0f || !Prepare())
         return;
     struct tOffset
     {

@@ -9,6 +9,11 @@ class cHeightToolBase : public cTerrainMapModifier
 {
 public:
     explicit cHeightToolBase(tTerrainEditContext& context) : cTerrainMapModifier(context) {}
+    void SetMap(cTerrainMap* map) override
+    {
+        m_Cells = nullptr;
+        cTerrainMapModifier::SetMap(map);
+    }
     void Activate() override;
     void Deactivate() override;
     void SaveState() override;
@@ -16,10 +21,28 @@ public:
     void SetWindow(ITerrainToolWindow* window) { m_Window = window; }
 
 protected:
+    void BeginGather() override { Refresh(); }
+    // The cached view of the map: taken anew at the start of each application (BeginGather), and on
+    // the first cell after SetMap; false without a map.
+    bool Prepare() { return m_Cells != nullptr || Refresh(); }
+    bool Refresh();
+    // The height of the cell clamped into the grid, as the map's GetValueScaled gives it.
     float Height(int32_t x, int32_t y) const;
     void SetHeight(int32_t x, int32_t y, float height);
 
     ITerrainToolWindow* m_Window = nullptr;
+
+private:
+    // What every cell of an application reads of the map, taken once: the cells move only when the map
+    // is resized and the conversion only when its settings change, both checked by Prepare.
+    const void* m_Cells = nullptr;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_Bytes = 0;
+    float m_Scale = 1.0f;
+    float m_Translation = 0.0f;
+    float m_Lowest = 0.0f;
+    float m_Highest = 0.0f;
 };
 
 class cHeightAirbrushModifier : public cHeightToolBase
