@@ -52,15 +52,7 @@ bool cHeightToolBase::Refresh()
     return true;
 }
 
-float cHeightToolBase::Height(int32_t x, int32_t y) const
-{
-    if (m_Bytes > 2 || m_Width <= 0 || m_Height <= 0)
-        return m_Map->GetValueScaled(x, y);
-    const size_t at = size_t(std::clamp(y, 0, m_Height - 1)) * size_t(m_Width) + size_t(std::clamp(x, 0, m_Width - 1));
-    const int32_t raw = m_Bytes == 1 ? int32_t(static_cast<const uint8_t*>(m_Cells)[at])
-                                     : int32_t(static_cast<const uint16_t*>(m_Cells)[at]);
-    return float(raw) * m_Scale + m_Translation;
-}
+float cHeightToolBase::SlowHeight(int32_t x, int32_t y) const { return m_Map->GetValueScaled(x, y); }
 
 void cHeightToolBase::SetHeight(int32_t x, int32_t y, float height)
 {

@@ -3,6 +3,9 @@
 // Translation, read with the cell clamped into the grid; writes outside the grid are dropped by the map.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "Source/Editor/Terrain/TerrainMapModifier.h"
 
 class cHeightToolBase : public cTerrainMapModifier
@@ -26,8 +29,20 @@ protected:
     // the first cell after SetMap; false without a map.
     bool Prepare() { return m_Cells != nullptr || Refresh(); }
     bool Refresh();
-    // The height of the cell clamped into the grid, as the map's GetValueScaled gives it.
-    float Height(int32_t x, int32_t y) const;
+    // The height of the cell clamped into the grid, as the map's GetValueScaled gives it; read here
+    // from the cells for byte and word maps, since every cell of an application reads up to nine.
+    float Height(int32_t x, int32_t y) const
+    {
+        if (m_Bytes > 2 || m_Width <= 0 || m_Height <= 0)
+            return SlowHeight(x, y);
+        x = x < 0 ? 0 : (x >= m_Width ? m_Width - 1 : x);
+        y = y < 0 ? 0 : (y >= m_Height ? m_Height - 1 : y);
+        const size_t at = size_t(y) * size_t(m_Width) + size_t(x);
+        const int32_t raw = m_Bytes == 1 ? int32_t(static_cast<const uint8_t*>(m_Cells)[at])
+                                         : int32_t(static_cast<const uint16_t*>(m_Cells)[at]);
+        return float(raw) * m_Scale + m_Translation;
+    }
+    float SlowHeight(int32_t x, int32_t y) const;
     void SetHeight(int32_t x, int32_t y, float height);
 
     ITerrainToolWindow* m_Window = nullptr;

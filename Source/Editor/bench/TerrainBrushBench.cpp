@@ -4,6 +4,9 @@
 // strengths and writes the same raw values (the two are compared once before timing). Goal: at most 1.5
 // times the baseline's time. Counters: cells gathered and applied, change announcements, heap objects
 // made by the applications (0).
+// Sanitizer build, a shared machine: smooth 5264 us against 3789 us at radius 50 (1.39), 230 us against
+// 149 us at 10 (1.54); the airbrush 1488 us against 563 us (2.6): each cell's two virtual calls and the
+// map's checked conversion weigh where the plain loop has three multiplications.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
