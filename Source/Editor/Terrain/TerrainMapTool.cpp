@@ -4,7 +4,10 @@
 
 #include "Source/Editor/Terrain/TerrainBrush.h"
 #include "Source/Editor/Terrain/TerrainMapModifier.h"
+#include "Libs/Objects/ClassDescriptor.h"
 #include "Source/Editor/Terrain/TerrainMapPainter.h"
+
+QV_DEFINE_DESCRIPTOR(cTerrainMapTool, cReferencedObject, NotCreatable)
 
 void cTerrainMapTool::Activate()
 {

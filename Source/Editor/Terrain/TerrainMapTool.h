@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Libs/Editor/Frame/UndoHistory.h"
+#include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Vector.h"
 
 class cTerrainMapPainter;
@@ -31,9 +32,11 @@ public:
     virtual void ShowTerrainWindow(bool show) = 0;
 };
 
-class cTerrainMapTool
+class cTerrainMapTool : public cReferencedObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cTerrainMapTool)
+
     static constexpr int32_t kCommandId = 32001;
     static constexpr int32_t kLeftButton = 1;
     static constexpr int32_t kRightButton = 2;
