@@ -6,27 +6,8 @@
 
 void cHeightToolBase::Activate()
 {
-    if (m_Window != nullptr)
-        m_Window->Show();
+    ShowWindow();
     BindMap("HeightMap");
-}
-
-void cHeightToolBase::Deactivate()
-{
-    if (m_Window != nullptr)
-        m_Window->Hide();
-}
-
-void cHeightToolBase::SaveState()
-{
-    if (m_Window != nullptr)
-        m_Window->SaveState();
-}
-
-void cHeightToolBase::LoadState()
-{
-    if (m_Window != nullptr)
-        m_Window->LoadState();
 }
 
 bool cHeightToolBase::Refresh()

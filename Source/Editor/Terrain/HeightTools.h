@@ -18,10 +18,7 @@ public:
         cTerrainMapModifier::SetMap(map);
     }
     void Activate() override;
-    void Deactivate() override;
-    void SaveState() override;
-    void LoadState() override;
-    void SetWindow(ITerrainToolWindow* window) { m_Window = window; }
+    void Deactivate() override { HideWindow(); }
 
 protected:
     void BeginGather() override { Refresh(); }
@@ -44,8 +41,6 @@ protected:
     }
     float SlowHeight(int32_t x, int32_t y) const;
     void SetHeight(int32_t x, int32_t y, float height);
-
-    ITerrainToolWindow* m_Window = nullptr;
 
 private:
     // What every cell of an application reads of the map, taken once: the cells move only when the map

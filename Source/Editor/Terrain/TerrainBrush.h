@@ -55,36 +55,37 @@ protected:
     ITerrainToolWindow* m_Window = nullptr;
 };
 
-class cCircularBrush : public cTerrainBrush
+// The circle's and the rectangle's pressure and hardness, from 0 to 1.
+class cShapedBrush : public cTerrainBrush
 {
 public:
-    cCircularBrush() { SetSize(10.0f, 10.0f, 0.0f); }
     void SetPressure(float pressure) { m_Pressure = pressure; }
     float GetPressure() const { return m_Pressure; }
     void SetHardness(float hardness) { m_Hardness = hardness; }
     float GetHardness() const { return m_Hardness; }
-    float GetStrength(float x, float y) const override;
 
-private:
-    float m_Pressure = 0.5f;
-    float m_Hardness = 0.5f;
+protected:
+    cShapedBrush(float pressure, float halfSize) : m_Pressure(pressure) { SetSize(halfSize, halfSize, 0.0f); }
+
+    float m_Pressure;
+    // The rectangle changes it on a query (below).
+    mutable float m_Hardness = 0.5f;
 };
 
-class cRectangularBrush : public cTerrainBrush
+class cCircularBrush : public cShapedBrush
 {
 public:
-    cRectangularBrush() { SetSize(5.0f, 5.0f, 0.0f); }
-    void SetPressure(float pressure) { m_Pressure = pressure; }
-    float GetPressure() const { return m_Pressure; }
-    void SetHardness(float hardness) { m_Hardness = hardness; }
-    float GetHardness() const { return m_Hardness; }
+    cCircularBrush() : cShapedBrush(0.5f, 10.0f) {}
+    float GetStrength(float x, float y) const override;
+};
+
+class cRectangularBrush : public cShapedBrush
+{
+public:
+    cRectangularBrush() : cShapedBrush(1.0f, 5.0f) {}
     // A hardness of exactly 1 becomes 0.99 on the first query and stays so: the fall-off divides by
     // 1 - hardness.
     float GetStrength(float x, float y) const override;
-
-private:
-    float m_Pressure = 1.0f;
-    mutable float m_Hardness = 0.5f;
 };
 
 class cSingleTileBrush : public cTerrainBrush

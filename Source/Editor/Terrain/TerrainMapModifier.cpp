@@ -25,3 +25,27 @@ void cTerrainMapModifier::BindMap(const char* name)
 {
     SetMap(m_Context.Maps != nullptr ? m_Context.Maps->FindMap(cString(name)) : nullptr);
 }
+
+void cTerrainMapModifier::ShowWindow()
+{
+    if (m_Window != nullptr)
+        m_Window->Show();
+}
+
+void cTerrainMapModifier::HideWindow()
+{
+    if (m_Window != nullptr)
+        m_Window->Hide();
+}
+
+void cTerrainMapModifier::SaveState()
+{
+    if (m_Window != nullptr)
+        m_Window->SaveState();
+}
+
+void cTerrainMapModifier::LoadState()
+{
+    if (m_Window != nullptr)
+        m_Window->LoadState();
+}

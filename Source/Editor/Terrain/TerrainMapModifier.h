@@ -30,8 +30,10 @@ public:
     virtual void Gather(int32_t /*x*/, int32_t /*y*/, float /*strength*/) {}
     virtual void EndGather() {}
     virtual void ApplyCell(int32_t x, int32_t y, float strength) = 0;
-    virtual void SaveState() {}
-    virtual void LoadState() {}
+    // The window's saved placement and visibility; nothing for a tool without a window.
+    virtual void SaveState();
+    virtual void LoadState();
+    void SetWindow(ITerrainToolWindow* window) { m_Window = window; }
 
     // The map's "BlockSize"; (1, 1) without a map.
     tVec2 GetCellSize() const;
@@ -44,7 +46,10 @@ protected:
     virtual void OnMapRestored() {}
     // The world's map of that name, or null.
     void BindMap(const char* name);
+    void ShowWindow();
+    void HideWindow();
 
     tTerrainEditContext& m_Context;
     cTerrainMap* m_Map = nullptr;
+    ITerrainToolWindow* m_Window = nullptr;
 };

@@ -13,27 +13,8 @@ cTileMapModifier::cTileMapModifier(tTerrainEditContext& context) : cTerrainMapMo
 
 void cTileMapModifier::Activate()
 {
-    if (m_Window != nullptr)
-        m_Window->Show();
+    ShowWindow();
     BindMap("TileMap");
-}
-
-void cTileMapModifier::Deactivate()
-{
-    if (m_Window != nullptr)
-        m_Window->Hide();
-}
-
-void cTileMapModifier::SaveState()
-{
-    if (m_Window != nullptr)
-        m_Window->SaveState();
-}
-
-void cTileMapModifier::LoadState()
-{
-    if (m_Window != nullptr)
-        m_Window->LoadState();
 }
 
 cTileServer* cTileMapModifier::GetTiles() const

@@ -24,12 +24,9 @@ public:
     void SetCurrentTile(int32_t position) { m_CurrentTile = position; }
     int32_t GetCurrentTile() const { return m_CurrentTile; }
     void SetView(ITileMapView* view) { m_View = view; }
-    void SetWindow(ITerrainToolWindow* window) { m_Window = window; }
 
     void Activate() override;
-    void Deactivate() override;
-    void SaveState() override;
-    void LoadState() override;
+    void Deactivate() override { HideWindow(); }
     bool Gathers() const override { return true; }
     void BeginGather() override { m_FirstCell = true; }
     void Gather(int32_t x, int32_t y, float strength) override;
@@ -47,7 +44,6 @@ private:
 
     int32_t m_CurrentTile = 0;
     ITileMapView* m_View = nullptr;
-    ITerrainToolWindow* m_Window = nullptr;
     bool m_FirstCell = true;
     int32_t m_Least[2] = {0, 0};
     int32_t m_Greatest[2] = {0, 0};
