@@ -53,6 +53,7 @@ void RegisterIngameInterfaceClasses();
 void RegisterInterfaceModeClasses();
 void RegisterDialogClasses();
 void RegisterEditorClasses();
+void RegisterQvEditorClasses();
 
 namespace QvClassLists
 {
@@ -100,7 +101,9 @@ enum class eCut : int
     InterfaceMode,
     Dialog,
     Editor,
-    Everything = Editor,
+    // The level editor's tools over the running world.
+    QvEditor,
+    Everything = QvEditor,
 };
 
 // The table's lists by name, in order (kListNames[i] ends cut i + 1).
@@ -109,6 +112,7 @@ inline constexpr const char* kListNames[] = {
     "Weapons", "AI", "UI", "Interface", "EngineSound", "Net", "Multiplayer", "Missions", "Scripting", "Sound",
     "MultiplayerGame", "MissionRules", "GameTable", "Alliance", "ScriptDebugger", "MultiplayerModeAndMedal",
     "ScriptEntity", "Reinforcement", "Effects", "ParticlePlugins", "GameMode", "IngameInterface", "InterfaceMode", "Dialog", "Editor",
+    "QvEditor",
 };
 static_assert(std::size(kListNames) == static_cast<std::size_t>(eCut::Everything));
 
@@ -153,6 +157,7 @@ void RegisterBetween()
     if constexpr (After < 33 && last >= 33) RegisterInterfaceModeClasses();
     if constexpr (After < 34 && last >= 34) RegisterDialogClasses();
     if constexpr (After < 35 && last >= 35) RegisterEditorClasses();
+    if constexpr (After < 36 && last >= 36) RegisterQvEditorClasses();
 }
 
 template <eCut Through>

@@ -99,7 +99,7 @@ void WriteText(const std::string& path, const std::string& text)
 // A tile of its base colour with a per-texel hash on top: no interpolation, so it repeats seamlessly.
 std::vector<uint8_t> TileImage(const tTileLook& tile, int seed)
 {
-    tImageRecord image;
+    cPixelBuffer image;
     image.Allocate(tile.size, tile.size);
     for (int y = 0; y < tile.size; ++y)
         for (int x = 0; x < tile.size; ++x)
@@ -116,7 +116,7 @@ std::vector<uint8_t> TileImage(const tTileLook& tile, int seed)
 // One pixel a height-map point, north (the largest y) at the top: the tile's colour, darker low down.
 std::vector<uint8_t> LevelPicture()
 {
-    tImageRecord image;
+    cPixelBuffer image;
     image.Allocate(kPoints, kPoints);
     for (int y = 0; y < kPoints; ++y)
         for (int x = 0; x < kPoints; ++x)

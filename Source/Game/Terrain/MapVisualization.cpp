@@ -155,7 +155,7 @@ void cMapVisualization::Build()
                         if (taken)
                             ++id;
                     }
-                    m_TileServer->InsertTile(new cTileHolder("sand1.tga", id), 0);
+                    m_TileServer->InsertTile(new cTileHolder(kDefaultTileFileName, id), 0);
                 }
                 if (cTileHolder* holder = m_TileServer->GetTile(v))
                     ++holder->m_UseCount;

@@ -13,7 +13,8 @@
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Terrain/FOWSectorMap.h"
-#include "Source/Game/Terrain/ImageRecord.h"
+#include "Source/Game/Terrain/PixelBuffer.h"
+#include "Source/Game/Terrain/TerrainHighlight.h"
 #include "Source/Game/Terrain/TileServer.h"
 #include "Source/Game/Terrain/VertexColorGrid.h"
 

@@ -19,7 +19,7 @@
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TTexture.h"
 #include "Source/Game/Terrain/FOWSectorMap.h"
-#include "Source/Game/Terrain/ImageRecord.h"
+#include "Source/Game/Terrain/PixelBuffer.h"
 #include "Source/Game/Terrain/VertexColorGrid.h"
 
 class cFile;

@@ -322,7 +322,7 @@ float cTerrainMap::ExportImage(const cString& fileName)
         low = high = 0;
     if (low == high)
         high = low + 1;
-    tImageRecord image;
+    cPixelBuffer image;
     if (image.Allocate(m_Width, m_Height))
         for (int32_t y = 0; y < m_Height; ++y)
             for (int32_t x = 0; x < m_Width; ++x)
@@ -361,11 +361,14 @@ template <typename TCell>
 void tTerrainMapCells<TCell>::Backup()
 {
     std::copy(m_Cells.get(), m_Cells.get() + GetCellCount(), m_Backup.get());
+    m_BackupHeld = true;
 }
 
 template <typename TCell>
 void tTerrainMapCells<TCell>::Restore()
 {
+    if (!m_BackupHeld)
+        return;
     Fire(kPhaseChanging, 0, 0, m_Width, m_Height);
     std::copy(m_Backup.get(), m_Backup.get() + GetCellCount(), m_Cells.get());
     Fire(kPhaseChanged, 0, 0, m_Width, m_Height);
@@ -398,6 +401,7 @@ void tTerrainMapCells<TCell>::Resize(int32_t newWidth, int32_t newHeight, int32_
     m_Width = newWidth;
     m_Height = newHeight;
     m_Backup.reset(new TCell[GetCellCount()]());
+    m_BackupHeld = false;
 }
 
 template <typename TCell>
@@ -474,7 +478,7 @@ cColorTerrainMap::cColorTerrainMap(cInfSection& section, float sizeX, float size
 
 float cColorTerrainMap::ExportImage(const cString& fileName)
 {
-    tImageRecord image;
+    cPixelBuffer image;
     if (image.Allocate(m_Width, m_Height))
         std::copy(m_Cells.get(), m_Cells.get() + GetCellCount(), image.Pixels);
     WriteBytesToFile(fileName, EncodeTgaImage(image, 32));

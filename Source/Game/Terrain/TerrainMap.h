@@ -87,8 +87,10 @@ public:
     // The raw value of cell (x, y), unsigned; the caller keeps x and y inside the grid.
     virtual uint32_t GetValue(int32_t x, int32_t y) const = 0;
     virtual void Backup() = 0;
-    // Writes the backup over the cells, announcing the whole map.
+    // Writes the backup over the cells, announcing the whole map; nothing at all while no backup is
+    // held (never taken, or dropped by Resize), so an undo cannot flatten the map with zeroes.
     virtual void Restore() = 0;
+    bool HasBackup() const { return m_BackupHeld; }
     // New size in cells; the old origin moves to (offsetX, offsetY). Cells that no old cell covers
     // take the old value of cell (0, 0). No notification.
     virtual void Resize(int32_t newWidth, int32_t newHeight, int32_t offsetX, int32_t offsetY) = 0;
@@ -161,6 +163,7 @@ protected:
     bool m_BlockMatched = false;
     int64_t m_StoredWidth = -1;
     int64_t m_StoredHeight = -1;
+    bool m_BackupHeld = false;
 };
 
 // The cell storage and the cell operations of one cell width.

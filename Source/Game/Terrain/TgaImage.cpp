@@ -5,7 +5,7 @@
 #include "Libs/Runtime/File.h"
 #include "Platform/Gfx/GfxTga.h"
 
-bool ReadTgaImage(cFile& file, tImageRecord& image)
+bool ReadTgaImage(cFile& file, cPixelBuffer& image)
 {
     std::vector<uint8_t> bytes(Platform::kTgaHeaderBytes);
     if (file.Read(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
@@ -19,7 +19,7 @@ bool ReadTgaImage(cFile& file, tImageRecord& image)
         (header.bits != 24 && header.bits != 32))
         return false;
     const int64_t pixelCount = int64_t(header.width) * header.height;
-    if (pixelCount > tImageRecord::kMaxPixels)
+    if (pixelCount > cPixelBuffer::kMaxPixels)
         return false;
     const int64_t byteCount = pixelCount * (header.bits / 8);
     // Measured against what the file really holds before anything is allocated.
@@ -30,7 +30,7 @@ bool ReadTgaImage(cFile& file, tImageRecord& image)
         return false;
     // The rows are always taken bottom-up: the descriptor is not consulted.
     Platform::TgaImage decoded;
-    tImageRecord read;
+    cPixelBuffer read;
     if (!Platform::DecodeTga(bytes.data(), bytes.size(), Platform::TgaRowOrder::BottomUp, decoded) ||
         !read.Allocate(int32_t(decoded.width), int32_t(decoded.height)))
         return false;
@@ -39,7 +39,7 @@ bool ReadTgaImage(cFile& file, tImageRecord& image)
     return true;
 }
 
-std::vector<uint8_t> EncodeTgaImage(const tImageRecord& image, int32_t depth)
+std::vector<uint8_t> EncodeTgaImage(const cPixelBuffer& image, int32_t depth)
 {
     return Platform::EncodeTga(image.Pixels, uint16_t(image.Width), uint16_t(image.Height), uint32_t(depth));
 }

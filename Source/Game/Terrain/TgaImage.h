@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "Libs/Runtime/String.h"
-#include "Source/Game/Terrain/ImageRecord.h"
+#include "Source/Game/Terrain/PixelBuffer.h"
 
 class cFile;
 
 // Reads from the file's position. The image's first row is the file's last (bottom-up files); 24-bit
 // pixels get alpha 0.
-bool ReadTgaImage(cFile& file, tImageRecord& image);
+bool ReadTgaImage(cFile& file, cPixelBuffer& image);
 
 // The file bytes of an image: 18-byte header (image descriptor 8), then the rows bottom-up, each
 // pixel blue, green, red (and alpha with depth 32).
-std::vector<uint8_t> EncodeTgaImage(const tImageRecord& image, int32_t depth);
+std::vector<uint8_t> EncodeTgaImage(const cPixelBuffer& image, int32_t depth);
 
 // Writes bytes to a new file; throws cFileException* when it cannot be opened or written whole.
 void WriteBytesToFile(const cString& fileName, const std::vector<uint8_t>& bytes);

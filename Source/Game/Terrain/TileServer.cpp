@@ -87,7 +87,7 @@ void BlendCornerTiles(const uint32_t* const source[4], const int32_t sourceStrid
     }
 }
 
-bool IsUsableTileImage(const tImageRecord& image)
+bool IsUsableTileImage(const cPixelBuffer& image)
 {
     return image.Pixels != nullptr && image.Width >= kBlockTexels && image.Height >= kBlockTexels &&
            image.Width % kBlockTexels == 0 && image.Height % kBlockTexels == 0;
@@ -180,7 +180,7 @@ void cTileHolder::ReadTileData()
     }
 }
 
-const tImageRecord& cTileHolder::GetImage()
+const cPixelBuffer& cTileHolder::GetImage()
 {
     if (!m_ImageRead)
     {
@@ -287,7 +287,7 @@ void cTileAtlasPage::Reset()
     m_Texture->FreePixels();
     m_Texture->AllocatePixels(side, side);
     m_Texture->SetName("!!! Tile image");
-    tImageRecord& pixels = PagePixels();
+    cPixelBuffer& pixels = PagePixels();
     pixels.Fill(kBackground);
 
     const tTileCombination zero;
@@ -301,7 +301,7 @@ void cTileAtlasPage::Reset()
     if (fallback != nullptr)
     {
         ++fallback->UseCount;
-        tImageRecord red;
+        cPixelBuffer red;
         red.Width = kCellTexels;
         red.Height = kCellTexels;
         red.Pixels = const_cast<uint32_t*>(FallbackBlock());
@@ -314,7 +314,7 @@ void cTileAtlasPage::Reset()
     m_Material->m_Textures[0] = m_Texture;
 }
 
-tImageRecord& cTileAtlasPage::PagePixels() const
+cPixelBuffer& cTileAtlasPage::PagePixels() const
 {
     const cTTexture* texture = m_Texture.Get();
     m_Pixels.Pixels = texture != nullptr ? texture->GetPixels() : nullptr;
@@ -381,7 +381,7 @@ cTileAtlasEntry* cTileAtlasPage::CreateCombination(const tTileCombination& combi
     int32_t stride[4];
     for (int32_t corner = 0; corner < 4; ++corner)
     {
-        const tImageRecord* image = m_Owner->GetTileImage(combination.tiles[corner]);
+        const cPixelBuffer* image = m_Owner->GetTileImage(combination.tiles[corner]);
         if (image == nullptr)
         {
             source[corner] = FallbackBlock();
@@ -396,7 +396,7 @@ cTileAtlasEntry* cTileAtlasPage::CreateCombination(const tTileCombination& combi
     const int32_t u = int32_t(entry->U * kPageSize);
     const int32_t v = int32_t(entry->V * kPageSize);
     // Only a whole page is blended into; the texture's array has no other size unless it was replaced.
-    tImageRecord& pixels = PagePixels();
+    cPixelBuffer& pixels = PagePixels();
     if (pixels.Width == kPageSize && pixels.Height == kPageSize)
         BlendCornerTiles(source, stride, pixels.Pixels + size_t(v) * kPageSize + size_t(u), kPageSize);
     m_Dirty = true;
@@ -583,12 +583,12 @@ void cTileServer::ReleaseUnusedEntries(int32_t keepIndex)
             --m_Tiles[i]->m_PinCount;
 }
 
-const tImageRecord* cTileServer::GetTileImage(int32_t position)
+const cPixelBuffer* cTileServer::GetTileImage(int32_t position)
 {
     cTileHolder* holder = GetTile(position);
     if (holder == nullptr)
         return nullptr;
-    const tImageRecord& image = holder->GetImage();
+    const cPixelBuffer& image = holder->GetImage();
     return IsUsableTileImage(image) ? &image : nullptr;
 }
 
@@ -602,7 +602,7 @@ void cTileServer::NormaliseCombination(tTileCombination& combination)
 {
     int32_t widest = 0;
     for (uint8_t tile : combination.tiles)
-        if (const tImageRecord* image = GetTileImage(tile))
+        if (const cPixelBuffer* image = GetTileImage(tile))
             widest = std::max(widest, image->Width);
     // A period of at least 1: tiles without a usable image never divide by zero.
     const int32_t period = std::max(widest / kBlockTexels, 1);

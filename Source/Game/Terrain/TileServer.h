@@ -19,7 +19,7 @@
 #include "Libs/Runtime/Vector.h"
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TTexture.h"
-#include "Source/Game/Terrain/ImageRecord.h"
+#include "Source/Game/Terrain/PixelBuffer.h"
 
 class cTileServer;
 class cTileAtlasPage;
@@ -54,7 +54,7 @@ void BlendCornerTiles(const uint32_t* const source[4], const int32_t sourceStrid
                       int32_t destinationStride);
 
 // Whether an image can be cut into 32 x 32 tile blocks.
-bool IsUsableTileImage(const tImageRecord& image);
+bool IsUsableTileImage(const cPixelBuffer& image);
 
 // The tile data table: group and terrain type of each tile image by its lower-case file title.
 class cTileDataTable
@@ -106,7 +106,7 @@ public:
     // table cannot be read).
     void ReadTileData();
     // Read from "gfx/terrain/" + Filename on first use and kept; empty when it cannot be read.
-    const tImageRecord& GetImage();
+    const cPixelBuffer& GetImage();
 
     int32_t GetGroup() const { return m_Group; }
     int32_t GetType() const { return m_Type; }
@@ -120,7 +120,7 @@ private:
     int32_t m_Id = -1;
     int32_t m_Group = 0;
     int32_t m_Type = 0;
-    tImageRecord m_Image;
+    cPixelBuffer m_Image;
     bool m_ImageRead = false;
 };
 
@@ -227,7 +227,7 @@ public:
     const tRefPtr<cTMaterial>& GetMaterial() const { return m_Material; }
     // The texture's own pixel array, rows top to bottom, lent (empty before Reset); the renderer uploads
     // it on request 1.
-    const tImageRecord& GetPixels() const { return PagePixels(); }
+    const cPixelBuffer& GetPixels() const { return PagePixels(); }
     cTileAtlasEntry* GetFallbackEntry() const { return m_Fallback; }
     bool IsDirty() const { return m_Dirty; }
     void SetDirty(bool dirty) { m_Dirty = dirty; }
@@ -238,14 +238,14 @@ private:
 
     // A view of the texture's pixel array, taken afresh each time: a read-back request may give the
     // texture a new array.
-    tImageRecord& PagePixels() const;
+    cPixelBuffer& PagePixels() const;
 
     cTileServer* m_Owner;
     std::unique_ptr<cTileAtlasItem> m_Allocator;
     tRefPtr<cTMaterial> m_Material;
     std::map<tTileCombination, cTileAtlasEntry*> m_Combinations;
     tRefPtr<cTTexture> m_Texture;
-    mutable tImageRecord m_Pixels;
+    mutable cPixelBuffer m_Pixels;
     cTileAtlasEntry* m_Fallback = nullptr;
     bool m_Dirty = false;
 };
@@ -291,7 +291,7 @@ public:
     void ReleaseUnusedEntries(int32_t keepIndex);
 
     // The usable image of the tile at that list position, or null.
-    const tImageRecord* GetTileImage(int32_t position);
+    const cPixelBuffer* GetTileImage(int32_t position);
     // The group of the tile at that position, 0 without one.
     int32_t GetTileGroup(int32_t position) const;
     // x and y reduced by the period of the corner tiles (the widest image's width / 32, at least 1).

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Libs/Runtime/File.h"
-#include "Source/Game/Terrain/ImageRecord.h"
+#include "Source/Game/Terrain/PixelBuffer.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TgaImage.h"
 
@@ -22,7 +22,7 @@ void cVertexColorGrid::Load(const cString& fileName, int32_t width, int32_t heig
     m_Colors.clear();
     if (width <= 0 || height <= 0 || int64_t(width) * height > cTerrainMap::kMaxCellCount || !FileExists(fileName))
         return;
-    tImageRecord image;
+    cPixelBuffer image;
     try
     {
         cFile file(fileName, cFile::kAccessRead);

@@ -51,7 +51,7 @@ struct tBenchFolder
         StartEngine("");
         Platform::SetCurrentDirectory(folder.GetPath());
         std::filesystem::create_directories(folder.GetPath() + "/gfx/terrain");
-        tImageRecord tile;
+        cPixelBuffer tile;
         tile.Allocate(64, 64);
         tile.Fill(0xFF808080u);
         WriteBytesToFile("gfx/terrain/t.tga", EncodeTgaImage(tile, 24));

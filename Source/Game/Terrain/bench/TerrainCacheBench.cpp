@@ -53,7 +53,7 @@ struct tBenchLevel
         std::filesystem::create_directories(folder.GetPath() + "/gfx/terrain");
         for (const char* name : {"sand1", "grass"})
         {
-            tImageRecord tile;
+            cPixelBuffer tile;
             tile.Allocate(64, 64);
             tile.Fill(name[0] == 's' ? 0xFFC0A060u : 0xFF308030u);
             WriteBytesToFile(cString("gfx/terrain/") + name + ".tga", EncodeTgaImage(tile, 24));

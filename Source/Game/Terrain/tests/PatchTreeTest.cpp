@@ -28,7 +28,7 @@ protected:
                       "[a]\r\n{\r\n\tGroup = 1\r\n}\r\n[b]\r\n{\r\n\tGroup = 1\r\n}\r\n[c]\r\n{\r\n\tType = 7\r\n}\r\n");
         for (const char* name : {"a", "b", "c"})
         {
-            tImageRecord image;
+            cPixelBuffer image;
             ASSERT_TRUE(image.Allocate(32, 32));
             image.Fill(0xFF000000u | uint32_t(name[0]));
             WriteFileBytes(Path(std::string("gfx/terrain/") + name + ".tga"), EncodeTgaImage(image, 24));

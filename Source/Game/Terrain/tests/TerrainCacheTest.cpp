@@ -392,7 +392,7 @@ protected:
     void MakeTerrain(uint32_t vertexColour)
     {
         MakeLevel(65);
-        tImageRecord image;
+        cPixelBuffer image;
         ASSERT_TRUE(image.Allocate(65, 65));
         image.Fill(vertexColour);
         WriteFileBytes(Path("levels/Level_vc.tga"), EncodeTgaImage(image, 32));
@@ -510,7 +510,7 @@ using VertexColourTest = InFolderTest;
 
 TEST_F(VertexColourTest, ImageOfTheGridSizeIsTakenAsItIsAndHalfSizeAverages)
 {
-    tImageRecord image;
+    cPixelBuffer image;
     ASSERT_TRUE(image.Allocate(2, 2));
     image.Pixels[0] = 0xFF000000u;
     image.Pixels[1] = 0xFF0000FFu;

@@ -263,6 +263,43 @@ TEST(TerrainMap, BackupAndRestoreAnnounceTheWholeMap)
     EXPECT_EQ(map.GetChangedRect().x, 1);
 }
 
+// An undo on a map that no stroke backed up must not write the zeroed backup over the heights.
+TEST(TerrainMap, RestoreWithoutHeldBackupChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool backUp;
+        bool resize;
+        uint32_t expected;
+        int announcements;
+    };
+    const Case cases[] = {
+        {"never backed up", false, false, 7u, 0},
+        {"backup dropped by a resize", true, true, 7u, 0},
+        {"backup held", true, false, 5u, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto table = MakeTable({Byte("Grid")}, 3.0f, 2.0f);
+        cTerrainMap& map = *table->FindMap("Grid");
+        map.SetValue(1, 1, 5);
+        if (c.backUp)
+            map.Backup();
+        if (c.resize)
+            map.Resize(3, 2, 0, 0);
+        EXPECT_EQ(map.HasBackup(), c.backUp && !c.resize);
+        map.SetValue(1, 1, 7);
+        cChangeCounter counter;
+        counter.Listen(map);
+        map.Restore();
+        EXPECT_EQ(map.GetValue(1, 1), c.expected);
+        EXPECT_EQ(counter.changing, c.announcements);
+        EXPECT_EQ(counter.changed, c.announcements);
+    }
+}
+
 TEST_F(TerrainMapTest, MapFileWrittenAndReadBackGivesEqualMaps)
 {
     const std::vector<MapSpec> specs = {MapSpec{"HeightMap", "WordMap", "1, 1", {"Scale = 0.5"}}, Byte("TileMap"),

@@ -27,7 +27,7 @@ protected:
                       "[a]\r\n{\r\n\tType = 3\r\n}\r\n[b]\r\n{\r\n\tType = 5\r\n}\r\n[c]\r\n{\r\n\tGroup = 2\r\n}\r\n");
         for (const char* name : {"a", "b", "c", "d", "sand1"})
         {
-            tImageRecord image;
+            cPixelBuffer image;
             ASSERT_TRUE(image.Allocate(32, 32));
             image.Fill(0xFF000000u | uint32_t(name[0]) * 0x010101u);
             WriteFileBytes(Path(std::string("gfx/terrain/") + name + ".tga"), EncodeTgaImage(image, 24));

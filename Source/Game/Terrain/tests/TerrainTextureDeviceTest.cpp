@@ -46,7 +46,7 @@ protected:
         MakeFolders("levels");
         WriteFileText(Path("inf/td3doptions.inf"), "");
         // A second tile far from the first, so that a blend or a lost upload shows.
-        tImageRecord orange;
+        cPixelBuffer orange;
         ASSERT_TRUE(orange.Allocate(32, 32));
         orange.Fill(kOrange);
         WriteFileBytes(Path("gfx/terrain/b.tga"), EncodeTgaImage(orange, 24));

@@ -30,7 +30,7 @@ std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& 
 // A tile image of one colour, written by our writer.
 void WriteTile(const std::string& path, int32_t width, int32_t height, uint32_t colour)
 {
-    tImageRecord image;
+    cPixelBuffer image;
     ASSERT_TRUE(image.Allocate(width, height));
     image.Fill(colour);
     WriteFileBytes(path, EncodeTgaImage(image, 24));
@@ -39,7 +39,7 @@ void WriteTile(const std::string& path, int32_t width, int32_t height, uint32_t 
 class TgaTest : public InFolderTest
 {
 protected:
-    bool Read(const std::vector<uint8_t>& bytes, tImageRecord& image)
+    bool Read(const std::vector<uint8_t>& bytes, cPixelBuffer& image)
     {
         WriteFileBytes(Path("t.tga"), bytes);
         cFile file(Path("t.tga").c_str(), cFile::kAccessRead);
@@ -51,7 +51,7 @@ TEST_F(TgaTest, TwentyFourBitRowsComeBottomUpWithAlphaZero)
 {
     // Row 0 of the file is the image's last row.
     const std::vector<uint8_t> bytes = Concat(TgaHeader(0, 0, 2, 2, 2, 24), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    tImageRecord image;
+    cPixelBuffer image;
     ASSERT_TRUE(Read(bytes, image));
     ASSERT_EQ(image.Width, 2);
     ASSERT_EQ(image.Height, 2);
@@ -63,7 +63,7 @@ TEST_F(TgaTest, TwentyFourBitRowsComeBottomUpWithAlphaZero)
 
 TEST_F(TgaTest, ThirtyTwoBitPixelsAreCopied)
 {
-    tImageRecord image;
+    cPixelBuffer image;
     ASSERT_TRUE(Read(Concat(TgaHeader(0, 0, 2, 1, 1, 32), {0x44, 0x33, 0x22, 0x11}), image));
     EXPECT_EQ(image.Pixels[0], 0x11223344u);
 }
@@ -91,7 +91,7 @@ TEST_F(TgaTest, FilesTheReaderDoesNotReadAreRejectedAndTheImageStays)
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.what);
-        tImageRecord image;
+        cPixelBuffer image;
         ASSERT_TRUE(image.Allocate(1, 1));
         image.Pixels[0] = 0xCAFEu;
         EXPECT_FALSE(Read(c.bytes, image));
@@ -102,7 +102,7 @@ TEST_F(TgaTest, FilesTheReaderDoesNotReadAreRejectedAndTheImageStays)
 
 TEST_F(TgaTest, TruncatedAndBitFlippedTilesNeverCrash)
 {
-    tImageRecord tile;
+    cPixelBuffer tile;
     ASSERT_TRUE(tile.Allocate(32, 32));
     for (int i = 0; i < 32 * 32; ++i)
         tile.Pixels[i] = uint32_t(i * 2654435761u);
@@ -118,7 +118,7 @@ TEST_F(TgaTest, TruncatedAndBitFlippedTilesNeverCrash)
         else
             for (int flips = 1 + int(next() % 3); flips > 0; --flips)
                 bytes[next() % 18] ^= uint8_t(1u << (next() % 8));
-        tImageRecord image;
+        cPixelBuffer image;
         if (Read(bytes, image))
         {
             ++read;

@@ -1,0 +1,7 @@
+#include "Source/Editor/Terrain/TerrainMapTool.h"
+
+// Appended only: the ids follow the order of first registration.
+void RegisterQvEditorClasses()
+{
+    cTerrainMapTool::GetClassDescriptor();
+}

@@ -1,0 +1,146 @@
+#include "Source/Editor/Terrain/TerrainBrush.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "Source/Editor/Terrain/TerrainMapModifier.h"
+#include "Source/Game/Terrain/TerrainMap.h"
+
+namespace
+{
+// Toward zero, saturated: a brush far off the map must not turn into an undefined conversion.
+int32_t TruncateBrushCell(float value)
+{
+    if (!(value > -2147483520.0f))
+        return value != value ? 0 : INT32_MIN;
+    if (value > 2147483520.0f)
+        return INT32_MAX;
+    return int32_t(value);
+}
+} // namespace
+
+tBrushBounds cTerrainBrush::GetBounds() const
+{
+    return {m_Position.x - m_HalfSize.x, m_Position.y - m_HalfSize.y, m_Position.x + m_HalfSize.x,
+            m_Position.y + m_HalfSize.y};
+}
+
+float cTerrainBrush::GetStrength(float, float) const { return 1.0f; }
+
+void cTerrainBrush::FollowCursor(const tVec3& ground)
+{
+    SetPosition(std::trunc(ground.x + 0.5f), std::trunc(ground.y + 0.5f), 0.0f);
+}
+
+void cTerrainBrush::ShowProperties()
+{
+    if (m_Window != nullptr)
+        m_Window->Show();
+}
+
+void cTerrainBrush::HideProperties()
+{
+    if (m_Window != nullptr)
+        m_Window->Hide();
+}
+
+void cTerrainBrush::SaveState()
+{
+    if (m_Window != nullptr)
+        m_Window->SaveState();
+}
+
+void cTerrainBrush::LoadState()
+{
+    if (m_Window != nullptr)
+        m_Window->LoadState();
+}
+
+void cTerrainBrush::Apply(cTerrainMapModifier& tool, float sign) const
+{
+    cTerrainMap* map = tool.GetMap();
+    if (m_Position.x < 0.0f || m_Position.y < 0.0f || map == nullptr)
+        return;
+    const tBrushBounds bounds = GetBounds();
+    const tVec2 cell = tool.GetCellSize();
+    const int32_t x0 = TruncateBrushCell(bounds.MinX / cell.x);
+    const int32_t y0 = TruncateBrushCell(bounds.MinY / cell.y);
+    const int32_t x1 = TruncateBrushCell(bounds.MaxX / cell.x);
+    const int32_t y1 = TruncateBrushCell(bounds.MaxY / cell.y);
+    const int32_t w = int32_t(int64_t(x1) - x0);
+    const int32_t h = int32_t(int64_t(y1) - y0);
+    map->NotifyChanging(x0, y0, w, h);
+    tool.BeginGather();
+    if (tool.Gathers())
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                tool.Gather(x, y, GetStrength(float(x) * cell.x, float(y) * cell.y));
+    tool.EndGather();
+    const int32_t cx = int32_t((int64_t(x0) + x1) / 2);
+    const int32_t cy = int32_t((int64_t(y0) + y1) / 2);
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x)
+            if (x != cx || y != cy)
+                tool.ApplyCell(x, y, GetStrength(float(x) * cell.x, float(y) * cell.y) * sign);
+    // The centre last: a tool that picks or reads neighbours sees the rest changed.
+    if (x1 > x0 && y1 > y0)
+        tool.ApplyCell(cx, cy, GetStrength(float(cx) * cell.x, float(cy) * cell.y) * sign);
+    map->NotifyChanged(x0, y0, w, h);
+}
+
+void cTerrainBrush::GetTint(float tint[3]) const
+{
+    tint[0] = 0.0f;
+    tint[1] = 1.0f;
+    tint[2] = 0.0f;
+}
+
+void cTerrainBrush::GetRect(float rect[4]) const
+{
+    const tBrushBounds bounds = GetBounds();
+    rect[0] = bounds.MinX;
+    rect[1] = bounds.MinY;
+    rect[2] = bounds.MaxX;
+    rect[3] = bounds.MaxY;
+}
+
+float cCircularBrush::GetStrength(float x, float y) const
+{
+    const float dx = m_Position.x - x;
+    const float dy = m_Position.y - y;
+    const float d = std::sqrt(dx * dx + dy * dy + m_Position.z * m_Position.z);
+    // A diameter of 1 still reaches the cell at the position.
+    const float r = m_HalfSize.x == 1.0f ? 1.0f - 0.95f : m_HalfSize.x;
+    if (!(d <= r))
+        return 0.0f;
+    // A zero radius would make 0 / 0 of the position itself.
+    if (r <= 0.0f)
+        return m_Pressure;
+    const float t = d / r;
+    if (t <= m_Hardness)
+        return m_Pressure;
+    return m_Pressure * (1.0f - (t - m_Hardness) / (1.0f - m_Hardness));
+}
+
+float cRectangularBrush::GetStrength(float x, float y) const
+{
+    const float dx = std::fabs(m_Position.x - x);
+    const float dy = std::fabs(m_Position.y - y);
+    if (dx > m_HalfSize.x || dy > m_HalfSize.y)
+        return 0.0f;
+    if (m_Hardness == 1.0f)
+        m_Hardness = 0.99f;
+    const float ix = m_Hardness * m_HalfSize.x;
+    const float iy = m_Hardness * m_HalfSize.y;
+    if (dx < ix && dy < iy)
+        return m_Pressure;
+    const float fx = (dx - ix) / ((1.0f - m_Hardness) * m_HalfSize.x);
+    const float fy = (dy - iy) / ((1.0f - m_Hardness) * m_HalfSize.y);
+    return (1.0f - std::max(fx, fy)) * m_Pressure;
+}
+
+float cSingleTileBrush::GetStrength(float x, float y) const
+{
+    return x == m_Position.x && y == m_Position.y && m_Position.z == 0.0f ? m_Pressure : 0.0f;
+}

@@ -1,0 +1,51 @@
+#include "Source/Editor/Terrain/TerrainMapModifier.h"
+
+#include "Source/Game/Terrain/TerrainMapTable.h"
+
+tVec2 cTerrainMapModifier::GetCellSize() const
+{
+    return m_Map != nullptr ? m_Map->GetBlockSize() : tVec2(1.0f, 1.0f);
+}
+
+void cTerrainMapModifier::BackupMap()
+{
+    if (m_Map != nullptr)
+        m_Map->Backup();
+}
+
+void cTerrainMapModifier::RestoreMap()
+{
+    if (m_Map == nullptr || !m_Map->HasBackup())
+        return;
+    m_Map->Restore();
+    OnMapRestored();
+}
+
+void cTerrainMapModifier::BindMap(const char* name)
+{
+    SetMap(m_Context.Maps != nullptr ? m_Context.Maps->FindMap(cString(name)) : nullptr);
+}
+
+void cTerrainMapModifier::ShowWindow()
+{
+    if (m_Window != nullptr)
+        m_Window->Show();
+}
+
+void cTerrainMapModifier::HideWindow()
+{
+    if (m_Window != nullptr)
+        m_Window->Hide();
+}
+
+void cTerrainMapModifier::SaveState()
+{
+    if (m_Window != nullptr)
+        m_Window->SaveState();
+}
+
+void cTerrainMapModifier::LoadState()
+{
+    if (m_Window != nullptr)
+        m_Window->LoadState();
+}

@@ -1,0 +1,50 @@
+#include "Source/Editor/Terrain/TerrainMapPainter.h"
+
+#include "Source/Editor/Terrain/TerrainBrush.h"
+#include "Source/Editor/Terrain/TerrainMapModifier.h"
+#include "Source/Game/Terrain/MapVisualization.h"
+#include "Source/Game/Terrain/TerrainMap.h"
+
+void cTerrainMapPainter::SetBrush(cTerrainBrush* brush)
+{
+    if (m_Brush != nullptr)
+        m_Brush->HideProperties();
+    m_Brush = brush;
+    if (m_Brush != nullptr)
+        m_Brush->ShowProperties();
+    if (m_Context.Renderer != nullptr)
+        m_Context.Renderer->SetHighlight(m_Brush);
+}
+
+void cTerrainMapPainter::SetModifier(cTerrainMapModifier* tool)
+{
+    if (m_Modifier != nullptr)
+        m_Modifier->Deactivate();
+    m_Modifier = tool;
+    if (m_Modifier == nullptr)
+        return;
+    m_Modifier->Activate();
+    cTerrainMap* map = m_Modifier->GetMap();
+    if (map == nullptr || m_Context.Renderer == nullptr)
+        return;
+    const int32_t named = map->GetNamedValueCount();
+    m_Context.Renderer->SetOverlayMap(named >= 1 && named <= 254 ? map->GetName() : cString());
+}
+
+void cTerrainMapPainter::Apply(float sign)
+{
+    if (m_Brush != nullptr && m_Modifier != nullptr)
+        m_Brush->Apply(*m_Modifier, sign);
+}
+
+void cTerrainMapPainter::Track(const tVec3& ground)
+{
+    if (m_Brush == nullptr)
+        return;
+    // Off and on again: the renderer marks the old outline's area and then the new one.
+    if (m_Context.Renderer != nullptr)
+        m_Context.Renderer->SetHighlight(nullptr);
+    m_Brush->FollowCursor(ground);
+    if (m_Context.Renderer != nullptr)
+        m_Context.Renderer->SetHighlight(m_Brush);
+}
