@@ -1,7 +1,7 @@
 #include "Libs/Editor/EditorClassRegistration.h"
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
-#include "Libs/Editor/Frame/EntityMoveSeam.h"
+#include "Libs/Editor/Tools/EntityTool.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeRotate.h"
 #include "Libs/Editor/Viewport/EditorModeScale.h"
@@ -11,6 +11,7 @@
 #include "Libs/Editor/Viewport/EditorViewModes.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorMode.h"
+#include "Libs/Editor/Views/EditorModePlace.h"
 #include "Libs/Editor/Views/EditorRCS.h"
 #include "Libs/Editor/Views/EditorView.h"
 
@@ -45,5 +46,6 @@ void RegisterEditorClasses()
     cEditorModeRotate::GetClassDescriptor();
     cEditorModeScale::GetClassDescriptor();
     cEditorModeVertexMove::GetClassDescriptor();
-    cEntityMoveSeam::GetClassDescriptor();
+    cEditorModePlace::GetClassDescriptor();
+    cEntityToolLink::GetClassDescriptor();
 }

@@ -12,6 +12,7 @@
 #include "Libs/Editor/Viewport/EditorRCSSystems.h"
 #include "Libs/Editor/Viewport/EditorViewModes.h"
 #include "Libs/Editor/Views/EditorExt.h"
+#include "Libs/Editor/Views/EditorModePlace.h"
 #include "Libs/Editor/Views/EditorPrim.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/Attribute.h"
@@ -121,6 +122,7 @@ cEditorCtrl::cEditorCtrl()
     m_Modes[kEditorModeRotate] = std::make_unique<cEditorModeRotate>(*this);
     m_Modes[kEditorModeScale] = std::make_unique<cEditorModeScale>(*this);
     m_Modes[kEditorModeVertexMove] = std::make_unique<cEditorModeVertexMove>(*this);
+    m_Modes[kEditorModePlace] = std::make_unique<cEditorModePlace>(*this);
     m_Text = std::make_unique<EditorPrimText>(cString(kEditorTextFace), kEditorTextPixels);
     m_Headlight = new cTLight();
     m_Headlight->Register();

@@ -22,7 +22,6 @@
 
 class cEditorCtrl;
 class cEntity;
-class cEntityMoveSeam;
 class cEditorFrame;
 class cMainFrame;
 class cRoutedMessage;
@@ -168,15 +167,14 @@ public:
     void Leave() override;
 
     const Platform::AcceleratorTable& GetAccelerators() const { return m_Accelerators; }
-    // Until the entity tools come, a Mode item without a tool makes its editing mode current: Select 2,
-    // Move 3, Rotate 4, Scale 5.
+    // The entity tools are select 32010, move 32017, rotate 32016 and scale 32015; the Mode menu's Select
+    // (32018), which has no tool, makes the select mode current.
     void SelectTool(uint32_t command) override;
+    static constexpr uint32_t kModeMenuSelect = 32018;
 
 private:
     std::vector<std::unique_ptr<Platform::ToolBar>> m_OwnedBars;
     Platform::AcceleratorTable m_Accelerators;
-    // Until the entity tools come: the move mode's drags as undo steps.
-    std::unique_ptr<cEntityMoveSeam> m_EntityMoves;
 };
 
 // The editor's menu, accelerators and tool bars as resources, entered once.
