@@ -617,10 +617,6 @@ void AddLevelEditorResources()
 
 cLevelEditorFrameSeam::cLevelEditorFrameSeam()
 {
-    AddTool(std::make_unique<cEntitySelectTool>(GetEditorCtrl(), GetUndoStack()));
-    AddTool(std::make_unique<cEntityMoveTool>(GetEditorCtrl(), GetUndoStack()));
-    AddTool(std::make_unique<cEntityRotateTool>(GetEditorCtrl(), GetUndoStack()));
-    AddTool(std::make_unique<cEntityScaleTool>(GetEditorCtrl(), GetUndoStack()));
     AddLevelEditorResources();
     if (const auto* entries = Platform::GetResources().FindAccelerators(kLevelEditorAccelerators))
         m_Accelerators = Platform::AcceleratorTable(*entries);
@@ -635,6 +631,11 @@ cLevelEditorFrameSeam::~cLevelEditorFrameSeam()
 void cLevelEditorFrameSeam::Start()
 {
     cEditorFrame::Start();
+    // Stop deletes them; tools a subclass added before come first for their commands.
+    AddTool(std::make_unique<cEntitySelectTool>(GetEditorCtrl(), GetUndoStack()));
+    AddTool(std::make_unique<cEntityMoveTool>(GetEditorCtrl(), GetUndoStack()));
+    AddTool(std::make_unique<cEntityRotateTool>(GetEditorCtrl(), GetUndoStack()));
+    AddTool(std::make_unique<cEntityScaleTool>(GetEditorCtrl(), GetUndoStack()));
     cMainFrame* main = GetMainFrame();
     if (main == nullptr || main->GetDockManager() == nullptr)
         return;
