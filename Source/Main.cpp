@@ -12,6 +12,7 @@
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
+#include "Libs/Editor/Views/EditorModePlace.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
@@ -348,6 +349,24 @@ int main(int argc, char** argv)
             if (count > 0 && control != nullptr && world != nullptr && world->GetRegistry() != nullptr)
                 if (cEntity* entity = world->GetRegistry()->FindByModel(control->GetSelection().front().Get()))
                     std::fprintf(stderr, "Qv: editor: first selected %s\n", entity->GetStringID().GetText());
+        });
+    // Where the reported entity shows while the editor idles, at each change, for a person's script to click.
+    if (options.reportInput && !options.reportEntity.empty())
+        cEditorModePlace::SetFrameReport([name = cString(options.reportEntity.c_str())](cEditorCtrl& control) {
+            static int32_t lastX = -1;
+            static int32_t lastY = -1;
+            cWorld* world = cWorld::GetCurrent();
+            cEntity* entity = world != nullptr && world->GetRegistry() != nullptr
+                                  ? world->GetRegistry()->FindByStringID(name)
+                                  : nullptr;
+            tVec2 pixels;
+            if (entity == nullptr || !control.WorldToWindowPixels(entity->GetPosition(), pixels))
+                return;
+            if (int32_t(pixels.x) == lastX && int32_t(pixels.y) == lastY)
+                return;
+            lastX = int32_t(pixels.x);
+            lastY = int32_t(pixels.y);
+            std::fprintf(stderr, "Qv: editor: %s shows at %d %d\n", name.GetText(), lastX, lastY);
         });
     // Each entity step of the editor's undo history as it is done, undone and redone, with the entities' places.
     if (options.reportInput)

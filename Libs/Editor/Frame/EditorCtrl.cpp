@@ -493,6 +493,21 @@ void cEditorCtrl::OnInput(cMouseEvent* event)
     m_MousePosition = ClampScreen(tVec2(x, y));
 }
 
+bool cEditorCtrl::WorldToWindowPixels(const tVec3& point, tVec2& pixels)
+{
+    if (m_GameViewport == nullptr)
+        return false;
+    ReadScreenSize();
+    const cTViewport& viewport = *m_GameViewport;
+    const float width = viewport.m_WidthFraction > 0.0f ? viewport.m_WidthFraction : 1.0f;
+    const float height = viewport.m_HeightFraction > 0.0f ? viewport.m_HeightFraction : 1.0f;
+    // The projection's y runs upward, the mouse's downward.
+    const tVec2 screen = m_GameViewport->ProjectToScreen(point);
+    pixels = tVec2((screen.x * width + viewport.m_Left) * m_ScreenSize.x,
+                   ((1.0f - screen.y) * height + viewport.m_Top) * m_ScreenSize.y);
+    return true;
+}
+
 bool cEditorCtrl::QueueDrawable(int32_t pass, EditorPrim* object)
 {
     if (!m_Active || object == nullptr)

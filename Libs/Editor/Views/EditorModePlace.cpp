@@ -23,6 +23,12 @@ bool PlaceCtrlHeld()
     return keyboard != nullptr && keyboard->IsKeyDown(kKeyCtrl);
 }
 
+std::function<void(cEditorCtrl&)>& PlaceFrameReport()
+{
+    static std::function<void(cEditorCtrl&)> report;
+    return report;
+}
+
 float PlaceNowSeconds()
 {
     return float(TimeSystem::GetTimeMs()) * 0.001f;
@@ -31,6 +37,11 @@ float PlaceNowSeconds()
 
 cEditorModePlace::cEditorModePlace(cEditorCtrl& owner) : cEditorMode(owner)
 {
+}
+
+void cEditorModePlace::SetFrameReport(std::function<void(cEditorCtrl& control)> report)
+{
+    PlaceFrameReport() = std::move(report);
 }
 
 void cEditorModePlace::Activate()
@@ -183,7 +194,11 @@ void cEditorModePlace::Update()
     }
     // A listener above may have switched the mode; edge scrolling belongs to the current idle mode only.
     if (m_State == kIdle && &GetOwner().GetCurrentMode() == this)
+    {
         ScrollAtEdges();
+        if (PlaceFrameReport())
+            PlaceFrameReport()(GetOwner());
+    }
     const cEditorCtrl& control = GetOwner();
     const tVec3 grid = control.GetGridSize();
     const float cellY = control.GetGridSegmentY() > 0 ? grid.y / float(control.GetGridSegmentY()) : grid.y;

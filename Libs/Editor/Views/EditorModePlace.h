@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Libs/Editor/Views/EditorMode.h"
 #include "Libs/Editor/Views/EditorPrim.h"
@@ -43,6 +44,9 @@ public:
     void OnMouseMove(cMouseEvent* event) override;
     void Update() override;
     void Render() override;
+
+    // Told the control at each idle frame (the program's input report); none by default.
+    static void SetFrameReport(std::function<void(cEditorCtrl& control)> report);
 
     int32_t GetState() const { return m_State; }
     int32_t GetAction() const { return m_Action; }
