@@ -118,7 +118,9 @@ TEST_F(EntityToolsTest, AnEntityGoneDuringTheMoveIsLeftOutAndADeactivatedToolHea
     m_Ctrl->FireEditorEvent(kEditorEventMoveBegin);
     Shift(*a, tVec3(1, 0, 0));
     m_Ctrl->FireEditorEvent(kEditorEventMoveEnd);
-    EXPECT_EQ(m_History.GetCount(), 1);
+    // Nothing was pushed over the undone step.
+    EXPECT_EQ(m_History.GetUndoStep(), nullptr);
+    EXPECT_NE(m_History.GetRedoStep(), nullptr);
 }
 
 // A move ending on a taken place: refused only while the checker refuses (mode 2), all entities back and
