@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/EditorFrame.h"
+#include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
+#include "Libs/Editor/Views/EditorModePlace.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
 #include "Libs/Engine/Script/ScriptNatives.h"
@@ -338,8 +344,47 @@ int main(int argc, char** argv)
     }
     // What the editor's select mode made of the person's clicks and bands.
     if (options.reportInput)
-        cEditorModeSelect::SetSelectionReport(
-            [](int32_t count) { std::fprintf(stderr, "Qv: editor: %d selected\n", count); });
+        cEditorModeSelect::SetSelectionReport([](int32_t count) {
+            std::fprintf(stderr, "Qv: editor: %d selected\n", count);
+            // Which entity a click took, for a person's script to check.
+            cEditorCtrl* control = cEditorCtrl::GetActive();
+            cWorld* world = cWorld::GetCurrent();
+            if (count > 0 && control != nullptr && world != nullptr && world->GetRegistry() != nullptr)
+                if (cEntity* entity = world->GetRegistry()->FindByModel(control->GetSelection().front().Get()))
+                    std::fprintf(stderr, "Qv: editor: first selected %s\n", entity->GetStringID().GetText());
+        });
+    // Where the reported entity shows while the editor idles, at each change, for a person's script to click.
+    if (options.reportInput && !options.reportEntity.empty())
+        cEditorModePlace::SetFrameReport([name = cString(options.reportEntity.c_str())](cEditorCtrl& control) {
+            static int32_t lastX = -1;
+            static int32_t lastY = -1;
+            cWorld* world = cWorld::GetCurrent();
+            cEntity* entity = world != nullptr && world->GetRegistry() != nullptr
+                                  ? world->GetRegistry()->FindByStringID(name)
+                                  : nullptr;
+            tVec2 pixels;
+            if (entity == nullptr || !control.WorldToWindowPixels(entity->GetPosition(), pixels))
+                return;
+            if (int32_t(pixels.x) == lastX && int32_t(pixels.y) == lastY)
+                return;
+            lastX = int32_t(pixels.x);
+            lastY = int32_t(pixels.y);
+            std::fprintf(stderr, "Qv: editor: %s shows at %d %d\n", name.GetText(), lastX, lastY);
+        });
+    // Each entity step of the editor's undo history as it is done, undone and redone, with the entities' places.
+    if (options.reportInput)
+        cUndoStack::SetReport([](const char* what, const cUndoStep& step) {
+            const auto* entities = dynamic_cast<const cEntitiesUndoStep*>(&step);
+            if (entities == nullptr)
+                return;
+            for (int32_t i = 0; i < entities->GetEntityCount(); ++i)
+                if (cEntity* entity = ResolveEntityRef(entities->GetEntityRef(i)))
+                {
+                    const tVec3 at = entity->GetPosition();
+                    std::fprintf(stderr, "Qv: editor: %s %s: %s at %.2f %.2f %.2f\n", step.GetName().GetText(), what,
+                                 entity->GetStringID().GetText(), double(at.x), double(at.y), double(at.z));
+                }
+        });
     if (options.reportInput)
         cEditorModeMove::SetMoveReport([](int32_t count, const tVec3& moved) {
             std::fprintf(stderr, "Qv: editor: %d moved by (%.2f, %.2f, %.2f)\n", count, double(moved.x),

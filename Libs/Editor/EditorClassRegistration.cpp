@@ -1,7 +1,7 @@
 #include "Libs/Editor/EditorClassRegistration.h"
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
-#include "Libs/Editor/Frame/EntityMoveSeam.h"
+#include "Libs/Editor/Tools/EntityTool.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeRotate.h"
 #include "Libs/Editor/Viewport/EditorModeScale.h"
@@ -13,6 +13,7 @@
 #include "Libs/Editor/Viewport/EditorViewModes.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/Views/EditorMode.h"
+#include "Libs/Editor/Views/EditorModePlace.h"
 #include "Libs/Editor/Views/EditorRCS.h"
 #include "Libs/Editor/Views/EditorView.h"
 
@@ -47,7 +48,7 @@ void RegisterEditorClasses()
     cEditorModeRotate::GetClassDescriptor();
     cEditorModeScale::GetClassDescriptor();
     cEditorModeVertexMove::GetClassDescriptor();
-    cEntityMoveSeam::GetClassDescriptor();
+    cEditorModePlace::GetClassDescriptor();
     cPropertyEditor::GetClassDescriptor();
     cArrayPropertyEditor::GetClassDescriptor();
     cObjectPtrPropertyEditor::GetClassDescriptor();
@@ -62,4 +63,5 @@ void RegisterEditorClasses()
     cKeyedValuePropertyEditor::GetClassDescriptor();
     cPropertyGrid::GetClassDescriptor();
     cMultiObject::GetClassDescriptor();
+    cEntityToolLink::GetClassDescriptor();
 }

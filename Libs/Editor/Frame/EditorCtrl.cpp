@@ -12,6 +12,7 @@
 #include "Libs/Editor/Viewport/EditorRCSSystems.h"
 #include "Libs/Editor/Viewport/EditorViewModes.h"
 #include "Libs/Editor/Views/EditorExt.h"
+#include "Libs/Editor/Views/EditorModePlace.h"
 #include "Libs/Editor/Views/EditorPrim.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/Attribute.h"
@@ -121,6 +122,7 @@ cEditorCtrl::cEditorCtrl()
     m_Modes[kEditorModeRotate] = std::make_unique<cEditorModeRotate>(*this);
     m_Modes[kEditorModeScale] = std::make_unique<cEditorModeScale>(*this);
     m_Modes[kEditorModeVertexMove] = std::make_unique<cEditorModeVertexMove>(*this);
+    m_Modes[kEditorModePlace] = std::make_unique<cEditorModePlace>(*this);
     m_Text = std::make_unique<EditorPrimText>(cString(kEditorTextFace), kEditorTextPixels);
     m_Headlight = new cTLight();
     m_Headlight->Register();
@@ -489,6 +491,21 @@ void cEditorCtrl::OnInput(cMouseEvent* event)
     const float x = (pixelX / m_ScreenSize.x - viewport.m_Left) / width;
     const float y = (pixelY / m_ScreenSize.y - viewport.m_Top) / height;
     m_MousePosition = ClampScreen(tVec2(x, y));
+}
+
+bool cEditorCtrl::WorldToWindowPixels(const tVec3& point, tVec2& pixels)
+{
+    if (m_GameViewport == nullptr)
+        return false;
+    ReadScreenSize();
+    const cTViewport& viewport = *m_GameViewport;
+    const float width = viewport.m_WidthFraction > 0.0f ? viewport.m_WidthFraction : 1.0f;
+    const float height = viewport.m_HeightFraction > 0.0f ? viewport.m_HeightFraction : 1.0f;
+    // The projection's y runs upward, the mouse's downward.
+    const tVec2 screen = m_GameViewport->ProjectToScreen(point);
+    pixels = tVec2((screen.x * width + viewport.m_Left) * m_ScreenSize.x,
+                   ((1.0f - screen.y) * height + viewport.m_Top) * m_ScreenSize.y);
+    return true;
 }
 
 bool cEditorCtrl::QueueDrawable(int32_t pass, EditorPrim* object)

@@ -157,6 +157,8 @@ public:
                         tVec3& point);
     // A pixel offset as a fraction of the game viewport; zero without one.
     tVec2 PixelsToViewport(const tVec2& pixels) const;
+    // Where a world point shows in the window's pixels, as the mouse's are read; false without a game viewport.
+    bool WorldToWindowPixels(const tVec3& point, tVec2& pixels);
     // The cursor over the game viewport, each coordinate 0 to 1, y downward.
     tVec2 GetMousePosition() const { return m_MousePosition; }
 

@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
-#include "Libs/Editor/Frame/EntityMoveSeam.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
+#include "Libs/Editor/Tools/EntitySelectTool.h"
+#include "Libs/Editor/Tools/EntityTransformTools.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Cameras/CameraController.h"
@@ -616,7 +617,6 @@ void AddLevelEditorResources()
 }
 
 cLevelEditorFrameSeam::cLevelEditorFrameSeam()
-    : m_EntityMoves(std::make_unique<cEntityMoveSeam>(GetEditorCtrl(), GetUndoStack()))
 {
     AddLevelEditorResources();
     if (const auto* entries = Platform::GetResources().FindAccelerators(kLevelEditorAccelerators))
@@ -634,6 +634,11 @@ cLevelEditorFrameSeam::~cLevelEditorFrameSeam()
 void cLevelEditorFrameSeam::Start()
 {
     cEditorFrame::Start();
+    // Stop deletes them; tools a subclass added before come first for their commands.
+    AddTool(std::make_unique<cEntitySelectTool>(GetEditorCtrl(), GetUndoStack()));
+    AddTool(std::make_unique<cEntityMoveTool>(GetEditorCtrl(), GetUndoStack()));
+    AddTool(std::make_unique<cEntityRotateTool>(GetEditorCtrl(), GetUndoStack()));
+    AddTool(std::make_unique<cEntityScaleTool>(GetEditorCtrl(), GetUndoStack()));
     cMainFrame* main = GetMainFrame();
     if (main == nullptr || main->GetDockManager() == nullptr)
         return;
@@ -679,11 +684,9 @@ void cLevelEditorFrameSeam::SelectTool(uint32_t command)
     cEditorFrame::SelectTool(command);
     if (GetCurrentTool() != nullptr)
         return;
-    static constexpr std::pair<uint32_t, int32_t> kModeItems[] = {
-        {32018, kEditorModeSelect}, {32017, kEditorModeMove}, {32016, kEditorModeRotate}, {32015, kEditorModeScale}};
-    for (const auto& [item, mode] : kModeItems)
-        if (item == command)
-            GetEditorCtrl().SetMode(mode);
+    // The Mode menu's Select has no tool of its own: it makes the select mode current.
+    if (command == kModeMenuSelect)
+        GetEditorCtrl().SetMode(kEditorModeSelect);
 }
 
 void cLevelEditorFrameSeam::Leave()

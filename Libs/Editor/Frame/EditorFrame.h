@@ -22,7 +22,6 @@
 
 class cEditorCtrl;
 class cEntity;
-class cEntityMoveSeam;
 class cEditorFrame;
 class cMainFrame;
 class cRoutedMessage;
@@ -170,9 +169,10 @@ public:
     void Leave() override;
 
     const Platform::AcceleratorTable& GetAccelerators() const { return m_Accelerators; }
-    // Until the entity tools come, a Mode item without a tool makes its editing mode current: Select 2,
-    // Move 3, Rotate 4, Scale 5.
+    // The entity tools are select 32010, move 32017, rotate 32016 and scale 32015; the Mode menu's Select
+    // (32018), which has no tool, makes the select mode current.
     void SelectTool(uint32_t command) override;
+    static constexpr uint32_t kModeMenuSelect = 32018;
 
     // The speech-actor pane: made at Start, a command target of the main frame while the editor is entered.
     cSpeechActorEditor* GetSpeechActors() const { return m_SpeechActors.get(); }
@@ -180,8 +180,6 @@ public:
 private:
     std::vector<std::unique_ptr<Platform::ToolBar>> m_OwnedBars;
     Platform::AcceleratorTable m_Accelerators;
-    // Until the entity tools come: the move mode's drags as undo steps.
-    std::unique_ptr<cEntityMoveSeam> m_EntityMoves;
     std::unique_ptr<cSpeechActorEditor> m_SpeechActors;
 };
 

@@ -4,6 +4,26 @@
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 
+namespace
+{
+std::function<void(const char*, const cUndoStep&)>& UndoHistoryReport()
+{
+    static std::function<void(const char*, const cUndoStep&)> report;
+    return report;
+}
+
+void TellUndoHistory(const char* what, const cUndoStep& step)
+{
+    if (UndoHistoryReport())
+        UndoHistoryReport()(what, step);
+}
+} // namespace
+
+void cUndoStack::SetReport(std::function<void(const char* what, const cUndoStep& step)> report)
+{
+    UndoHistoryReport() = std::move(report);
+}
+
 cUndoStack::~cUndoStack()
 {
     for (cUndoStep* step : m_Steps)
@@ -23,7 +43,9 @@ bool cUndoStack::Push(std::unique_ptr<cUndoStep> step)
     cUndoStep* pushed = step.release();
     m_Steps.Add(pushed);
     m_Cursor = m_Steps.GetCount();
-    return pushed->Do();
+    const bool done = pushed->Do();
+    TellUndoHistory("done", *pushed);
+    return done;
 }
 
 void cUndoStack::Undo()
@@ -32,6 +54,7 @@ void cUndoStack::Undo()
         return;
     --m_Cursor;
     m_Steps[m_Cursor]->Undo();
+    TellUndoHistory("undone", *m_Steps[m_Cursor]);
 }
 
 void cUndoStack::Redo()
@@ -40,6 +63,7 @@ void cUndoStack::Redo()
         return;
     m_Steps[m_Cursor]->Do();
     ++m_Cursor;
+    TellUndoHistory("redone", *m_Steps[m_Cursor - 1]);
 }
 
 cUndoStep* cUndoStack::GetUndoStep() const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     cUndoStep* GetRedoStep() const;
 
     int32_t GetCount() const { return m_Steps.GetCount(); }
+    // Told "done", "undone" or "redone" with the step after each of the three (the program's input report);
+    // none by default.
+    static void SetReport(std::function<void(const char* what, const cUndoStep& step)> report);
     int32_t GetCursor() const { return m_Cursor; }
     cUndoStep* GetStep(int32_t index) const { return m_Steps.IsValidIndex(index) ? m_Steps[index] : nullptr; }
 

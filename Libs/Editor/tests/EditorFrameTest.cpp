@@ -335,12 +335,12 @@ TEST_F(EditorFrameTest, TheKeyAMenuItemNamesDoesWhatTheItemDoes)
             }
     EXPECT_NE(std::find(checked.begin(), checked.end(), "Select"), checked.end());
 
-    // Pressed in the main window: Move's letter, then Select's, then Scale's.
+    // Pressed in the main window: Move's letter, then Select's, then Scale's. A tool waits in the place mode.
     const struct
     {
         char key;
         int32_t mode;
-    } presses[] = {{'M', kEditorModeMove}, {'S', kEditorModeSelect}, {'C', kEditorModeScale}, {'S', kEditorModeSelect}};
+    } presses[] = {{'M', kEditorModePlace}, {'S', kEditorModeSelect}, {'C', kEditorModePlace}, {'S', kEditorModeSelect}};
     for (const auto& press : presses)
     {
         SCOPED_TRACE(press.key);
@@ -398,8 +398,9 @@ TEST_F(EditorFrameTest, SelectingAToolDeactivatesTheCurrentOneFirst)
     EXPECT_TRUE(frame.GetTools().empty());
 }
 
-// Until the entity tools come, the Mode items without a tool choose the control's editing mode through the
-// main frame's command route; a tool keeps its own command (this frame has Move's and Terrain's).
+// The Mode menu's Select, which has no tool, chooses the select mode through the main frame's command route;
+// the entity tools wait in the place mode; a tool added before them keeps its command (this frame has Move's
+// and Terrain's).
 TEST_F(EditorFrameTest, ModeItemsWithoutAToolChooseTheControlsEditingMode)
 {
     std::string log;
@@ -410,16 +411,19 @@ TEST_F(EditorFrameTest, ModeItemsWithoutAToolChooseTheControlsEditingMode)
     {
         uint32_t command;
         int32_t mode;
-    } items[] = {{32018, kEditorModeSelect},
-                 {32015, kEditorModeScale},
-                 {32016, kEditorModeRotate},
-                 {32017, kEditorModeRotate},
-                 {32001, kEditorModeRotate}};
+        bool counted;
+    } items[] = {{32018, kEditorModeSelect, false}, {32015, kEditorModePlace, false},
+                 {32018, kEditorModeSelect, false}, {32016, kEditorModePlace, false},
+                 {32010, kEditorModePlace, false},  {32018, kEditorModeSelect, false},
+                 {32017, kEditorModeSelect, true},  {32001, kEditorModeSelect, true}};
     for (const auto& item : items)
     {
         SCOPED_TRACE(item.command);
         m_Main->SendMessage(Platform::kMessageCommand, Platform::MakeWParam(item.command, 0));
         EXPECT_EQ(frame.GetEditorCtrl().GetModeIndex(), item.mode);
+        const cEditorTool* tool = frame.GetCurrentTool();
+        EXPECT_EQ(tool != nullptr ? tool->GetCommand() : 0u, item.mode == kEditorModeSelect && !item.counted ? 0u : item.command);
+        EXPECT_EQ(tool != nullptr && dynamic_cast<const cCountingTool*>(tool) != nullptr, item.counted);
     }
     frame.Leave();
     frame.Stop();

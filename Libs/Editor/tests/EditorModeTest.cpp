@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorModePlace.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
@@ -188,7 +189,8 @@ TEST_F(EditorModeTest, AWorkingModeTakesOverOnlyAPressAsTheLatestInput)
     Play({"L+"});
     m_Ctrl->Activate();
     m_Ctrl->SetMode(kEditorModePlace);
-    EXPECT_EQ(static_cast<const cEditorModePending&>(m_Ctrl->GetMode(kEditorModePlace)).GetHeldPress(), -1);
+    EXPECT_EQ(static_cast<const cEditorModePlace&>(m_Ctrl->GetMode(kEditorModePlace)).GetState(),
+              cEditorModePlace::kIdle);
 }
 
 TEST_F(EditorModeTest, SwitchingToTheCurrentModeKeepsItsStateAndAStoppedControlOnlyStores)
