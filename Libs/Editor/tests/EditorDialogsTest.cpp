@@ -291,7 +291,8 @@ TEST_F(EditorDialogsTest, TheClassChooserRefusesOkWithoutACurrentClassRow)
     bool stayedOpen = false;
     ScriptedDialogRunner runner([&](cModalDialog& open, UiDriver& driver) {
         auto& dialog = static_cast<cClassSelectDialog&>(open);
-        dialog.GetGrid().SetCurrentCell(0, 0); // the heading row is no class
+        // Nothing is current when the list opens.
+        EXPECT_EQ(dialog.GetGrid().GetRow(), -1);
         ClickItem(driver, dialog, kDialogOk);
         stayedOpen = dialog.IsRunning();
         ClickRow(driver, dialog, 1);
