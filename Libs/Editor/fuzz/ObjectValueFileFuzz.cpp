@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
-
-#include <unistd.h>
 
 #include "Libs/Editor/PropertyEditors/ObjectFiles.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -45,7 +44,9 @@ public:
 
 std::string ObjectFileFuzzPath(const char* what)
 {
-    return "/tmp/qv-objectfile-fuzz-" + std::to_string(getpid()) + what;
+    // Fuzzers may run side by side: each takes a name of its own once.
+    static const std::string stem = "/tmp/qv-objectfile-fuzz-" + std::to_string(std::random_device{}());
+    return stem + what;
 }
 } // namespace
 

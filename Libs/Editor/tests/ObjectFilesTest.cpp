@@ -3,9 +3,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Libs/Editor/PropertyEditors/ObjectFiles.h"
@@ -57,7 +57,8 @@ protected:
     void SetUp() override
     {
         cGridSampleTurret::GetClassDescriptor();
-        folder = std::filesystem::temp_directory_path() / ("qv-objectfiles-" + std::to_string(getpid()));
+        folder = std::filesystem::temp_directory_path() / ("qv-objectfiles-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                                                             std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -93,6 +94,13 @@ TEST_F(ObjectFilesTest, AnObjectSavedOverAnOldFileLoadsBackWithItsValues)
     ASSERT_EQ(loaded->GetDescriptor(), cGridSampleTurret::GetClassDescriptor());
     EXPECT_EQ(static_cast<cGridSampleTurret*>(loaded)->GetAngle(), 12.5f);
     EXPECT_EQ(static_cast<cGridSampleTurret*>(loaded)->GetAmmo(), 7);
+    loaded->Destroy();
+
+    // Written by hand: of several objects the first is the file's.
+    Write("two.inf", "[: cGridSampleTurret]\r\n{\r\n\tAmmo = 1\r\n}\r\n[: cGridSampleTurret]\r\n{\r\n\tAmmo = 2\r\n}\r\n");
+    loaded = LoadObjectFromFile(PathOf("two.inf").c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(static_cast<cGridSampleTurret*>(loaded)->GetAmmo(), 1);
     loaded->Destroy();
     EXPECT_TRUE(host.requests.empty());
 }
