@@ -29,6 +29,7 @@ constexpr int32_t kAttributeEditorInfo = 101;   // further editor information
 
 // Class data keys (cClassDescriptor::SetClassData), each holding a cNameAttribute.
 constexpr int32_t kClassDataDisplayName = 2;       // the name the editors show, e.g. "Integer"
+constexpr int32_t kClassDataSelectionName = 12;    // the name the class chooser shows
 constexpr int32_t kClassDataPrincipalProperty = 13; // the class's principal property, e.g. "Value"
 constexpr int32_t kClassDataActiveProperty = 16;    // the property that switches an instance on and off
 
