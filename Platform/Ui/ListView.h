@@ -40,6 +40,8 @@ class ListViewControl : public PlainControl
   public:
     bool CreateListView(WindowId parent, int32_t id, const UiRect& rect, uint32_t listStyle);
     uint32_t GetListStyle() const { return m_ListStyle; }
+    // For a list bound to a dialog's control (its window made there).
+    void SetListStyle(uint32_t listStyle) { m_ListStyle = listStyle; }
 
     // Answers the column's index, -1 for an index outside 0..count.
     int32_t InsertColumn(int32_t index, std::string_view text, ColumnAlign align, int32_t width);
