@@ -2,6 +2,7 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/EntityMoveSeam.h"
+#include "Libs/Editor/Tools/GridToolBar.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeRotate.h"
 #include "Libs/Editor/Viewport/EditorModeScale.h"
@@ -46,4 +47,5 @@ void RegisterEditorClasses()
     cEditorModeScale::GetClassDescriptor();
     cEditorModeVertexMove::GetClassDescriptor();
     cEntityMoveSeam::GetClassDescriptor();
+    cGridWrapper::GetClassDescriptor();
 }

@@ -170,6 +170,14 @@ bool ToolBar::SetButtonStyle(size_t index, uint32_t style)
     return true;
 }
 
+bool ToolBar::SetButtonCheck(size_t index, int32_t check)
+{
+    if (index >= m_Buttons.size())
+        return false;
+    m_Buttons[index].check = check;
+    return true;
+}
+
 bool ToolBar::SetButtonText(size_t index, std::string_view text)
 {
     if (index >= m_Buttons.size())

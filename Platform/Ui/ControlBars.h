@@ -122,6 +122,8 @@ class ToolBar : public ControlBar
     // -1 when no button has the command.
     int32_t CommandToIndex(uint32_t id) const;
     bool SetButtonStyle(size_t index, uint32_t style);
+    // 0 unchecked, 1 checked; the next update pass may set it again.
+    bool SetButtonCheck(size_t index, int32_t check);
     // "prompt\ntip": the status bar's prompt, then the tip (no newline: both the same).
     bool SetButtonText(size_t index, std::string_view text);
     bool SetDropDownMenu(size_t index, Menu* menu);
