@@ -6,14 +6,11 @@
 #include "Libs/Engine/Editor/EditorFrame.h"
 #include "Platform/Ui/Resources.h"
 
-namespace
+cEditorCtrl* cCameraToolBar::Ctrl() const
 {
-cEditorCtrl* CameraBarCtrl()
-{
-    auto* frame = dynamic_cast<cEditorFrame*>(GetEditorFrame());
+    cEditorFrame* frame = m_Frame != nullptr ? m_Frame : dynamic_cast<cEditorFrame*>(GetEditorFrame());
     return frame != nullptr ? &frame->GetEditorCtrl() : nullptr;
 }
-} // namespace
 
 bool cCameraToolBar::Create(Platform::WindowObject& parent)
 {
@@ -44,13 +41,13 @@ const Platform::MessageMapBase* cCameraToolBar::ThisMessageMap()
 
 void cCameraToolBar::OnZoomSelected()
 {
-    if (cEditorCtrl* ctrl = CameraBarCtrl())
+    if (cEditorCtrl* ctrl = Ctrl())
         ctrl->ZoomToSelection();
 }
 
 void cCameraToolBar::OnDefaultCamera()
 {
-    if (cEditorCtrl* ctrl = CameraBarCtrl())
+    if (cEditorCtrl* ctrl = Ctrl())
         ResetToDefaultCamera(*ctrl);
 }
 

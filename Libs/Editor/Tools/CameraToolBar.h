@@ -9,6 +9,7 @@
 #include "Platform/Ui/MessageMap.h"
 
 class cEditorCtrl;
+class cEditorFrame;
 
 constexpr int32_t kCameraToolBarId = 12053;
 constexpr uint32_t kCameraToolBarResource = 701;
@@ -23,6 +24,8 @@ constexpr float kDefaultCameraDistance = 500.0f;
 class cCameraToolBar : public Platform::ToolBar
 {
 public:
+    // frame: the level editor's frame (null: the editor frame singleton).
+    explicit cCameraToolBar(cEditorFrame* frame = nullptr) : m_Frame(frame) {}
     // False when the window is refused.
     bool Create(Platform::WindowObject& parent);
     static const Platform::MessageMapBase* ThisMessageMap();
@@ -31,4 +34,8 @@ public:
     void OnZoomSelected();
     void OnDefaultCamera();
     static void ResetToDefaultCamera(cEditorCtrl& ctrl);
+
+private:
+    cEditorCtrl* Ctrl() const;
+    cEditorFrame* m_Frame;
 };

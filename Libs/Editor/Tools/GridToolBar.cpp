@@ -29,20 +29,8 @@ void cGridWrapper::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitVec3<&T::GetPosition, &T::SetPosition>("Position"));
 }
 
-namespace
-{
-cEditorCtrl* g_GridCtrlForTests = nullptr;
-} // namespace
-
-void cGridWrapper::SetCtrlForTests(cEditorCtrl* ctrl)
-{
-    g_GridCtrlForTests = ctrl;
-}
-
 cEditorCtrl* cGridWrapper::FindCtrl()
 {
-    if (g_GridCtrlForTests != nullptr)
-        return g_GridCtrlForTests;
     auto* frame = dynamic_cast<cEditorFrame*>(GetEditorFrameBase());
     return frame != nullptr ? &frame->GetEditorCtrl() : nullptr;
 }
@@ -50,12 +38,12 @@ cEditorCtrl* cGridWrapper::FindCtrl()
 #define QV_GRID_WRAPPER_PROPERTY(Name, Type, CtrlName, Zero)                                                 \
     void cGridWrapper::Set##Name(const Type& value)                                                         \
     {                                                                                                       \
-        if (cEditorCtrl* ctrl = FindCtrl())                                                                 \
+        if (cEditorCtrl* ctrl = GetCtrl())                                                                  \
             ctrl->Set##CtrlName(value);                                                                     \
     }                                                                                                       \
     Type cGridWrapper::Get##Name() const                                                                    \
     {                                                                                                       \
-        const cEditorCtrl* ctrl = FindCtrl();                                                               \
+        const cEditorCtrl* ctrl = GetCtrl();                                                                \
         return ctrl != nullptr ? ctrl->Get##CtrlName() : Zero;                                              \
     }
 
@@ -68,8 +56,9 @@ QV_GRID_WRAPPER_PROPERTY(Color, uint32_t, GridColor, 0u)
 QV_GRID_WRAPPER_PROPERTY(ColorAxis, uint32_t, GridColorAxis, 0u)
 #undef QV_GRID_WRAPPER_PROPERTY
 
-cGridToolBar::cGridToolBar() : m_Wrapper(new cGridWrapper)
+cGridToolBar::cGridToolBar(cEditorCtrl* ctrl) : m_Wrapper(new cGridWrapper)
 {
+    m_Wrapper->SetCtrl(ctrl);
 }
 
 cGridToolBar::~cGridToolBar()
@@ -95,7 +84,7 @@ bool cGridToolBar::Create(Platform::WindowObject& parent)
     EnableDocking(Platform::kDockTop | Platform::kDockBottom);
     SetButtonStyle(0, Platform::kButtonCheck);
     SetButtonStyle(1, Platform::kButtonCheck);
-    if (const cEditorCtrl* ctrl = cGridWrapper::FindCtrl())
+    if (const cEditorCtrl* ctrl = m_Wrapper->GetCtrl())
     {
         SetButtonCheck(0, ctrl->m_GridVisible ? 1 : 0);
         SetButtonCheck(1, ctrl->m_SnapToGrid ? 1 : 0);
@@ -123,13 +112,13 @@ const Platform::MessageMapBase* cGridToolBar::ThisMessageMap()
 
 void cGridToolBar::OnSwitchGrid()
 {
-    if (cEditorCtrl* ctrl = cGridWrapper::FindCtrl())
+    if (cEditorCtrl* ctrl = m_Wrapper->GetCtrl())
         ctrl->m_GridVisible = !ctrl->m_GridVisible;
 }
 
 void cGridToolBar::OnSnapToGrid()
 {
-    if (cEditorCtrl* ctrl = cGridWrapper::FindCtrl())
+    if (cEditorCtrl* ctrl = m_Wrapper->GetCtrl())
         ctrl->m_SnapToGrid = !ctrl->m_SnapToGrid;
 }
 

@@ -29,8 +29,9 @@ public:
 
     // The control of the editor frame base; null without one (every property then reads its zero).
     static cEditorCtrl* FindCtrl();
-    // A control of a test's own in place of the frame base's (null: the frame base's again).
-    static void SetCtrlForTests(cEditorCtrl* ctrl);
+    // The control of the frame that owns the bar (null: the frame base's).
+    void SetCtrl(cEditorCtrl* ctrl) { m_Ctrl = ctrl; }
+    cEditorCtrl* GetCtrl() const { return m_Ctrl != nullptr ? m_Ctrl : FindCtrl(); }
 
     virtual void SetSegmentX(const int32_t& count);
     virtual int32_t GetSegmentX() const;
@@ -46,12 +47,16 @@ public:
     virtual uint32_t GetColor() const;
     virtual void SetColorAxis(const uint32_t& colour);
     virtual uint32_t GetColorAxis() const;
+
+private:
+    cEditorCtrl* m_Ctrl = nullptr;
 };
 
 class cGridToolBar : public Platform::ToolBar
 {
 public:
-    cGridToolBar();
+    // ctrl: the owning frame's control (null: the frame base's).
+    explicit cGridToolBar(cEditorCtrl* ctrl = nullptr);
     ~cGridToolBar() override;
 
     // The bar in parent with resource 601's buttons, docking at the top and bottom; the first two

@@ -31,7 +31,7 @@ std::string RandomFieldText(const char* format, double value)
 }
 } // namespace
 
-cRandomTransformBar::cRandomTransformBar(uint32_t seed) : m_State(seed)
+cRandomTransformBar::cRandomTransformBar(uint32_t seed, cEditorFrame* frame) : m_State(seed), m_Frame(frame)
 {
 }
 
@@ -48,7 +48,7 @@ const Platform::MessageMapBase* cRandomTransformBar::ThisMessageMap()
 
 void cRandomTransformBar::OnRandomRotate()
 {
-    if (auto* frame = dynamic_cast<cEditorFrame*>(GetEditorFrame()))
+    if (cEditorFrame* frame = m_Frame != nullptr ? m_Frame : dynamic_cast<cEditorFrame*>(GetEditorFrame()))
     {
         std::vector<cEntity*> entities;
         frame->GetSelectedEntities(entities);
@@ -58,7 +58,7 @@ void cRandomTransformBar::OnRandomRotate()
 
 void cRandomTransformBar::OnRandomScale()
 {
-    if (auto* frame = dynamic_cast<cEditorFrame*>(GetEditorFrame()))
+    if (cEditorFrame* frame = m_Frame != nullptr ? m_Frame : dynamic_cast<cEditorFrame*>(GetEditorFrame()))
     {
         std::vector<cEntity*> entities;
         frame->GetSelectedEntities(entities);

@@ -13,6 +13,7 @@
 #include "Platform/Ui/Controls.h"
 #include "Platform/Ui/MessageMap.h"
 
+class cEditorFrame;
 class cEntity;
 class cUndoStack;
 
@@ -44,7 +45,9 @@ class cRandomTransformBar : public Platform::ToolBar
 {
 public:
     // seed: the run's own seed of the bar's generator.
-    explicit cRandomTransformBar(uint32_t seed = 1);
+    // frame: the level editor's frame whose selection and history the commands use (null: the editor
+    // frame singleton's).
+    explicit cRandomTransformBar(uint32_t seed = 1, cEditorFrame* frame = nullptr);
 
     // The bar in parent with its buttons and its five boxes: X, Y, Z, Random Rotate, separator, minimum,
     // maximum, Random Scale. False when a window is refused.
@@ -80,4 +83,5 @@ private:
     Platform::ButtonControl m_Checks[3];
     Platform::EditControl m_Fields[2];
     uint32_t m_State;
+    cEditorFrame* m_Frame;
 };

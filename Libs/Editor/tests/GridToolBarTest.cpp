@@ -36,12 +36,10 @@ protected:
     void SetUp() override
     {
         Platform::GetDesktop().Reset();
-        cGridWrapper::SetCtrlForTests(&ctrl);
         ASSERT_TRUE(frame.CreateFrame("Editor", Platform::kStyleVisible, {0, 0, 1024, 768}));
     }
     void TearDown() override
     {
-        cGridWrapper::SetCtrlForTests(nullptr);
         frame.DestroyWindow();
         Platform::GetDesktop().Reset();
     }
@@ -51,7 +49,7 @@ protected:
 
 TEST_F(GridToolBarTest, TheWrapperReadsAndWritesTheControlsGridUnderItsOwnNamesAndLimits)
 {
-    cGridToolBar bar;
+    cGridToolBar bar(&ctrl);
     cGridWrapper& wrapper = bar.GetWrapper();
     const cClassDescriptor* descriptor = cGridWrapper::GetClassDescriptor();
     struct Case
@@ -107,7 +105,7 @@ TEST_F(GridToolBarTest, TheBarsCommandsSwitchTheControlsFlagsAndItsMarksComeFrom
     {
         ctrl.m_GridVisible = c.visible;
         ctrl.m_SnapToGrid = c.snap;
-        cGridToolBar bar;
+        cGridToolBar bar(&ctrl);
         frame.bar = &bar;
         ASSERT_TRUE(bar.Create(frame));
         EXPECT_EQ(Platform::GetDesktop().GetChildId(bar.GetHandle()), kGridToolBarId);
