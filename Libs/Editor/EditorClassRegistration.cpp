@@ -2,6 +2,7 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Tools/EntityTool.h"
+#include "Libs/Editor/Tools/GridToolBar.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeRotate.h"
 #include "Libs/Editor/Viewport/EditorModeScale.h"
@@ -64,4 +65,5 @@ void RegisterEditorClasses()
     cPropertyGrid::GetClassDescriptor();
     cMultiObject::GetClassDescriptor();
     cEntityToolLink::GetClassDescriptor();
+    cGridWrapper::GetClassDescriptor();
 }

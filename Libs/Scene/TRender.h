@@ -102,6 +102,8 @@ public:
     // Triangles drawn and models submitted in the current frame.
     virtual int32_t GetTriangleCount() { return 0; }
     virtual int32_t GetModelCount() { return 0; }
+    // Faces drawn in the last finished frame: a tool's test frame reads it after EndFrame.
+    virtual int32_t GetFaceCount() { return 0; }
     // The size last given to ResizeWindow while the window is open, else (0, 0).
     virtual void GetScreenSize(int32_t& width, int32_t& height)
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Platform/Ui/Controls.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Menu.h"
 
@@ -169,6 +170,14 @@ bool ToolBar::SetButtonStyle(size_t index, uint32_t style)
     return true;
 }
 
+bool ToolBar::SetButtonCheck(size_t index, int32_t check)
+{
+    if (index >= m_Buttons.size())
+        return false;
+    m_Buttons[index].check = check;
+    return true;
+}
+
 bool ToolBar::SetButtonText(size_t index, std::string_view text)
 {
     if (index >= m_Buttons.size())
@@ -191,6 +200,8 @@ int32_t ToolBar::ButtonExtent(const ToolButton& button, bool horizontal) const
 {
     if ((button.style & kButtonSeparator) != 0)
         return kSeparatorWidth;
+    if ((button.style & kButtonControl) != 0)
+        return horizontal ? button.controlWidth : m_ButtonHeight;
     const int32_t extent = horizontal ? m_ButtonWidth : m_ButtonHeight;
     return extent + ((button.style & kButtonDropDown) != 0 && horizontal ? kDropArrowWidth : 0);
 }
@@ -206,15 +217,58 @@ UiRect ToolBar::GetButtonRect(size_t index) const
     const int32_t extent = ButtonExtent(m_Buttons[index], horizontal);
     if (horizontal)
         return {at, kBarEdge, at + extent, kBarEdge + m_ButtonHeight};
-    const int32_t width = m_ButtonWidth + ((m_Buttons[index].style & kButtonDropDown) != 0 ? kDropArrowWidth : 0);
+    const ToolButton& button = m_Buttons[index];
+    const int32_t width = (button.style & kButtonControl) != 0 ? std::max(button.controlWidth, m_ButtonWidth)
+                        : m_ButtonWidth + ((button.style & kButtonDropDown) != 0 ? kDropArrowWidth : 0);
     return {kBarEdge, at, kBarEdge + width, at + extent};
+}
+
+int32_t ToolBar::InsertControl(size_t index, WindowObject& control, int32_t width)
+{
+    if (index > m_Buttons.size() || control.GetHandle() == kNoWindow || control.GetParent() != GetHandle())
+        return -1;
+    ToolButton slot;
+    slot.id = uint32_t(GetDesktop().GetChildId(control.GetHandle()));
+    slot.style = kButtonControl;
+    slot.control = &control;
+    slot.controlWidth = std::max(width, 1);
+    m_Buttons.insert(m_Buttons.begin() + ptrdiff_t(index), std::move(slot));
+    if (m_Pressed >= int32_t(index))
+        ++m_Pressed;
+    PlaceControls();
+    return int32_t(index);
+}
+
+void ToolBar::PlaceControls()
+{
+    for (size_t i = 0; i < m_Buttons.size(); ++i)
+    {
+        const ToolButton& button = m_Buttons[i];
+        if ((button.style & kButtonControl) == 0 || !button.control || button.control->GetHandle() == kNoWindow)
+            continue;
+        const UiRect slot = GetButtonRect(i);
+        UiRect own;
+        button.control->GetClientRect(own);
+        const int32_t height = std::min(std::max(own.Height(), 1), slot.Height());
+        const int32_t top = slot.top + (slot.Height() - height) / 2;
+        GetDesktop().MoveWindow(button.control->GetHandle(), {slot.left, top, slot.left + button.controlWidth, top + height});
+    }
+}
+
+intptr_t ToolBar::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    const intptr_t result = ControlBar::WindowProc(message, wParam, lParam);
+    // Docked at another side or floated: the slots moved.
+    if (message == kMessageSize)
+        PlaceControls();
+    return result;
 }
 
 int32_t ToolBar::HitButton(UiPoint point) const
 {
     for (size_t i = 0; i < m_Buttons.size(); ++i)
     {
-        if ((m_Buttons[i].style & kButtonSeparator) == 0 && GetButtonRect(i).Contains(point))
+        if ((m_Buttons[i].style & (kButtonSeparator | kButtonControl)) == 0 && GetButtonRect(i).Contains(point))
             return int32_t(i);
     }
     return -1;
@@ -239,7 +293,7 @@ bool ToolBar::ClickButton(size_t index, bool arrow)
     if (index >= m_Buttons.size())
         return false;
     ToolButton& button = m_Buttons[index];
-    if ((button.style & kButtonSeparator) != 0 || !button.enabled)
+    if ((button.style & (kButtonSeparator | kButtonControl)) != 0 || !button.enabled)
         return false;
     const WindowId frame = GetCommandWindow();
     if (arrow && (button.style & kButtonDropDown) != 0)
@@ -309,7 +363,7 @@ size_t ToolBar::UpdateCommandStates(CommandTarget& route, CommandRouteCache* cac
     CommandState state;
     for (ToolButton& button : m_Buttons)
     {
-        if ((button.style & kButtonSeparator) != 0 || button.id == 0)
+        if ((button.style & (kButtonSeparator | kButtonControl)) != 0 || button.id == 0)
             continue;
         UpdateCommand(route, button.id, cache, state, &button.routeHint);
         button.enabled = state.enabled;
@@ -327,6 +381,17 @@ void ToolBar::Describe(std::string& out, int32_t depth) const
         if ((button.style & kButtonSeparator) != 0)
         {
             out += "|\n";
+            continue;
+        }
+        if ((button.style & kButtonControl) != 0)
+        {
+            // What the box holds: a check box's mark, an edit box's text.
+            const auto* check = dynamic_cast<const ButtonControl*>(button.control);
+            out += check ? (check->GetCheck() != 0 ? "{x} " : "{ } ") : "{=} ";
+            out += std::to_string(button.id);
+            if (button.control)
+                out += " \"" + button.control->GetWindowText() + "\"";
+            out += "\n";
             continue;
         }
         out += button.check != 0 ? "[x] " : "[ ] ";
@@ -393,6 +458,7 @@ bool ToolBar::LoadBarState(const Profile& profile, std::string_view section, std
     }
     m_Buttons = std::move(order);
     m_Pressed = -1;
+    PlaceControls();
     return true;
 }
 

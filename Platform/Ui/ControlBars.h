@@ -87,6 +87,8 @@ constexpr uint32_t kButtonGroup = 0x0004;
 constexpr uint32_t kButtonCheckGroup = kButtonCheck | kButtonGroup;
 // An arrow at the button's right opens its menu.
 constexpr uint32_t kButtonDropDown = 0x0008;
+// The slot holds a control window (a check or edit box) instead of a button.
+constexpr uint32_t kButtonControl = 0x0010;
 
 constexpr int32_t kSeparatorWidth = 8;
 constexpr int32_t kDropArrowWidth = 12;
@@ -100,6 +102,8 @@ struct ToolButton
     std::string prompt;
     std::string tip;
     Menu* dropDown = nullptr; // not owned
+    WindowObject* control = nullptr; // kButtonControl's window, not owned
+    int32_t controlWidth = 0;
     uint32_t routeHint = 0;
 };
 
@@ -118,9 +122,18 @@ class ToolBar : public ControlBar
     // -1 when no button has the command.
     int32_t CommandToIndex(uint32_t id) const;
     bool SetButtonStyle(size_t index, uint32_t style);
+    // 0 unchecked, 1 checked; the next update pass may set it again.
+    bool SetButtonCheck(size_t index, int32_t check);
     // "prompt\ntip": the status bar's prompt, then the tip (no newline: both the same).
     bool SetButtonText(size_t index, std::string_view text);
     bool SetDropDownMenu(size_t index, Menu* menu);
+    // Puts a child control of this bar into a slot of its own at index (0..count), width pixels wide;
+    // the control is kept on its slot as the bar lays out. Its id stands for it in the saved order, and
+    // it takes no part in the command-update pass. -1 (nothing changed) for an index past the end or a
+    // control that is not the bar's child.
+    int32_t InsertControl(size_t index, WindowObject& control, int32_t width);
+    // Moves each control to its slot, across the middle of the bar.
+    void PlaceControls();
     // Bar client coordinates; empty for an index past the buttons.
     UiRect GetButtonRect(size_t index) const;
     // The button under a client point, -1 for none.
@@ -141,6 +154,8 @@ class ToolBar : public ControlBar
     // Puts back an order saved by SaveBarState; false (the bar unchanged) for a text that is not a
     // list of this bar's commands and separators.
     bool LoadBarState(const Profile& profile, std::string_view section, std::string_view key);
+
+    intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
   protected:
     void OnLeftDown(UiPoint point) override;

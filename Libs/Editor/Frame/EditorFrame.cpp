@@ -7,6 +7,9 @@
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Tools/EntitySelectTool.h"
 #include "Libs/Editor/Tools/EntityTransformTools.h"
+#include "Libs/Editor/Tools/CameraToolBar.h"
+#include "Libs/Editor/Tools/GridToolBar.h"
+#include "Libs/Editor/Tools/RandomTransformBar.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Cameras/CameraController.h"
@@ -589,6 +592,28 @@ struct tLevelEditorBar
     bool docked;
 };
 
+// The bars with commands of their own, made and loaded; null for the plain bars (and a refused window).
+std::unique_ptr<Platform::ToolBar> MakeLevelEditorToolBar(uint32_t resource, cMainFrame& main, cEditorFrame& frame)
+{
+    if (resource == kGridToolBarResource)
+    {
+        auto bar = std::make_unique<cGridToolBar>(&frame.GetEditorCtrl());
+        return bar->Create(main) ? std::move(bar) : nullptr;
+    }
+    if (resource == kRandomTransformBarResource)
+    {
+        // A fixed seed: a recorded session draws the same turns when it is played again.
+        auto bar = std::make_unique<cRandomTransformBar>(1, &frame);
+        return bar->Create(main) ? std::move(bar) : nullptr;
+    }
+    if (resource == kCameraToolBarResource)
+    {
+        auto bar = std::make_unique<cCameraToolBar>(&frame);
+        return bar->Create(main) ? std::move(bar) : nullptr;
+    }
+    return nullptr;
+}
+
 // In the order of the frame's bar list, which the View menu's 32021-32027 index.
 const std::vector<tLevelEditorBar>& LevelEditorBars()
 {
@@ -596,7 +621,7 @@ const std::vector<tLevelEditorBar>& LevelEditorBars()
         {"File", 129, 23, 22, {57600, 57601, 57603, 32778}, true, true},
         {"Tools", 128, 31, 30, {32019, 32010, 32017, 32016, 32015, 32001, 32014}, true, true},
         {"Direction", 133, 23, 22, {32822, 32827, 32824, 32825, 32863, 32873}, true, true},
-        {"Random", 501, 23, 22, {40501, 40502}, false, true},
+        {"Random", 501, 23, 22, {40501, 0, 40502}, false, true},
         {"Camera", 147, 34, 33, {32849, 32848}, true, false},
         {"Common Camera", 701, 23, 22, {40701, 40702}, false, true},
         {"Grid", 601, 23, 22, {40601, 40602, 40603}, false, true},
@@ -629,6 +654,9 @@ cLevelEditorFrameSeam::~cLevelEditorFrameSeam()
         main->SetAccelerators(nullptr);
     if (cMainFrame* main = GetMainFrame(); main != nullptr && m_SpeechActors)
         main->RemoveCommandTarget(m_SpeechActors.get());
+    if (cMainFrame* main = GetMainFrame())
+        for (const std::unique_ptr<Platform::ToolBar>& bar : m_OwnedBars)
+            main->RemoveCommandTarget(bar.get());
 }
 
 void cLevelEditorFrameSeam::Start()
@@ -646,11 +674,17 @@ void cLevelEditorFrameSeam::Start()
     int32_t id = 0xE810;
     for (const tLevelEditorBar& layout : LevelEditorBars())
     {
-        auto bar = std::make_unique<Platform::ToolBar>();
-        if (!bar->CreateBar(main->GetHandle(), layout.name, Platform::kBarTooltips | Platform::kBarFlyBy, id++))
-            continue;
-        if (const Platform::ToolBarTemplate* buttons = Platform::GetResources().FindToolBar(layout.resource))
-            bar->LoadToolBar(*buttons, Platform::GetResources());
+        // The Random, Common Camera and Grid bars are bars of their own, in the main frame's route.
+        std::unique_ptr<Platform::ToolBar> bar = MakeLevelEditorToolBar(layout.resource, *main, *this);
+        const int32_t barId = id++;
+        if (!bar)
+        {
+            bar = std::make_unique<Platform::ToolBar>();
+            if (!bar->CreateBar(main->GetHandle(), layout.name, Platform::kBarTooltips | Platform::kBarFlyBy, barId))
+                continue;
+            if (const Platform::ToolBarTemplate* buttons = Platform::GetResources().FindToolBar(layout.resource))
+                bar->LoadToolBar(*buttons, Platform::GetResources());
+        }
         bar->EnableDocking(layout.anySide ? Platform::kDockAny : Platform::kDockTop | Platform::kDockBottom);
         dock.AddBar(*bar);
         // Enter comes next: the workspace it loads may place and hide the bars otherwise.
@@ -676,6 +710,10 @@ void cLevelEditorFrameSeam::Enter(const cString& name)
         main->AddCommandTarget(m_SpeechActors.get());
         m_SpeechActors->RegisterCommands();
     }
+    // The bars with commands of their own take them in the route while the editor is current.
+    for (const std::unique_ptr<Platform::ToolBar>& bar : m_OwnedBars)
+        if (bar->GetMessageMap() != Platform::ToolBar::ThisMessageMap())
+            main->AddCommandTarget(bar.get());
     main->RecalcMainFrameLayout();
 }
 
@@ -695,6 +733,8 @@ void cLevelEditorFrameSeam::Leave()
     if (cMainFrame* main = GetMainFrame())
     {
         main->SetAccelerators(nullptr);
+        for (const std::unique_ptr<Platform::ToolBar>& bar : m_OwnedBars)
+            main->RemoveCommandTarget(bar.get());
         if (m_SpeechActors)
         {
             main->RemoveCommandTarget(m_SpeechActors.get());

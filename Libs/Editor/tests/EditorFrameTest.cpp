@@ -11,6 +11,7 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/EditorFrame.h"
+#include "Libs/Editor/Tools/RandomTransformBar.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
@@ -169,10 +170,16 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_TRUE(frame.GetToolBars()[0]->IsWindowVisible()) << "the File bar";
         EXPECT_FALSE(frame.GetToolBars()[4]->IsWindowVisible()) << "the Camera bar is not docked";
         const auto& targets = m_Main->GetCommandTargets();
-        // The editor's commands, then the speech-actor pane's ("&View", "Speech Actors").
-        ASSERT_EQ(targets.GetCount(), 2);
+        // The editor's commands, then the speech-actor pane's ("&View", "Speech Actors"), then the Random,
+        // Common Camera and Grid bars' in the list's order.
+        ASSERT_EQ(targets.GetCount(), 5);
         EXPECT_EQ(targets[0], &frame.GetCommands());
         EXPECT_EQ(targets[1], static_cast<Platform::CommandTarget*>(frame.GetSpeechActors()));
+        EXPECT_EQ(targets[2], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[3]));
+        EXPECT_EQ(targets[4], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[6]));
+        EXPECT_EQ(frame.GetToolBars()[6]->GetButton(0).check, 1) << "the grid shows, as the control says";
+        EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kCommandRandomRotate).enabled);
+        EXPECT_EQ(frame.GetToolBars()[3]->GetButtonCount(), 8u) << "X, Y, Z, rotate, separator, two fields, scale";
         EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kCommandViewSpeechActors).enabled);
 
         frame.Leave();

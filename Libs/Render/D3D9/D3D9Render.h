@@ -173,6 +173,7 @@ public:
     void SetOverlayTexture(const tRefPtr<cTTexture>& texture, const tMatrix4& matrix) override;
     int32_t GetTriangleCount() override { return m_TriangleCount; }
     int32_t GetModelCount() override { return m_ModelCount; }
+    int32_t GetFaceCount() override { return m_LastFrameFaces; }
     void GetScreenSize(int32_t& width, int32_t& height) override;
     // The front buffer as a BMP file; nothing without a device or before the first size is known.
     bool SaveScreenshot(cString fileName) override;
@@ -505,6 +506,7 @@ private:
     // Frame statistics.
     int32_t m_TriangleCount = 0;
     int32_t m_ModelCount = 0;
+    int32_t m_LastFrameFaces = 0;
 };
 
 // The texture-adjust matrix of the shadow maps.

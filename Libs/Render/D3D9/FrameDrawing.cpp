@@ -281,6 +281,7 @@ void cTD3D9Render::EndFrame()
     m_State &= ~kD3DStateInFrame;
     if ((GetFlags() & kRenderDeviceReady) == 0 || m_Device == nullptr || (m_State & kD3DStateDeviceLost) != 0)
     {
+        m_LastFrameFaces = 0; // nothing was drawn
         SetCurrentViewport(nullptr);
         return;
     }
@@ -302,6 +303,8 @@ void cTD3D9Render::EndFrame()
     else
         Check(nullptr, presented);
     ++m_PresentedFrames;
+    // The views are drawn here, so only now does the frame's count hold all its faces.
+    m_LastFrameFaces = m_TriangleCount;
     SetCurrentViewport(nullptr);
     m_CurrentView = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "Platform/Ui/Controls.h"
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/ImGui/ImGuiFrontEnd.h"
+#include "Platform/Ui/ListView.h"
 
 namespace Platform
 {
@@ -258,6 +259,33 @@ bool ImGuiControlDrawer::Draw(ImGuiFrontEnd& frontEnd, WindowId window, ImDrawLi
                 ControlText(list, row, combo->GetLBText(i), selected ? kControlSelectionText : kControlText, false);
                 ControlItem(frontEnd, path + "/" + std::to_string(i), combo->GetLBText(i), row, rect, enabled, selected);
             }
+    }
+    else if (auto* listView = dynamic_cast<ListViewControl*>(plain))
+    {
+        ControlFill(list, rect, kControlWindow);
+        ControlFrame(list, rect, kControlShadow);
+        // The header, then the rows below it; each row's item is named by its row number.
+        int32_t left = rect.left;
+        for (int32_t c = 0; c < listView->GetColumnCount(); ++c)
+        {
+            const ListViewColumn& column = listView->GetColumn(c);
+            const UiRect head{left, rect.top, left + column.width, rect.top + kListViewHeaderHeight};
+            ControlBevel(list, head, false);
+            ControlText(list, head, column.text, kControlText, false);
+            ControlItem(frontEnd, path + "/header/" + std::to_string(c), column.text, head, rect, enabled, 0);
+            for (int32_t row = 0; row < listView->GetItemCount(); ++row)
+            {
+                const int32_t top = rect.top + kListViewHeaderHeight + row * kListViewRowHeight;
+                if (top >= rect.bottom)
+                    break;
+                const std::string cell = listView->GetItemText(row, c);
+                const UiRect box{left, top, left + column.width, top + kListViewRowHeight};
+                ControlText(list, box, cell, kControlText, false);
+                if (c == 0)
+                    ControlItem(frontEnd, path + "/" + std::to_string(row), cell, box, rect, enabled, 0);
+            }
+            left += column.width;
+        }
     }
     else if (auto* canvasControl = dynamic_cast<CanvasControl*>(plain))
     {

@@ -468,6 +468,13 @@ void ImGuiFrontEnd::DrawBar(WindowId barWindow)
                 list.AddLine(ToVec({middle, box.top + 2}), ToVec({middle, box.bottom - 2}), kColourShadow);
                 continue;
             }
+            // A box in the bar is drawn as the control it is, over the bar's face.
+            if ((button.style & kButtonControl) != 0)
+            {
+                if (button.control && m_Desktop->IsVisible(button.control->GetHandle()))
+                    m_Controls->Draw(*this, button.control->GetHandle(), list);
+                continue;
+            }
             const bool hover = button.enabled && box.Contains(cursor);
             if (button.check != 0)
             {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameModelTestSupport.h"
+#include "Platform/Ui/Controls.h"
 #include "Platform/Ui/ModalHost.h"
 
 using namespace Platform;
@@ -182,5 +183,69 @@ TEST_F(ControlBarsTest, ABarsButtonOrderIsSavedAndADamagedOrderLeavesTheBar)
         for (size_t i = 0; i < order.size(); ++i)
             EXPECT_EQ(bar.GetButton(i).id, order[i]) << c.text;
     }
+}
+TEST_F(ControlBarsTest, BoxesInABarKeepTheirSlotsTakeAPersonsClicksAndTypingAndStayOutOfTheUpdatePass)
+{
+    ToolBar& bar = MakeToolBar("Random", {40501, 0, 40502}, kDockTop | kDockBottom | kDockLeft);
+    ButtonControl boxes[3];
+    EditControl fields[2];
+    const char* names[] = {"X", "Y", "Z"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(boxes[i].CreateControl(bar.GetHandle(), 1501 + i, names[i], {0, 0, 40, 20}));
+        boxes[i].SetKind(ButtonKind::Check);
+        EXPECT_EQ(bar.InsertControl(size_t(i), boxes[i], 40), i);
+    }
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(fields[i].CreateControl(bar.GetHandle(), 1504 + i, i == 0 ? "1.0" : "2.0", {0, 0, 50, 20}));
+        fields[i].SetLimit(5);
+        EXPECT_EQ(bar.InsertControl(size_t(5 + i), fields[i], 50), 5 + i);
+    }
+    ButtonControl stranger;
+    ASSERT_TRUE(stranger.CreateControl(frame->GetHandle(), 1509, "not the bar's", {0, 0, 40, 20}));
+    EXPECT_EQ(bar.InsertControl(0, stranger, 40), -1);
+    EXPECT_EQ(bar.InsertControl(9, boxes[0], 40), -1); // past the end
+    const std::vector<uint32_t> order = {1501, 1502, 1503, 40501, 0, 1504, 1505, 40502};
+    ASSERT_EQ(bar.GetButtonCount(), order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ((bar.GetButton(i).style & kButtonSeparator) != 0 ? 0u : bar.GetButton(i).id, order[i]) << i;
+
+    struct Case
+    {
+        DockSite site;
+    };
+    for (const Case c : {Case{DockSite::Top}, Case{DockSite::Left}, Case{DockSite::Bottom}})
+    {
+        Dock().DockControlBar(bar, c.site);
+        driver.Pump();
+        // Each box lies across the middle of its slot.
+        for (size_t i : {size_t(0), size_t(2), size_t(5), size_t(6)})
+        {
+            const UiRect slot = bar.GetButtonRect(i);
+            UiRect box;
+            GetDesktop().GetWindowRect(WindowId(GetDesktop().GetChildWithId(bar.GetHandle(), int32_t(order[i]))), box);
+            const UiPoint at = GetDesktop().ScreenToClient(bar.GetHandle(), {box.left, box.top});
+            EXPECT_EQ(at.x, slot.left) << i << " site " << int32_t(c.site);
+            EXPECT_EQ(at.y, slot.top + (slot.Height() - 20) / 2) << i << " site " << int32_t(c.site);
+        }
+    }
+    Dock().DockControlBar(bar, DockSite::Top);
+    driver.Pump();
+    // A person's click checks the box itself; the bar sends no command of its own.
+    frame->ran.clear();
+    driver.Click(boxes[2].GetHandle(), {5, 10});
+    EXPECT_EQ(boxes[2].GetCheck(), 1);
+    EXPECT_EQ(frame->Ran(1503), 0);
+    driver.Click(fields[0].GetHandle(), {5, 10});
+    fields[0].SelectAll();
+    driver.Type("0.051234");
+    EXPECT_EQ(fields[0].GetWindowText(), "0.051");
+    // Only the two buttons ask the route.
+    EXPECT_EQ(bar.UpdateCommandStates(*frame), 2u);
+    std::string described;
+    bar.Describe(described, 0);
+    EXPECT_EQ(described, "{ } 1501 \"X\"\n{ } 1502 \"Y\"\n{x} 1503 \"Z\"\n[ ] 40501 greyed\n|\n{=} 1504 \"0.051\"\n"
+                         "{=} 1505 \"2.0\"\n[ ] 40502 greyed\n");
 }
 } // namespace

@@ -1,6 +1,6 @@
 // The program's own sample data through the whole queue: its render materials and shaders, and every
 // sample model, drawn for a hundred frames without a call the device refuses; the skinned figure by the
-// skin shaders.
+// skin shaders; the faces of each frame counted for the tools that read them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,13 +83,22 @@ TEST_F(RenderTest, TheSampleModelsAreDrawnForAHundredFramesWithoutADeviceError)
         viewport.SetScene(&scene);
         m_Gfx.ClearCalls();
         int32_t models = 0;
+        int32_t lastFaces = 0;
         for (int32_t frame = 0; frame < 100; ++frame)
         {
             m_Render->BeginFrame();
+            // The last frame's faces hold until this one ends.
+            ASSERT_EQ(m_Render->GetFaceCount(), lastFaces) << frame;
             viewport.Render();
             models += m_Render->GetModelCount();
             m_Render->EndFrame();
+            lastFaces = m_Render->GetFaceCount();
+            ASSERT_EQ(lastFaces, m_Render->GetTriangleCount()) << frame;
+            ASSERT_GT(lastFaces, 0) << frame;
         }
+        m_Render->BeginFrame();
+        m_Render->EndFrame();
+        EXPECT_EQ(m_Render->GetFaceCount(), 0); // a frame without views draws no faces
         for (const GfxCall& call : m_Gfx.Calls())
             ASSERT_TRUE(GfxSucceeded(call.result)) << call.name << " " << call.arguments;
         // The figure's two influences a vertex fit the skin shaders: its body is drawn by them.

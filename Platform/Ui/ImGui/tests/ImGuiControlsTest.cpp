@@ -11,6 +11,7 @@
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/ImGui/ImGuiControls.h"
 #include "Platform/Ui/ImGui/tests/ImGuiTestSupport.h"
+#include "Platform/Ui/ListView.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
 #include "TestSupport/ImageReference.h"
 
@@ -128,6 +129,36 @@ TEST_F(ImGuiControls, APersonsClickAndTypingOnTheDrawnGridReachItsModel)
     GetDesktop().ReleaseKey(0x0D);
     driver.Pump();
     EXPECT_EQ(committed, "5, 5, 0");
+}
+
+TEST_F(ImGuiControls, AListViewIsDrawnAsItsHeaderOverItsRowsAndAClickOnTheHeaderSorts)
+{
+    ListViewControl stats;
+    ASSERT_TRUE(stats.CreateListView(window.GetHandle(), 2006, {0, 0, 294, 120}, kListViewReport));
+    stats.InsertColumn(0, "Entity", ColumnAlign::Left, 150);
+    stats.InsertColumn(1, "Faces", ColumnAlign::Left, 60);
+    const std::pair<const char*, uintptr_t> rows[] = {{"tank", 12}, {"truck", 400}};
+    for (const auto& [name, faces] : rows)
+        stats.SetItemText(stats.InsertItem(stats.GetItemCount(), name, faces), 1, std::to_string(faces));
+    std::vector<int32_t> clicked;
+    stats.onColumnClick = [&](int32_t column) {
+        clicked.push_back(column);
+        stats.SortItems([](uintptr_t a, uintptr_t b) { return int32_t(b) - int32_t(a); });
+    };
+    grid.ShowWindow(kShowHide);
+    DrawOne();
+    EXPECT_EQ(Drawn("Property Editor/2006/header/1").text, "Faces");
+    EXPECT_EQ(Drawn("Property Editor/2006/header/1").rect.Width(), 60);
+    EXPECT_EQ(Drawn("Property Editor/2006/0").text, "tank");
+    EXPECT_EQ(Drawn("Property Editor/2006/1").rect.top, Drawn("Property Editor/2006/0").rect.bottom);
+    GetDesktop().SetCursorPosition(Middle(Drawn("Property Editor/2006/header/1")));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton);
+    driver.Pump();
+    DrawOne();
+    EXPECT_EQ(clicked, std::vector<int32_t>{1});
+    EXPECT_EQ(Drawn("Property Editor/2006/0").text, "truck");
+    stats.DestroyWindow();
 }
 
 TEST_F(ImGuiControls, ACanvasIsUploadedOnlyWhenItsDrawingChanged)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Ui/Controls.h"
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -159,6 +161,29 @@ TEST_F(ImGuiFrontEndTest, AnotherWindowIsDrawnAsItsFrameAndTextsAndThePaneIsNot)
     GetDesktop().DestroyWindow(window);
     DrawOne();
     EXPECT_EQ(frontEnd.FindDrawnItem("Properties"), nullptr);
+}
+
+// A check box in a docked bar is drawn on its slot, and a person's click on the drawn box checks it.
+TEST_F(ImGuiFrontEndTest, ABoxInABarIsDrawnOnItsSlotAndAClickOnItChecksIt)
+{
+    MakeFurniture();
+    ToolBar& tools = static_cast<ToolBar&>(*bars[0]);
+    ButtonControl box;
+    ASSERT_TRUE(box.CreateControl(tools.GetHandle(), 1503, "Z", {0, 0, 40, 20}));
+    box.SetKind(ButtonKind::Check);
+    ASSERT_EQ(tools.InsertControl(1, box, 40), 1);
+    frame->RecalcLayout();
+    DrawOne();
+    const ImGuiDrawnItem& drawn = Drawn("Transform/1503");
+    EXPECT_EQ(drawn.text, "Z");
+    EXPECT_EQ(drawn.rect.Width(), 40);
+    EXPECT_TRUE(Inside(drawn.rect, Drawn("Model/Transform/Grid").clip));
+    EXPECT_EQ(drawn.rect.left, Drawn("Model/Transform/Grid").rect.right); // right after the first button
+    driver.Click(Middle(drawn));
+    DrawOne();
+    EXPECT_EQ(box.GetCheck(), 1);
+    EXPECT_EQ(Drawn("Transform/1503").check, 1);
+    box.DestroyWindow();
 }
 
 // The person's size for the frame re-lays the bars, and the next frame draws them where they went.
