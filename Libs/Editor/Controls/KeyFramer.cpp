@@ -7,6 +7,7 @@
 
 #include "Libs/Objects/KeyedValue.h"
 #include "Libs/Objects/Property.h"
+#include "Platform/Ui/Cursor.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/MessageMap.h"
 #include "Platform/Ui/Resources.h"
@@ -435,7 +436,10 @@ void CKeyFramer::OnGraphMouseMove(UiPoint point)
         PaintGraph();
         return;
     }
+    // The graph's class cursor is the arrow; over a key it is the cross.
     m_HitCursor = m_MouseState != MOVE && HitKey(t, v) >= 0;
+    Platform::Cursors& cursors = Platform::GetCursors();
+    cursors.Set(m_HitCursor ? cursors.Cross() : cursors.Arrow());
 }
 
 void CKeyFramer::OnGraphMButtonUp()

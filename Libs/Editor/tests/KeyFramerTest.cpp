@@ -14,6 +14,7 @@
 #include "Libs/Objects/Property.h"
 #include "Platform/Font/GlyphRasterizer.h"
 #include "Platform/System/Clock.h"
+#include "Platform/Ui/Cursor.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
 #include "TestSupport/ImageReference.h"
 
@@ -309,6 +310,24 @@ TEST_F(KeyFramer_, LeftCtrlAtTheGrabKeepsTheDragOnTheAxisItsFirstMoveTook)
     Drag(KeyAt(0).m_Time, 100.0f, 60.0f, 150.0f);
     EXPECT_EQ(framer.GetAxisLock(), CKeyFramer::kAxisFree);
     EXPECT_NEAR(KeyAt(0).m_Components[0], 150.0f, 1.0f);
+}
+
+TEST_F(KeyFramer_, TheCursorIsTheCrossOverAKeyAndTheArrowElsewhere)
+{
+    sample.Glow.Keys.Add({40.0f, Argb(0, 100, 100, 100)});
+    Open();
+    Platform::Cursors& cursors = Platform::GetCursors();
+    const struct
+    {
+        float t, v;
+        bool cross;
+    } cases[] = {{40.0f, 100.0f, true}, {40.5f, 102.0f, true}, {45.0f, 100.0f, false}, {40.0f, 120.0f, false}};
+    for (const auto& c : cases)
+    {
+        Move(At(c.t, c.v));
+        EXPECT_EQ(cursors.Get(), c.cross ? cursors.Cross() : cursors.Arrow()) << c.t << ", " << c.v;
+        EXPECT_EQ(framer.IsHitCursorShown(), c.cross);
+    }
 }
 
 TEST_F(KeyFramer_, ARightClickDeletesAKeyInPlaceOnlyAndWritesAtOnce)
