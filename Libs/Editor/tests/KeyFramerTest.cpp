@@ -183,6 +183,29 @@ TEST_F(KeyFramer_, TheWindowStandsAsItsTemplateSays)
     EXPECT_EQ(framer.GetComponentMode(), 1);
 }
 
+TEST_F(KeyFramer_, ResizingStretchesTheGraphAndKeepsThePanelAtTheRight)
+{
+    sample.Glow.Keys.Add({40.0f, Argb(0, 100, 100, 100)});
+    Open();
+    UiRect graph0, close0, outer;
+    framer.GetGraph().GetClientRect(graph0);
+    framer.GetButton(kKeyFramerClose).GetWindowRect(close0);
+    framer.GetWindowRect(outer);
+    framer.SetWindowPosition(Platform::kNoWindow, 0, 0, outer.Width() + 100, outer.Height() + 50,
+                             Platform::kPlaceNoMove | Platform::kPlaceNoZOrder);
+    UiRect graph1, close1;
+    framer.GetGraph().GetClientRect(graph1);
+    framer.GetButton(kKeyFramerClose).GetWindowRect(close1);
+    EXPECT_EQ(graph1.Width(), graph0.Width() + 100);
+    EXPECT_EQ(graph1.Height(), graph0.Height() + 50);
+    EXPECT_EQ(close1.left, close0.left + 100);
+    EXPECT_EQ(close1.top, close0.top);
+    // The graph follows at once, and a key is still hit where it is drawn.
+    EXPECT_EQ(framer.GetGraph().GetCanvas().GetWidth(), graph1.Width());
+    Move(At(40.0f, 100.0f));
+    EXPECT_TRUE(framer.IsHitCursorShown());
+}
+
 TEST_F(KeyFramer_, AClickOnAnEmptyGraphAddsAKeyOfTheClickedValueAndWritesItAtOnce)
 {
     Open();
