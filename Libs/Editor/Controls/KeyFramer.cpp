@@ -151,8 +151,8 @@ bool CKeyFramer::BindGraph()
     // Registered at the window's making: a desktop put back as new has forgotten its classes.
     Platform::Desktop& desktop = Platform::GetDesktop();
     if (!desktop.IsWindowClassRegistered(kKeyFramerGraphClass))
-        desktop.RegisterWindowClass(Platform::WindowClass{
-            kKeyFramerGraphClass, Platform::kClassStyleDoubleClicks, nullptr});
+        desktop.RegisterWindowClass(
+            Platform::WindowClass{kKeyFramerGraphClass, Platform::kClassStyleDoubleClicks, nullptr});
     const Platform::WindowId plain = GetDialogItem(kKeyFramerGraph);
     if (plain == Platform::kNoWindow)
         return false;
@@ -337,8 +337,8 @@ int32_t CKeyFramer::HitKey(float time, float value) const
                        (float(m_FirstClientRect.Width()) / float(m_ClientRect.Width())) * kKeyFramerHitFraction;
     const float tolV = (ch.viewValueTop - ch.viewValueBottom) *
                        (float(m_FirstClientRect.Height()) / float(m_ClientRect.Height())) * kKeyFramerHitFraction;
-    const float c = m_ComponentMode == 0 ? key->GetMean()
-                                         : key->m_Components[size_t(std::clamp(m_ActiveComponent, 0, 3))];
+    const float c =
+        m_ComponentMode == 0 ? key->GetMean() : key->m_Components[size_t(std::clamp(m_ActiveComponent, 0, 3))];
     return std::fabs(key->m_Time - time) < tolT && std::fabs(c - value) < tolV ? index : -1;
 }
 
@@ -584,9 +584,8 @@ void CKeyFramer::OnViewChanged(int32_t id, float typed)
         if (scale)
         {
             const float old = ch.viewValueBottom;
-            eachKey([&](CKey& key) {
-                eachUnlocked(key, [&](float c) { return follow(c, old, typed, ch.viewValueTop); });
-            });
+            eachKey(
+                [&](CKey& key) { eachUnlocked(key, [&](float c) { return follow(c, old, typed, ch.viewValueTop); }); });
             UpdateKeyFields();
         }
         ch.viewValueBottom = typed;
@@ -794,7 +793,7 @@ void CPropertyKeyFramer::ApplyToTarget()
 
 float CPropertyKeyFramer::GetCurrentTime() const
 {
-    const cKeyedValue* value = m_Object != nullptr && m_Property != nullptr ? KeyChannelValueOf(m_Object, *m_Property)
-                                                                            : nullptr;
+    const cKeyedValue* value =
+        m_Object != nullptr && m_Property != nullptr ? KeyChannelValueOf(m_Object, *m_Property) : nullptr;
     return value != nullptr ? value->CurrentTime : 0.0f;
 }

@@ -58,9 +58,8 @@ void KeyFramerFuzzFill(K& keyed, tKeyFramerFuzzBytes& in, int32_t count)
 }
 
 template <typename K>
-void KeyFramerFuzzRun(int32_t kind, tKeyFramerFuzzBytes& in)
+void KeyFramerFuzzRead(K& keyed, tKeyFramerFuzzBytes& in)
 {
-    K keyed;
     keyed.MinFrameLimit = in.Float();
     keyed.MaxFrameLimit = in.Float();
     keyed.MinFrameRange = in.Float();
@@ -70,6 +69,13 @@ void KeyFramerFuzzRun(int32_t kind, tKeyFramerFuzzBytes& in)
     keyed.MinValueRange = in.Float();
     keyed.MaxValueRange = in.Float();
     KeyFramerFuzzFill(keyed, in, in.Byte() % 24);
+}
+
+template <typename K>
+void KeyFramerFuzzRun(int32_t kind, tKeyFramerFuzzBytes& in)
+{
+    K keyed;
+    KeyFramerFuzzRead(keyed, in);
     auto channel = BuildChannel(kind, keyed);
     if (!channel)
         std::abort();
@@ -167,15 +173,7 @@ template <typename K>
 void KeyFramerFuzzWindowRun(int32_t kind, tKeyFramerFuzzBytes& in)
 {
     K keyed;
-    keyed.MinFrameLimit = in.Float();
-    keyed.MaxFrameLimit = in.Float();
-    keyed.MinFrameRange = in.Float();
-    keyed.MaxFrameRange = in.Float();
-    keyed.MinValueLimit = in.Float();
-    keyed.MaxValueLimit = in.Float();
-    keyed.MinValueRange = in.Float();
-    keyed.MaxValueRange = in.Float();
-    KeyFramerFuzzFill(keyed, in, in.Byte() % 24);
+    KeyFramerFuzzRead(keyed, in);
     Platform::Desktop& desktop = Platform::GetDesktop();
     desktop.Reset();
     {
@@ -211,7 +209,8 @@ void KeyFramerFuzzWindowRun(int32_t kind, tKeyFramerFuzzBytes& in)
             case 7: framer.GetButton(kButtons[in.Byte() % 10]).Click(); break;
             case 8: framer.SendMessage(Platform::kMessageTimer, kKeyFramerTimer, 0); break;
             default:
-                framer.SetWindowPosition(Platform::kNoWindow, 0, 0, int32_t(point & 0x3FF), int32_t((point >> 16) & 0x3FF),
+                framer.SetWindowPosition(Platform::kNoWindow, 0, 0, int32_t(point & 0x3FF),
+                                         int32_t((point >> 16) & 0x3FF),
                                          Platform::kPlaceNoMove | Platform::kPlaceNoZOrder);
                 break;
             }
@@ -220,6 +219,15 @@ void KeyFramerFuzzWindowRun(int32_t kind, tKeyFramerFuzzBytes& in)
     }
     desktop.Reset();
 }
+
+template <typename K>
+void KeyFramerFuzzRunOf(int32_t kind, bool window, tKeyFramerFuzzBytes& in)
+{
+    if (window)
+        KeyFramerFuzzWindowRun<K>(kind, in);
+    else
+        KeyFramerFuzzRun<K>(kind, in);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -227,29 +235,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tKeyFramerFuzzBytes in{data, size};
     const uint8_t first = in.Byte();
     const int32_t kind = kPropertyKeyedArgb + first % 7;
-    if ((first & 0x80) != 0)
-    {
-        switch (kind)
-        {
-        case kPropertyKeyedArgb: KeyFramerFuzzWindowRun<cKeyedArgb>(kind, in); break;
-        case kPropertyKeyedArgbF: KeyFramerFuzzWindowRun<cKeyedArgbF>(kind, in); break;
-        case kPropertyKeyedBool: KeyFramerFuzzWindowRun<cKeyedBool>(kind, in); break;
-        case kPropertyKeyedFloat: KeyFramerFuzzWindowRun<cKeyedFloat>(kind, in); break;
-        case kPropertyKeyedInt: KeyFramerFuzzWindowRun<cKeyedInt>(kind, in); break;
-        case kPropertyKeyedVec2: KeyFramerFuzzWindowRun<cKeyedVec2>(kind, in); break;
-        default: KeyFramerFuzzWindowRun<cKeyedVec3>(kind, in); break;
-        }
-        return 0;
-    }
+    const bool window = (first & 0x80) != 0;
     switch (kind)
     {
-    case kPropertyKeyedArgb: KeyFramerFuzzRun<cKeyedArgb>(kind, in); break;
-    case kPropertyKeyedArgbF: KeyFramerFuzzRun<cKeyedArgbF>(kind, in); break;
-    case kPropertyKeyedBool: KeyFramerFuzzRun<cKeyedBool>(kind, in); break;
-    case kPropertyKeyedFloat: KeyFramerFuzzRun<cKeyedFloat>(kind, in); break;
-    case kPropertyKeyedInt: KeyFramerFuzzRun<cKeyedInt>(kind, in); break;
-    case kPropertyKeyedVec2: KeyFramerFuzzRun<cKeyedVec2>(kind, in); break;
-    default: KeyFramerFuzzRun<cKeyedVec3>(kind, in); break;
+    case kPropertyKeyedArgb: KeyFramerFuzzRunOf<cKeyedArgb>(kind, window, in); break;
+    case kPropertyKeyedArgbF: KeyFramerFuzzRunOf<cKeyedArgbF>(kind, window, in); break;
+    case kPropertyKeyedBool: KeyFramerFuzzRunOf<cKeyedBool>(kind, window, in); break;
+    case kPropertyKeyedFloat: KeyFramerFuzzRunOf<cKeyedFloat>(kind, window, in); break;
+    case kPropertyKeyedInt: KeyFramerFuzzRunOf<cKeyedInt>(kind, window, in); break;
+    case kPropertyKeyedVec2: KeyFramerFuzzRunOf<cKeyedVec2>(kind, window, in); break;
+    default: KeyFramerFuzzRunOf<cKeyedVec3>(kind, window, in); break;
     }
     return 0;
 }

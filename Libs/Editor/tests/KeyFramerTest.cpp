@@ -92,8 +92,8 @@ protected:
         framer.GetPainter().SetRect(client);
         const UiRect& plot = framer.GetPainter().GetPlotArea();
         const CKeyChannel& ch = *framer.GetChannel();
-        const float x = float(plot.left) + (t - ch.viewTimeStart) * float(plot.right - plot.left) /
-                                               (ch.viewTimeEnd - ch.viewTimeStart);
+        const float x = float(plot.left) +
+                        (t - ch.viewTimeStart) * float(plot.right - plot.left) / (ch.viewTimeEnd - ch.viewTimeStart);
         const float y = float(plot.bottom) - (v - ch.viewValueBottom) * float(plot.bottom - plot.top) /
                                                  (ch.viewValueTop - ch.viewValueBottom);
         return {int32_t(std::lround(x)), int32_t(std::lround(y))};
@@ -459,8 +459,8 @@ TEST_F(KeyFramer_, WindowsOfNoWidthOrNoNumberAreWidenedBeforeAnyDivision)
     const struct
     {
         float t0, t1, v0, v1;
-    } cases[] = {{10.0f, 10.0f, 5.0f, 5.0f}, {50.0f, 20.0f, 200.0f, 0.0f}, {kNaN, kNaN, kNaN, kNaN},
-                 {0.0f, 0.5f, 0.0f, 0.25f}};
+    } cases[] = {
+        {10.0f, 10.0f, 5.0f, 5.0f}, {50.0f, 20.0f, 200.0f, 0.0f}, {kNaN, kNaN, kNaN, kNaN}, {0.0f, 0.5f, 0.0f, 0.25f}};
     for (const auto& c : cases)
     {
         sample.Glow.Keys.SetCount(0);
