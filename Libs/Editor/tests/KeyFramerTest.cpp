@@ -412,6 +412,18 @@ TEST_F(KeyFramer_, TypedViewBoundsKeepAWindowOfOneAndRescaleKeysWhenAsked)
     }
 }
 
+TEST_F(KeyFramer_, KeyScaleOnTheValueTopScalesOnlyTheUnlockedComponents)
+{
+    sample.Glow.Keys.Add({20.0f, Argb(200, 100, 50, 10)});
+    Open();
+    PressButton(kKeyFramerKeyScale);
+    PressButton(kKeyFramerComponentLock0 + 1); // G
+    Enter(kKeyFramerViewTop, "127.5");
+    EXPECT_EQ(framer.GetChannel()->viewValueTop, 127.5f);
+    EXPECT_EQ(sample.Glow.Keys[0].Value, Argb(100, 50, 50, 5));
+    EXPECT_EQ(framer.GetField(kKeyFramerComponent0).GetWindowText(), "50");
+}
+
 TEST_F(KeyFramer_, TheWheelAndTheButtonsSelectKeysAndTheMiddleButtonCyclesComponents)
 {
     for (float t : {10.0f, 30.0f, 50.0f})
