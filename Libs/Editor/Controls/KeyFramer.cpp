@@ -109,8 +109,9 @@ CKeyFramer::CKeyFramer(cGlyphRasterizer* glyphs) : m_Graph(*this, glyphs)
 
 CKeyFramer::~CKeyFramer()
 {
+    // While every member still stands: the controls' last messages come back here.
     if (GetHandle() != Platform::kNoWindow)
-        Platform::GetDesktop().KillWindowTimer(GetHandle(), kKeyFramerTimer);
+        DestroyWindow();
 }
 
 bool CKeyFramer::Create(Platform::WindowId parent)
