@@ -152,6 +152,8 @@ bool KeyChannelVisit(int32_t kind, cKeyedValue& value, F&& visit)
     }
 }
 
+} // namespace
+
 cKeyedValue* KeyChannelValueOf(cObject* object, const cProperty& property)
 {
     if (!object)
@@ -168,7 +170,6 @@ cKeyedValue* KeyChannelValueOf(cObject* object, const cProperty& property)
     default: return nullptr;
     }
 }
-} // namespace
 
 int32_t CColorKeyTrack::GetComponentColor(int32_t index) const
 {

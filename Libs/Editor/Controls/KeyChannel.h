@@ -144,6 +144,8 @@ struct CKeyChannel
 // The keyed value's limits are the channel's ranges and its ranges the channel's windows. A key whose
 // time is no finite number has no place on the time line and is left out. None for a property of no
 // keyed kind or an object without the value.
+// The keyed value the property holds in the object; null for another kind or no object.
+cKeyedValue* KeyChannelValueOf(cObject* object, const cProperty& property);
 std::unique_ptr<CKeyChannel> BuildChannel(cObject* object, const cProperty& property);
 std::unique_ptr<CKeyChannel> BuildChannel(int32_t kind, cKeyedValue& value);
 // Replaces the value's keys with the track's and stores the windows cut to the ranges; nothing else of

@@ -1,16 +1,20 @@
 // Keyed values of any kind with any keys, ranges and views (zero, reversed, NaN) copied into a channel,
 // edited by operations read from the bytes, drawn through the plot painter and written back: only finite
-// key times may come back, and nothing may overflow or divide undefinedly.
+// key times may come back, and nothing may overflow or divide undefinedly. Inputs whose first byte has
+// its top bit set go to the key framer's window instead: mouse, wheel, fields, buttons and sizes.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "Libs/Editor/Controls/KeyChannel.h"
+#include "Libs/Editor/Controls/KeyFramer.h"
 #include "Libs/Editor/Controls/PlotPainter.h"
 #include "Libs/Objects/KeyedValue.h"
 #include "Libs/Objects/Property.h"
+#include "Platform/Ui/Desktop.h"
 
 namespace
 {
@@ -54,9 +58,8 @@ void KeyFramerFuzzFill(K& keyed, tKeyFramerFuzzBytes& in, int32_t count)
 }
 
 template <typename K>
-void KeyFramerFuzzRun(int32_t kind, tKeyFramerFuzzBytes& in)
+void KeyFramerFuzzRead(K& keyed, tKeyFramerFuzzBytes& in)
 {
-    K keyed;
     keyed.MinFrameLimit = in.Float();
     keyed.MaxFrameLimit = in.Float();
     keyed.MinFrameRange = in.Float();
@@ -66,6 +69,13 @@ void KeyFramerFuzzRun(int32_t kind, tKeyFramerFuzzBytes& in)
     keyed.MinValueRange = in.Float();
     keyed.MaxValueRange = in.Float();
     KeyFramerFuzzFill(keyed, in, in.Byte() % 24);
+}
+
+template <typename K>
+void KeyFramerFuzzRun(int32_t kind, tKeyFramerFuzzBytes& in)
+{
+    K keyed;
+    KeyFramerFuzzRead(keyed, in);
     auto channel = BuildChannel(kind, keyed);
     if (!channel)
         std::abort();
@@ -133,21 +143,108 @@ void KeyFramerFuzzRun(int32_t kind, tKeyFramerFuzzBytes& in)
         if (!std::isfinite(keyed.Keys[i].Frame))
             std::abort();
 }
+template <typename K>
+void KeyFramerFuzzCheck(const K& keyed)
+{
+    for (int32_t i = 0; i < keyed.Keys.GetCount(); ++i)
+        if (!std::isfinite(keyed.Keys[i].Frame))
+            std::abort();
+}
+
+template <typename K>
+class cKeyFramerFuzzWindow : public CKeyFramer
+{
+public:
+    cKeyFramerFuzzWindow(int32_t kind, K& keyed) : m_Kind(kind), m_Keyed(keyed) {}
+    void ApplyToTarget() override
+    {
+        if (GetChannel() == nullptr)
+            return;
+        WriteBack(*GetChannel(), m_Kind, m_Keyed);
+        KeyFramerFuzzCheck(m_Keyed);
+    }
+
+private:
+    int32_t m_Kind;
+    K& m_Keyed;
+};
+
+template <typename K>
+void KeyFramerFuzzWindowRun(int32_t kind, tKeyFramerFuzzBytes& in)
+{
+    K keyed;
+    KeyFramerFuzzRead(keyed, in);
+    Platform::Desktop& desktop = Platform::GetDesktop();
+    desktop.Reset();
+    {
+        cKeyFramerFuzzWindow<K> framer(kind, keyed);
+        if (!framer.Create(Platform::kNoWindow))
+            std::abort();
+        framer.SetChannel(BuildChannel(kind, keyed));
+        const Platform::WindowId graph = framer.GetGraph().GetHandle();
+        static constexpr int32_t kButtons[] = {21013, 21014, 21020, 21021, 21022, 21023, 21024, 21025, 21026, 21006};
+        for (int32_t step = 0; step < 256 && in.More(); ++step)
+        {
+            const uint8_t op = in.Byte();
+            const intptr_t point = intptr_t(uint32_t(in.Byte()) * 2u | (uint32_t(in.Byte()) * 2u) << 16);
+            switch (op % 10)
+            {
+            case 0: desktop.SendMessage(graph, Platform::kMessageLButtonDown, 0, point); break;
+            case 1: desktop.SendMessage(graph, Platform::kMessageMouseMove, 0, point); break;
+            case 2: desktop.SendMessage(graph, Platform::kMessageLButtonUp, 0, point); break;
+            case 3: desktop.SendMessage(graph, Platform::kMessageRButtonUp, 0, point); break;
+            case 4: desktop.SendMessage(graph, Platform::kMessageMButtonUp, 0, point); break;
+            case 5:
+                framer.SendMessage(Platform::kMessageMouseWheel, uintptr_t(uint16_t(int16_t(point))) << 16, 0);
+                break;
+            case 6:
+            {
+                CFloatEdit& field = framer.GetField(kKeyFramerComponent0 + in.Byte() % 13);
+                char text[64];
+                std::snprintf(text, sizeof text, "%g", double(in.Float()));
+                field.SetWindowText(text);
+                field.Commit();
+                break;
+            }
+            case 7: framer.GetButton(kButtons[in.Byte() % 10]).Click(); break;
+            case 8: framer.SendMessage(Platform::kMessageTimer, kKeyFramerTimer, 0); break;
+            default:
+                framer.SetWindowPosition(Platform::kNoWindow, 0, 0, int32_t(point & 0x3FF),
+                                         int32_t((point >> 16) & 0x3FF),
+                                         Platform::kPlaceNoMove | Platform::kPlaceNoZOrder);
+                break;
+            }
+        }
+        framer.ApplyToTarget();
+    }
+    desktop.Reset();
+}
+
+template <typename K>
+void KeyFramerFuzzRunOf(int32_t kind, bool window, tKeyFramerFuzzBytes& in)
+{
+    if (window)
+        KeyFramerFuzzWindowRun<K>(kind, in);
+    else
+        KeyFramerFuzzRun<K>(kind, in);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tKeyFramerFuzzBytes in{data, size};
-    const int32_t kind = kPropertyKeyedArgb + in.Byte() % 7;
+    const uint8_t first = in.Byte();
+    const int32_t kind = kPropertyKeyedArgb + first % 7;
+    const bool window = (first & 0x80) != 0;
     switch (kind)
     {
-    case kPropertyKeyedArgb: KeyFramerFuzzRun<cKeyedArgb>(kind, in); break;
-    case kPropertyKeyedArgbF: KeyFramerFuzzRun<cKeyedArgbF>(kind, in); break;
-    case kPropertyKeyedBool: KeyFramerFuzzRun<cKeyedBool>(kind, in); break;
-    case kPropertyKeyedFloat: KeyFramerFuzzRun<cKeyedFloat>(kind, in); break;
-    case kPropertyKeyedInt: KeyFramerFuzzRun<cKeyedInt>(kind, in); break;
-    case kPropertyKeyedVec2: KeyFramerFuzzRun<cKeyedVec2>(kind, in); break;
-    default: KeyFramerFuzzRun<cKeyedVec3>(kind, in); break;
+    case kPropertyKeyedArgb: KeyFramerFuzzRunOf<cKeyedArgb>(kind, window, in); break;
+    case kPropertyKeyedArgbF: KeyFramerFuzzRunOf<cKeyedArgbF>(kind, window, in); break;
+    case kPropertyKeyedBool: KeyFramerFuzzRunOf<cKeyedBool>(kind, window, in); break;
+    case kPropertyKeyedFloat: KeyFramerFuzzRunOf<cKeyedFloat>(kind, window, in); break;
+    case kPropertyKeyedInt: KeyFramerFuzzRunOf<cKeyedInt>(kind, window, in); break;
+    case kPropertyKeyedVec2: KeyFramerFuzzRunOf<cKeyedVec2>(kind, window, in); break;
+    default: KeyFramerFuzzRunOf<cKeyedVec3>(kind, window, in); break;
     }
     return 0;
 }
