@@ -359,7 +359,7 @@ void cObjectListBar::SelectObjects(const tPtrArray<cObject*>& objects)
         m_Tree.EnsureVisible(last);
     m_NotifySelection = true;
     if (cObjectListTree* model = m_Model.Get())
-        model->OnSelectionChanged(m_Selected);
+        model->OnSelectObjects(m_Selected);
 }
 
 std::vector<cOLTNode*> cObjectListBar::DraggedNodes() const
@@ -385,7 +385,7 @@ bool cObjectListBar::MayDrop(const std::vector<cOLTNode*>& nodes, cOLTNode* targ
     if (model == nullptr || nodes.empty() || target == nullptr)
         return false;
     for (cOLTNode* node : nodes)
-        if (!model->CanMoveObject(node, target))
+        if (!model->CanMoveNode(node, target))
             return false;
     return true;
 }
@@ -454,7 +454,7 @@ void cObjectListBar::OnLeftUp(Platform::UiPoint point)
         return;
     // The model refills the control after each move: the nodes were taken before.
     for (cOLTNode* node : nodes)
-        m_Model.Get()->MoveObject(node, target);
+        m_Model.Get()->MoveNode(node, target);
 }
 
 void cObjectListBar::OnTreeKeyDown(Platform::TreeControl&, uint32_t key)
@@ -470,7 +470,7 @@ void cObjectListBar::OnTreeItemChanged(Platform::TreeControl&, Platform::TreeIte
         return;
     m_Selected.SetCount(0);
     GetSelectedObjects(m_Selected);
-    model->OnSelectionChanged(m_Selected);
+    model->OnSelectObjects(m_Selected);
 }
 
 void cObjectListBar::OnTreeItemExpanded(Platform::TreeControl& tree, Platform::TreeItem item, bool expanded)

@@ -22,13 +22,13 @@ using Names = std::vector<std::string>;
 class cRecordingListTree : public cObjectListTree
 {
 public:
-    bool CanMoveObject(cOLTNode* node, cOLTNode* target) override
+    bool CanMoveNode(cOLTNode* node, cOLTNode* target) override
     {
         if (refused.count(node->GetName().GetText()) != 0)
             return false;
-        return cObjectListTree::CanMoveObject(node, target);
+        return cObjectListTree::CanMoveNode(node, target);
     }
-    void OnSelectionChanged(const tPtrArray<cObject*>& objects) override
+    void OnSelectObjects(const tPtrArray<cObject*>& objects) override
     {
         ++selectionChanges;
         heard.clear();

@@ -28,7 +28,7 @@ void cSpeechActorTree::Fill()
     }
 }
 
-void cSpeechActorTree::OnRemoveNode(cOLTNode* node)
+void cSpeechActorTree::OnNodeRemoved(cOLTNode* node)
 {
     cObject* object = GetItemObject(node);
     if (object == nullptr)
@@ -45,7 +45,7 @@ void cSpeechActorTree::OnRemoveNode(cOLTNode* node)
     }
 }
 
-void cSpeechActorTree::OnRenameNode(cOLTNode* node, cString name)
+void cSpeechActorTree::OnNodeRenamed(cOLTNode* node, cString name)
 {
     // Only an object that has a "Name" takes it: the item may show anything.
     SetSpeechActorName(GetItemObject(node), name);

@@ -106,7 +106,7 @@ TEST_F(SpeechActorEditorTest, RemovingAnItemDeletesItsActorAndTheLastTakesItsPla
         for (size_t i = 0; i < alive.size(); ++i)
             EXPECT_EQ(alive[i].Get() == nullptr, int32_t(i) == c.removed) << i;
         EXPECT_EQ(SpeechActorList().GetCapacity(), capacity);
-        EXPECT_EQ(editor.GetTree()->FindItem(removed), nullptr);
+        EXPECT_EQ(editor.GetTree()->FindItemByObject(removed), nullptr);
         EXPECT_EQ(editor.GetBar()->GetLines().size(), 3u);
     }
 }
@@ -118,12 +118,12 @@ TEST_F(SpeechActorEditorTest, RenamingAnItemRenamesItsActor)
     cSpeechActorEditor editor(nullptr);
     cSpeechActorTree& tree = *editor.GetTree();
 
-    tree.RenameNode(tree.FindItem(anna), "Annika");
+    tree.RenameNode(tree.FindItemByObject(anna), "Annika");
     EXPECT_EQ(ListNames(), (Names{"Annika", "Boris"}));
     EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Annika", "Boris"}));
 
     // A sibling of that name already shows: nothing changes.
-    tree.RenameNode(tree.FindItem(anna), "Boris");
+    tree.RenameNode(tree.FindItemByObject(anna), "Boris");
     EXPECT_EQ(ListNames(), (Names{"Annika", "Boris"}));
 }
 
@@ -138,13 +138,14 @@ TEST_F(SpeechActorEditorTest, FoldersAndForeignItemsLeaveTheActorsAlone)
     ASSERT_TRUE(tree.AddObject("Group\\Sub/", &stranger, "Stranger"));
     ASSERT_TRUE(tree.AddObject("Group", &noName, "Thing"));
     ASSERT_TRUE(tree.AddObject("Group", nullptr, "Empty"));
-    EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna", "Group", "  Sub", "    Stranger", "  Thing", "  Empty"}));
+    // Subfolders come before items in every folder.
+    EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Group", "  Sub", "    Stranger", "  Thing", "  Empty", "Anna"}));
 
-    cOLTNode* group = tree.GetRoot()->GetChild(1);
+    cOLTNode* group = tree.GetRoot()->GetChild(0);
     tree.RenameNode(group, "Band");
-    tree.RenameNode(tree.FindItem(nullptr), "Void");
-    tree.RenameNode(tree.FindItem(&noName), "Other");
-    EXPECT_EQ(tree.FindItem(&noName)->GetName(), "Other");
+    tree.RenameNode(tree.FindItemByObject(nullptr), "Void");
+    tree.RenameNode(tree.FindItemByObject(&noName), "Other");
+    EXPECT_EQ(tree.FindItemByObject(&noName)->GetName(), "Other");
     tree.RemoveObject(&stranger);
     EXPECT_EQ(std::string(stranger.GetName().GetText()), "Stranger");
     tree.RemoveNode(group);
@@ -248,7 +249,7 @@ TEST_F(SpeechActorEditorTest, NewActorCommandIsOfferedWhileRegistered)
     ASSERT_TRUE(commands.Run(kNewActorCommand, editor.GetTree()->GetRoot()));
     EXPECT_EQ(ListNames(), (Names{"Anna", "NewActor"}));
     EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna", "NewActor"}));
-    EXPECT_NE(editor.GetTree()->FindItem(SpeechActorList()[1]), nullptr);
+    EXPECT_NE(editor.GetTree()->FindItemByObject(SpeechActorList()[1]), nullptr);
 
     editor.UnregisterCommands();
     EXPECT_EQ(commands.Find(kNewActorCommand), nullptr);
