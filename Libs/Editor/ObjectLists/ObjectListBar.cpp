@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Libs/Engine/Editor/ObjectListCommands.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Settings.h"
 #include "Platform/Ui/Desktop.h"
@@ -460,7 +461,7 @@ void cObjectListBar::OnLeftUp(Platform::UiPoint point)
 void cObjectListBar::OnTreeKeyDown(Platform::TreeControl&, uint32_t key)
 {
     CollectForCommands();
-    cObjectListCommands::GetInstance().RunKeyCommand(key, m_CommandKey, m_Model.Get(), m_Selected);
+    cOLTCommandTable::GetInstance().ExecuteByKey(int32_t(key), m_CommandKey, m_Model.Get(), m_Selected);
 }
 
 void cObjectListBar::OnTreeItemChanged(Platform::TreeControl&, Platform::TreeItem, bool wasSelected, bool selected)
@@ -491,13 +492,13 @@ void cObjectListBar::OnTreeItemExpanded(Platform::TreeControl& tree, Platform::T
 void cObjectListBar::OnTreeRightClick(Platform::TreeControl&, Platform::UiPoint)
 {
     CollectForCommands();
-    cObjectListCommands::GetInstance().ShowContextMenu(*this, m_CommandKey, m_Model.Get(), m_Selected);
+    cOLTCommandTable::GetInstance().ShowContextMenu(*this, m_CommandKey, m_Model.Get(), m_Selected);
 }
 
 void cObjectListBar::OnTreeDoubleClick(Platform::TreeControl&, Platform::UiPoint)
 {
     CollectForCommands();
-    cObjectListCommands::GetInstance().RunKeyCommand(kVirtualKeyReturn, m_CommandKey, m_Model.Get(), m_Selected);
+    cOLTCommandTable::GetInstance().ExecuteByKey(int32_t(kVirtualKeyReturn), m_CommandKey, m_Model.Get(), m_Selected);
 }
 
 bool cObjectListBar::PreTranslateMessage(Platform::QueuedMessage& message)

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Libs/Engine/Editor/ObjectListCommands.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
@@ -61,8 +62,9 @@ cSpeechActorCommands::~cSpeechActorCommands()
 void cSpeechActorCommands::RegisterCommands()
 {
     cSpeechActorEditor* editor = &m_Editor;
-    cObjectListCommands::GetInstance().Register(kNewActorCommand, kNewActorCommandId, kFolderClassPath,
-                                                [editor](cOLTNode*) { editor->NewActor(); });
+    cOLTCommandTable::GetInstance().Add(new cOLTCommand(kFolderClassPath, kNewActorCommandId, kNewActorCommand,
+                                                        [editor](const cOLTCommandArgs&) { editor->NewActor(); },
+                                                        1000, false, 0));
     m_Registered = true;
 }
 
@@ -71,7 +73,8 @@ void cSpeechActorCommands::UnregisterCommands()
     if (!m_Registered)
         return;
     m_Registered = false;
-    cObjectListCommands::GetInstance().Unregister(kNewActorCommand);
+    if (cOLTCommand* command = cOLTCommandTable::GetInstance().Remove(kNewActorCommandId))
+        command->Destroy();
 }
 
 // The editor

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Engine/Shell/MainFrame.h"
+#include "Libs/Engine/Editor/ObjectListCommands.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Engine/Sound/SpeechActor.h"
@@ -230,7 +231,7 @@ TEST_F(SpeechActorEditorTest, TheRunTimeClassMakesABareEditor)
     // Handled, with no bar to toggle.
     EXPECT_TRUE(editor->OnCommandMessage(kCommandViewSpeechActors, Platform::kCommandNotify, nullptr));
     editor->RegisterCommands();
-    EXPECT_EQ(cObjectListCommands::GetInstance().Find(kNewActorCommand), nullptr);
+    EXPECT_EQ(cOLTCommandTable::GetInstance().FindById(kNewActorCommandId), nullptr);
     delete made;
 }
 
@@ -238,21 +239,25 @@ TEST_F(SpeechActorEditorTest, NewActorCommandIsOfferedWhileRegistered)
 {
     AddActor("Anna");
     cSpeechActorEditor editor(nullptr);
-    cObjectListCommands& commands = cObjectListCommands::GetInstance();
+    cOLTCommandTable& commands = cOLTCommandTable::GetInstance();
     editor.RegisterCommands();
-    const cObjectListCommands::Command* command = commands.Find(kNewActorCommand);
+    cOLTCommand* command = commands.FindById("ID_SPEECHACTOR_NEW");
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->idName, "ID_SPEECHACTOR_NEW");
-    EXPECT_EQ(command->classPath, "/cOLTNode/cOLTFolder/");
-    EXPECT_EQ(cOLTFolder::GetClassDescriptor()->GetPath() + "/", command->classPath);
-
-    ASSERT_TRUE(commands.Run(kNewActorCommand, editor.GetTree()->GetRoot()));
+    EXPECT_EQ(command->GetLabel(), "New Actor");
+    EXPECT_EQ(command->GetClassPath(), "\\cOLTNode\\cOLTFolder\\");
+    // Offered on a folder, the root among them, and on nothing else.
+    tPtrArray<cObject*> objects;
+    objects.Add(editor.GetTree()->GetRoot());
+    const std::vector<cOLTCommand*> offered =
+        commands.CollectCommands(cOLTCommandTable::CommonClassPath(objects), cString("SpeechActor"));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], command);
+    command->Execute(editor.GetTree(), &objects);
     EXPECT_EQ(ListNames(), (Names{"Anna", "NewActor"}));
     EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna", "NewActor"}));
     EXPECT_NE(editor.GetTree()->FindItemByObject(SpeechActorList()[1]), nullptr);
 
     editor.UnregisterCommands();
-    EXPECT_EQ(commands.Find(kNewActorCommand), nullptr);
-    EXPECT_FALSE(commands.Run(kNewActorCommand, nullptr));
+    EXPECT_EQ(commands.FindById(kNewActorCommandId), nullptr);
 }
 } // namespace
