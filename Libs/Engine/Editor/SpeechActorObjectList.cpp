@@ -4,11 +4,9 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
-#include "Libs/Runtime/ExitList.h"
-#include "Platform/Ui/Desktop.h"
-#include "Platform/Ui/Menu.h"
 
-#include <map>
+#include <string>
+#include <vector>
 
 // Nodes
 
@@ -552,148 +550,6 @@ void cObjectListTree::Changed()
 {
     if (m_View != nullptr)
         m_View->OnTreeChanged();
-}
-
-// Tree commands
-
-namespace
-{
-cObjectListCommands* g_Commands = nullptr;
-
-void DestroyCommands()
-{
-    delete g_Commands;
-    g_Commands = nullptr;
-}
-} // namespace
-
-cObjectListCommands& cObjectListCommands::GetInstance()
-{
-    if (g_Commands == nullptr)
-    {
-        g_Commands = new cObjectListCommands;
-        RegisterAtExit(&DestroyCommands);
-    }
-    return *g_Commands;
-}
-
-void cObjectListCommands::Register(const cString& name, const cString& idName, const cString& classPath,
-                                   Handler handler, const cString& paneKey, uint32_t key)
-{
-    Unregister(name);
-    m_Commands.push_back(Command{name, idName, classPath, std::move(handler), paneKey, key});
-}
-
-namespace
-{
-// "/cObject/cOLTNode/cOLTFolder/": the class and its bases, the first base first.
-std::string ObjectListClassPath(const cObject* object)
-{
-    std::vector<std::string> names;
-    for (const cClassDescriptor* kind = object->GetDescriptor(); kind != nullptr; kind = kind->GetBase())
-        names.emplace_back(kind->GetName().GetText());
-    std::string path = "/";
-    for (auto name = names.rbegin(); name != names.rend(); ++name)
-        path.append(*name).append("/");
-    return path;
-}
-} // namespace
-
-std::vector<const cObjectListCommands::Command*> cObjectListCommands::FindCommands(const cString& paneKey,
-                                                                                   const tPtrArray<cObject*>& objects) const
-{
-    std::vector<const Command*> found;
-    if (objects.GetCount() == 0)
-        return found;
-    std::vector<std::string> paths;
-    for (int32_t i = 0; i < objects.GetCount(); ++i)
-        paths.push_back(objects[i] != nullptr ? ObjectListClassPath(objects[i]) : std::string());
-    for (const Command& command : m_Commands)
-    {
-        if (command.paneKey.GetLength() != 0 && !(command.paneKey == paneKey))
-            continue;
-        const std::string wanted = command.classPath.GetText();
-        bool all = true;
-        for (const std::string& path : paths)
-            all = all && path.find(wanted) != std::string::npos;
-        if (all)
-            found.push_back(&command);
-    }
-    return found;
-}
-
-bool cObjectListCommands::RunOn(const Command& command, cObjectListTree* model, const tPtrArray<cObject*>& objects) const
-{
-    cObject* first = objects.GetCount() > 0 ? objects[0] : nullptr;
-    cOLTNode* node = dynamic_cast<cOLTNode*>(first);
-    if (node == nullptr && model != nullptr)
-        node = model->FindItemByObject(first);
-    // A copy: the handler may unregister its own command.
-    const Handler handler = command.handler;
-    if (!handler)
-        return false;
-    handler(node);
-    return true;
-}
-
-bool cObjectListCommands::RunKeyCommand(uint32_t key, const cString& paneKey, cObjectListTree* model,
-                                        const tPtrArray<cObject*>& objects) const
-{
-    for (const Command* command : FindCommands(paneKey, objects))
-        if (command->key != 0 && command->key == key)
-            return RunOn(*command, model, objects);
-    return false;
-}
-
-bool cObjectListCommands::ShowContextMenu(Platform::WindowObject& owner, const cString& paneKey,
-                                          cObjectListTree* model, const tPtrArray<cObject*>& objects) const
-{
-    const std::vector<const Command*> commands = FindCommands(paneKey, objects);
-    if (commands.empty())
-        return false;
-    Platform::Menu menu;
-    for (size_t i = 0; i < commands.size(); ++i)
-        menu.AppendItem(uint32_t(i + 1), commands[i]->name.GetText());
-    const int32_t chosen = Platform::TrackPopupMenu(menu, Platform::kTrackReturnCommand,
-                                                    Platform::GetDesktop().GetCursorPosition(), owner.GetHandle());
-    if (chosen <= 0 || size_t(chosen) > commands.size())
-        return false;
-    // The command chosen may have gone while the menu was open.
-    const Command* command = Find(commands[size_t(chosen - 1)]->name);
-    return command != nullptr && RunOn(*command, model, objects);
-}
-
-void cObjectListCommands::Unregister(const cString& name)
-{
-    for (auto it = m_Commands.begin(); it != m_Commands.end(); ++it)
-    {
-        if (it->name == name)
-        {
-            m_Commands.erase(it);
-            return;
-        }
-    }
-}
-
-const cObjectListCommands::Command* cObjectListCommands::Find(const cString& name) const
-{
-    for (const Command& command : m_Commands)
-    {
-        if (command.name == name)
-            return &command;
-    }
-    return nullptr;
-}
-
-bool cObjectListCommands::Run(const cString& name, cOLTNode* node) const
-{
-    const Command* command = Find(name);
-    if (command == nullptr || !command->handler)
-        return false;
-    // A copy: the handler may unregister its own command.
-    const Handler handler = command->handler;
-    handler(node);
-    return true;
 }
 
 // The bar

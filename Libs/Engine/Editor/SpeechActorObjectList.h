@@ -1,16 +1,14 @@
-// The least of the editor's object lists that the speech-actor editor stands on: the tree model
-// (cObjectListTree: folders and items below the root folder "Root", each item showing one object), the
-// process-wide table of tree commands that the editors register (cObjectListCommands), and the seam of the
-// dock bar that shows a tree (cObjectListBarSeam). The editor library installs the maker of its dock bar
-// (cObjectListBar, a Platform::TreeControl in a dialog bar); without one MakeObjectListBar gives the plain
-// bar, a window whose lines list the tree. A tree attached to a tree control fills it and keeps it filled.
+// The editor's object lists: the tree model (cObjectListTree: folders and items below the root folder
+// "Root", each item showing one object, every change mirrored at once in a bound tree control) and the
+// seam of the dock bar that shows a tree (cObjectListBarSeam); the commands are in ObjectListCommands.h.
+// The editor library installs the maker of its dock bar (cObjectListBar, a Platform::TreeControl in a
+// dialog bar); without one MakeObjectListBar gives the plain bar, a window whose lines list the tree.
 // The editor's property windows build their full object lists on these classes.
 // A tree owns its nodes; a bar shows a tree it does not own and forgets it when the tree dies.
 // Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,51 +193,6 @@ private:
 bool SetObjectListItemNode(Platform::TreeControl& control, Platform::TreeItem item, cOLTNode* node);
 // The node an item of an object-list control shows, null for none.
 cOLTNode* GetObjectListItemNode(const Platform::TreeControl& control, Platform::TreeItem item);
-
-// The tree commands that editors offer for the nodes of one class path of their lists ("New Actor"
-// for "/cOLTNode/cOLTFolder/"), registered while the editor is active. A command may belong to one pane
-// (its pane key, empty for every pane) and answer a key (a virtual key, 0 for none).
-class cObjectListCommands
-{
-public:
-    using Handler = std::function<void(cOLTNode* node)>;
-    struct Command
-    {
-        cString name;
-        cString idName;
-        cString classPath;
-        Handler handler;
-        cString paneKey;
-        uint32_t key = 0;
-    };
-
-    // Created on first use; destroyed by the exit list.
-    static cObjectListCommands& GetInstance();
-
-    // A command of a name already held replaces it.
-    void Register(const cString& name, const cString& idName, const cString& classPath, Handler handler,
-                  const cString& paneKey = cString(), uint32_t key = 0);
-    void Unregister(const cString& name);
-    const Command* Find(const cString& name) const;
-    // False when no such command is registered.
-    bool Run(const cString& name, cOLTNode* node) const;
-    int32_t GetCount() const { return int32_t(m_Commands.size()); }
-
-    // The commands of the pane (and of every pane) whose class path every object's class path holds
-    // (a folder node is its own object); none for no objects. In registration order.
-    std::vector<const Command*> FindCommands(const cString& paneKey, const tPtrArray<cObject*>& objects) const;
-    // Runs the first such command answering the key on the first object's node. False when none does.
-    bool RunKeyCommand(uint32_t key, const cString& paneKey, cObjectListTree* model,
-                       const tPtrArray<cObject*>& objects) const;
-    // Offers the commands as a menu at the pointer and runs the chosen one; false when none applies or
-    // nothing was chosen.
-    bool ShowContextMenu(Platform::WindowObject& owner, const cString& paneKey, cObjectListTree* model,
-                         const tPtrArray<cObject*>& objects) const;
-
-private:
-    bool RunOn(const Command& command, cObjectListTree* model, const tPtrArray<cObject*>& objects) const;
-    std::vector<Command> m_Commands;
-};
 
 // What a pane asks of the dock bar that shows its tree.
 class cObjectListBarSeam
