@@ -453,7 +453,7 @@ void cObjectListBar::OnLeftUp(Platform::UiPoint point)
     EndDrag();
     if (!MayDrop(nodes, target))
         return;
-    // The model refills the control after each move: the nodes were taken before.
+    // Each move changes the control under the selection: the nodes were taken before.
     for (cOLTNode* node : nodes)
         m_Model.Get()->MoveNode(node, target);
 }
