@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Libs/Engine/Editor/ObjectListCommands.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Settings.h"
 #include "Platform/Ui/Desktop.h"
@@ -359,7 +360,7 @@ void cObjectListBar::SelectObjects(const tPtrArray<cObject*>& objects)
         m_Tree.EnsureVisible(last);
     m_NotifySelection = true;
     if (cObjectListTree* model = m_Model.Get())
-        model->OnSelectionChanged(m_Selected);
+        model->OnSelectObjects(m_Selected);
 }
 
 std::vector<cOLTNode*> cObjectListBar::DraggedNodes() const
@@ -385,7 +386,7 @@ bool cObjectListBar::MayDrop(const std::vector<cOLTNode*>& nodes, cOLTNode* targ
     if (model == nullptr || nodes.empty() || target == nullptr)
         return false;
     for (cOLTNode* node : nodes)
-        if (!model->CanMoveObject(node, target))
+        if (!model->CanMoveNode(node, target))
             return false;
     return true;
 }
@@ -452,15 +453,15 @@ void cObjectListBar::OnLeftUp(Platform::UiPoint point)
     EndDrag();
     if (!MayDrop(nodes, target))
         return;
-    // The model refills the control after each move: the nodes were taken before.
+    // Each move changes the control under the selection: the nodes were taken before.
     for (cOLTNode* node : nodes)
-        m_Model.Get()->MoveObject(node, target);
+        m_Model.Get()->MoveNode(node, target);
 }
 
 void cObjectListBar::OnTreeKeyDown(Platform::TreeControl&, uint32_t key)
 {
     CollectForCommands();
-    cObjectListCommands::GetInstance().RunKeyCommand(key, m_CommandKey, m_Model.Get(), m_Selected);
+    cOLTCommandTable::GetInstance().ExecuteByKey(int32_t(key), m_CommandKey, m_Model.Get(), m_Selected);
 }
 
 void cObjectListBar::OnTreeItemChanged(Platform::TreeControl&, Platform::TreeItem, bool wasSelected, bool selected)
@@ -470,7 +471,7 @@ void cObjectListBar::OnTreeItemChanged(Platform::TreeControl&, Platform::TreeIte
         return;
     m_Selected.SetCount(0);
     GetSelectedObjects(m_Selected);
-    model->OnSelectionChanged(m_Selected);
+    model->OnSelectObjects(m_Selected);
 }
 
 void cObjectListBar::OnTreeItemExpanded(Platform::TreeControl& tree, Platform::TreeItem item, bool expanded)
@@ -491,13 +492,13 @@ void cObjectListBar::OnTreeItemExpanded(Platform::TreeControl& tree, Platform::T
 void cObjectListBar::OnTreeRightClick(Platform::TreeControl&, Platform::UiPoint)
 {
     CollectForCommands();
-    cObjectListCommands::GetInstance().ShowContextMenu(*this, m_CommandKey, m_Model.Get(), m_Selected);
+    cOLTCommandTable::GetInstance().ShowContextMenu(*this, m_CommandKey, m_Model.Get(), m_Selected);
 }
 
 void cObjectListBar::OnTreeDoubleClick(Platform::TreeControl&, Platform::UiPoint)
 {
     CollectForCommands();
-    cObjectListCommands::GetInstance().RunKeyCommand(kVirtualKeyReturn, m_CommandKey, m_Model.Get(), m_Selected);
+    cOLTCommandTable::GetInstance().ExecuteByKey(int32_t(kVirtualKeyReturn), m_CommandKey, m_Model.Get(), m_Selected);
 }
 
 bool cObjectListBar::PreTranslateMessage(Platform::QueuedMessage& message)

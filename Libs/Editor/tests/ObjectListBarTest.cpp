@@ -12,6 +12,7 @@
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/System/Clock.h"
+#include "Libs/Engine/Editor/ObjectListCommands.h"
 #include "Platform/Ui/ModalHost.h"
 
 namespace
@@ -22,13 +23,13 @@ using Names = std::vector<std::string>;
 class cRecordingListTree : public cObjectListTree
 {
 public:
-    bool CanMoveObject(cOLTNode* node, cOLTNode* target) override
+    bool CanMoveNode(cOLTNode* node, cOLTNode* target) override
     {
         if (refused.count(node->GetName().GetText()) != 0)
             return false;
-        return cObjectListTree::CanMoveObject(node, target);
+        return cObjectListTree::CanMoveNode(node, target);
     }
-    void OnSelectionChanged(const tPtrArray<cObject*>& objects) override
+    void OnSelectObjects(const tPtrArray<cObject*>& objects) override
     {
         ++selectionChanges;
         heard.clear();
@@ -89,7 +90,8 @@ protected:
         objects.clear();
         for (const char* title : {"Entity Bases", "Settings"})
             GetSettings()->DeleteSection(cString(kObjectListSettingsSection) + title);
-        cObjectListCommands::GetInstance().Unregister("Probe");
+        if (cOLTCommand* probe = cOLTCommandTable::GetInstance().Remove("ID_PROBE"))
+            probe->Destroy();
         frame.DestroyWindow();
         Platform::GetDesktop().Reset();
     }
@@ -236,9 +238,16 @@ TEST_F(ObjectListBarTest, CommandsTakeAFolderItselfOrWithCtrlTheItemsBelowIt)
     bar.SetCommandKey("EntityBase");
     bar.Show();
     Names ran;
-    cObjectListCommands::GetInstance().Register(
-        "Probe", "ID_PROBE", "/cOLTNode/", [&ran](cOLTNode* node) { ran.push_back(node ? node->GetName().GetText() : "none"); },
-        "EntityBase", 46);
+    auto* probe = new cOLTCommand(
+        "/cOLTNode/", "ID_PROBE", "Probe",
+        [&ran](const cOLTCommandArgs& args) {
+            // The listed objects here are nodes themselves.
+            auto* node = args.objects->GetCount() > 0 ? dynamic_cast<cOLTNode*>((*args.objects)[0]) : nullptr;
+            ran.push_back(node ? node->GetName().GetText() : "none");
+        },
+        1000, false, 46);
+    probe->SetOwner("EntityBase");
+    cOLTCommandTable::GetInstance().Add(probe);
     struct Case
     {
         bool ctrl;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Libs/Engine/Editor/ObjectListCommands.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
@@ -28,7 +29,7 @@ void cSpeechActorTree::Fill()
     }
 }
 
-void cSpeechActorTree::OnRemoveNode(cOLTNode* node)
+void cSpeechActorTree::OnNodeRemoved(cOLTNode* node)
 {
     cObject* object = GetItemObject(node);
     if (object == nullptr)
@@ -45,7 +46,7 @@ void cSpeechActorTree::OnRemoveNode(cOLTNode* node)
     }
 }
 
-void cSpeechActorTree::OnRenameNode(cOLTNode* node, cString name)
+void cSpeechActorTree::OnNodeRenamed(cOLTNode* node, cString name)
 {
     // Only an object that has a "Name" takes it: the item may show anything.
     SetSpeechActorName(GetItemObject(node), name);
@@ -61,8 +62,9 @@ cSpeechActorCommands::~cSpeechActorCommands()
 void cSpeechActorCommands::RegisterCommands()
 {
     cSpeechActorEditor* editor = &m_Editor;
-    cObjectListCommands::GetInstance().Register(kNewActorCommand, kNewActorCommandId, kFolderClassPath,
-                                                [editor](cOLTNode*) { editor->NewActor(); });
+    cOLTCommandTable::GetInstance().Add(new cOLTCommand(kFolderClassPath, kNewActorCommandId, kNewActorCommand,
+                                                        [editor](const cOLTCommandArgs&) { editor->NewActor(); },
+                                                        1000, false, 0));
     m_Registered = true;
 }
 
@@ -71,7 +73,8 @@ void cSpeechActorCommands::UnregisterCommands()
     if (!m_Registered)
         return;
     m_Registered = false;
-    cObjectListCommands::GetInstance().Unregister(kNewActorCommand);
+    if (cOLTCommand* command = cOLTCommandTable::GetInstance().Remove(kNewActorCommandId))
+        command->Destroy();
 }
 
 // The editor

@@ -35,9 +35,9 @@ public:
 
 protected:
     // An actor's item: the actor is destroyed and the list's last entry takes its place.
-    void OnRemoveNode(cOLTNode* node) override;
+    void OnNodeRemoved(cOLTNode* node) override;
     // An actor's item: the actor takes the new name.
-    void OnRenameNode(cOLTNode* node, cString name) override;
+    void OnNodeRenamed(cOLTNode* node, cString name) override;
 };
 
 class cSpeechActorEditor;

@@ -2,11 +2,11 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
-#include "Libs/Runtime/ExitList.h"
-#include "Platform/Ui/Desktop.h"
-#include "Platform/Ui/Menu.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
 
-#include <map>
+#include <string>
+#include <vector>
 
 // Nodes
 
@@ -20,47 +20,217 @@ QV_DEFINE_DESCRIPTOR(cOLTNode, cObject, NotCreatable, &cOLTNode::DescribeClass)
 QV_DEFINE_DESCRIPTOR(cOLTFolder, cOLTNode, Creatable)
 QV_DEFINE_DESCRIPTOR(cOLTItem, cOLTNode, Creatable)
 
-cOLTNode::~cOLTNode()
-{
-    for (int32_t i = 0; i < m_Children.GetCount(); ++i)
-        m_Children[i]->Destroy();
-}
-
-cOLTNode* cOLTNode::FindChild(const cString& name, const cClassDescriptor* kind) const
-{
-    for (int32_t i = 0; i < m_Children.GetCount(); ++i)
-    {
-        cOLTNode* child = m_Children[i];
-        if (child->GetDescriptor() == kind && child->GetName().GetLength() == name.GetLength() &&
-            child->GetName() == name)
-            return child;
-    }
-    return nullptr;
-}
-
-// The tree
-
 namespace
 {
-cOLTItem* FindItemBelow(const cOLTNode* node, const cObject* object)
+cOLTFolder* AsOLTFolder(cOLTNode* node)
 {
-    for (int32_t i = 0; i < node->GetChildCount(); ++i)
-    {
-        cOLTNode* child = node->GetChild(i);
-        auto* item = dynamic_cast<cOLTItem*>(child);
-        if (item != nullptr && item->GetObject() == object)
-            return item;
-        if (cOLTItem* found = FindItemBelow(child, object))
-            return found;
-    }
-    return nullptr;
+    if (node == nullptr || !node->GetDescriptor()->IsKindOf(cOLTFolder::GetClassDescriptor()))
+        return nullptr;
+    return static_cast<cOLTFolder*>(node);
 }
 
-bool IsPathSeparator(char ch)
+const cOLTFolder* AsOLTFolder(const cOLTNode* node)
+{
+    return AsOLTFolder(const_cast<cOLTNode*>(node));
+}
+
+cOLTItem* AsOLTItem(cOLTNode* node)
+{
+    if (node == nullptr || !node->GetDescriptor()->IsKindOf(cOLTItem::GetClassDescriptor()))
+        return nullptr;
+    return static_cast<cOLTItem*>(node);
+}
+
+bool SameOLTName(const cString& a, const cString& b)
+{
+    return a.GetLength() == b.GetLength() && a == b;
+}
+
+bool IsOLTPathSeparator(char ch)
 {
     return ch == '/' || ch == '\\';
 }
+
+// Every node at or below start, each before its subtree, subfolders before items: an explicit stack,
+// since a level's path may nest folders deeper than the call stack goes.
+template <typename Visit>
+void WalkOLTNodes(cOLTNode* start, Visit visit)
+{
+    std::vector<cOLTNode*> stack{start};
+    while (!stack.empty())
+    {
+        cOLTNode* node = stack.back();
+        stack.pop_back();
+        if (!visit(node))
+            return;
+        if (const cOLTFolder* folder = AsOLTFolder(node))
+        {
+            for (int32_t i = folder->GetItems().GetCount() - 1; i >= 0; --i)
+                stack.push_back(folder->GetItems()[i]);
+            for (int32_t i = folder->GetSubfolders().GetCount() - 1; i >= 0; --i)
+                stack.push_back(folder->GetSubfolders()[i]);
+        }
+    }
+}
+
+// Collection order: a folder's subfolders (whole) before its own items.
+template <typename Visit>
+void WalkOLTItems(cOLTNode* start, Visit visit)
+{
+    struct Frame
+    {
+        cOLTNode* node;
+        bool itemsDue;
+    };
+    std::vector<Frame> stack{{start, false}};
+    while (!stack.empty())
+    {
+        Frame frame = stack.back();
+        stack.pop_back();
+        const cOLTFolder* folder = AsOLTFolder(frame.node);
+        if (folder == nullptr)
+        {
+            if (cOLTItem* item = AsOLTItem(frame.node); item != nullptr && !visit(item))
+                return;
+            continue;
+        }
+        if (frame.itemsDue)
+        {
+            for (int32_t i = 0; i < folder->GetItems().GetCount(); ++i)
+                if (cOLTItem* item = AsOLTItem(folder->GetItems()[i]); item != nullptr && !visit(item))
+                    return;
+            continue;
+        }
+        stack.push_back({frame.node, true});
+        for (int32_t i = folder->GetSubfolders().GetCount() - 1; i >= 0; --i)
+            stack.push_back({folder->GetSubfolders()[i], false});
+    }
+}
 } // namespace
+
+int32_t cOLTNode::GetChildCount() const
+{
+    const cOLTFolder* folder = AsOLTFolder(this);
+    return folder != nullptr ? folder->GetSubfolders().GetCount() + folder->GetItems().GetCount() : 0;
+}
+
+cOLTNode* cOLTNode::GetChild(int32_t index) const
+{
+    const cOLTFolder* folder = AsOLTFolder(this);
+    if (folder == nullptr || index < 0)
+        return nullptr;
+    const int32_t folders = folder->GetSubfolders().GetCount();
+    if (index < folders)
+        return folder->GetSubfolders()[index];
+    return folder->GetItems().IsValidIndex(index - folders) ? folder->GetItems()[index - folders] : nullptr;
+}
+
+cString cOLTNode::GetPath() const
+{
+    std::vector<const cOLTNode*> chain;
+    for (const cOLTNode* node = this; node != nullptr && node->GetParent() != nullptr; node = node->GetParent())
+        chain.push_back(node);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        if (!path.empty())
+            path += '/';
+        path += (*it)->GetName().GetText();
+    }
+    return cString(path.c_str());
+}
+
+cOLTFolder::~cOLTFolder()
+{
+    // The model empties what it deletes; this is for a folder dropped outside a model.
+    std::vector<cOLTNode*> pending;
+    for (int32_t i = 0; i < m_Subfolders.GetCount(); ++i)
+        pending.push_back(m_Subfolders[i]);
+    for (int32_t i = 0; i < m_Items.GetCount(); ++i)
+        pending.push_back(m_Items[i]);
+    m_Subfolders.SetCount(0);
+    m_Items.SetCount(0);
+    while (!pending.empty())
+    {
+        cOLTNode* node = pending.back();
+        pending.pop_back();
+        if (cOLTFolder* folder = AsOLTFolder(node))
+        {
+            for (int32_t i = 0; i < folder->m_Subfolders.GetCount(); ++i)
+                pending.push_back(folder->m_Subfolders[i]);
+            for (int32_t i = 0; i < folder->m_Items.GetCount(); ++i)
+                pending.push_back(folder->m_Items[i]);
+            folder->m_Subfolders.SetCount(0);
+            folder->m_Items.SetCount(0);
+        }
+        node->Destroy();
+    }
+}
+
+void cOLTFolder::AddChild(cOLTNode* node)
+{
+    if (cOLTFolder* folder = AsOLTFolder(node))
+        m_Subfolders.Add(folder);
+    else
+        m_Items.Add(node);
+    node->SetParent(this);
+}
+
+void cOLTFolder::RemoveChild(cOLTNode* node)
+{
+    if (AsOLTFolder(node) != nullptr)
+    {
+        for (int32_t i = 0; i < m_Subfolders.GetCount(); ++i)
+            if (SameOLTName(m_Subfolders[i]->GetName(), node->GetName()))
+                return m_Subfolders.RemoveAt(i);
+        return;
+    }
+    for (int32_t i = 0; i < m_Items.GetCount(); ++i)
+        if (SameOLTName(m_Items[i]->GetName(), node->GetName()))
+            return m_Items.RemoveAt(i);
+}
+
+cOLTFolder* cOLTFolder::FindSubfolder(const cString& name) const
+{
+    for (int32_t i = 0; i < m_Subfolders.GetCount(); ++i)
+        if (SameOLTName(m_Subfolders[i]->GetName(), name))
+            return m_Subfolders[i];
+    return nullptr;
+}
+
+cOLTNode* cOLTFolder::FindItem(const cString& name) const
+{
+    for (int32_t i = 0; i < m_Items.GetCount(); ++i)
+        if (SameOLTName(m_Items[i]->GetName(), name))
+            return m_Items[i];
+    return nullptr;
+}
+
+bool cOLTFolder::Contains(const cOLTNode* node) const
+{
+    if (node == nullptr)
+        return false;
+    for (const cOLTNode* above = node->GetParent(); above != nullptr; above = above->GetParent())
+        if (above == this)
+            return true;
+    return false;
+}
+
+cObject* cOLTItem::GetObject()
+{
+    return m_Referenced.Get() != nullptr ? m_Referenced.Get() : m_Plain;
+}
+
+void cOLTItem::SetObject(cObject* object)
+{
+    auto* referenced = object != nullptr && object->GetDescriptor()->IsKindOf(cReferencedObject::GetClassDescriptor())
+                           ? static_cast<cReferencedObject*>(object)
+                           : nullptr;
+    m_Referenced = referenced;
+    m_Plain = referenced != nullptr ? nullptr : object;
+}
+
+// The tree
 
 cObjectListTree::cObjectListTree() : m_Root(new cOLTFolder)
 {
@@ -69,34 +239,12 @@ cObjectListTree::cObjectListTree() : m_Root(new cOLTFolder)
 
 cObjectListTree::~cObjectListTree()
 {
-    if (m_Control != nullptr)
-        m_Control->DeleteAllItems();
-    m_Root->Destroy();
+    DeleteNode(m_Root);
 }
-
-namespace
-{
-bool IsObjectListFolder(const cOLTNode* node)
-{
-    return node != nullptr && node->GetDescriptor()->IsKindOf(cOLTFolder::GetClassDescriptor());
-}
-
-void FillObjectListItems(Platform::TreeControl& control, Platform::TreeItem parent, cOLTNode* node,
-                         const std::map<const cOLTNode*, bool>& expanded)
-{
-    const Platform::TreeItem item = control.InsertItem(parent, node->GetName().GetText());
-    SetObjectListItemNode(control, item, node);
-    for (int32_t i = 0; i < node->GetChildCount(); ++i)
-        FillObjectListItems(control, item, node->GetChild(i), expanded);
-    // As it was, without telling: nobody opened it now.
-    if (auto found = expanded.find(node); found != expanded.end() && found->second)
-        control.SetItemExpanded(item, true);
-}
-} // namespace
 
 bool SetObjectListItemNode(Platform::TreeControl& control, Platform::TreeItem item, cOLTNode* node)
 {
-    const int32_t image = IsObjectListFolder(node) ? 0 : 2;
+    const int32_t image = AsOLTFolder(node) != nullptr ? 0 : 2;
     control.SetItemImage(item, image, image);
     return control.SetItemData(item, reinterpret_cast<uintptr_t>(node));
 }
@@ -106,14 +254,18 @@ cOLTNode* GetObjectListItemNode(const Platform::TreeControl& control, Platform::
     return reinterpret_cast<cOLTNode*>(control.GetItemData(item));
 }
 
-void cObjectListTree::AttachControl(Platform::TreeControl* control, const cString& title)
+void cObjectListTree::AttachControl(Platform::TreeControl* control, const cString& key)
 {
     m_Control = control;
     if (control == nullptr)
         return;
-    m_Title = title;
-    control->DeleteAllItems();
+    m_Title = key;
     FillControl();
+}
+
+void cObjectListTree::DetachControl()
+{
+    m_Control = nullptr;
 }
 
 void cObjectListTree::DetachControl(Platform::TreeControl* control)
@@ -124,282 +276,280 @@ void cObjectListTree::DetachControl(Platform::TreeControl* control)
 
 void cObjectListTree::FillControl()
 {
-    if (m_Control == nullptr)
-        return;
-    // A refill keeps the folders open that were open.
-    std::map<const cOLTNode*, bool> expanded;
-    for (Platform::TreeItem item : m_Control->GetAllItems())
-        expanded[GetObjectListItemNode(*m_Control, item)] = m_Control->IsExpanded(item);
     m_Control->DeleteAllItems();
-    FillObjectListItems(*m_Control, Platform::kTreeRootItem, m_Root, expanded);
+    const Platform::TreeItem top = m_Control->InsertItem(Platform::kTreeRootItem, "");
+    SetObjectListItemNode(*m_Control, top, m_Root);
+    m_Control->SetItemText(top, m_Root->GetName().GetText());
+    m_Root->SetTreeItem(top);
+    WalkOLTNodes(m_Root, [this](cOLTNode* node) {
+        if (node != m_Root)
+            Mirror(node);
+        return true;
+    });
+}
+
+void cObjectListTree::Mirror(cOLTNode* node)
+{
+    if (m_Control == nullptr || node->GetParent() == nullptr)
+        return;
+    const Platform::TreeItem item = m_Control->InsertItem(node->GetParent()->GetTreeItem(), node->GetName().GetText());
+    SetObjectListItemNode(*m_Control, item, node);
+    node->SetTreeItem(item);
 }
 
 Platform::TreeItem cObjectListTree::FindControlItem(const cOLTNode* node) const
 {
     if (m_Control == nullptr || node == nullptr)
         return 0;
-    for (Platform::TreeItem item : m_Control->GetAllItems())
-        if (GetObjectListItemNode(*m_Control, item) == node)
-            return item;
-    return 0;
+    const Platform::TreeItem item = node->GetTreeItem();
+    return item != 0 && GetObjectListItemNode(*m_Control, item) == node ? item : 0;
 }
 
-bool cObjectListTree::CanMoveObject(cOLTNode* node, cOLTNode* target)
+bool cObjectListTree::CanInsert(const cOLTNode* node, const cOLTFolder* parent, const cString& name) const
 {
-    if (node == nullptr || node->m_Parent == nullptr || !IsObjectListFolder(target) || node->m_Parent == target)
-        return false;
-    for (const cOLTNode* above = target; above != nullptr; above = above->m_Parent)
-        if (above == node)
-            return false;
-    return target->FindChild(node->GetName(), node->GetDescriptor()) == nullptr;
+    if (AsOLTFolder(node) != nullptr)
+        return parent != nullptr && parent->FindSubfolder(name) == nullptr;
+    if (AsOLTItem(const_cast<cOLTNode*>(node)) != nullptr)
+        return parent != nullptr && parent->FindItem(name) == nullptr;
+    return true;
 }
 
-bool cObjectListTree::MoveObject(cOLTNode* node, cOLTNode* target)
+bool cObjectListTree::InsertNode(cOLTNode* node, cOLTFolder* parent)
 {
-    if (!CanMoveObject(node, target))
+    if (node == nullptr || parent == nullptr || !CanInsert(node, parent, node->GetName()))
         return false;
-    tPtrArray<cOLTNode*>& siblings = node->m_Parent->m_Children;
-    for (int32_t i = 0; i < siblings.GetCount(); ++i)
-    {
-        if (siblings[i] == node)
-        {
-            siblings.RemoveAt(i);
-            break;
-        }
-    }
-    node->m_Parent = target;
-    target->m_Children.Add(node);
+    parent->AddChild(node);
+    Mirror(node);
+    OnNodeAdded(node, parent);
     Changed();
     return true;
 }
 
-void cObjectListTree::OnSelectionChanged(const tPtrArray<cObject*>&) {}
-
-bool cObjectListTree::AddObject(const cString& folderPath, cObject* object, const cString& itemText)
+bool cObjectListTree::AddFolder(cOLTFolder* parent, const cString& name)
 {
-    cOLTNode* folder = m_Root;
-    const char* text = folderPath.GetText();
-    const int32_t length = folderPath.GetLength();
+    auto* folder = new cOLTFolder;
+    folder->SetName(name);
+    if (InsertNode(folder, parent))
+        return true;
+    folder->Destroy();
+    return false;
+}
+
+bool cObjectListTree::AddItem(cOLTFolder* parent, cObject* object, const cString& name)
+{
+    auto* item = new cOLTItem;
+    item->SetName(name);
+    item->SetObject(object);
+    if (InsertNode(item, parent))
+        return true;
+    item->Destroy();
+    return false;
+}
+
+bool cObjectListTree::AddObject(const cString& path, cObject* object, const cString& name)
+{
+    cOLTFolder* folder = m_Root;
+    const char* text = path.GetText();
+    const int32_t length = path.GetLength();
+    bool descending = true;
+    bool made = false;
     for (int32_t start = 0; start < length;)
     {
         int32_t end = start;
-        while (end < length && !IsPathSeparator(text[end]))
+        while (end < length && !IsOLTPathSeparator(text[end]))
             ++end;
         if (end > start)
         {
-            const cString piece = folderPath.Mid(start, end - start);
-            cOLTNode* next = folder->FindChild(piece, cOLTFolder::GetClassDescriptor());
+            const cString part = path.Mid(start, end - start);
+            cOLTFolder* next = descending ? folder->FindSubfolder(part) : nullptr;
             if (next == nullptr)
             {
+                // Once one part is missing every later one is new.
+                descending = false;
                 next = new cOLTFolder;
-                next->SetName(piece);
-                next->m_Parent = folder;
-                folder->m_Children.Add(next);
+                next->SetName(part);
+                folder->AddChild(next);
+                Mirror(next);
+                made = true;
             }
             folder = next;
         }
         start = end + 1;
     }
     auto* item = new cOLTItem;
-    item->SetName(itemText);
+    item->SetName(name);
     item->SetObject(object);
-    item->m_Parent = folder;
-    folder->m_Children.Add(item);
+    if (!CanInsert(item, folder, name))
+    {
+        item->Destroy();
+        if (made)
+            Changed();
+        return false;
+    }
+    folder->AddChild(item);
+    Mirror(item);
     Changed();
     return true;
 }
 
-cOLTItem* cObjectListTree::FindItem(const cObject* object) const
+bool cObjectListTree::CanMoveNode(cOLTNode* node, cOLTNode* target)
 {
-    return FindItemBelow(m_Root, object);
+    cOLTFolder* folder = AsOLTFolder(target);
+    if (node == nullptr || folder == nullptr || node == target || node->GetParent() == nullptr)
+        return false;
+    if (const cOLTFolder* moving = AsOLTFolder(node))
+        return folder->FindSubfolder(node->GetName()) == nullptr && !moving->Contains(folder);
+    return folder->FindItem(node->GetName()) == nullptr;
+}
+
+void cObjectListTree::MoveNode(cOLTNode* node, cOLTNode* newParent)
+{
+    if (!CanMoveNode(node, newParent))
+        return;
+    cOLTFolder* target = AsOLTFolder(newParent);
+    if (m_Control != nullptr)
+        m_Control->MoveItem(node->GetTreeItem(), target->GetTreeItem());
+    node->GetParent()->RemoveChild(node);
+    target->AddChild(node);
+    OnNodeMoved(node, target);
+    Changed();
+}
+
+void cObjectListTree::RenameNode(cOLTNode* node, const cString& name)
+{
+    if (node == nullptr || !CanInsert(node, node->GetParent(), name) || node->GetParent() == nullptr)
+        return;
+    node->SetName(name);
+    if (m_Control != nullptr)
+    {
+        m_Control->SetItemText(node->GetTreeItem(), name.GetText());
+        m_Control->UpdateWindow();
+    }
+    OnNodeRenamed(node, name);
+    Changed();
 }
 
 void cObjectListTree::RemoveNode(cOLTNode* node)
 {
-    if (node == nullptr || node->m_Parent == nullptr)
+    if (node == nullptr || node->GetParent() == nullptr)
         return;
-    OnRemoveNode(node);
-    tPtrArray<cOLTNode*>& siblings = node->m_Parent->m_Children;
-    for (int32_t i = 0; i < siblings.GetCount(); ++i)
-    {
-        if (siblings[i] == node)
-        {
-            siblings.RemoveAt(i);
-            break;
-        }
-    }
-    node->m_Parent = nullptr;
-    node->Destroy();
+    OnNodeRemoved(node);
+    // The hook may have removed it already.
+    if (node->GetParent() == nullptr)
+        return;
+    node->GetParent()->RemoveChild(node);
+    DeleteNode(node);
     Changed();
 }
 
 void cObjectListTree::RemoveObject(cObject* object)
 {
-    RemoveNode(FindItem(object));
+    RemoveNode(FindItemByObject(object));
 }
 
-void cObjectListTree::RenameNode(cOLTNode* node, const cString& name)
+cOLTItem* cObjectListTree::FindItemByObject(const cObject* object) const
 {
-    if (node == nullptr)
-        return;
-    if (node->m_Parent != nullptr && node->m_Parent->FindChild(name, node->GetDescriptor()) != nullptr)
-        return;
-    node->SetName(name);
-    Changed();
-    OnRenameNode(node, name);
-}
-
-void cObjectListTree::OnRemoveNode(cOLTNode*) {}
-
-void cObjectListTree::OnRenameNode(cOLTNode*, cString) {}
-
-void cObjectListTree::Changed()
-{
-    FillControl();
-    if (m_View != nullptr)
-        m_View->OnTreeChanged();
-}
-
-// Tree commands
-
-namespace
-{
-cObjectListCommands* g_Commands = nullptr;
-
-void DestroyCommands()
-{
-    delete g_Commands;
-    g_Commands = nullptr;
-}
-} // namespace
-
-cObjectListCommands& cObjectListCommands::GetInstance()
-{
-    if (g_Commands == nullptr)
-    {
-        g_Commands = new cObjectListCommands;
-        RegisterAtExit(&DestroyCommands);
-    }
-    return *g_Commands;
-}
-
-void cObjectListCommands::Register(const cString& name, const cString& idName, const cString& classPath,
-                                   Handler handler, const cString& paneKey, uint32_t key)
-{
-    Unregister(name);
-    m_Commands.push_back(Command{name, idName, classPath, std::move(handler), paneKey, key});
-}
-
-namespace
-{
-// "/cObject/cOLTNode/cOLTFolder/": the class and its bases, the first base first.
-std::string ObjectListClassPath(const cObject* object)
-{
-    std::vector<std::string> names;
-    for (const cClassDescriptor* kind = object->GetDescriptor(); kind != nullptr; kind = kind->GetBase())
-        names.emplace_back(kind->GetName().GetText());
-    std::string path = "/";
-    for (auto name = names.rbegin(); name != names.rend(); ++name)
-        path.append(*name).append("/");
-    return path;
-}
-} // namespace
-
-std::vector<const cObjectListCommands::Command*> cObjectListCommands::FindCommands(const cString& paneKey,
-                                                                                   const tPtrArray<cObject*>& objects) const
-{
-    std::vector<const Command*> found;
-    if (objects.GetCount() == 0)
-        return found;
-    std::vector<std::string> paths;
-    for (int32_t i = 0; i < objects.GetCount(); ++i)
-        paths.push_back(objects[i] != nullptr ? ObjectListClassPath(objects[i]) : std::string());
-    for (const Command& command : m_Commands)
-    {
-        if (command.paneKey.GetLength() != 0 && !(command.paneKey == paneKey))
-            continue;
-        const std::string wanted = command.classPath.GetText();
-        bool all = true;
-        for (const std::string& path : paths)
-            all = all && path.find(wanted) != std::string::npos;
-        if (all)
-            found.push_back(&command);
-    }
+    cOLTItem* found = nullptr;
+    if (object == nullptr)
+        return nullptr;
+    WalkOLTItems(m_Root, [&](cOLTItem* item) {
+        if (item->GetObject() != object)
+            return true;
+        found = item;
+        return false;
+    });
     return found;
 }
 
-bool cObjectListCommands::RunOn(const Command& command, cObjectListTree* model, const tPtrArray<cObject*>& objects) const
+void cObjectListTree::CollectItems(cOLTNode* node, tPtrArray<cOLTItem*>& out) const
 {
-    cObject* first = objects.GetCount() > 0 ? objects[0] : nullptr;
-    cOLTNode* node = dynamic_cast<cOLTNode*>(first);
-    if (node == nullptr && model != nullptr)
-        node = model->FindItem(first);
-    // A copy: the handler may unregister its own command.
-    const Handler handler = command.handler;
-    if (!handler)
-        return false;
-    handler(node);
-    return true;
+    if (node == nullptr)
+        return;
+    WalkOLTItems(node, [&](cOLTItem* item) {
+        out.Add(item);
+        return true;
+    });
 }
 
-bool cObjectListCommands::RunKeyCommand(uint32_t key, const cString& paneKey, cObjectListTree* model,
-                                        const tPtrArray<cObject*>& objects) const
+void cObjectListTree::CollectObjects(cOLTNode* node, tPtrArray<cObject*>& out) const
 {
-    for (const Command* command : FindCommands(paneKey, objects))
-        if (command->key != 0 && command->key == key)
-            return RunOn(*command, model, objects);
-    return false;
+    if (node == nullptr)
+        return;
+    WalkOLTItems(node, [&](cOLTItem* item) {
+        if (cObject* object = item->GetObject())
+            out.Add(object);
+        return true;
+    });
 }
 
-bool cObjectListCommands::ShowContextMenu(Platform::WindowObject& owner, const cString& paneKey,
-                                          cObjectListTree* model, const tPtrArray<cObject*>& objects) const
+void cObjectListTree::Clear()
 {
-    const std::vector<const Command*> commands = FindCommands(paneKey, objects);
-    if (commands.empty())
-        return false;
-    Platform::Menu menu;
-    for (size_t i = 0; i < commands.size(); ++i)
-        menu.AppendItem(uint32_t(i + 1), commands[i]->name.GetText());
-    const int32_t chosen = Platform::TrackPopupMenu(menu, Platform::kTrackReturnCommand,
-                                                    Platform::GetDesktop().GetCursorPosition(), owner.GetHandle());
-    if (chosen <= 0 || size_t(chosen) > commands.size())
-        return false;
-    // The command chosen may have gone while the menu was open.
-    const Command* command = Find(commands[size_t(chosen - 1)]->name);
-    return command != nullptr && RunOn(*command, model, objects);
+    std::vector<cOLTNode*> below;
+    for (int32_t i = 0; i < m_Root->GetChildCount(); ++i)
+        below.push_back(m_Root->GetChild(i));
+    m_Root->m_Subfolders.SetCount(0);
+    m_Root->m_Items.SetCount(0);
+    for (cOLTNode* node : below)
+        DeleteNode(node);
+    Changed();
 }
 
-void cObjectListCommands::Unregister(const cString& name)
+void cObjectListTree::DeleteNode(cOLTNode* node)
 {
-    for (auto it = m_Commands.begin(); it != m_Commands.end(); ++it)
+    if (node == nullptr)
+        return;
+    // Children before parents, so no folder destroys what is still due here.
+    std::vector<cOLTNode*> order;
+    WalkOLTNodes(node, [&](cOLTNode* each) {
+        order.push_back(each);
+        return true;
+    });
+    // The control drops the subtree with its top item: one call, not one a node.
+    if (m_Control != nullptr && FindControlItem(node) != 0)
+        m_Control->DeleteItem(node->GetTreeItem());
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
     {
-        if (it->name == name)
+        cOLTNode* each = *it;
+        if (cOLTFolder* folder = AsOLTFolder(each))
         {
-            m_Commands.erase(it);
-            return;
+            folder->m_Subfolders.SetCount(0);
+            folder->m_Items.SetCount(0);
         }
+        each->Destroy();
     }
 }
 
-const cObjectListCommands::Command* cObjectListCommands::Find(const cString& name) const
+void cObjectListTree::AddVisibleSettings()
 {
-    for (const Command& command : m_Commands)
+    AddVisibleSettings(*GetSettings());
+}
+
+void cObjectListTree::AddVisibleSettings(cSettings& store)
+{
+    cSettingSectionIterator settings(store, cString(), true);
+    while (settings.Next())
     {
-        if (command.name == name)
-            return &command;
+        cSetting* setting = settings.GetCurrent();
+        if (setting == nullptr || setting->GetViewState() == kSettingNotVisible)
+            continue;
+        AddObject(setting->GetEditorHierarchyPath(), setting, setting->GetStringID());
     }
-    return nullptr;
 }
 
-bool cObjectListCommands::Run(const cString& name, cOLTNode* node) const
+void cObjectListTree::OnSelectObjects(const tPtrArray<cObject*>&) {}
+
+void cObjectListTree::OnNodeAdded(cOLTNode*, cOLTFolder*) {}
+
+void cObjectListTree::OnNodeMoved(cOLTNode*, cOLTFolder*) {}
+
+void cObjectListTree::OnNodeRemoved(cOLTNode*) {}
+
+void cObjectListTree::OnNodeRenamed(cOLTNode*, cString) {}
+
+void cObjectListTree::Changed()
 {
-    const Command* command = Find(name);
-    if (command == nullptr || !command->handler)
-        return false;
-    // A copy: the handler may unregister its own command.
-    const Handler handler = command->handler;
-    handler(node);
-    return true;
+    if (m_View != nullptr)
+        m_View->OnTreeChanged();
 }
 
 // The bar

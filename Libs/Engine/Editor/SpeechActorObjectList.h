@@ -1,16 +1,14 @@
-// The least of the editor's object lists that the speech-actor editor stands on: the tree model
-// (cObjectListTree: folders and items below the root folder "Root", each item showing one object), the
-// process-wide table of tree commands that the editors register (cObjectListCommands), and the seam of the
-// dock bar that shows a tree (cObjectListBarSeam). The editor library installs the maker of its dock bar
-// (cObjectListBar, a Platform::TreeControl in a dialog bar); without one MakeObjectListBar gives the plain
-// bar, a window whose lines list the tree. A tree attached to a tree control fills it and keeps it filled.
+// The editor's object lists: the tree model (cObjectListTree: folders and items below the root folder
+// "Root", each item showing one object, every change mirrored at once in a bound tree control) and the
+// seam of the dock bar that shows a tree (cObjectListBarSeam); the commands are in ObjectListCommands.h.
+// The editor library installs the maker of its dock bar (cObjectListBar, a Platform::TreeControl in a
+// dialog bar); without one MakeObjectListBar gives the plain bar, a window whose lines list the tree.
 // The editor's property windows build their full object lists on these classes.
 // A tree owns its nodes; a bar shows a tree it does not own and forgets it when the tree dies.
 // Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +21,10 @@
 #include "Platform/Ui/TreeModel.h"
 
 class cClassDescriptor;
+class cSettings;
 class cObjectListTree;
+
+class cOLTFolder;
 
 class cOLTNode : public cObject
 {
@@ -31,33 +32,58 @@ public:
     QV_DECLARE_DESCRIPTOR(cOLTNode)
 
     cOLTNode() = default;
-    // Deletes the children.
-    ~cOLTNode() override;
     cOLTNode(const cOLTNode&) = delete;
     cOLTNode& operator=(const cOLTNode&) = delete;
 
     const cString& GetName() const { return m_Name; }
     virtual void SetName(const cString& name) { m_Name = name; }
-    cOLTNode* GetParent() const { return m_Parent; }
-    int32_t GetChildCount() const { return m_Children.GetCount(); }
-    cOLTNode* GetChild(int32_t index) const { return m_Children.IsValidIndex(index) ? m_Children[index] : nullptr; }
-    // The child of the same class with that name, or null.
-    cOLTNode* FindChild(const cString& name, const cClassDescriptor* kind) const;
+    virtual void SetParent(cOLTFolder* parent) { m_Parent = parent; }
+    virtual cOLTFolder* GetParent() const { return m_Parent; }
+    virtual void SetTreeItem(Platform::TreeItem item) { m_TreeItem = item; }
+    virtual Platform::TreeItem GetTreeItem() const { return m_TreeItem; }
+    // What the node stands for: the listed object for an item, the node itself otherwise.
+    virtual cObject* GetObject() { return this; }
+
+    // Subfolders first, then items; none below anything but a folder.
+    int32_t GetChildCount() const;
+    cOLTNode* GetChild(int32_t index) const;
+    // The names below the root, outermost first, joined by "/"; empty for the root.
+    cString GetPath() const;
 
     static void DescribeClass(cClassDescriptor& descriptor);
 
 private:
-    friend class cObjectListTree;
-
     cString m_Name;
-    cOLTNode* m_Parent = nullptr;
-    tPtrArray<cOLTNode*> m_Children{1};
+    cOLTFolder* m_Parent = nullptr;
+    Platform::TreeItem m_TreeItem = 0;
 };
 
 class cOLTFolder : public cOLTNode
 {
 public:
     QV_DECLARE_DESCRIPTOR(cOLTFolder)
+
+    cOLTFolder() = default;
+    // Destroys what the model left in it, without recursion.
+    ~cOLTFolder() override;
+
+    // A folder goes to the subfolders, anything else to the items; the node's parent becomes this.
+    void AddChild(cOLTNode* node);
+    // Takes out the first node of the node's kind with the node's name; the rest keep their order.
+    void RemoveChild(cOLTNode* node);
+    cOLTFolder* FindSubfolder(const cString& name) const;
+    cOLTNode* FindItem(const cString& name) const;
+    // The node is an item or subfolder of this folder or of any folder below it.
+    bool Contains(const cOLTNode* node) const;
+
+    const tPtrArray<cOLTFolder*>& GetSubfolders() const { return m_Subfolders; }
+    const tPtrArray<cOLTNode*>& GetItems() const { return m_Items; }
+
+private:
+    friend class cObjectListTree;
+
+    tPtrArray<cOLTFolder*> m_Subfolders{1};
+    tPtrArray<cOLTNode*> m_Items{1};
 };
 
 class cOLTItem : public cOLTNode
@@ -65,12 +91,14 @@ class cOLTItem : public cOLTNode
 public:
     QV_DECLARE_DESCRIPTOR(cOLTItem)
 
-    // The object the item shows; not owned.
-    cObject* GetObject() const { return m_Object; }
-    void SetObject(cObject* object) { m_Object = object; }
+    // A referenced object is held by tracked reference: once it dies the item answers null.
+    cObject* GetObject() override;
+    virtual void SetObject(cObject* object);
+    cObject* GetObjectField() { return GetObject(); }
 
 private:
-    cObject* m_Object = nullptr;
+    cObject* m_Plain = nullptr;
+    tObjectRef<> m_Referenced;
 };
 
 // What shows a tree: told after every change of the model.
@@ -91,47 +119,67 @@ public:
     cObjectListTree& operator=(const cObjectListTree&) = delete;
 
     cOLTFolder* GetRoot() const { return m_Root; }
-    // Finds or makes the folders of the path below the root ('/' and '\' separate, empty pieces are
-    // skipped, the empty path is the root) and adds an item showing the object with that text.
-    bool AddObject(const cString& folderPath, cObject* object, const cString& itemText);
-    // The first item, depth first, that shows the object; null when none does.
-    cOLTItem* FindItem(const cObject* object) const;
-    // A node with a parent: OnRemoveNode, then the node and its subtree go.
+
+    // Keeps the control and the key, empties the control and fills it: a top item "Root", below each
+    // folder's item its subfolders' items, then its items'. Null only forgets.
+    virtual void AttachControl(Platform::TreeControl* control, const cString& key);
+    // Forgets the control (its items stay as they are); with an argument only when it is the bound one.
+    void DetachControl();
+    void DetachControl(Platform::TreeControl* control);
+    Platform::TreeControl* GetControl() const { return m_Control; }
+    // The key given with the control (the bar's title).
+    const cString& GetTitle() const { return m_Title; }
+    // The item of the bound control that shows the node, 0 for none.
+    Platform::TreeItem FindControlItem(const cOLTNode* node) const;
+
+    // Splits the path at '/' and '\' (empty parts dropped), descends the folders there are, makes the
+    // rest unchecked and untold, then adds the item under the name rule. False keeps the new folders.
+    bool AddObject(const cString& path, cObject* object, const cString& name);
+    // Make the node and insert it; a refused one is deleted.
+    bool AddFolder(cOLTFolder* parent, const cString& name);
+    bool AddItem(cOLTFolder* parent, cObject* object, const cString& name);
+    // The name rule, then the node is the parent's, mirrored, and OnNodeAdded follows.
+    bool InsertNode(cOLTNode* node, cOLTFolder* parent);
+    // A folder needs a parent without a subfolder of that name, an item one without an item of that
+    // name; the node itself counts.
+    bool CanInsert(const cOLTNode* node, const cOLTFolder* parent, const cString& name) const;
+    void MoveNode(cOLTNode* node, cOLTNode* newParent);
+    void RenameNode(cOLTNode* node, const cString& name);
+    // OnNodeRemoved first, then the node and its subtree go; never the root.
     void RemoveNode(cOLTNode* node);
     void RemoveObject(cObject* object);
-    // Renames a node unless its parent holds a node of the same kind with that name; OnRenameNode follows.
-    void RenameNode(cOLTNode* node, const cString& name);
+    // Depth first, a folder's subfolders before its items.
+    cOLTItem* FindItemByObject(const cObject* object) const;
+    void CollectItems(cOLTNode* node, tPtrArray<cOLTItem*>& out) const;
+    // Dead objects are skipped.
+    void CollectObjects(cOLTNode* node, tPtrArray<cObject*>& out) const;
+    // Everything below the root goes, untold.
+    void Clear();
+    // The node, its subtree and their control items go, untold and left in the parent's lists.
+    void DeleteNode(cOLTNode* node);
+    // Every setting of the store that may be seen, under its "EditorHierarchyPath" by its "StringID".
+    void AddVisibleSettings();
+    void AddVisibleSettings(cSettings& settings);
+
+    // An item into a folder without an item of its name; a folder into a folder without a subfolder of its
+    // name that it does not contain. Never into the node itself or a non-folder.
+    virtual bool CanMoveNode(cOLTNode* node, cOLTNode* target);
+    // The bar's selection changed to these objects.
+    virtual void OnSelectObjects(const tPtrArray<cObject*>& objects);
 
     void SetView(IObjectListView* view) { m_View = view; }
     IObjectListView* GetView() const { return m_View; }
 
-    // Keeps the control and a copy of the title, empties the control and fills it: one top item for the
-    // root, below it an item per node with the node's name (SetObjectListItemNode). Null only forgets.
-    virtual void AttachControl(Platform::TreeControl* control, const cString& title);
-    // Forgets the control when it is the attached one.
-    void DetachControl(Platform::TreeControl* control);
-    Platform::TreeControl* GetControl() const { return m_Control; }
-    // The title of the bar that shows the tree (the property windows' key).
-    const cString& GetTitle() const { return m_Title; }
-    // The item of the control that shows the node, 0 for none.
-    Platform::TreeItem FindControlItem(const cOLTNode* node) const;
-
-    // Whether the node may go into target: a folder that is neither the node nor below it nor its parent
-    // now, holding no node of the node's kind and name. The root never moves.
-    virtual bool CanMoveObject(cOLTNode* node, cOLTNode* target);
-    // The node goes into target as its last child when CanMoveObject allows it.
-    virtual bool MoveObject(cOLTNode* node, cOLTNode* target);
-    // The bar's selection changed to these objects (folders' items, never folders).
-    virtual void OnSelectionChanged(const tPtrArray<cObject*>& objects);
-
 protected:
-    // Before a node is unlinked.
-    virtual void OnRemoveNode(cOLTNode* node);
-    // After a node took its new name.
-    virtual void OnRenameNode(cOLTNode* node, cString name);
+    virtual void OnNodeAdded(cOLTNode* node, cOLTFolder* parent);
+    virtual void OnNodeMoved(cOLTNode* node, cOLTFolder* newParent);
+    // Before the node is unlinked, its subtree whole.
+    virtual void OnNodeRemoved(cOLTNode* node);
+    virtual void OnNodeRenamed(cOLTNode* node, cString name);
 
 private:
     void Changed();
+    void Mirror(cOLTNode* node);
     void FillControl();
 
     cOLTFolder* m_Root;
@@ -145,51 +193,6 @@ private:
 bool SetObjectListItemNode(Platform::TreeControl& control, Platform::TreeItem item, cOLTNode* node);
 // The node an item of an object-list control shows, null for none.
 cOLTNode* GetObjectListItemNode(const Platform::TreeControl& control, Platform::TreeItem item);
-
-// The tree commands that editors offer for the nodes of one class path of their lists ("New Actor"
-// for "/cOLTNode/cOLTFolder/"), registered while the editor is active. A command may belong to one pane
-// (its pane key, empty for every pane) and answer a key (a virtual key, 0 for none).
-class cObjectListCommands
-{
-public:
-    using Handler = std::function<void(cOLTNode* node)>;
-    struct Command
-    {
-        cString name;
-        cString idName;
-        cString classPath;
-        Handler handler;
-        cString paneKey;
-        uint32_t key = 0;
-    };
-
-    // Created on first use; destroyed by the exit list.
-    static cObjectListCommands& GetInstance();
-
-    // A command of a name already held replaces it.
-    void Register(const cString& name, const cString& idName, const cString& classPath, Handler handler,
-                  const cString& paneKey = cString(), uint32_t key = 0);
-    void Unregister(const cString& name);
-    const Command* Find(const cString& name) const;
-    // False when no such command is registered.
-    bool Run(const cString& name, cOLTNode* node) const;
-    int32_t GetCount() const { return int32_t(m_Commands.size()); }
-
-    // The commands of the pane (and of every pane) whose class path every object's class path holds
-    // (a folder node is its own object); none for no objects. In registration order.
-    std::vector<const Command*> FindCommands(const cString& paneKey, const tPtrArray<cObject*>& objects) const;
-    // Runs the first such command answering the key on the first object's node. False when none does.
-    bool RunKeyCommand(uint32_t key, const cString& paneKey, cObjectListTree* model,
-                       const tPtrArray<cObject*>& objects) const;
-    // Offers the commands as a menu at the pointer and runs the chosen one; false when none applies or
-    // nothing was chosen.
-    bool ShowContextMenu(Platform::WindowObject& owner, const cString& paneKey, cObjectListTree* model,
-                         const tPtrArray<cObject*>& objects) const;
-
-private:
-    bool RunOn(const Command& command, cObjectListTree* model, const tPtrArray<cObject*>& objects) const;
-    std::vector<Command> m_Commands;
-};
 
 // What a pane asks of the dock bar that shows its tree.
 class cObjectListBarSeam

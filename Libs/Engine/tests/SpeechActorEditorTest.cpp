@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Engine/Shell/MainFrame.h"
+#include "Libs/Engine/Editor/ObjectListCommands.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Engine/Sound/SpeechActor.h"
@@ -106,7 +107,7 @@ TEST_F(SpeechActorEditorTest, RemovingAnItemDeletesItsActorAndTheLastTakesItsPla
         for (size_t i = 0; i < alive.size(); ++i)
             EXPECT_EQ(alive[i].Get() == nullptr, int32_t(i) == c.removed) << i;
         EXPECT_EQ(SpeechActorList().GetCapacity(), capacity);
-        EXPECT_EQ(editor.GetTree()->FindItem(removed), nullptr);
+        EXPECT_EQ(editor.GetTree()->FindItemByObject(removed), nullptr);
         EXPECT_EQ(editor.GetBar()->GetLines().size(), 3u);
     }
 }
@@ -118,12 +119,12 @@ TEST_F(SpeechActorEditorTest, RenamingAnItemRenamesItsActor)
     cSpeechActorEditor editor(nullptr);
     cSpeechActorTree& tree = *editor.GetTree();
 
-    tree.RenameNode(tree.FindItem(anna), "Annika");
+    tree.RenameNode(tree.FindItemByObject(anna), "Annika");
     EXPECT_EQ(ListNames(), (Names{"Annika", "Boris"}));
     EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Annika", "Boris"}));
 
     // A sibling of that name already shows: nothing changes.
-    tree.RenameNode(tree.FindItem(anna), "Boris");
+    tree.RenameNode(tree.FindItemByObject(anna), "Boris");
     EXPECT_EQ(ListNames(), (Names{"Annika", "Boris"}));
 }
 
@@ -138,13 +139,14 @@ TEST_F(SpeechActorEditorTest, FoldersAndForeignItemsLeaveTheActorsAlone)
     ASSERT_TRUE(tree.AddObject("Group\\Sub/", &stranger, "Stranger"));
     ASSERT_TRUE(tree.AddObject("Group", &noName, "Thing"));
     ASSERT_TRUE(tree.AddObject("Group", nullptr, "Empty"));
-    EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna", "Group", "  Sub", "    Stranger", "  Thing", "  Empty"}));
+    // Subfolders come before items in every folder.
+    EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Group", "  Sub", "    Stranger", "  Thing", "  Empty", "Anna"}));
 
-    cOLTNode* group = tree.GetRoot()->GetChild(1);
+    cOLTNode* group = tree.GetRoot()->GetChild(0);
     tree.RenameNode(group, "Band");
-    tree.RenameNode(tree.FindItem(nullptr), "Void");
-    tree.RenameNode(tree.FindItem(&noName), "Other");
-    EXPECT_EQ(tree.FindItem(&noName)->GetName(), "Other");
+    tree.RenameNode(tree.FindItemByObject(nullptr), "Void");
+    tree.RenameNode(tree.FindItemByObject(&noName), "Other");
+    EXPECT_EQ(tree.FindItemByObject(&noName)->GetName(), "Other");
     tree.RemoveObject(&stranger);
     EXPECT_EQ(std::string(stranger.GetName().GetText()), "Stranger");
     tree.RemoveNode(group);
@@ -229,7 +231,7 @@ TEST_F(SpeechActorEditorTest, TheRunTimeClassMakesABareEditor)
     // Handled, with no bar to toggle.
     EXPECT_TRUE(editor->OnCommandMessage(kCommandViewSpeechActors, Platform::kCommandNotify, nullptr));
     editor->RegisterCommands();
-    EXPECT_EQ(cObjectListCommands::GetInstance().Find(kNewActorCommand), nullptr);
+    EXPECT_EQ(cOLTCommandTable::GetInstance().FindById(kNewActorCommandId), nullptr);
     delete made;
 }
 
@@ -237,21 +239,25 @@ TEST_F(SpeechActorEditorTest, NewActorCommandIsOfferedWhileRegistered)
 {
     AddActor("Anna");
     cSpeechActorEditor editor(nullptr);
-    cObjectListCommands& commands = cObjectListCommands::GetInstance();
+    cOLTCommandTable& commands = cOLTCommandTable::GetInstance();
     editor.RegisterCommands();
-    const cObjectListCommands::Command* command = commands.Find(kNewActorCommand);
+    cOLTCommand* command = commands.FindById("ID_SPEECHACTOR_NEW");
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->idName, "ID_SPEECHACTOR_NEW");
-    EXPECT_EQ(command->classPath, "/cOLTNode/cOLTFolder/");
-    EXPECT_EQ(cOLTFolder::GetClassDescriptor()->GetPath() + "/", command->classPath);
-
-    ASSERT_TRUE(commands.Run(kNewActorCommand, editor.GetTree()->GetRoot()));
+    EXPECT_EQ(command->GetLabel(), "New Actor");
+    EXPECT_EQ(command->GetClassPath(), "\\cOLTNode\\cOLTFolder\\");
+    // Offered on a folder, the root among them, and on nothing else.
+    tPtrArray<cObject*> objects;
+    objects.Add(editor.GetTree()->GetRoot());
+    const std::vector<cOLTCommand*> offered =
+        commands.CollectCommands(cOLTCommandTable::CommonClassPath(objects), cString("SpeechActor"));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], command);
+    command->Execute(editor.GetTree(), &objects);
     EXPECT_EQ(ListNames(), (Names{"Anna", "NewActor"}));
     EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna", "NewActor"}));
-    EXPECT_NE(editor.GetTree()->FindItem(SpeechActorList()[1]), nullptr);
+    EXPECT_NE(editor.GetTree()->FindItemByObject(SpeechActorList()[1]), nullptr);
 
     editor.UnregisterCommands();
-    EXPECT_EQ(commands.Find(kNewActorCommand), nullptr);
-    EXPECT_FALSE(commands.Run(kNewActorCommand, nullptr));
+    EXPECT_EQ(commands.FindById(kNewActorCommandId), nullptr);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/Editor/ObjectListCommands.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Engine/Sound/SpeechActor.h"
@@ -182,7 +183,11 @@ TEST_F(SpeechActors, ThePanesNewActorIsSavedAsNewActorDotActor)
 {
     cSpeechActorEditor editor(nullptr);
     editor.RegisterCommands();
-    ASSERT_TRUE(cObjectListCommands::GetInstance().Run(kNewActorCommand, editor.GetTree()->GetRoot()));
+    cOLTCommand* command = cOLTCommandTable::GetInstance().FindById(kNewActorCommandId);
+    ASSERT_NE(command, nullptr);
+    tPtrArray<cObject*> objects;
+    objects.Add(editor.GetTree()->GetRoot());
+    command->Execute(editor.GetTree(), &objects);
     editor.UnregisterCommands();
     ASSERT_EQ(SpeechActorList().GetCount(), 1);
     EXPECT_EQ(SaveSpeechActors(), 1);
