@@ -10,6 +10,7 @@
 #include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
+#include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
@@ -287,6 +288,7 @@ int main(int argc, char** argv)
     // The level editor's frame and the frame base, made by whichever accessor runs first.
     InstallEditorFrames();
     InstallObjectListBar();
+    InstallPropertyWindows();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.
