@@ -102,10 +102,11 @@ cPropertyWindow* cPropertyWindowManager::OpenMultiObjectEditor(cReferencedObject
 {
     if (proxy == nullptr)
         return nullptr;
-    return OpenWindow(kMultiObjectEditorName, proxy);
+    return Open(kMultiObjectEditorName, proxy, true, proxy);
 }
 
-cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedObject* object, bool reuseByName)
+cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedObject* object, bool reuseByName,
+                                              cReferencedObject* proxy)
 {
     Purge();
     if (object != nullptr)
@@ -125,7 +126,12 @@ cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedOb
         {
             if (SameWindowName(entry->name, name))
             {
+                // The proxy shown before goes when another takes its place.
+                cReferencedObject* previous = entry->proxy.Get();
+                entry->proxy = proxy;
                 entry->window->SetObject(object);
+                if (previous != nullptr && previous != proxy)
+                    previous->Delete();
                 ActivatePropertyWindow(*entry->window);
                 return entry->window.get();
             }
@@ -141,6 +147,7 @@ cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedOb
     window->SetReadOnly(false);
     window->SetObject(object);
     entry->closed = true;
+    entry->proxy = proxy;
     m_Entries.push_back(std::move(entry));
     const cPropertyWindowPlacement placement = FindPlacement(name);
     window->ShowAt(true, placement.x, placement.y, placement.width, placement.height, placement.columns[0],
@@ -163,12 +170,12 @@ void cPropertyWindowManager::SetWindowClosed(cPropertyWindow* window, bool close
     entry->closed = closed;
     if (!closed)
         return;
-    if (SameWindowName(entry->name, kMultiObjectEditorName))
+    if (cReferencedObject* proxy = entry->proxy.Get())
     {
-        cReferencedObject* proxy = window->GetObject();
-        window->SetObject(nullptr);
-        if (proxy != nullptr)
-            proxy->Delete();
+        entry->proxy = nullptr;
+        if (window->GetObject() == proxy)
+            window->SetObject(nullptr);
+        proxy->Delete();
     }
     RecordPlacement(*entry);
     window->DropObject();

@@ -10,13 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/String.h"
 
 class cPropertyWindow;
 class cReferencedObject;
 
 constexpr const char* kPropertyWindowsSection = "Editor\\PropertyWindows";
-// The window name of the editor over several objects at once; its shown object is its own.
+// The window name of the editor over several objects at once.
 constexpr const char* kMultiObjectEditorName = "MULTIOBJECTEDITOR";
 
 struct cPropertyWindowPlacement
@@ -35,6 +36,9 @@ struct cPropertyWindowEntry
     cString name;
     std::unique_ptr<cPropertyWindow> window;
     bool closed = true;
+    // The multi-object proxy the window owns; only an object handed to OpenMultiObjectEditor is ever
+    // deleted, never one a caller opened under the same name.
+    tObjectRef<cReferencedObject> proxy;
 };
 
 class cPropertyWindowManager
@@ -75,7 +79,8 @@ public:
     void CloseAll();
 
 private:
-    cPropertyWindow* Open(const cString& name, cReferencedObject* object, bool reuseByName);
+    cPropertyWindow* Open(const cString& name, cReferencedObject* object, bool reuseByName,
+                          cReferencedObject* proxy = nullptr);
     void Purge();
     cPropertyWindowEntry* FindEntry(const cPropertyWindow* window) const;
     void RecordPlacement(const cPropertyWindowEntry& entry);

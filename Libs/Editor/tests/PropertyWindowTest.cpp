@@ -303,6 +303,21 @@ TEST_F(PropertyWindowTest, ClosingTheMultiObjectEditorDeletesOnlyItsProxy)
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(window->GetObject(), nullptr);
     EXPECT_EQ(edited.m_Health, 100);
+
+    // An object a caller opens under the editor's name stays the caller's when the window closes.
+    cGridSampleTank callers;
+    cPropertyWindow* named = manager.OpenWindow(kMultiObjectEditorName, &callers);
+    ASSERT_NE(named, nullptr);
+    named->ShowAt(false, 0, 0, 0, 0, 0, 0, 0);
+    callers.m_Health = 7; // still alive
+    EXPECT_EQ(deleted, 1);
+
+    // A second proxy under the open editor replaces the first, which goes.
+    cPropertyWindow* editor = manager.OpenMultiObjectEditor(new cCountedProxy(deleted));
+    EXPECT_EQ(manager.OpenMultiObjectEditor(new cCountedProxy(deleted)), editor);
+    EXPECT_EQ(deleted, 2);
+    editor->ShowAt(false, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(deleted, 3);
 }
 
 TEST_F(PropertyWindowTest, PlacementsGoThroughTheSettingsAndUnsoundNumbersGiveTheDefault)
@@ -425,6 +440,17 @@ TEST_F(PropertyWindowTest, AHideAndShowBringsBackOnlyTheDialogsThatWereVisible)
         EXPECT_EQ(window.IsWindowVisible(), c.visibleAfterShow) << c.visibleAtFirst << c.hideFirst;
         EXPECT_EQ(window.GetRememberedVisibility(), c.remembered);
     }
+    // Each hide takes the state again: a dialog the person closed since stays closed.
+    cSampleEditorDialog window;
+    ASSERT_TRUE(window.CreateDialog(dialog, kNoWindow, 900));
+    window.ShowWindow(kShowNormal);
+    window.ShowHide(false);
+    window.ShowHide(true);
+    ASSERT_TRUE(window.IsWindowVisible());
+    window.ShowWindow(kShowHide);
+    window.ShowHide(false);
+    window.ShowHide(true);
+    EXPECT_FALSE(window.IsWindowVisible());
 }
 
 TEST_F(PropertyWindowTest, AToolWindowsStateGoesToTheProfileAndComesBack)
