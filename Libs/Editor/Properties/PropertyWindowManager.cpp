@@ -49,7 +49,8 @@ bool SameWindowName(const cString& a, const cString& b)
 }
 } // namespace
 
-cPropertyWindowManager::cPropertyWindowManager() = default;
+// Made at the first open, long after the settings were loaded: the grids' colours can be registered now.
+cPropertyWindowManager::cPropertyWindowManager() { RegisterPropertyEditorColors(); }
 
 cPropertyWindowManager::~cPropertyWindowManager() { CloseAll(); }
 
