@@ -12,6 +12,7 @@
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
+#include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Views/EditorModePlace.h"
 #include "Libs/Engine/Entities/Entity.h"
@@ -293,6 +294,7 @@ int main(int argc, char** argv)
     // The level editor's frame and the frame base, made by whichever accessor runs first.
     InstallEditorFrames();
     InstallObjectListBar();
+    InstallPropertyWindows();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.
@@ -353,9 +355,9 @@ int main(int argc, char** argv)
                 if (cEntity* entity = world->GetRegistry()->FindByModel(control->GetSelection().front().Get()))
                     std::fprintf(stderr, "Qv: editor: first selected %s\n", entity->GetStringID().GetText());
         });
-    // Where the reported entity shows while the editor idles, at each change, for a person's script to click.
-    if (options.reportInput && !options.reportEntity.empty())
-        cEditorModePlace::SetFrameReport([name = cString(options.reportEntity.c_str())](cEditorCtrl& control) {
+    // Where the (first) reported entity shows while the editor idles, at each change, for a person's script to click.
+    if (options.reportInput && !options.reportEntities.empty())
+        cEditorModePlace::SetFrameReport([name = cString(options.reportEntities.front().c_str())](cEditorCtrl& control) {
             static int32_t lastX = -1;
             static int32_t lastY = -1;
             cWorld* world = cWorld::GetCurrent();

@@ -10,7 +10,7 @@
 
 namespace
 {
-cPropertyWindow* g_TimersWindow = nullptr;
+cHeadlessPropertyWindow* g_TimersWindow = nullptr;
 cSchedulerDump* g_TimersSnapshot = nullptr;
 
 void DestroyTimersWindow()
@@ -23,13 +23,13 @@ void DestroyTimersWindow()
 }
 } // namespace
 
-cPropertyWindow* GetTimersWindow() { return g_TimersWindow; }
+cHeadlessPropertyWindow* GetTimersWindow() { return g_TimersWindow; }
 
 void ShowTimersWindow()
 {
     if (g_TimersWindow == nullptr)
     {
-        g_TimersWindow = new cPropertyWindow(nullptr, kTimersWindowId);
+        g_TimersWindow = new cHeadlessPropertyWindow(nullptr, kTimersWindowId);
         g_TimersWindow->Create(nullptr);
         g_TimersWindow->SetCaption(cString("Timers"));
         g_TimersWindow->SetGridOptions(false, true);

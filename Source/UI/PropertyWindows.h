@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-class cPropertyWindow;
+class cHeadlessPropertyWindow;
 
 inline constexpr int32_t kTimersWindowId = 2021;
 
 void ShowTimersWindow();
 void OpenSelectionPropertyWindow();
 // Null before the first ShowTimersWindow; kept, with its snapshot, until the exit list runs.
-cPropertyWindow* GetTimersWindow();
+cHeadlessPropertyWindow* GetTimersWindow();

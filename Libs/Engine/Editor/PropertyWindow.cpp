@@ -5,6 +5,7 @@
 namespace
 {
 cPropertyWindowRegistry* g_PropertyWindowRegistry = nullptr;
+tPropertyWindowOpener g_PropertyWindowOpener = nullptr;
 
 void DestroyPropertyWindowRegistry()
 {
@@ -15,13 +16,13 @@ void DestroyPropertyWindowRegistry()
 }
 } // namespace
 
-void cPropertyWindow::SetObject(cReferencedObject* object)
+void cHeadlessPropertyWindow::SetObject(cReferencedObject* object)
 {
     m_Object = object;
     ++m_Rebuilds;
 }
 
-void cPropertyWindow::Show(bool show, int32_t x, int32_t y, int32_t width, int32_t height, int32_t column0,
+void cHeadlessPropertyWindow::Show(bool show, int32_t x, int32_t y, int32_t width, int32_t height, int32_t column0,
                            int32_t column1, int32_t column2)
 {
     m_Visible = show;
@@ -37,9 +38,14 @@ void cPropertyWindow::Show(bool show, int32_t x, int32_t y, int32_t width, int32
             m_Columns[i] = columns[i];
 }
 
-cPropertyWindow* cPropertyWindowRegistry::OpenForObject(const cString& name, cReferencedObject* object)
+cHeadlessPropertyWindow* cPropertyWindowRegistry::OpenForObject(const cString& name, cReferencedObject* object)
 {
-    auto window = std::make_unique<cPropertyWindow>(nullptr, 0);
+    if (g_PropertyWindowOpener != nullptr)
+    {
+        g_PropertyWindowOpener(name, object);
+        return nullptr;
+    }
+    auto window = std::make_unique<cHeadlessPropertyWindow>(nullptr, 0);
     window->Create(nullptr);
     window->SetCaption(name);
     window->SetObject(object);
@@ -64,6 +70,8 @@ void cPropertyWindowRegistry::Clear()
     m_Windows.clear();
     m_Editors.clear();
 }
+
+void InstallPropertyWindowOpener(tPropertyWindowOpener opener) { g_PropertyWindowOpener = opener; }
 
 cPropertyWindowRegistry* GetDoubleListSingleton()
 {

@@ -15,11 +15,11 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 
-class cPropertyWindow
+class cHeadlessPropertyWindow
 {
 public:
     // The parent window is not owned (null: a window of its own).
-    cPropertyWindow(void* parent, int32_t controlId) : m_Parent(parent), m_ControlId(controlId) {}
+    cHeadlessPropertyWindow(void* parent, int32_t controlId) : m_Parent(parent), m_ControlId(controlId) {}
 
     bool Create(void* parent)
     {
@@ -75,6 +75,9 @@ struct tMultiObjectEditor
     std::vector<tObjectRef<cReferencedObject>> Objects;
 };
 
+// The program's real property windows: installed at start, the registry then hands each open to it.
+using tPropertyWindowOpener = void (*)(const cString& name, cReferencedObject* object);
+
 class cPropertyWindowRegistry
 {
 public:
@@ -83,21 +86,24 @@ public:
     cPropertyWindowRegistry& operator=(const cPropertyWindowRegistry&) = delete;
     ~cPropertyWindowRegistry() { Clear(); }
 
-    // A shown window captioned with the name.
-    cPropertyWindow* OpenForObject(const cString& name, cReferencedObject* object);
+    // A shown window captioned with the name; null when an installed opener showed the object instead.
+    cHeadlessPropertyWindow* OpenForObject(const cString& name, cReferencedObject* object);
     tMultiObjectEditor* OpenMultiObjectEditor(const tArray<cReferencedObject*>& objects, const cString& name, int32_t flags);
     // Closes and frees every window and editor.
     void Clear();
 
     int32_t GetWindowCount() const { return int32_t(m_Windows.size()); }
-    cPropertyWindow* GetWindow(int32_t i) const { return m_Windows[size_t(i)].get(); }
+    cHeadlessPropertyWindow* GetWindow(int32_t i) const { return m_Windows[size_t(i)].get(); }
     int32_t GetEditorCount() const { return int32_t(m_Editors.size()); }
     tMultiObjectEditor* GetEditor(int32_t i) const { return m_Editors[size_t(i)].get(); }
 
 private:
-    std::vector<std::unique_ptr<cPropertyWindow>> m_Windows;
+    std::vector<std::unique_ptr<cHeadlessPropertyWindow>> m_Windows;
     std::vector<std::unique_ptr<tMultiObjectEditor>> m_Editors;
 };
+
+// Null uninstalls.
+void InstallPropertyWindowOpener(tPropertyWindowOpener opener);
 
 // Made on the first call; the exit list clears and frees it, and a later call makes a new one.
 cPropertyWindowRegistry* GetDoubleListSingleton();

@@ -51,7 +51,7 @@ TEST_F(PropertyWindowsTest, TheTimersWindowShowsAFreshSnapshotAtEveryPressAndKee
 {
     EXPECT_EQ(GetTimersWindow(), nullptr);
     ShowTimersWindow();
-    cPropertyWindow* window = GetTimersWindow();
+    cHeadlessPropertyWindow* window = GetTimersWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetControlId(), 2021);
     EXPECT_TRUE(window->IsCreated());
