@@ -17,10 +17,7 @@ mode_y=9
 select_x=150
 select_y=50
 source "$(dirname "$0")/xvfb-server.sh"
-start_xvfb
-SDL_VIDEODRIVER=x11 "$program" -window -report-input -report-screens -level levels/Sample.level -sound off >program-output.txt 2>&1 &
-qv=$!
-find_window
+start_sample_level_window -report-input -report-screens
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows

@@ -3,6 +3,8 @@
 # minute for the first visible window of the program's process $qv and leaves it in $window (empty when
 # none showed). stop_program asks $qv to stop as an end request does (SIGTERM), waits up to a minute, then
 # prints the program's output and its exit code as the last line ("exit N"); await_program waits so unasked.
+# start_sample_level_window starts the server, then $program on the sample level in a window with the
+# switches given (its output in program-output.txt), and finds its window.
 start_xvfb() {
   # The server takes a display number no other server holds and writes it on descriptor 3 once it
   # accepts connections, so two runs never share a server.
@@ -50,6 +52,13 @@ find_window() {
     sleep 0.2
   done
   return 1
+}
+
+start_sample_level_window() {
+  start_xvfb
+  SDL_VIDEODRIVER=x11 "$program" -window "$@" -level levels/Sample.level -sound off >program-output.txt 2>&1 &
+  qv=$!
+  find_window
 }
 
 stop_program() {
