@@ -585,6 +585,7 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     // Client ids start again with every hosted session.
     m_HighestServedClientId = -1;
     m_StatesOnTheWay = 0;
+    m_ReleasesAhead = 0;
     m_StartPending = false;
     m_SelectedMap = GetMultiplayerScreens().GetSelectedMap();
     m_Setup = tMultiplayerSetup();
@@ -923,6 +924,7 @@ int32_t PlaceBoughtArmy(const cQVClientInfo& info, int32_t team)
 void cMultiplayerManager::OnGameStarted(void*, int32_t)
 {
     SetMultiLogState(kLogStateAlways);
+    m_ReleasesAhead = 0;
     cMPApi* api = cMPApi::GetInstance();
     const int32_t local = api->GetLocalClientId();
     cQVClientInfo localInfo;
@@ -1251,6 +1253,23 @@ void cMultiplayerManager::SendPauseOff()
         api->SendReliable(new cMsgPauseOff);
 }
 
+void cMultiplayerManager::TakePauseRelease()
+{
+    cQVGame* game = cQVGame::FindInstance();
+    if (game != nullptr && game->GetPaused())
+        game->PauseGame(false, true);
+    else
+        ++m_ReleasesAhead;
+}
+
+bool cMultiplayerManager::PauseOrderHolds()
+{
+    if (m_ReleasesAhead == 0)
+        return true;
+    --m_ReleasesAhead;
+    return false;
+}
+
 void cMultiplayerManager::TakeExtraMP(const cMsgExtraMP& extra)
 {
     cMPApi* api = cMPApi::FindInstance();
@@ -1460,8 +1479,7 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         // Outside the frames, so each copy tells it without a frame number.
         QV_PRINT_LINE("Qv: multiplayer pause lifted\n");
         GetUnitWarningSeam().PlaySample(cString(kUnpauseSound));
-        if (cQVGame* game = cQVGame::FindInstance())
-            game->PauseGame(false, true);
+        TakePauseRelease();
     }
     else if (dynamic_cast<cMsgReplayGame*>(message) != nullptr)
     {

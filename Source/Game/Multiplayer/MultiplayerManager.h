@@ -185,6 +185,11 @@ public:
     void SendExtraMP(const cString& playerName, int32_t points);
     // The host's release of a paused game, to every machine.
     void SendPauseOff();
+    // A copy behind the host can hear the release before it has run the frame whose order paused: the
+    // release is kept for that order, which then holds nothing (a release waits for no frame, a pause does).
+    void TakePauseRelease();
+    // Whether a pause order executed now pauses the game; false once for each release heard ahead of it.
+    bool PauseOrderHolds();
     void BuildPlayerRecords();
     bool StartGame();
 
@@ -346,6 +351,7 @@ private:
     // The host's setup states not yet relayed back to it, and a start that waits for them.
     int32_t m_StatesOnTheWay = 0;
     bool m_StartPending = false;
+    int32_t m_ReleasesAhead = 0;
     int32_t m_SessionState = kNoSession;
     float m_LastChatTime = -1000.0f;
     bool m_Frozen = false;

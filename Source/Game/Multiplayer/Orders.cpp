@@ -15,6 +15,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SupportParameters.h"
 #include "Source/Game/Missions/SupportCalls.h"
+#include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/Game/Weapons/AttackTarget.h"
 
 namespace
@@ -209,8 +210,12 @@ void cMultiCommand::FinishExecute()
     cQVGame* game = cQVGame::GetInstance();
     if (m_Command == kOrderPause)
     {
-        GetUnitWarningSeam().PlaySample(kPauseSound);
-        game->PauseGame(true, true);
+        cMultiplayerManager* manager = cMultiplayerManager::FindInstance();
+        if (manager == nullptr || manager->PauseOrderHolds())
+        {
+            GetUnitWarningSeam().PlaySample(kPauseSound);
+            game->PauseGame(true, true);
+        }
     }
     else if (m_Command == kOrderGameSpeed)
     {

@@ -107,6 +107,27 @@ TEST(MultiplayerConnection, AJoinerShowsTheHostsReplayOffer)
     SetMultiplayerScreens(nullptr);
 }
 
+// The host pauses in a frame and lifts the pause outside the frames: a copy that hears the release before it
+// runs that frame keeps it for the pause, which then holds nothing, or it would wait for the host for ever.
+TEST(MultiplayerPause, AReleaseHeardBeforeItsPauseOrderIsKeptForThatOrder)
+{
+    cMultiplayerManager* manager = cMultiplayerManager::GetInstance();
+    EXPECT_TRUE(manager->PauseOrderHolds()) << "no release heard: a pause order pauses";
+    for (int32_t releases : {1, 2})
+    {
+        SCOPED_TRACE(releases);
+        for (int32_t i = 0; i < releases; ++i)
+        {
+            auto* release = new cMsgPauseOff;
+            manager->OnReliableMessage(release, 0);
+            release->Release();
+        }
+        for (int32_t i = 0; i < releases; ++i)
+            EXPECT_FALSE(manager->PauseOrderHolds()) << "order " << i;
+        EXPECT_TRUE(manager->PauseOrderHolds()) << "each release is kept for one order only";
+    }
+}
+
 TEST(MultiplayerWaitingText, ShownOnceWhenWaitingStartsAndHiddenOnceWhenItEnds)
 {
     // One call a second: waiting, still waiting, flowing again, flowing, waiting at tick 0.
