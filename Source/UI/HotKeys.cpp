@@ -508,10 +508,14 @@ void cQVHotKeys::Pause()
     {
         if (!MayChangeMultiplayerPace())
             return;
-        if (paused)
-            cMultiplayerManager::GetInstance()->SendPauseOff();
+        cMultiplayerManager* manager = cMultiplayerManager::GetInstance();
+        if (paused || manager->IsPauseAsked())
+            manager->SendPauseOff();
         else
+        {
             PostGameOrder(kOrderPause, 0);
+            manager->NotePauseAsked();
+        }
         return;
     }
     // Chosen before the toggle: a script's pause lock keeps the game paused, the key still sounds.

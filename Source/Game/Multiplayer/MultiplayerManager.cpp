@@ -586,6 +586,7 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     m_HighestServedClientId = -1;
     m_StatesOnTheWay = 0;
     m_ReleasesAhead = 0;
+    m_PauseAsked = false;
     m_StartPending = false;
     m_SelectedMap = GetMultiplayerScreens().GetSelectedMap();
     m_Setup = tMultiplayerSetup();
@@ -925,6 +926,7 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
 {
     SetMultiLogState(kLogStateAlways);
     m_ReleasesAhead = 0;
+    m_PauseAsked = false;
     cMPApi* api = cMPApi::GetInstance();
     const int32_t local = api->GetLocalClientId();
     cQVClientInfo localInfo;
@@ -1255,6 +1257,7 @@ void cMultiplayerManager::SendPauseOff()
 
 void cMultiplayerManager::TakePauseRelease()
 {
+    m_PauseAsked = false;
     cQVGame* game = cQVGame::FindInstance();
     if (game != nullptr && game->GetPaused())
         game->PauseGame(false, true);
@@ -1264,6 +1267,7 @@ void cMultiplayerManager::TakePauseRelease()
 
 bool cMultiplayerManager::PauseOrderHolds()
 {
+    m_PauseAsked = false;
     if (m_ReleasesAhead == 0)
         return true;
     --m_ReleasesAhead;

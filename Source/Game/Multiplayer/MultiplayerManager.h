@@ -190,6 +190,9 @@ public:
     void TakePauseRelease();
     // Whether a pause order executed now pauses the game; false once for each release heard ahead of it.
     bool PauseOrderHolds();
+    // This player's pause order on its way: a second press before it runs lifts it, as one on a paused game does.
+    void NotePauseAsked() { m_PauseAsked = true; }
+    bool IsPauseAsked() const { return m_PauseAsked; }
     void BuildPlayerRecords();
     bool StartGame();
 
@@ -352,6 +355,7 @@ private:
     int32_t m_StatesOnTheWay = 0;
     bool m_StartPending = false;
     int32_t m_ReleasesAhead = 0;
+    bool m_PauseAsked = false;
     int32_t m_SessionState = kNoSession;
     float m_LastChatTime = -1000.0f;
     bool m_Frozen = false;

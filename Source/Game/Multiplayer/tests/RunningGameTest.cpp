@@ -126,6 +126,17 @@ TEST(MultiplayerPause, AReleaseHeardBeforeItsPauseOrderIsKeptForThatOrder)
             EXPECT_FALSE(manager->PauseOrderHolds()) << "order " << i;
         EXPECT_TRUE(manager->PauseOrderHolds()) << "each release is kept for one order only";
     }
+    // A pause this player asked for is on its way until a pause order runs or a release comes.
+    manager->NotePauseAsked();
+    EXPECT_TRUE(manager->IsPauseAsked());
+    EXPECT_TRUE(manager->PauseOrderHolds());
+    EXPECT_FALSE(manager->IsPauseAsked());
+    manager->NotePauseAsked();
+    auto* release = new cMsgPauseOff;
+    manager->OnReliableMessage(release, 0);
+    release->Release();
+    EXPECT_FALSE(manager->IsPauseAsked());
+    EXPECT_FALSE(manager->PauseOrderHolds()) << "the release lifts the pause asked for";
 }
 
 TEST(MultiplayerWaitingText, ShownOnceWhenWaitingStartsAndHiddenOnceWhenItEnds)
