@@ -379,9 +379,13 @@ TEST_F(QvMultiplayerScreensProcess, OnTheHillBothBuyTheirArmiesTheHostStartsAndB
     // One start: the setup's Start is gone once the game began.
     const std::string started = "Qv: multiplayer game started";
     EXPECT_EQ(host.output.find(started), host.output.rfind(started)) << host.output;
-    EXPECT_TRUE(Has(host, "Qv: entity army1_1 at ")) << host.output;
-    EXPECT_FALSE(Has(host, "Qv: entity army1_1 is not in the world")) << host.output;
-    EXPECT_TRUE(Has(bob, "Qv: entity army4_1 at ")) << bob.output;
+    // Hill has no units of its own: each team starts with the one unit its player bought. The evaluation that
+    // ends the game unloads the world, so its rows tell it.
+    for (tScreensPlayer* player : {&host, &bob})
+    {
+        EXPECT_TRUE(Has(*player, "Qv: multiplayer evaluation row 1: team 1 Ann, 1 at start")) << player->output;
+        EXPECT_TRUE(Has(*player, "Qv: multiplayer evaluation row 2: team 4 Bob, 1 at start")) << player->output;
+    }
     // Every sync point both reached says the same.
     const std::vector<std::string> hostChecks = CheckLines(host.output);
     const std::vector<std::string> bobChecks = CheckLines(bob.output);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <barrier>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -344,11 +345,15 @@ TEST(CustomAllocPools, ClassesFilledAtOnceCountEveryRequestAndRerouteExactly)
 {
     TestPools pools;
     pools.Init({32, 32});
-    constexpr int kRounds = 3000;
+    constexpr int kRounds = 500;
     constexpr int kHeld = 20;
     std::atomic<int64_t> rerouted{0};
-    auto fill = [&pools, &rerouted](uint32_t size, uint8_t tag) {
-        std::vector<uint8_t*> held;
+    // Every thread holds its blocks until all four hold theirs, and frees them before any takes more: each
+    // round fills both classes past their end whatever the scheduler does.
+    std::barrier held{4};
+    std::barrier freed{4};
+    auto fill = [&](uint32_t size, uint8_t tag) {
+        std::vector<uint8_t*> blocks;
         for (int round = 0; round < kRounds; ++round)
         {
             for (int k = 0; k < kHeld; ++k)
@@ -356,14 +361,16 @@ TEST(CustomAllocPools, ClassesFilledAtOnceCountEveryRequestAndRerouteExactly)
                 auto* block = static_cast<uint8_t*>(pools.Allocate(size));
                 std::fill(block, block + size, tag);
                 rerouted += pools.InRegion(block) ? 0 : 1;
-                held.push_back(block);
+                blocks.push_back(block);
             }
-            for (uint8_t* block : held)
+            held.arrive_and_wait();
+            for (uint8_t* block : blocks)
             {
                 EXPECT_TRUE(std::all_of(block, block + size, [tag](uint8_t byte) { return byte == tag; }));
                 pools.Free(block);
             }
-            held.clear();
+            blocks.clear();
+            freed.arrive_and_wait();
         }
     };
     std::vector<std::thread> threads;
@@ -371,7 +378,7 @@ TEST(CustomAllocPools, ClassesFilledAtOnceCountEveryRequestAndRerouteExactly)
         threads.emplace_back(fill, tag <= 2 ? 1u : 2u, tag);
     for (auto& thread : threads)
         thread.join();
-    EXPECT_GT(rerouted.load(), 0) << "two threads of 20 blocks each overfill a class of 31";
+    EXPECT_EQ(rerouted.load(), int64_t(2 * 9 * kRounds)) << "two threads of 20 blocks each overfill a class of 31";
     EXPECT_EQ(int64_t(pools.OutOfMem.load()), rerouted.load());
     EXPECT_EQ(pools.Requests(), uint64_t(4 * kRounds * kHeld));
     EXPECT_EQ(pools.Classes[0].Used, 0);

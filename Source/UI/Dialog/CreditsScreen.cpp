@@ -42,6 +42,12 @@ float CreditsNumber(cInfSection* section, const char* key, float fallback)
 }
 
 uint8_t CreditsAlpha(float alpha) { return uint8_t(int32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)); }
+// A switch is on when its number is at least 1 away from 0, as its whole part would be; a number past an
+// integer's range, or not a number, is compared, never cast.
+bool CreditsSwitch(float value)
+{
+    return std::fabs(value) >= 1.0f;
+}
 } // namespace
 
 cCreditPicture::cCreditPicture(const cString& file)
@@ -146,14 +152,14 @@ void cCreditsScreen::LoadCredits(const cString& file)
             cInfSection* info = root != nullptr ? root->FindSection(cString("ScreenInfo")) : nullptr;
             for (int32_t i = 0; i < 3; ++i)
                 m_ScreenNames[i] = CreditsText(info, "Screen", i);
-            if (root != nullptr && int32_t(CreditsNumber(info, "Open", 1.0f)) != 0)
+            if (root != nullptr && CreditsSwitch(CreditsNumber(info, "Open", 1.0f)))
             {
                 m_Music = CreditsText(info, "Music");
                 m_Sound = CreditsText(info, "Sound");
                 const float speed = CreditsNumber(info, "ScrollSpeed", kDefaultScrollSpeed);
                 // A list that never moves would never end.
                 m_ScrollSpeed = speed > 0.0f && speed < 1.0e6f ? speed : kDefaultScrollSpeed;
-                m_DropShadow = int32_t(CreditsNumber(info, "DropShadow", 0.0f)) != 0;
+                m_DropShadow = CreditsSwitch(CreditsNumber(info, "DropShadow", 0.0f));
                 if (cInfSection* images = root->FindSection(cString("Image")))
                     for (int32_t i = 0; i < images->GetEntryCount(); ++i)
                         if (cInfEntry* entry = images->GetEntry(i); entry != nullptr && entry->Name.CompareNoCase("Image") == 0)
