@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t i = 0; i < subtitles.GetCount(); ++i)
     {
         const int32_t length = subtitles[i].Text.GetLength();
-        // "a:b:" and a byte at least; a read returns at most 1023 bytes.
-        if (length < 1 || length > 1019 || size_t(length) > size)
+        // Two colons (the numbers may be empty) and a byte at least; a read returns at most 1023 bytes.
+        if (length < 1 || length > 1021 || size_t(length) > size)
             std::abort();
     }
     return 0;
