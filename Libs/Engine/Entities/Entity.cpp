@@ -248,8 +248,10 @@ void cEntity::Serialize(cInfArchiveContext& context)
 {
     const bool reading = context.Direction == cInfArchiveContext::kReading;
     // What is written matches the model, whoever turned or scaled it. A running game's entity keeps its own
-    // rotation and scale (a save must not change the battle) and writes the model's rows beside them.
-    if (!reading && m_Model && !m_GameStarted)
+    // rotation and scale (a save must not change the battle) and writes the model's rows beside them. Rows
+    // that the entity's own rotation and scale make are kept as they are: taken apart again they round
+    // differently, so every save would move the entity a little.
+    if (!reading && m_Model && !m_GameStarted && !RotationRowsMatch())
     {
         const tMatrix4& local = m_Model->GetLocalMatrix();
         tMatrix4 axes = tMatrix4::Identity;
@@ -483,6 +485,22 @@ void cEntity::LoadModel(cString name)
     if (m_Model && world != nullptr)
         world->GetScene().AddRoot(tRefPtr<cTNode>(m_Model.Get()));
     OnModelLoaded();
+}
+
+bool cEntity::RotationRowsMatch() const
+{
+    const tMatrix4 rotation = tMatrix4::FromQuat(m_Rot);
+    const tMatrix4& local = m_Model->GetLocalMatrix();
+    const float factors[3] = {m_Scale.x, m_Scale.y, m_Scale.z};
+    for (int32_t row = 0; row < 3; ++row)
+    {
+        for (int32_t column = 0; column < 4; ++column)
+        {
+            if (local[row * 4 + column] != rotation[row * 4 + column] * factors[row])
+                return false;
+        }
+    }
+    return true;
 }
 
 void cEntity::WriteRotationRows(const tVec3& scale)

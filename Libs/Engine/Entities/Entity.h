@@ -168,6 +168,8 @@ private:
     void StopRunning();
     // Rows one to three of the model's local matrix: the rotation scaled per axis.
     void WriteRotationRows(const tVec3& scale);
+    // Whether rows one to three of the model's local matrix are those WriteRotationRows(m_Scale) writes.
+    bool RotationRowsMatch() const;
     // The hidden "Axes" entry: rows one to three of a running game's model matrix, when "Rot" and "Scale"
     // would not make them again to the last bit (a loaded battle's entities must turn on from the very
     // matrix); empty otherwise.

@@ -336,6 +336,26 @@ TEST_F(EntityTest, ReleasingAnEntityTakesItsOwnTimersAlong)
         EXPECT_EQ(cTimedUnit::s_Calls, 0);
     }
 }
+// An entity turned through its own rotation is written with that rotation: taking its rows apart again
+// rounds differently, and a second save, or an undo after the first, would then not give the same file.
+TEST_F(EntityTest, WritingKeepsTheRotationAndScaleThatMadeTheModelsRows)
+{
+    MakeBase("Crate", "cTestUnitBase", "crate.tgrp");
+    cEntity* crate = MakeEntity("Crate");
+    ASSERT_TRUE(crate->GetModel());
+    crate->SetRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.3f));
+    crate->SetScale(tVec3(1.5f, 1.5f, 1.5f));
+    const tQuat rot = crate->GetRot();
+    const tVec3 scale = crate->GetScale();
+
+    cInfArchive writer;
+    cInfFile file;
+    cInfArchiveContext writing{&writer, &file.GetRoot(), cInfArchiveContext::kWriting};
+    writer.WriteNamed(writing, crate, cString());
+    EXPECT_EQ(std::memcmp(&crate->GetRot(), &rot, sizeof rot), 0);
+    EXPECT_EQ(std::memcmp(&crate->GetScale(), &scale, sizeof scale), 0);
+}
+
 // Rows a running game wrote that no rotation and scale make again to the last bit: a save keeps the entity's
 // own rotation and scale (it must not change the battle) and an entity read back has the very rows.
 TEST_F(EntityTest, ARunningGamesEntityIsSavedWithoutChangeAndReadBackWithItsVeryModelRows)
