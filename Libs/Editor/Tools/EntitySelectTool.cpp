@@ -39,6 +39,8 @@ void cEntitySelectTool::Activate()
 {
     cEntityTool::Activate();
     m_DragState = kIdle;
+    m_SavedCursor = Platform::GetCursors().Get();
+    Platform::GetCursors().Set(GetStateCursor(kIdle));
     m_DragNode = nullptr;
 }
 
@@ -46,8 +48,21 @@ void cEntitySelectTool::Deactivate()
 {
     // A running drag ends with its step.
     SetDragState(kIdle);
+    Platform::GetCursors().Set(m_SavedCursor);
     m_DragNode = nullptr;
     cEntityTool::Deactivate();
+}
+
+void cEntitySelectTool::SetStateCursor(int32_t state, Platform::CursorId cursor)
+{
+    if (state >= kIdle && state <= kTurnAboutY)
+        m_StateCursors[state] = cursor;
+}
+
+Platform::CursorId cEntitySelectTool::GetStateCursor(int32_t state) const
+{
+    const Platform::CursorId cursor = state >= kIdle && state <= kTurnAboutY ? m_StateCursors[state] : Platform::kNoCursor;
+    return cursor != Platform::kNoCursor ? cursor : Platform::GetCursors().Arrow();
 }
 
 bool cEntitySelectTool::CanEnterWorkingMode()
@@ -154,6 +169,7 @@ void cEntitySelectTool::SetDragState(int32_t state)
     else
         EndTurn();
     m_DragState = state;
+    Platform::GetCursors().Set(GetStateCursor(state));
     const tMatrix4 world = m_DragNode ? m_DragNode->GetWorldMatrix() : tMatrix4::Identity;
     const tVec3 at = SelectToolRow(world, 3);
     switch (state)

@@ -12,6 +12,7 @@
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Runtime/Vector.h"
 #include "Libs/Scene/TNode.h"
+#include "Platform/Ui/Cursor.h"
 
 class cEntitySelectTool : public cEntityTool
 {
@@ -43,6 +44,9 @@ public:
 
     void SetDragState(int32_t state);
     int32_t GetDragState() const { return m_DragState; }
+    // The cursor shown in a drag state; kNoCursor (every state's at the start) shows the arrow.
+    void SetStateCursor(int32_t state, Platform::CursorId cursor);
+    Platform::CursorId GetStateCursor(int32_t state) const;
     const tRefPtr<cTNode>& GetDragNode() const { return m_DragNode; }
 
     // Where the mouse ray at the control's cursor meets the plane n . p = d; false when it does not.
@@ -71,4 +75,7 @@ private:
     tVec3 m_PreviousTurnPoint;
     tVec3 m_TurnAxis;
     std::vector<tQuat> m_OldRotations;
+    Platform::CursorId m_StateCursors[kTurnAboutY + 1] = {};
+    // The cursor current when the tool was activated, given back when it is put away.
+    Platform::CursorId m_SavedCursor = Platform::kNoCursor;
 };

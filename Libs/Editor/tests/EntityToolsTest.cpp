@@ -12,6 +12,7 @@
 #include "Libs/Editor/tests/BoxedEntities.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Scene/TGroup.h"
+#include "Platform/Ui/Cursor.h"
 
 namespace EditorTest
 {
@@ -336,6 +337,27 @@ TEST_F(EntityToolsTest, SelectToolDragsEndInOneStepEachAlsoWhenTheToolIsPutAway)
         EXPECT_EQ(a->GetPosition(), tVec3(2, 3, 4));
         EXPECT_EQ(a->GetRot(), tQuat::Identity);
     }
+}
+// Each drag state shows its own cursor, the arrow where it has none; putting the tool away gives back the
+// cursor that was current before it came.
+TEST_F(EntityToolsTest, SelectToolShowsEachDragStatesCursorAndGivesBackTheOneItFound)
+{
+    Platform::Cursors& cursors = Platform::GetCursors();
+    const Platform::CursorId before = cursors.Cross();
+    cursors.Set(before);
+    MakeWith("rock1", "rod1.boxmod", tVec3(2, 3, 4));
+    cEntitySelectTool& select = Use<cEntitySelectTool>();
+    EXPECT_EQ(cursors.Get(), cursors.Arrow());
+    const Platform::CursorId turning = cursors.No();
+    select.SetStateCursor(cEntitySelectTool::kTurnAboutZ, turning);
+    select.SetDragState(cEntitySelectTool::kTurnAboutZ);
+    EXPECT_EQ(cursors.Get(), turning);
+    select.SetDragState(cEntitySelectTool::kMoveHorizontal);
+    EXPECT_EQ(cursors.Get(), cursors.Arrow());
+    select.SetDragState(cEntitySelectTool::kTurnAboutZ);
+    select.Deactivate();
+    EXPECT_EQ(cursors.Get(), before);
+    cursors.Reset();
 }
 } // namespace
 } // namespace EditorTest
