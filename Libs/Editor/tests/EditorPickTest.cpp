@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Frame/UndoHistory.h"
+#include "Libs/Editor/Tools/EntitySelectTool.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Scene/TCamera.h"
@@ -313,6 +315,38 @@ TEST_F(EditorViewPickTest, GeometryPicksSkipHiddenAndLockedNodesOnlyWhenAsked)
     EXPECT_NE(FindEditorExt(*lower), nullptr) << "asking for the flags gives every node an extension";
     EXPECT_EQ(m_Ctrl->PickUnderMouse(tVec2(3, -2), 1), nullptr) << "clamped to the corner, off the squares";
     EXPECT_EQ(m_Ctrl->PickUnderMouse(centre, 0), upper);
+}
+
+// The other button pressed during a select tool's drag ends that drag and starts its own with the node this
+// press picked: ending the first drag lets go of the drag node, which must not leave the new drag without one.
+TEST_F(EditorViewPickTest, TheOtherButtonDuringASelectToolsDragStartsItsDragOnTheNodeItPicked)
+{
+    // One square under every point of the view, selected.
+    const tRefPtr<cTGroup> ground = AddRoot(tVec3(), 1);
+    ground->SetLocalMatrix(tMatrix4::FromTranslationRotationScale(tVec3(), tQuat::Identity, tVec3(100, 100, 1)));
+    ground->UpdateBoundingBox();
+    ASSERT_EQ(m_Ctrl->PickUnderMouse(m_Ctrl->GetMousePosition(), 1), ground);
+    ASSERT_TRUE(m_Ctrl->Select(tRefPtr<cTNode>(ground.Get())));
+    cUndoStack history;
+    cEntitySelectTool select(*m_Ctrl, history);
+    select.Activate();
+    struct tPress
+    {
+        int32_t press;
+        int32_t state;
+    };
+    for (const tPress& p : {tPress{kMouseLeftDown, cEntitySelectTool::kMoveHorizontal},
+                            tPress{kMouseRightDown, cEntitySelectTool::kMoveVertical},
+                            tPress{kMouseLeftDown, cEntitySelectTool::kMoveHorizontal}})
+    {
+        cMouseEvent event;
+        event.type = p.press;
+        select.OnMouseEvent(&event);
+        EXPECT_EQ(select.GetDragState(), p.state);
+        EXPECT_EQ(select.GetDragNode(), ground) << p.press;
+    }
+    select.Deactivate();
+    EXPECT_EQ(select.GetDragNode(), nullptr);
 }
 
 TEST_F(EditorViewPickTest, TheBoundingSphereChoiceIsTheNodeNearestTheRaysOrigin)
