@@ -127,27 +127,33 @@ bool cEntitySelectTool::HitDragPlane(tVec3& hit) const
     return true;
 }
 
-void cEntitySelectTool::RecordPositions()
+void cEntitySelectTool::TakeDragEntities()
 {
     std::vector<tObjectRef<cEntity>>& entities = SelectedEntities();
-    m_OldPositions.clear();
     for (size_t i = 0; i < entities.size();)
     {
         if (!entities[i])
-        {
             DropSelectedAt(i);
-            continue;
-        }
-        m_OldPositions.push_back(entities[i]->GetPosition());
-        ++i;
+        else
+            ++i;
     }
+    m_DragEntities = entities;
+}
+
+void cEntitySelectTool::RecordPositions()
+{
+    TakeDragEntities();
+    m_OldPositions.clear();
+    for (const tObjectRef<cEntity>& entity : m_DragEntities)
+        m_OldPositions.push_back(entity->GetPosition());
 }
 
 void cEntitySelectTool::RecordRotations()
 {
+    TakeDragEntities();
     m_OldRotations.clear();
-    for (const tObjectRef<cEntity>& entity : GetSelectedEntities())
-        m_OldRotations.push_back(entity ? entity->GetRot() : tQuat::Identity);
+    for (const tObjectRef<cEntity>& entity : m_DragEntities)
+        m_OldRotations.push_back(entity->GetRot());
 }
 
 void cEntitySelectTool::StartTurn()
@@ -210,18 +216,13 @@ void cEntitySelectTool::SetDragState(int32_t state)
 
 void cEntitySelectTool::ApplyOffset(const tVec3& offset)
 {
-    std::vector<tObjectRef<cEntity>>& entities = SelectedEntities();
-    for (size_t i = 0; i < entities.size();)
+    for (const tObjectRef<cEntity>& entity : m_DragEntities)
     {
-        if (!entities[i])
-        {
-            DropSelectedAt(i);
+        if (!entity)
             continue;
-        }
-        tVec3 place = entities[i]->GetPosition() + offset - m_AppliedOffset;
+        tVec3 place = entity->GetPosition() + offset - m_AppliedOffset;
         if (AcceptPosition(place))
-            entities[i]->SetPos(place);
-        ++i;
+            entity->SetPos(place);
     }
     m_AppliedOffset = offset;
 }
@@ -241,7 +242,7 @@ void cEntitySelectTool::TurnStep()
             if (a.Cross(b).Dot(m_TurnAxis) < 0.0f)
                 angle = -angle;
             const tQuat turn = tQuat::FromAxisAngle(m_TurnAxis.x, m_TurnAxis.y, m_TurnAxis.z, angle);
-            for (const tObjectRef<cEntity>& entity : GetSelectedEntities())
+            for (const tObjectRef<cEntity>& entity : m_DragEntities)
                 if (entity)
                     entity->SetRot(turn * entity->GetRot());
         }
@@ -271,40 +272,41 @@ void cEntitySelectTool::OnMouseMoved()
 
 void cEntitySelectTool::EndMove()
 {
-    const std::vector<tVec3> oldPositions = m_OldPositions;
-    RecordPositions();
+    // The entities the drag took at its start, each with its own start place; one gone since is left out.
     tArray<cEntity*> list{1};
     tArray<tVec3> newPlaces{1};
     tArray<tVec3> oldPlaces{1};
-    const std::vector<tObjectRef<cEntity>>& entities = GetSelectedEntities();
-    for (size_t i = 0; i < entities.size() && i < oldPositions.size(); ++i)
+    for (size_t i = 0; i < m_DragEntities.size() && i < m_OldPositions.size(); ++i)
     {
-        list.Add(entities[i].Get());
-        newPlaces.Add(m_OldPositions[i]);
-        oldPlaces.Add(oldPositions[i]);
+        if (cEntity* entity = m_DragEntities[i].Get())
+        {
+            list.Add(entity);
+            newPlaces.Add(entity->GetPosition());
+            oldPlaces.Add(m_OldPositions[i]);
+        }
     }
+    m_DragEntities.clear();
     GetHistory().Push(std::make_unique<cMoveEntityStep>(list, newPlaces, oldPlaces));
     m_DragNode = nullptr;
 }
 
 void cEntitySelectTool::EndTurn()
 {
-    std::vector<tQuat> rotations;
-    for (const tObjectRef<cEntity>& entity : GetSelectedEntities())
-        rotations.push_back(entity ? entity->GetRot() : tQuat::Identity);
-    RecordPositions();
     tArray<cEntity*> list{1};
     tArray<tQuat> newRotations{1};
     tArray<tQuat> oldRotations{1};
     tArray<tVec3> places{1};
-    const std::vector<tObjectRef<cEntity>>& entities = GetSelectedEntities();
-    for (size_t i = 0; i < entities.size() && i < m_OldRotations.size() && i < rotations.size(); ++i)
+    for (size_t i = 0; i < m_DragEntities.size() && i < m_OldRotations.size(); ++i)
     {
-        list.Add(entities[i].Get());
-        newRotations.Add(rotations[i]);
-        oldRotations.Add(m_OldRotations[i]);
-        places.Add(m_OldPositions[i]);
+        if (cEntity* entity = m_DragEntities[i].Get())
+        {
+            list.Add(entity);
+            newRotations.Add(entity->GetRot());
+            oldRotations.Add(m_OldRotations[i]);
+            places.Add(entity->GetPosition());
+        }
     }
+    m_DragEntities.clear();
     GetHistory().Push(std::make_unique<cRotateEntityStep>(list, newRotations, oldRotations, places, places));
     m_DragNode = nullptr;
 }

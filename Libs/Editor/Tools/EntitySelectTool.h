@@ -53,6 +53,8 @@ public:
     bool HitDragPlane(tVec3& hit) const;
 
 private:
+    // The live selected entities become the drag's, paired with the values recorded at its start.
+    void TakeDragEntities();
     void RecordPositions();
     void RecordRotations();
     void ApplyOffset(const tVec3& offset);
@@ -68,6 +70,7 @@ private:
     float m_PlaneOffset = 0.0f;
     tVec3 m_MoveStart;
     tVec3 m_AppliedOffset;
+    std::vector<tObjectRef<cEntity>> m_DragEntities;
     std::vector<tVec3> m_OldPositions;
     tVec2 m_TurnStartMouse;
     tVec3 m_TurnStartPoint;

@@ -124,6 +124,40 @@ TEST_F(EntityToolsTest, AnEntityGoneDuringTheMoveIsLeftOutAndADeactivatedToolHea
     EXPECT_NE(m_History.GetRedoStep(), nullptr);
 }
 
+// An entity gone in the middle of a select tool's drag is left out of its step, and every other entity
+// keeps its own start place and rotation in it (the values are not paired by place in a shrunk list).
+TEST_F(EntityToolsTest, AnEntityGoneDuringASelectToolsDragLeavesTheOthersTheirOwnValues)
+{
+    const tQuat turned = tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.5f);
+    for (const int32_t state : {int32_t(cEntitySelectTool::kMoveHorizontal), int32_t(cEntitySelectTool::kTurnAboutZ)})
+    {
+        SCOPED_TRACE(state);
+        cEntity* gone = MakeWith("gone1", "rod1.boxmod", tVec3(10, 0, 0));
+        cEntity* kept = MakeWith("kept1", "rod1.boxmod", tVec3(0, 0, 0));
+        cEntitySelectTool& select = Use<cEntitySelectTool>();
+        SelectAll({gone, kept});
+        select.SetDragState(state);
+        gone->Destroy();
+        // What the drag did to the entity that stayed.
+        if (state == cEntitySelectTool::kMoveHorizontal)
+            Shift(*kept, tVec3(1, 0, 0));
+        else
+            kept->SetRot(turned);
+        select.SetDragState(cEntitySelectTool::kIdle);
+        EXPECT_EQ(kept->GetPosition(), state == cEntitySelectTool::kMoveHorizontal ? tVec3(1, 0, 0) : tVec3(0, 0, 0));
+        EXPECT_EQ(kept->GetRot(), state == cEntitySelectTool::kTurnAboutZ ? turned : tQuat::Identity);
+        m_History.Undo();
+        EXPECT_EQ(kept->GetPosition(), tVec3(0, 0, 0));
+        EXPECT_EQ(kept->GetRot(), tQuat::Identity);
+        m_History.Redo();
+        EXPECT_EQ(kept->GetPosition(), state == cEntitySelectTool::kMoveHorizontal ? tVec3(1, 0, 0) : tVec3(0, 0, 0));
+        EXPECT_EQ(kept->GetRot(), state == cEntitySelectTool::kTurnAboutZ ? turned : tQuat::Identity);
+        m_Tool.reset();
+        m_Ctrl->ClearSelection();
+        kept->Destroy();
+    }
+}
+
 // A move ending on a taken place: refused only while the checker refuses (mode 2), all entities back and
 // nothing recorded; in any other mode the move is a step.
 TEST_F(EntityToolsTest, AMoveEndingOnATakenPlaceIsUndoneAtOnceOnlyWhileTheCheckerRefuses)
