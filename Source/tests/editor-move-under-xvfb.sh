@@ -16,17 +16,7 @@ if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
   send_until "key 0x53 scan 0x1f down" xdotool key --window "$window" s
   sleep 1
-  # The band of the select process test, from the upper left to the lower right of the view's middle.
-  xdotool mousemove --window "$window" 60 300
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.3
-  for step in 1 2 3 4 5 6; do
-    xdotool mousemove --window "$window" $((60 + step * 110)) $((300 + step * 35))
-    sleep 0.1
-  done
-  xdotool mouseup 1
-  wait_for_line "Qv: editor: [2-9][0-9]* selected" program-output.txt
+  select_band_over_the_views_middle
   sleep 0.5
   send_until "key 0x4d scan 0x32 down" xdotool key --window "$window" m
   sleep 1

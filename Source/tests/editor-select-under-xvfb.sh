@@ -38,17 +38,7 @@ if [ -n "$window" ]; then
   xdotool mousemove --window "$window" 400 470
   sleep 0.3
   send_until "Qv: editor: 1 selected" xdotool click 1
-  # A band from the upper left to the lower right of the view's middle.
-  xdotool mousemove --window "$window" 60 300
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.3
-  for step in 1 2 3 4 5 6; do
-    xdotool mousemove --window "$window" $((60 + step * 110)) $((300 + step * 35))
-    sleep 0.1
-  done
-  xdotool mouseup 1
-  wait_for_line "Qv: editor: [2-9][0-9]* selected" program-output.txt
+  select_band_over_the_views_middle
   sleep 0.5
   xdotool mousemove --window "$window" 760 235
   sleep 0.3

@@ -38,3 +38,18 @@ enter_editor_once_the_level_shows() {
   sleep 1
   send_until "key 0x6a scan 0x37 down" xdotool key --window "$window" KP_Multiply
 }
+
+# Drags a selection band in the level editor's view, from the upper left to the lower right of its middle,
+# and waits until the program tells that more than one entity is selected.
+select_band_over_the_views_middle() {
+  xdotool mousemove --window "$window" 60 300
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" $((60 + step * 110)) $((300 + step * 35))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  wait_for_line "Qv: editor: [2-9][0-9]* selected" program-output.txt
+}
