@@ -235,9 +235,21 @@ bool cMFCApplication::SaveScreenshotAs(const std::string& fileName)
 
 bool cMFCApplication::PreTranslateMessage(QueuedMessage& message)
 {
-    // F10 would open the system menu.
+    // F10 would open the system menu. The game still reads the key (its F10 shortcuts), as a device
+    // beside the window messages would: only the main window's, since a dialog's F10 is not the game's.
     if (IsF10KeyMessage(message))
+    {
+        IInputFeed* feed = GetInputFeed();
+        if (feed != nullptr && m_MainFrame != nullptr && message.window != kNoWindow &&
+            GetDesktop().GetTopLevel(message.window) == m_MainFrame->GetHandle())
+        {
+            if (message.message == kMessageKeyDown || message.message == kMessageSysKeyDown)
+                feed->KeyDown(int32_t(kVirtualKeyF10));
+            else
+                feed->KeyUp(int32_t(kVirtualKeyF10));
+        }
         return true;
+    }
     if (m_MainFrame != nullptr)
         m_MainFrame->HandToInputTranslators(message);
     return Application::PreTranslateMessage(message);

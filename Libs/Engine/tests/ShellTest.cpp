@@ -254,6 +254,35 @@ TEST_F(ShellTest, F10KeyMessagesAreSwallowedOtherKeysPass)
     EXPECT_FALSE(m_Mfc.PreTranslateMessage(character));
 }
 
+// The swallowed F10 still reaches the game's input, as a device beside the messages sees it, when it was
+// the main window's: a key of another top-level window (a dialog) does not.
+TEST_F(ShellTest, TheSwallowedF10OfTheMainWindowStillReachesTheGamesInput)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    Start();
+    const WindowId dialog = GetDesktop().CreateWindow(WindowCreation{});
+    ASSERT_NE(dialog, kNoWindow);
+    struct tF10Case
+    {
+        WindowId window;
+        uint32_t down, up;
+        bool reaches;
+    };
+    for (const tF10Case& c : {tF10Case{View(), kMessageKeyDown, kMessageKeyUp, true},
+                              tF10Case{m_Mfc.GetMainFrame()->GetHandle(), kMessageSysKeyDown, kMessageSysKeyUp, true},
+                              tF10Case{dialog, kMessageKeyDown, kMessageKeyUp, false}})
+    {
+        QueuedMessage down{c.window, c.down, kVirtualKeyF10, 0, 0, {}};
+        EXPECT_TRUE(m_Mfc.PreTranslateMessage(down));
+        EXPECT_EQ(GetInputQuery()->IsKeyHeld(int32_t(kVirtualKeyF10)), c.reaches) << c.window;
+        EXPECT_FALSE(GetInputQuery()->IsKeyHeld(int32_t(Platform::kVirtualKeyAlt))) << "F10 alone holds no Alt";
+        QueuedMessage up{c.window, c.up, kVirtualKeyF10, 0, 0, {}};
+        EXPECT_TRUE(m_Mfc.PreTranslateMessage(up));
+        EXPECT_FALSE(GetInputQuery()->IsKeyHeld(int32_t(kVirtualKeyF10)));
+    }
+    GetDesktop().DestroyWindow(dialog);
+}
+
 // The renderer's device window is the main frame: its back buffer is the frame's client area, which the
 // editors' bars share with the render window.
 TEST_F(ShellTest, StartUpOpensTheRendererOnTheMainFrameAndRegistersTheModesLast)
