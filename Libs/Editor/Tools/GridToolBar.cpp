@@ -2,6 +2,8 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/EditorFrame.h"
+#include "Libs/Editor/Properties/PropertyWindow.h"
+#include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Engine/Editor/EditorFrame.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -124,6 +126,5 @@ void cGridToolBar::OnSnapToGrid()
 
 void cGridToolBar::OnGridProperties()
 {
-    if (showProperties)
-        showProperties(*m_Wrapper, kGridPropertyWindowName);
+    GetPropertyWindowManager().OpenWindow(cString(kGridPropertyWindowName), m_Wrapper);
 }

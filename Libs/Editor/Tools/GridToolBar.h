@@ -70,9 +70,6 @@ public:
     void OnSnapToGrid();
     void OnGridProperties();
     cGridWrapper& GetWrapper() { return *m_Wrapper; }
-    // Shows the wrapper in the property window of that name; until the property windows come, the frame's
-    // hook (null: nothing shown).
-    std::function<void(cGridWrapper&, const char* windowName)> showProperties;
 
 private:
     cGridWrapper* m_Wrapper = nullptr; // destroyed first, so tracked references to it clear

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/Tools/GridToolBar.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -130,15 +131,14 @@ TEST_F(GridToolBarTest, TheBarsCommandsSwitchTheControlsFlagsAndItsMarksComeFrom
         bar.UpdateCommandStates(frame);
         EXPECT_EQ(bar.GetButton(0).check, c.visible ? 0 : 1);
         EXPECT_TRUE(bar.GetButton(2).enabled);
-        // "Grid Properties" twice: the same wrapper to the window named "Grid" each time.
-        std::vector<std::pair<cGridWrapper*, std::string>> shown;
-        bar.showProperties = [&](cGridWrapper& wrapper, const char* name) { shown.emplace_back(&wrapper, name); };
+        // "Grid Properties" twice: the wrapper in the one property window named "Grid".
         EXPECT_TRUE(bar.ClickButton(2));
         EXPECT_TRUE(bar.ClickButton(2));
-        ASSERT_EQ(shown.size(), 2u);
-        EXPECT_EQ(shown[0], shown[1]);
-        EXPECT_EQ(shown[0].first, &bar.GetWrapper());
-        EXPECT_EQ(shown[0].second, "Grid");
+        cPropertyWindowManager& windows = GetPropertyWindowManager();
+        ASSERT_EQ(windows.GetEntryCount(), 1);
+        EXPECT_EQ(windows.GetEntry(0).name, cString("Grid"));
+        EXPECT_TRUE(windows.IsShowing(&bar.GetWrapper()));
+        ResetPropertyWindowManager();
         frame.bar = nullptr;
         bar.DestroyWindow();
     }
