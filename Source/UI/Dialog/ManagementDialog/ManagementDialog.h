@@ -65,6 +65,9 @@ int32_t PoolScrollSteps(int32_t shown);
 int32_t LastArmyRow(int32_t groups);
 int32_t ArmyScrollSteps(int32_t groups);
 
+// The widget of the "Pointer" screen that carries the dragged unit's picture.
+inline constexpr const char* kManagementDragImage = "ManagementDragImage";
+
 class cManagementDialog : public cDialog
 {
 public:
