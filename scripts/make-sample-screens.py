@@ -1173,6 +1173,32 @@ def write_setup_army_screens(data):
         out.write(duel_desc.encode("latin-1"))
 
 
+# ---- The army screen's drag: the picture of the dragged unit follows the pointer on the "Pointer" screen ----
+
+MANAGEMENT_DRAG_IMAGE = ["[ManagementDragImage]", "{", "type = Image", "TwoDArea = 0, 0, 80, 50", "Visible = 0",
+                         "Transparent = 1", "}", ""]
+
+
+def write_management_drag_image(data):
+    path = os.path.join(data, "inf", "vitrel", "vitrel.inf")
+    with open(path, "rb") as source:
+        layout = source.read()
+    if b"[ManagementDragImage]\r\n" in layout:
+        return
+    head = b"[Pointer]\r\n{\r\n"
+    depth, at = 0, 0
+    while True:
+        line_end = layout.index(b"\n", at) + 1
+        if depth == 0 and layout[at:at + len(head)] == head:
+            break
+        depth += layout[at:line_end].startswith(b"{") - layout[at:line_end].startswith(b"}")
+        at = line_end
+    # The screen's first widget follows its opening brace.
+    at += len(head)
+    with open(path, "wb") as out:
+        out.write(layout[:at] + crlf_lines(MANAGEMENT_DRAG_IMAGE).encode() + layout[at:])
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, pixels in sorted(list(pictures().items()) + list(management_pictures().items())):
@@ -1189,6 +1215,7 @@ def main():
     write_cut_scene_screens(data)
     write_in_game_menus(data)
     write_setup_army_screens(data)
+    write_management_drag_image(data)
 
 
 if __name__ == "__main__":

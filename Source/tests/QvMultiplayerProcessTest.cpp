@@ -264,6 +264,18 @@ TEST_F(QvMultiplayerProcess, TheDuelEndsByItsDefaultRuleWithOneTableOnBothCopies
         EXPECT_EQ(player.output.find("Qv: multiplayer end after " + frames + " frames"), std::string::npos)
             << player.output;
     }
+    // The evaluation counts the battle's deaths, alike on both copies: each side lost some, and killed some.
+    static const std::regex figures("Qv: multiplayer evaluation row [12]: team [14] [AB], [^\n]* ([0-9]+) killed, ([0-9]+) lost");
+    std::vector<std::string> rows;
+    for (auto it = std::sregex_iterator(host.output.begin(), host.output.end(), figures); it != std::sregex_iterator(); ++it)
+    {
+        rows.push_back(it->str());
+        EXPECT_GT(std::stoi((*it)[1].str()), 0) << it->str();
+        EXPECT_GT(std::stoi((*it)[2].str()), 0) << it->str();
+    }
+    EXPECT_EQ(rows.size(), 2u) << host.output;
+    for (const std::string& line : rows)
+        EXPECT_NE(m_Players[1].output.find(line), std::string::npos) << m_Players[1].output;
 }
 
 TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlayerReports)
@@ -530,6 +542,14 @@ TEST_F(QvMultiplayerProcess, BothCopiesOfAnUnattendedDuelShowTheEvaluationWithAR
     EXPECT_EQ(hostRows[0].rfind("Qv: multiplayer evaluation row 1: team 1 A, ", 0), 0u) << hostRows[0];
     EXPECT_EQ(hostRows[1].rfind("Qv: multiplayer evaluation row 2: team 4 B, ", 0), 0u) << hostRows[1];
     EXPECT_NE(hostRows[0].find(", 1/"), std::string::npos) << hostRows[0];
+    // Counted in the world once both armies stand: the map's units with the default army, and the one
+    // headquarters the allied side holds from the start to the end, nobody killed in two seconds.
+    EXPECT_NE(hostRows[0].find(": team 1 A, 14 at start, 14 largest, 0 MP, 0 reinforcements, 0 killed, 0 lost, 1/1 HQs"),
+              std::string::npos)
+        << hostRows[0];
+    EXPECT_NE(hostRows[1].find(": team 4 B, 8 at start, 8 largest, 0 MP, 0 reinforcements, 0 killed, 0 lost, 0/0 HQs"),
+              std::string::npos)
+        << hostRows[1];
     for (size_t i = 0; i < m_Players.size(); ++i)
     {
         const Player& player = m_Players[i];

@@ -22,6 +22,9 @@
 #include "Libs/Objects/VirtualTimeManager.h"
 #include "Platform/System/FileSystem.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Game/AutoHints.h"
+#include "Source/Game/Game/PlayerOptions.h"
+#include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Missions/Management.h"
@@ -30,6 +33,8 @@
 #include "Source/UI/Dialog/MessageWindow.h"
 #include "Source/UI/Dialog/ScreenRegistry.h"
 #include "Source/UI/Dialog/UserInterface.h"
+#include "Source/UI/Pointer.h"
+#include "Source/UI/PointerManager.h"
 #include "Source/tests/SampleScreensSupport.h"
 
 namespace
@@ -533,3 +538,69 @@ TEST_F(SampleArmyMouse, DefaultAsksAndYesDestroysTheArmyWithItsCrewsAndBringsBac
     EXPECT_EQ(int32_t(World()->GetRegistry()->GetEntities().GetCount()), entities + 2);
 }
 } // namespace
+
+// A drag carries the unit's picture on the pointer: the "Pointer" screen's drag image shows from the drag's
+// start until the drop, whatever the drop does (10 points buy one rifleman at once).
+TEST_F(SampleArmyMouse, ADraggedUnitsPictureFollowsThePointerUntilItIsDropped)
+{
+    m_Dialog->SetCurrentPoints(10);
+    cPointer* pointer = m_UserInterface->GetScreenRegistry()->GetPointerManager()->GetCurrentPointer();
+    ASSERT_NE(pointer, nullptr);
+    cVitrelWidget* image = cVitrel::Instance()->FindWidget(cString("Pointer"), cString(kManagementDragImage));
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->IsVisible());
+    struct tCase
+    {
+        const char* what;
+        int x;
+        int y;
+        int32_t riflemen;
+    };
+    for (const tCase& c : {tCase{"onto the army", 700, 600, 5}, tCase{"beside every area", 20, 20, 6}})
+    {
+        PointAt(kRiflemanSlot, 150, 300);
+        m_Dialog->OnLeftPress();
+        m_Now += 0.3;
+        Clock(m_Now);
+        m_Dialog->UpdateFrame();
+        ASSERT_TRUE(m_Dialog->IsDragging()) << c.what;
+        EXPECT_TRUE(image->IsVisible()) << c.what;
+        EXPECT_EQ(pointer->GetAttachedImage(), image) << c.what;
+        PointAt(nullptr, c.x, c.y);
+        m_Dialog->OnLeftRelease();
+        EXPECT_FALSE(m_Dialog->IsDragging()) << c.what;
+        EXPECT_FALSE(image->IsVisible()) << c.what;
+        EXPECT_EQ(pointer->GetAttachedImage(), nullptr) << c.what;
+        EXPECT_EQ(Count("Rifleman", 0), c.riflemen) << c.what;
+        Again();
+        m_Dialog->SetCurrentPoints(10);
+        pointer = m_UserInterface->GetScreenRegistry()->GetPointerManager()->GetCurrentPointer();
+        image = cVitrel::Instance()->FindWidget(cString("Pointer"), cString(kManagementDragImage));
+    }
+}
+
+namespace
+{
+class cArmyHintWindow : public cHintWindowSeam
+{
+};
+} // namespace
+
+// A single player's army screen offers its hint on its frame, once: a hint shown is not shown again.
+TEST_F(SampleArmyMouse, TheScreensFrameOffersItsHintOnce)
+{
+    cArmyHintWindow window;
+    SetHintWindow(&window);
+    WriteProfileInt(ProfileKeys::kHints, 1);
+    cAutoHints* hints = GetCurrentGameMode()->GetAutoHints();
+    ASSERT_NE(hints, nullptr);
+    hints->Activate();
+    hints->ResetShownHints();
+    m_Dialog->UpdateFrame();
+    ASSERT_EQ(window.shown.GetCount(), 1);
+    EXPECT_EQ(std::string(window.shown[0].GetText()), "#iHINT_MANAGEMENT_TITLE#|#iHINT_MANAGEMENT#");
+    window.screenActive = false;
+    m_Dialog->UpdateFrame();
+    EXPECT_EQ(window.shown.GetCount(), 1);
+    SetHintWindow(nullptr);
+}

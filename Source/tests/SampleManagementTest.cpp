@@ -12,6 +12,7 @@
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelButton.h"
 #include "Libs/Interface/VitrelImage.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
@@ -22,12 +23,14 @@
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Runtime/InputState.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/KnownUnits.h"
 #include "Source/Game/Missions/Management.h"
+#include "Source/Game/Missions/Medals.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/MissionSeams.h"
 #include "Source/Game/Missions/SpecialUnits.h"
@@ -568,6 +571,106 @@ TEST_F(SampleManagement, TheAlliedCardShowsNoFlagForItsOwnBritishTank)
     Open();
     EXPECT_FALSE(FlagShownFor("Tank"));
     EXPECT_FALSE(FlagShownFor("Rifleman"));
+}
+
+namespace
+{
+cVitrelWidget* ArmyWidget(const char* name)
+{
+    return cVitrel::Instance()->FindWidget(cString("Management"), cString(name));
+}
+bool ArmyWidgetShown(const char* name)
+{
+    cVitrelWidget* widget = ArmyWidget(name);
+    return widget != nullptr && widget->IsVisible();
+}
+void PressArmyButton(const char* name)
+{
+    ArmyWidget(name)->GetEvents().FireEventToListeners(kDialogLeftPressed);
+}
+uint32_t ArmyButtonLabel(const char* name)
+{
+    auto* button = dynamic_cast<cVitrelTextButton*>(ArmyWidget(name));
+    return button != nullptr ? button->GetTextWidget().GetTextColor() : 0u;
+}
+constexpr uint32_t kLitPageLabel = 0xFFFFFFC0u;
+} // namespace
+
+// The focused card's page buttons: each shows its page alone and lights its own label, while the others
+// keep a colour that can be seen; the page chosen stays for the next unit that has it, else the stats page.
+TEST_F(SampleManagement, ThePageButtonsShowTheirPagesAndTheNextUnitKeepsThePageItHas)
+{
+    Open();
+    const uint32_t unlit = ArmyButtonLabel("MountedButton");
+    EXPECT_NE(unlit >> 24, 0u);
+    m_Dialog->ShowUnitCard(Base("Truck"), 0, nullptr, true);
+    const struct
+    {
+        const char* button;
+        bool shown;
+    } truckButtons[] = {{"StatsButton", true}, {"MountedButton", true}, {"MedalsButton", false}, {"DescriptionButton", true}};
+    for (const auto& b : truckButtons)
+        EXPECT_EQ(ArmyWidgetShown(b.button), b.shown) << b.button;
+    EXPECT_TRUE(ArmyWidgetShown("HPText"));
+    EXPECT_EQ(ArmyButtonLabel("StatsButton"), kLitPageLabel);
+
+    const struct
+    {
+        const char* button;
+        int32_t page;
+        const char* shownWidget;
+    } pages[] = {{"MountedButton", cManagementDialog::kCardMounted, "Mounted_1"},
+                 {"DescriptionButton", cManagementDialog::kCardDescription, "Description"},
+                 {"StatsButton", cManagementDialog::kCardStats, "HPText"},
+                 {"MountedButton", cManagementDialog::kCardMounted, "Mounted_1"}};
+    for (const auto& p : pages)
+    {
+        PressArmyButton(p.button);
+        EXPECT_EQ(m_Dialog->GetCardPage(), p.page) << p.button;
+        for (const char* widget : {"Mounted_1", "Description", "HPText"})
+            EXPECT_EQ(ArmyWidgetShown(widget), widget == std::string(p.shownWidget)) << p.button << " " << widget;
+        for (const auto& b : truckButtons)
+            if (b.shown)
+                EXPECT_EQ(ArmyButtonLabel(b.button), b.button == std::string(p.button) ? kLitPageLabel : unlit)
+                    << p.button << " " << b.button;
+    }
+    // Another vehicle with seats keeps the crew page; the rifleman has none, so his card shows its stats.
+    m_Dialog->ShowUnitCard(Base("Transport"), 0, nullptr, true);
+    EXPECT_EQ(m_Dialog->GetCardPage(), cManagementDialog::kCardMounted);
+    EXPECT_TRUE(ArmyWidgetShown("Mounted_1"));
+    m_Dialog->ShowUnitCard(Base("Rifleman"), 0, nullptr, true);
+    EXPECT_FALSE(ArmyWidgetShown("MountedButton"));
+    EXPECT_EQ(m_Dialog->GetCardPage(), cManagementDialog::kCardStats);
+    EXPECT_TRUE(ArmyWidgetShown("HPText"));
+    EXPECT_FALSE(ArmyWidgetShown("Mounted_1"));
+}
+
+// A hero's card offers his medals: one small picture for each medal his set holds, the rest hidden; a hero
+// without a set shows none.
+TEST_F(SampleManagement, AHerosMedalsPageShowsASmallPictureForEachOfHisMedals)
+{
+    auto* hero = dynamic_cast<cQVEntityBase*>(Base("Rifleman"));
+    ASSERT_NE(hero, nullptr);
+    const int32_t category = hero->GetCategory();
+    hero->SetCategory(90);
+    auto* medals = new cMedalDatabase;
+    m_Mode->SetMedals(medals);
+    for (const char* level : {"1", "2", "3"})
+        medals->Award(cString("Rifleman"), cString(level), cString(), cString("gfx/interface/medals/sample_small.tga"));
+    Open();
+    m_Dialog->ShowUnitCard(hero, 0, nullptr, true);
+    EXPECT_TRUE(ArmyWidgetShown("MedalsButton"));
+    EXPECT_FALSE(ArmyWidgetShown("MountedButton"));
+    PressArmyButton("MedalsButton");
+    EXPECT_EQ(m_Dialog->GetCardPage(), cManagementDialog::kCardMedals);
+    EXPECT_EQ(ArmyButtonLabel("MedalsButton"), kLitPageLabel);
+    for (int32_t i = 1; i <= 10; ++i)
+        EXPECT_EQ(ArmyWidgetShown(("Medal_" + std::to_string(i)).c_str()), i <= 3) << i;
+    EXPECT_FALSE(ArmyWidgetShown("HPText"));
+    m_Mode->SetMedals(new cMedalDatabase);
+    PressArmyButton("MedalsButton");
+    EXPECT_FALSE(ArmyWidgetShown("Medal_1"));
+    hero->SetCategory(category);
 }
 
 TEST_F(SampleManagement, CutScalesGiveEmptyBarsAndNoLevelNamesAnEmptyArmourText)

@@ -6,6 +6,7 @@
 #include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/Entities/RayTest.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/KindCast.h"
@@ -24,6 +25,9 @@
 #include "Source/Game/Controllers/Controller.h"
 #include "Source/Game/Controllers/RunoverControllers.h"
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/HQ.h"
+#include "Source/Game/Game/GameModeEntry.h"
+#include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Movement/Actor.h"
 #include "Source/Game/Movement/MovementManager.h"
@@ -393,6 +397,22 @@ int32_t LocalPlayerTeam()
     return world != nullptr ? world->GetPlayerTeam() : 1;
 }
 
+void CountTeamStrength(int32_t team, int32_t& units, int32_t& headquarters)
+{
+    units = headquarters = 0;
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    if (world == nullptr || world->GetRegistry() == nullptr)
+        return;
+    for (const tObjectRef<cEntity>& reference : world->GetRegistry()->GetEntities())
+        if (auto* entity = dynamic_cast<cQVEntity*>(reference.Get()); entity != nullptr && entity->GetTeam() == team)
+        {
+            if (dynamic_cast<cHQ*>(entity) != nullptr)
+                ++headquarters;
+            else if (entity->IsUnit && entity->Alive)
+                ++units;
+        }
+}
+
 void cQVEntity::UpdateHeading()
 {
     const tVec3 d = GetDirection();
@@ -413,6 +433,15 @@ void cQVEntity::SetTeam(int32_t team)
         return;
     m_LastTeam = m_Team;
     m_Team = team;
+    // The multiplayer evaluation's largest army and most headquarters grow only where a side changes.
+    if (const cQVGame* game = cQVGame::FindInstance(); game != nullptr && game->IsMultiplayer())
+    {
+        int32_t units = 0;
+        int32_t headquarters = 0;
+        CountTeamStrength(team, units, headquarters);
+        GetMultiplayerManager()->RaiseMaxHQs(team, headquarters);
+        GetMultiplayerManager()->RaiseMaxUnits(team, units);
+    }
     // Actors announce the change themselves, once their own bookkeeping is done.
     if (dynamic_cast<cActorEntity*>(this) == nullptr) {
         tObjectRef<cQVEntity> self(this);

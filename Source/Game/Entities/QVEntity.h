@@ -68,6 +68,9 @@ enum eQVEntityMessage : int32_t
 // the table's defaults without a world), and the local player's team.
 int32_t TeamRelation(int32_t t, int32_t p);
 int32_t LocalPlayerTeam();
+// The running world's headquarters of the team and its living units (the multiplayer game's statistics);
+// 0 and 0 without a world.
+void CountTeamStrength(int32_t team, int32_t& units, int32_t& headquarters);
 
 // The name without its extension, then a lone dot: the renderer appends the extension it finds.
 cString TextureNameOf(const cString& picture);

@@ -65,12 +65,23 @@ public:
         if (team >= 0 && team < kTeamCount && count > maxUnits[team])
             maxUnits[team] = count;
     }
+    // A death in a multiplayer game: one more loss for the dead entity's team and, for a killer's team 0 or
+    // more, one more kill for it; a team outside 0 to 7 is ignored.
+    virtual void CountDeath(int32_t lostTeam, int32_t killerTeam)
+    {
+        if (lostTeam >= 0 && lostTeam < kTeamCount)
+            ++losses[lostTeam];
+        if (killerTeam >= 0 && killerTeam < kTeamCount)
+            ++kills[killerTeam];
+    }
     // Nonzero: only soldiers capture headquarters.
     virtual uint32_t GetCaptureRestriction() const { return captureRestriction; }
 
     tStringArray startedNames{1};
     int32_t maxHQs[kTeamCount] = {};
     int32_t maxUnits[kTeamCount] = {};
+    int32_t losses[kTeamCount] = {};
+    int32_t kills[kTeamCount] = {};
     uint32_t captureRestriction = 0;
 };
 

@@ -1019,12 +1019,14 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
     {
         if (teams[i] < 0)
             continue;
-        cPlayerRecord* record = m_TeamRecords[teams[i]];
         const cQVClientInfo* army = nullptr;
         for (const auto& info : infos)
             if (info->GetId() == players[i].Id)
                 army = info.get();
-        const int32_t made = !bought ? PlaceDefaultArmy(levelPath, teams[i]) : army != nullptr ? PlaceBoughtArmy(*army, teams[i]) : 0;
+        if (!bought)
+            PlaceDefaultArmy(levelPath, teams[i]);
+        else if (army != nullptr)
+            PlaceBoughtArmy(*army, teams[i]);
         if (bought && army != nullptr)
         {
             std::string units;
@@ -1032,12 +1034,8 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
                 units += std::string(u > 0 ? ", " : "") + army->GetArmyUnit(u)->GetBase().GetText();
             QV_PRINT_LINE("Qv: multiplayer team %d bought: %s\n", int(teams[i]), units.c_str());
         }
-        if (record != nullptr)
-        {
-            record->UnitCount += made;
-            record->StartUnitCount = record->UnitCount;
-        }
     }
+    StartTeamStatistics();
     StartConquerOptions(*world, *mode);
     mode->BeginPlay();
     m_WaitingSince = 0;
@@ -1660,6 +1658,7 @@ void cMultiplayerManager::OnResultWindowClosed()
     if (g_Evaluation != nullptr)
     {
         g_Evaluation->SetResult(EvaluationResultOf(m_GameResult));
+        TakeTeamStatistics();
         g_Evaluation->ShowEvaluation();
         // The unattended run ends with the game, once the evaluation is seen (state 3 shows it).
         m_EndAfterEvaluation = unattended;
@@ -1669,6 +1668,48 @@ void cMultiplayerManager::OnResultWindowClosed()
         game->SetGameState(3);
     if (unattended && g_Evaluation == nullptr)
         EndRun(0);
+}
+
+cMultiplayerManager::cPlayerRecord* cMultiplayerManager::PlayedTeamRecord(int32_t team) const
+{
+    cPlayerRecord* record = GetTeamRecord(team);
+    // Teams nobody plays share team 0's record, which no figure may reach.
+    return record != nullptr && team > 0 && record != m_TeamRecords[0] ? record : nullptr;
+}
+
+void cMultiplayerManager::StartTeamStatistics()
+{
+    std::fill(std::begin(losses), std::end(losses), 0);
+    std::fill(std::begin(kills), std::end(kills), 0);
+    std::fill(std::begin(maxHQs), std::end(maxHQs), 0);
+    std::fill(std::begin(maxUnits), std::end(maxUnits), 0);
+    // Counted in the world once every army stands, so the map's own units count and every copy agrees.
+    for (int32_t team = 0; team < kTeamCount; ++team)
+    {
+        int32_t units = 0;
+        int32_t headquarters = 0;
+        CountTeamStrength(team, units, headquarters);
+        maxUnits[team] = units;
+        maxHQs[team] = headquarters;
+        if (cPlayerRecord* record = PlayedTeamRecord(team))
+        {
+            record->StartUnitCount = record->UnitCount = units;
+            std::fill(std::begin(record->Counters), std::end(record->Counters), 0);
+            record->Counters[2] = headquarters;
+        }
+    }
+}
+
+void cMultiplayerManager::TakeTeamStatistics()
+{
+    for (int32_t team = 0; team < kTeamCount; ++team)
+        if (cPlayerRecord* record = PlayedTeamRecord(team))
+        {
+            record->UnitCount = std::max(record->StartUnitCount, maxUnits[team]);
+            record->Counters[0] = losses[team];
+            record->Counters[1] = kills[team];
+            record->Counters[2] = maxHQs[team];
+        }
 }
 
 void cMultiplayerManager::OnEvaluationShown()

@@ -333,6 +333,11 @@ private:
     void ClearCallbacks();
     void PlayAutomatically(int32_t frame);
     void ReportEnd();
+    // The evaluation's figures: at the start the teams' units and headquarters in the world, the deaths
+    // and maxima cleared; at the end the deaths and maxima the world reported since, into the records.
+    void StartTeamStatistics();
+    void TakeTeamStatistics();
+    cPlayerRecord* PlayedTeamRecord(int32_t team) const;
     void Quit();
     void OnClientDropped(cQVClientInfo& info);
     // Beside the run, "desync-frame<F>-client<id>.txt": the own world's objects at that check point, for

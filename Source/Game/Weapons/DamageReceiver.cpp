@@ -14,6 +14,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Game/GameModeEntry.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/Flammability.h"
 #include "Source/Game/Weapons/PlainMessage.h"
@@ -108,6 +109,11 @@ bool IsMultiplayerGame()
     return game != nullptr && game->IsMultiplayer();
 }
 } // namespace
+
+void cDamageReceiverSeam::CountDeath(int32_t lostTeam, int32_t killerTeam)
+{
+    GetMultiplayerManager()->CountDeath(lostTeam, killerTeam);
+}
 
 cDamageReceiverSeam* GetDamageReceiverSeam() { return g_ReceiverSeam; }
 

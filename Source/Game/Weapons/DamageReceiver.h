@@ -79,8 +79,9 @@ public:
     // A soldier died: its time of death and the corpse group.
     virtual void OnSoldierDied(cEntity*, float) {}
     virtual void OnHumanDeath(cEntity*, bool, const tVec3*) {}
-    // A multiplayer death: the loss of one team and, for a team 0 or more, the kill of the other.
-    virtual void CountDeath(int32_t, int32_t) {}
+    // A multiplayer death: the loss of one team and, for a team 0 or more, the kill of the other; the
+    // default tells the game's multiplayer manager.
+    virtual void CountDeath(int32_t lostTeam, int32_t killerTeam);
 };
 cDamageReceiverSeam* GetDamageReceiverSeam();
 // Null restores the default; the caller keeps ownership.

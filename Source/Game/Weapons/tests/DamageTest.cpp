@@ -2,9 +2,13 @@
 // gate, factors, announcements, death, broken parts and healing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
+#include "Source/Game/Game/GameModeEntry.h"
+#include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/Flammability.h"
 #include "Source/Game/Weapons/tests/WeaponsTestSupport.h"
@@ -272,6 +276,81 @@ TEST_F(cDamageTest, ADeathReleasesItsExplosionAndHeatOnlyWhenTheTemplateHasThem)
     EXPECT_EQ(nearQuiet->GetComponent<cFlammability>()->GetAccumulatedHeatEnergy(), 0.0f);
     EXPECT_FLOAT_EQ(HP(nearBomb), 950.0f);
     EXPECT_FLOAT_EQ(nearBomb->GetComponent<cFlammability>()->GetAccumulatedHeatEnergy(), 40.0f);
+}
+
+// The multiplayer evaluation's killed and lost figures: a death tells the game's manager the dead entity's
+// team and its killer's, each the last team held where the team is 0 now; outside a multiplayer game nothing.
+TEST_F(cDamageTest, AMultiplayerDeathCountsALossForTheDeadsTeamAndAKillForTheKillersTeam)
+{
+    cMultiplayerManagerSeam manager;
+    SetMultiplayerManager(&manager);
+    cSoldier* killer = Place(SoldierBase(10.0f), {1.0f, 1.0f, 0.0f}, 2);
+    cSoldier* deserter = Place(SoldierBase(10.0f), {2.0f, 1.0f, 0.0f}, 6);
+    deserter->SetTeam(0);
+    struct
+    {
+        bool multiplayer;
+        int32_t victimTeam;
+        cSoldier* attacker;
+        int32_t lostTeam;
+        int32_t killerTeam;
+    } const cases[] = {
+        {true, 3, killer, 3, 2},
+        {true, 3, nullptr, 3, -1},
+        {true, 3, deserter, 3, 6},
+        {true, 0, killer, 5, 2},
+        {false, 3, killer, -1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        m_Game->SetGameMode(new cGameModeSeam(c.multiplayer, true));
+        cSoldier* victim = Place(SoldierBase(10.0f), {5.0f, 5.0f, 0.0f}, c.victimTeam == 0 ? 5 : c.victimTeam);
+        victim->SetTeam(c.victimTeam);
+        int32_t losses[8];
+        int32_t kills[8];
+        std::copy(std::begin(manager.losses), std::end(manager.losses), losses);
+        std::copy(std::begin(manager.kills), std::end(manager.kills), kills);
+        if (c.lostTeam >= 0)
+            ++losses[c.lostTeam];
+        if (c.killerTeam >= 0)
+            ++kills[c.killerTeam];
+        cDamageValue value(20.0f, 1);
+        Receiver(victim)->ReceiveDamage(value, false, c.attacker, nullptr, tVec3(), false);
+        ASSERT_FALSE(victim->GetAlive());
+        for (int32_t team = 0; team < 8; ++team)
+        {
+            EXPECT_EQ(manager.losses[team], losses[team]) << team << " of " << c.victimTeam;
+            EXPECT_EQ(manager.kills[team], kills[team]) << team << " of " << c.victimTeam;
+        }
+    }
+    m_Game->SetGameMode(nullptr);
+    SetMultiplayerManager(nullptr);
+}
+
+// The largest army and the most headquarters of a multiplayer team grow where a unit changes to its side: to
+// the team's living units then; outside a multiplayer game they stay.
+TEST_F(cDamageTest, AMultiplayerSideChangeRaisesTheTeamsLargestArmyToItsLivingUnits)
+{
+    cMultiplayerManagerSeam manager;
+    SetMultiplayerManager(&manager);
+    m_Game->SetGameMode(new cGameModeSeam(false, true));
+    Place(SoldierBase(10.0f), {1.0f, 1.0f, 0.0f}, 4);
+    EXPECT_EQ(manager.maxUnits[4], 0);
+    m_Game->SetGameMode(new cGameModeSeam(true, true));
+    cSoldier* fallen = Place(SoldierBase(10.0f), {2.0f, 1.0f, 0.0f}, 4);
+    EXPECT_EQ(manager.maxUnits[4], 2);
+    cDamageValue value(20.0f, 1);
+    Receiver(fallen)->ReceiveDamage(value, false, nullptr, nullptr, tVec3(), false);
+    cSoldier* turncoat = Place(SoldierBase(10.0f), {3.0f, 1.0f, 0.0f}, 2);
+    turncoat->SetTeam(4);
+    // The fallen one no longer counts, and a maximum is never lowered.
+    EXPECT_EQ(manager.maxUnits[4], 2);
+    Place(SoldierBase(10.0f), {4.0f, 1.0f, 0.0f}, 4);
+    EXPECT_EQ(manager.maxUnits[4], 3);
+    EXPECT_EQ(manager.maxUnits[2], 1);
+    EXPECT_EQ(manager.maxHQs[4], 0);
+    m_Game->SetGameMode(nullptr);
+    SetMultiplayerManager(nullptr);
 }
 
 TEST_F(cDamageTest, LineOfFireScalesEveryHitPointValueOfADamage)

@@ -177,7 +177,19 @@ cManagementDialog::cManagementDialog(const cString& name) : cDialog(name)
             m_MountedSlots[i - 1] = screen->FindWidget(ManagementNumbered("Mounted_%d", i));
         const char* const pages[4] = {"StatsButton", "MountedButton", "MedalsButton", "DescriptionButton"};
         for (int32_t i = 0; i < 4; ++i)
+        {
             m_CardButtons[i] = screen->FindWidget(cString(pages[i]));
+            if (auto* button = dynamic_cast<cVitrelTextButton*>(m_CardButtons[i]))
+                m_CardButtonColors[i] = button->GetTextWidget().GetTextColor();
+        }
+        if (m_CardButtons[0] != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnStatsButton>(pages[0], kDialogLeftPressed);
+        if (m_CardButtons[1] != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnMountedButton>(pages[1], kDialogLeftPressed);
+        if (m_CardButtons[2] != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnMedalsButton>(pages[2], kDialogLeftPressed);
+        if (m_CardButtons[3] != nullptr)
+            AddWidgetHandler<&cManagementDialog::OnDescriptionButton>(pages[3], kDialogLeftPressed);
     }
     m_CardMarker = true;
     m_CardTemplate = nullptr;

@@ -65,6 +65,9 @@ int32_t PoolScrollSteps(int32_t shown);
 int32_t LastArmyRow(int32_t groups);
 int32_t ArmyScrollSteps(int32_t groups);
 
+// The widget of the "Pointer" screen that carries the dragged unit's picture.
+inline constexpr const char* kManagementDragImage = "ManagementDragImage";
+
 class cManagementDialog : public cDialog
 {
 public:
@@ -142,6 +145,24 @@ public:
     void HideCardPages();
     void ShowStatsPage(cEntityBase* base, int32_t level);
     void ShowMountedPage(cEntityBase* base, cEntity* unit);
+    // A hero's medals from the game mode's medal database (the set owned by his template's name); a hero of
+    // the pool, without a unit yet, shows his template's.
+    void ShowMedalsPage(cEntity* unit);
+    // The template's "#i<NAME>_DESC#" text when the language has it, else an empty page.
+    void ShowDescriptionPage(cEntityBase* base);
+    // The page buttons: the card's own page, the other three hidden.
+    void OnStatsButton();
+    void OnMountedButton();
+    void OnMedalsButton();
+    void OnDescriptionButton();
+    enum eCardPage : int32_t
+    {
+        kCardStats = 0,
+        kCardMounted = 1,
+        kCardMedals = 2,
+        kCardDescription = 3,
+    };
+    int32_t GetCardPage() const { return m_CardPage; }
     void UpdateSeatIcons(cEntityBase* base, cEntity* unit);
     void ShowCardValue(cEntityBase* base, cEntity* unit);
     void DrawStatBars();
@@ -314,6 +335,11 @@ private:
     cVitrelWidget* m_PointsWidget = nullptr;
     // The card's page buttons: stats, mounted, medals, description.
     cVitrelWidget* m_CardButtons[4] = {};
+    // The page shown, whose button's label is lit; the others keep their layout's colour, since the label
+    // of colour 0 would vanish.
+    int32_t m_CardPage = kCardStats;
+    uint32_t m_CardButtonColors[4] = {};
+    void HighlightCardPage(int32_t page);
     // The mounted page's slots ("Mounted_%d"), whose hover names a crewman.
     cVitrelWidget* m_MountedSlots[kCrewSeats] = {};
     uint64_t m_PressTime = 0;

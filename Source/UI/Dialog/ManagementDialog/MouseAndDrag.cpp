@@ -12,10 +12,17 @@
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Game/AutoHints.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/Management.h"
 #include "Source/UI/Dialog/DialogQuestion.h"
 #include "Source/UI/Dialog/ManagementDialog/AmountWindows.h"
 #include "Source/UI/Dialog/ManagementDialog/ManagementDialog.h"
+#include "Source/UI/Dialog/ScreenRegistry.h"
+#include "Source/UI/Dialog/UserInterface.h"
+#include "Source/UI/Pointer.h"
+#include "Source/UI/PointerManager.h"
 
 namespace
 {
@@ -43,6 +50,16 @@ int32_t DragLevelOf(const cEntity* unit)
 }
 
 bool DragIsSoldierTemplate(const cEntityBase* base) { return dynamic_cast<const cSoldierBase*>(base) != nullptr; }
+
+// The menus' pointer, which carries the dragged unit's picture; null without the interface.
+cPointer* ManagementDragPointer()
+{
+    cQVGame* game = cQVGame::FindInstance();
+    auto* root = game != nullptr ? dynamic_cast<cUserInterface*>(game->GetUserInterface()) : nullptr;
+    cScreenRegistry* registry = root != nullptr ? root->GetScreenRegistry() : nullptr;
+    cPointerManager* pointers = registry != nullptr ? registry->GetPointerManager() : nullptr;
+    return pointers != nullptr ? pointers->GetCurrentPointer() : nullptr;
+}
 
 const cManagementBase* DragManagementOf(const cEntityBase* base)
 {
@@ -361,8 +378,12 @@ void cManagementDialog::StartDrag()
             base = offered;
         }
     }
-    if (base != nullptr && DragManagementOf(base) != nullptr)
+    if (const cManagementBase* management = base != nullptr ? DragManagementOf(base) : nullptr)
+    {
+        if (cPointer* pointer = ManagementDragPointer())
+            pointer->AttachImage(cString(kManagementDragImage), management->GetPicture());
         PlayDragSound("Sounds/Interface/Drag&Drop-Drag.wav");
+    }
     m_PressTime = 0;
 }
 
@@ -580,6 +601,8 @@ void cManagementDialog::DropCrewMember(int32_t x, int32_t y)
 
 void cManagementDialog::Drop()
 {
+    if (cPointer* pointer = ManagementDragPointer())
+        pointer->DetachImage();
     PlayDragSound("Sounds/Interface/Drag&Drop-Drop.wav");
     int32_t x = 0;
     int32_t y = 0;
@@ -663,6 +686,13 @@ void cManagementDialog::PlaceSelection()
 
 void cManagementDialog::UpdateFrame()
 {
+    // The screen's hint, once, in a single player's game.
+    if (cGameMode* mode = GetCurrentGameMode())
+        if (cAutoHints* hints = mode->GetAutoHints())
+        {
+            static const cString kManagementHint("Management");
+            hints->ShowHint(kManagementHint, false);
+        }
     if (m_FrameFlag != 0)
     {
         m_PressTime = 0;

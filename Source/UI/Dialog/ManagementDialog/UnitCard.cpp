@@ -5,6 +5,8 @@
 
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Interface/TextServer.h"
+#include "Libs/Interface/VitrelButton.h"
+#include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelImage.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/Scheduler.h"
@@ -18,6 +20,7 @@
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/Management.h"
+#include "Source/Game/Missions/Medals.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Shot.h"
@@ -64,6 +67,10 @@ float CardShare(float value, float maximum)
     return std::clamp(value / maximum, 0.0f, 1.0f);
 }
 
+// The lit page button's label: (192, 255, 255, 255).
+constexpr uint32_t kCardPageLit = 0xFFFFFFC0u;
+constexpr int32_t kCardMedalSlots = 10;
+
 uint64_t CardNowMs() { return uint64_t(GetTimeManager()->GetTime(kAnimLogicDomain) * 1000.0); }
 
 cString CardFormat(const char* format, double value)
@@ -88,7 +95,7 @@ void cManagementDialog::HideCardPages()
         name.Format("Mounted_%d", i);
         ShowWidgetPtr(GetScreen() != nullptr ? GetScreen()->FindWidget(name) : nullptr, false);
     }
-    for (int32_t i = 1; i <= 10; ++i)
+    for (int32_t i = 1; i <= kCardMedalSlots; ++i)
     {
         cString name;
         name.Format("Medal_%d", i);
@@ -161,8 +168,20 @@ void cManagementDialog::ShowUnitCard(cEntityBase* base, int32_t level, cEntity* 
     }
     else
         ShowWidgetPtr(flag, false);
+    // The page chosen for the last unit stays when this one has it.
+    const int32_t page = m_CardPage;
     HideCardPages();
-    ShowStatsPage(base, level);
+    if (page == kCardMounted && m_CardButtons[1] != nullptr && m_CardButtons[1]->IsVisible())
+        ShowMountedPage(base, unit);
+    else if (page == kCardMedals && m_CardButtons[2] != nullptr && m_CardButtons[2]->IsVisible())
+    {
+        m_CardTemplate = base;
+        ShowMedalsPage(unit);
+    }
+    else if (page == kCardDescription && m_CardButtons[3] != nullptr && m_CardButtons[3]->IsVisible())
+        ShowDescriptionPage(base);
+    else
+        ShowStatsPage(base, level);
     UpdateSeatIcons(base, unit);
     m_CardTemplate = base;
     m_CardLevel = level;
@@ -283,7 +302,74 @@ void cManagementDialog::ShowStatsPage(cEntityBase* base, int32_t level)
     for (const char* name : {"HPText", "HPArea", "SpeedText", "SpeedArea", "DetectionText", "DetectionArea", "ArmorText",
                              "Armor", "StatsLine1"})
         ShowWidgetPtr(widget(name), true);
+    HighlightCardPage(kCardStats);
     m_StatsShownMs = CardNowMs();
+}
+
+void cManagementDialog::HighlightCardPage(int32_t page)
+{
+    m_CardPage = page;
+    for (int32_t i = 0; i < 4; ++i)
+        if (auto* button = dynamic_cast<cVitrelTextButton*>(m_CardButtons[i]))
+            button->GetTextWidget().SetTextColor(i == page ? kCardPageLit : m_CardButtonColors[i]);
+}
+
+void cManagementDialog::ShowMedalsPage(cEntity* unit)
+{
+    cEntityBase* base = unit != nullptr ? unit->GetEntityBase() : m_CardTemplate;
+    cGameMode* mode = GetCurrentGameMode();
+    auto* medals = dynamic_cast<cMedalDatabase*>(mode != nullptr ? mode->GetMedals() : nullptr);
+    const cMedalSet* set = medals != nullptr && base != nullptr ? medals->FindSet(base->GetStringID()) : nullptr;
+    for (int32_t i = 1; i <= kCardMedalSlots; ++i)
+    {
+        cString name;
+        name.Format("Medal_%d", i);
+        auto* picture = dynamic_cast<cVitrelImage*>(GetScreen() != nullptr ? GetScreen()->FindWidget(name) : nullptr);
+        const cMedal* medal = set != nullptr && i <= set->GetMedalCount() ? set->GetMedal(i - 1) : nullptr;
+        if (picture != nullptr && medal != nullptr)
+            picture->SetImageTexture(cTTexture::FindOrLoad(medal->GetSmallImage()));
+        ShowWidgetPtr(picture, medal != nullptr);
+    }
+    HighlightCardPage(kCardMedals);
+}
+
+void cManagementDialog::ShowDescriptionPage(cEntityBase* base)
+{
+    cVitrelWidget* description = FindWidget("Description");
+    ShowWidgetPtr(description, true);
+    if (auto* bar = dynamic_cast<cVitrelScrollBar*>(FindWidget("DescriptionScrollBar")))
+        bar->SetValue(0.0f);
+    cString name = base != nullptr ? base->GetStringID() : cString();
+    name.MakeUpper();
+    const cString id = "#i" + name + "_DESC#";
+    cTextServer* texts = FindTextServer();
+    SetWidgetText(description, texts != nullptr && base != nullptr && texts->HasText(id) ? id : cString());
+    HighlightCardPage(kCardDescription);
+}
+
+void cManagementDialog::OnStatsButton()
+{
+    HideCardPages();
+    if (m_CardTemplate != nullptr)
+        ShowStatsPage(m_CardTemplate, m_CardLevel);
+}
+
+void cManagementDialog::OnMountedButton()
+{
+    HideCardPages();
+    ShowMountedPage(m_CardTemplate, m_CardUnit);
+}
+
+void cManagementDialog::OnMedalsButton()
+{
+    HideCardPages();
+    ShowMedalsPage(m_CardUnit);
+}
+
+void cManagementDialog::OnDescriptionButton()
+{
+    HideCardPages();
+    ShowDescriptionPage(m_CardTemplate);
 }
 
 void cManagementDialog::DrawStatBars()
@@ -349,6 +435,7 @@ void cManagementDialog::ShowMountedPage(cEntityBase* base, cEntity* unit)
             SetWidgetText(seatWidget(i), cString(managed && i <= crew ? "#iMANAGEMENT_RIFLEMAN#" : "#iEMPTY#"));
         }
     }
+    HighlightCardPage(kCardMounted);
 }
 
 void cManagementDialog::UpdateSeatIcons(cEntityBase* base, cEntity* unit)

@@ -1554,6 +1554,39 @@ TEST_F(GameSetupPhasesTest, TheChooserShowsTheLimitsSetsTheConditionAndABesideCl
     GetTextServer()->LoadTexts(cString(language.c_str()));
 }
 
+// The sample's language has a text for every message of the setup and the army screen, and the two
+// conditions with a limit put their number into theirs.
+TEST_F(GameSetupPhasesTest, TheSamplesLanguageHasTheSetupAndArmyScreensTexts)
+{
+    GetTextServer()->LoadTexts(cString(QV_SAMPLE_DATA "/Local/English"));
+    const char* const ids[] = {
+        "#iGAMESETUP_MODE_KILLEMALL#",        "#iGAMESETUP_MODE_CONQUERALL#",     "#iGAMESETUP_CAPTUREHQ_ALL#",
+        "#iGAMESETUP_CAPTUREHQ_INFANTRY#",    "#iGAMESETUP_MSG_NOMAP#",           "#iGAMESETUP_MSG_ALONE#",
+        "#iGAMESETUP_MSG_ONESIDE#",           "#iGAMESETUP_MSG_LOCKED#",          "#iGAMESETUP_MSG_UNLOCKED#",
+        "#iGAMESETUP_MSG_NOTREADY#",          "#iGAMESETUP_MSG_DEFROZEN#",        "#iGAMESETUP_MSG_REALLYDESTROY#",
+        "#iGAMESETUP_MSG_REALLYDISCONNECT#",  "#iGAMESETUP_READYWARNING#",        "#iGAMESETUP_PAUSESPEEDMODE_SERVER#",
+        "#iGAMESETUP_PAUSESPEED_EVERYBODY#",  "#iGAMESETUP_PAUSESPEED_NOBODY#",   "#iGAMESETUP_REINF_LOW#",
+        "#iGAMESETUP_REINF_MEDIUM#",          "#iGAMESETUP_REINF_HIGH#",          "#iGAMESETUP_REINF_DEFAULT#",
+        "#iGAMESETUP_TYPE_DEATHMATCH#",       "#iGAMESETUP_TYPE_CONQUER#",        "#iGAMESETUP_TYPE_T2EA#",
+        "#iGAMESETUP_TYPE_UNKNOWN#",          "#iPLAYER_LIMIT#",                  "#iUNDEFINED_DISPLAY#",
+        "#iMANAGEMENT_NOTENOUGHRM#",          "#iMANAGEMENT_REALLYCLEAR#",        "#iMANAGEMENT_REALLYDEFAULT#",
+        "#iMANAGEMENT_RIFLEMAN#",             "#iMANAGEMENT_SPECIALS#",           "#iMANAGEMENT_TOOLTIP_MP#",
+        "#iMANAGEMENT_TOOLTIP_PPLIMIT#",      "#iMANAGEMENT_TOOLTIP_ACTPP#",      "#iARMOR_TOOLTIP#",
+        "#iDMG#",                             "#iRNG#",                           "#iEMPTY#",
+        "#iEMPTY_UNIT#",                      "#iNOWEAPON#",                      "#iNO_UNITS#",
+        "#iONLY_REINFORCEMENT#",              "#iSHORT_HITPOINTS#",               "#iSHORT_SPEED#",
+        "#iSHORT_DETECTION#",
+    };
+    for (const char* id : ids)
+        EXPECT_FALSE(GetTextServer()->GetText(cString(id)).IsEmpty()) << id;
+    EXPECT_EQ(std::string(VictoryConditionText(2, 3, 0).GetText()), "Hold 3 headquarters");
+    EXPECT_EQ(std::string(VictoryConditionText(3, 0, 20).GetText()), "Most headquarters after 20 minutes");
+    const std::string language = m_Work.GetPath() + "/language";
+    fs::create_directories(language);
+    LockitFixture::Write(language + "/LockitText.txt", LockitFixture::Build({}));
+    GetTextServer()->LoadTexts(cString(language.c_str()));
+}
+
 TEST_F(GameSetupPhasesTest, TheArmyScreensBoxJoinsLinesAndShowsItsEndAfterEveryLine)
 {
     Start();
