@@ -300,6 +300,9 @@ int main(int argc, char** argv)
     // The special-effect editor is the program's mode 2.
     SetEffectEditorHooks({[]() -> IAppMode* { return cEffectAppMode::GetInstance(); },
                           [](const cString& name) { cEffectAppMode::GetInstance()->ShowTemplate(name); }});
+    // A run of set frames plays the preview 1/25 s a frame, so that its pictures are the same on every machine.
+    if (!options.effect.empty() && options.frames > 0)
+        cEffectAppMode::GetInstance()->SetFrameClock(true);
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

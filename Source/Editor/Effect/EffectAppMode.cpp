@@ -1,5 +1,6 @@
 #include "Source/Editor/Effect/EffectAppMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
@@ -25,6 +26,7 @@
 #include "Platform/System/DebugOutput.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/Ui/Accelerators.h"
+#include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Effect/EffectCmdTarget.h"
@@ -259,7 +261,12 @@ void cEffectAppMode::Start()
     if (cMainFrame* frame = application != nullptr ? application->GetMainFrame() : nullptr)
     {
         frame->EnableMainFrameDocking(Platform::kDockAny);
-        m_Slider->Create(frame->GetHandle());
+        if (m_Slider->Create(frame->GetHandle()))
+            if (Platform::DockManager* dock = frame->GetDockManager(); dock != nullptr && dock->AddBar(*m_Slider))
+            {
+                dock->DockControlBar(*m_Slider, Platform::DockSite::Bottom);
+                dock->ShowControlBar(*m_Slider, false);
+            }
     }
     LoadEditorSettings();
 }
@@ -320,8 +327,8 @@ void cEffectAppMode::Enter(const cString& name)
                 m_Accelerators = std::make_unique<Platform::AcceleratorTable>(*entries);
         frame->SetMainFrameMenu(m_Menu.get());
         frame->SetAccelerators(m_Accelerators.get());
-        if (m_Slider->GetHandle() != Platform::kNoWindow)
-            m_Slider->ShowWindow(Platform::kShowNormal);
+        if (m_Slider->GetDockManager() != nullptr)
+            m_Slider->GetDockManager()->ShowControlBar(*m_Slider, true);
         frame->RecalcMainFrameLayout();
         frame->AddCommandTarget(m_Commands.get());
     }
@@ -365,8 +372,8 @@ void cEffectAppMode::Leave()
         frame->SetMainFrameMenu(nullptr);
         if (frame->GetAccelerators() == m_Accelerators.get())
             frame->SetAccelerators(nullptr);
-        if (m_Slider->GetHandle() != Platform::kNoWindow)
-            m_Slider->ShowWindow(Platform::kShowHide);
+        if (m_Slider->GetDockManager() != nullptr)
+            m_Slider->GetDockManager()->ShowControlBar(*m_Slider, false);
         frame->RecalcMainFrameLayout();
         frame->RemoveCommandTarget(m_Commands.get());
     }
@@ -398,9 +405,9 @@ double cEffectAppMode::ReadClock() const
 {
     if (m_Clock)
         return m_Clock();
-    // An unattended run counts its frames, so that frame 25 shows one second on every machine.
-    if (const float rate = GetTimeManager()->GetFixedRate(); rate > 0.0f)
-        return double(m_Frames) / double(rate);
+    // A run of set frames counts them, so that frame 25 shows one second on every machine.
+    if (m_FrameClock)
+        return double(m_Frames) * double(kFrameSeconds);
     return double(Platform::ReadClockCounter()) / double(Platform::GetClockFrequency());
 }
 
@@ -432,11 +439,29 @@ void cEffectAppMode::StopPreview()
     m_LastPlayTime = 0.0f;
 }
 
-void cEffectAppMode::UpdateServer(float time)
+void cEffectAppMode::AdvanceClock()
 {
-    m_Time = time;
-    if (cEffectSystem* system = cEffectSystem::GetSystem())
-        system->Update(time);
+    if (!m_PreviewPlaying)
+    {
+        m_Time = m_ManualTime;
+        return;
+    }
+    cEffectSystem* system = cEffectSystem::GetSystem();
+    if (system == nullptr || PreviewedEffectBase() == nullptr)
+        return;
+    float min = 0.0f;
+    float max = 0.0f;
+    m_Slider->GetPlayRange(min, max);
+    const float shown = LoopPlayTime(float(ReadClock() - m_PlayStartTime), min, max);
+    // Wrapped round: the effect starts again.
+    if (shown - m_LastPlayTime < 0.0f && system->GetEffectPreview() != nullptr)
+    {
+        system->GetEffectPreview()->Restart();
+        ++m_Restarts;
+    }
+    m_Time = shown;
+    m_Slider->GetSlider().SetCurrentTime(shown);
+    m_LastPlayTime = shown;
 }
 
 void cEffectAppMode::OnFrame()
@@ -444,25 +469,7 @@ void cEffectAppMode::OnFrame()
     cEffectSystem* system = cEffectSystem::GetSystem();
     if (system == nullptr)
         return;
-    if (!m_PreviewPlaying)
-        UpdateServer(m_ManualTime);
-    else if (PreviewedEffectBase() != nullptr)
-    {
-        float min = 0.0f;
-        float max = 0.0f;
-        m_Slider->GetPlayRange(min, max);
-        const float t = float(ReadClock() - m_PlayStartTime);
-        const float shown = LoopPlayTime(t, min, max);
-        // Wrapped round: the effect starts again.
-        if (shown - m_LastPlayTime < 0.0f && system->GetEffectPreview() != nullptr)
-        {
-            system->GetEffectPreview()->Restart();
-            ++m_Restarts;
-        }
-        UpdateServer(shown);
-        m_Slider->GetSlider().SetCurrentTime(shown);
-        m_LastPlayTime = shown;
-    }
+    system->Update(m_Time);
     system->Render();
 }
 
@@ -471,9 +478,9 @@ void cEffectAppMode::OnPreviewChanged()
     cEffectBase* effectBase = PreviewedEffectBase();
     if (effectBase == nullptr)
         return;
+    // The duration is a range of lengths; the preview plays the longest.
     const tVec2& range = effectBase->GetDuration();
-    m_Slider->SetLength(range.y);
-    m_Slider->ShowRange(range.x, range.y);
+    m_Slider->SetLength(std::max(std::max(range.x, range.y), 0.0f));
 }
 
 void cEffectAppMode::OnEffectBaseChanged(const cObject* effectBase)
@@ -512,6 +519,7 @@ void cEffectAppMode::Render()
     m_ParticleText = FormatParticleText(count);
     // Counted in frames, so that an unattended run's frame 25 shows exactly one second.
     ++m_Frames;
+    AdvanceClock();
     m_View->viewport.Render();
 }
 

@@ -3,8 +3,7 @@
 // clears both switches, removes every live effect and writes the editor's settings file. The preview is drawn
 // in a small scene of the mode's own (the loaded models, the effect) through its editor control, whose frame
 // event runs the preview: at the slider's time, or while playing on the play clock looping over the slider's
-// range. The clock is the real one, or, while the time manager runs at a fixed rate (a run with "-frames"),
-// the drawn frames at that rate. Its command target and time-slider bar are its own. One instance, made on
+// range. The clock is the real one, or in a run of set frames ("-frames") the drawn frames, 1/25 s each. Its command target and time-slider bar are its own. One instance, made on
 // first use; its deletion is entered in the exit list. Main thread only.
 #pragma once
 
@@ -97,7 +96,7 @@ public:
     // The time the preview shows while not playing (the slider's).
     float GetManualTime() const { return m_ManualTime; }
     void SetManualTime(float time) { m_ManualTime = time; }
-    // The editor control's frame event: the head light follows the eye, the server runs and draws.
+    // The editor control's frame event, inside the view: the server runs at the frame's time and draws.
     void OnFrame();
     // The slider's range from the previewed effect's template (server message 1; message 0 for that
     // template only).
@@ -107,6 +106,8 @@ public:
     void OnEffectBaseMessage(cRoutedMessage* message);
     // Seconds; tests set their own.
     void SetClockForTests(std::function<double()> clock) { m_Clock = std::move(clock); }
+    // The play clock counts the drawn frames, kFrameSeconds each.
+    void SetFrameClock(bool frames) { m_FrameClock = frames; }
     double ReadClock() const;
 
     cTimeSliderBar& GetSliderBar() { return *m_Slider; }
@@ -157,7 +158,8 @@ private:
     void OnToolRelease() { ++m_ToolEvents; }
     void OnToolPress() { ++m_ToolEvents; }
     void ShowContextMenu() { ++m_ContextMenus; }
-    void UpdateServer(float time);
+    // The time this frame shows: the slider's, or the play clock's looped over the play range.
+    void AdvanceClock();
 
     cString m_FileName;
     bool m_VisibleEffectProperty = true;
@@ -179,6 +181,7 @@ private:
     float m_LastPlayTime = 0.0f;
     float m_ManualTime = 0.0f;
     std::function<double()> m_Clock;
+    bool m_FrameClock = false;
     std::vector<class cEventListener*> m_Listeners;
     cString m_ParticleText;
     int32_t m_ToolEvents = 0;

@@ -144,8 +144,9 @@ void cTimeSliderBar::OnRangeChanged()
     // A range of no length has no scale: the parts keep their times rather than become infinite.
     if (m_Slider->IsScalingKeys() && end != start)
     {
+        // The template's duration is a range of lengths; the slider showed 0 to the longest.
         const tVec2& old = effectBase->GetDuration();
-        const float factor = (old.y - old.x) / (end - start);
+        const float factor = std::max(old.x, old.y) / (end - start);
         for (int32_t i = 0; i < effectBase->GetSubEffectBaseCount(); ++i)
             if (cSubEffectBase* part = effectBase->GetSubEffectBaseAt(i))
                 part->SetDuration(part->GetDuration() * factor);

@@ -104,6 +104,25 @@ TEST_F(EffectAppMode, EnteringAndLeavingTwiceLeavesOneHandlerPerEventAndGivesThe
     running->Destroy();
 }
 
+TEST_F(EffectAppMode, AnUnattendedRunShowsOneSecondAtFrame25)
+{
+    AddSpark();
+    cEffectAppMode mode;
+    mode.SetSettingsFileName(cString(m_Settings.c_str()));
+    // A run with "-frames" counts its frames.
+    mode.SetFrameClock(true);
+    mode.Enter(cString());
+    mode.ShowTemplate(cString("Spark"));
+    cEffectSystem* system = cEffectSystem::GetSystem();
+    ASSERT_NE(system->GetEffectPreview()->GetEffect(), nullptr);
+    EXPECT_EQ(system->GetEffectPreview()->GetEffect()->GetTemplate()->GetName(), "Spark");
+    // Without a renderer nothing is drawn, but the clock goes on: frame 25 is one second.
+    for (int i = 0; i < 25; ++i)
+        mode.Render();
+    EXPECT_FLOAT_EQ(mode.GetPreviewTime(), 1.0f);
+    mode.Leave();
+}
+
 TEST_F(EffectAppMode, TheEditorControlHasTheEditorsColoursAndView)
 {
     cEffectAppMode mode;
@@ -205,7 +224,7 @@ TEST_F(EffectAppMode, PlayingARangeOfTwoToFiveShowsThreeFourSecondsLaterAfterOne
     for (int step = 1; step <= 8; ++step)
     {
         now = 100.0 + 0.5 * step;
-        mode.OnFrame();
+        mode.Render();
     }
     EXPECT_FLOAT_EQ(mode.GetPreviewTime(), 3.0f);
     EXPECT_FLOAT_EQ(mode.GetSliderBar().GetTime(), 3.0f);
@@ -213,7 +232,7 @@ TEST_F(EffectAppMode, PlayingARangeOfTwoToFiveShowsThreeFourSecondsLaterAfterOne
     // Stopped, the preview stays at the slider's time.
     mode.StopPreview();
     now = 200.0;
-    mode.OnFrame();
+    mode.Render();
     EXPECT_FLOAT_EQ(mode.GetPreviewTime(), 3.0f);
     mode.Leave();
 }
@@ -229,7 +248,7 @@ TEST_F(EffectAppMode, AnEmptyRangeWhilePlayingShowsItsStart)
     mode.ShowTemplate(cString("Spark"));
     mode.GetSliderBar().ShowRange(2.0f, 2.0f);
     now = 13.0;
-    mode.OnFrame();
+    mode.Render();
     EXPECT_FLOAT_EQ(mode.GetPreviewTime(), 2.0f);
     mode.Leave();
 }

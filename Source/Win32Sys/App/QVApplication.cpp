@@ -370,9 +370,6 @@ void cQVApplication::OnModesRegister()
     }
     if (!m_RunEffect.IsEmpty())
     {
-        // The editor's preview plays on the frames' clock when the run counts its frames.
-        if (m_RunFrameLimit > 0)
-            GetTimeManager()->SetFixedRate(kUnattendedFrameRate);
         application->SetAppMode(kEffectAppMode, cString());
         ShowEffectEditorTemplate(m_RunEffect);
         cEffectSystem* effects = cEffectSystem::GetSystem();
