@@ -520,6 +520,10 @@ void cEffectAppMode::Render()
     // Counted in frames, so that an unattended run's frame 25 shows exactly one second.
     ++m_Frames;
     AdvanceClock();
+    // The view takes the main pane, between the menu and the bars.
+    cMFCApplication* application = GetMFCApplication();
+    if (cMainFrame* frame = application != nullptr ? application->GetMainFrame() : nullptr)
+        frame->PlaceViewportInMainPane(m_View->viewport);
     m_View->viewport.Render();
 }
 
