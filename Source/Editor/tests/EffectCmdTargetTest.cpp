@@ -136,6 +136,39 @@ TEST_F(EffectCommands, SaveAsAddsTheExtensionUnlessItIsFx)
     EXPECT_FALSE(Platform::PathExists(m_Folder.GetPath() + "/Other.fx"));
 }
 
+TEST_F(EffectCommands, AnEditedPartSavedUnderANewNameIsWhatTheNextLoadShows)
+{
+    cEffectSystem* system = cEffectSystem::GetSystem();
+    cEffectSystemBase* spark = static_cast<cEffectSystemBase*>(system->FindEffectBase(cString("Spark")));
+    ASSERT_NE(spark, nullptr);
+    spark->GetSubEffectBaseAt(0)->SetDuration(tVec2(0.25f, 0.5f));
+    cEffectCommandHost host;
+    const std::string chosen = m_Folder.GetPath() + "/Edited";
+    host.answers.push_back({Platform::kAnswerOk, chosen, 0});
+    m_Commands.Run(kEffectCmdSaveAs);
+    ASSERT_TRUE(Platform::PathExists(chosen + ".fx"));
+
+    // A fresh server, as the next run has: Load reads the file the dialog names.
+    InstallEffectSystem();
+    system = cEffectSystem::GetSystem();
+    system->SetEditorMode(true);
+    ASSERT_EQ(system->FindEffectBase(cString("Spark")), nullptr);
+    host.answers.push_back({Platform::kAnswerOk, chosen + ".fx", 0});
+    m_Commands.Run(kEffectCmdLoad);
+    ASSERT_EQ(host.requests.size(), 2u);
+    EXPECT_EQ(host.requests[1].kind, Platform::ModalKind::OpenFile);
+    EXPECT_EQ(host.requests[1].filter, "Effect Files (*.fx)|*.fx|");
+    auto* loaded = static_cast<cEffectSystemBase*>(system->FindEffectBase(cString("Spark")));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetSubEffectBaseCount(), 1);
+    EXPECT_FLOAT_EQ(loaded->GetSubEffectBaseAt(0)->GetDuration().x, 0.25f);
+    EXPECT_FLOAT_EQ(loaded->GetSubEffectBaseAt(0)->GetDuration().y, 0.5f);
+    // A cancelled Load keeps what is there.
+    host.answers.push_back({Platform::kAnswerCancel, "", 0});
+    m_Commands.Run(kEffectCmdLoad);
+    EXPECT_NE(system->FindEffectBase(cString("Spark")), nullptr);
+}
+
 TEST_F(EffectCommands, TheAcceleratorsSelectTheEditingModes)
 {
     AddEffectEditorResources();
