@@ -337,8 +337,7 @@ void cEffectAppMode::Enter(const cString& name)
         m_GameCamera = system->GetCamera();
         system->SetEditorMode(true);
         system->SetEditorFlag(true);
-        if (!m_FileName.IsEmpty())
-            system->LoadEffectFile(m_FileName);
+        LoadNamedEffectFile();
     }
     ListenToControl();
     if (m_PreviewPlaying)
@@ -660,11 +659,23 @@ void cEffectAppMode::LoadEditorSettings()
         ReportEffectEditor(cString("cannot read ") + m_SettingsFileName + ": " + failure->GetText());
         delete failure;
     }
-    cEffectServer* server = cEffectServer::GetInstance();
-    if (!m_FileName.IsEmpty())
-        server->LoadEffectFile(m_FileName);
-    else
-        m_FileName = server->GetEffectFile();
+    if (!LoadNamedEffectFile())
+        m_FileName = cEffectServer::GetInstance()->GetEffectFile();
+}
+
+bool cEffectAppMode::LoadNamedEffectFile()
+{
+    if (m_FileName.IsEmpty())
+        return false;
+    // Loading replaces every template: a name that reads nothing would leave the editor none at all.
+    if (!Platform::PathExists(m_FileName.GetText()))
+    {
+        ReportEffectEditor(cString("no effect file ") + m_FileName + ": the effects stay as they are");
+        m_FileName = cEffectServer::GetInstance()->GetEffectFile();
+        return true;
+    }
+    cEffectServer::GetInstance()->LoadEffectFile(m_FileName);
+    return true;
 }
 
 namespace

@@ -160,6 +160,8 @@ private:
     void ShowContextMenu() { ++m_ContextMenus; }
     // The time this frame shows: the slider's, or the play clock's looped over the play range.
     void AdvanceClock();
+    // "FileName" into the server, when it names a file; false for no name.
+    bool LoadNamedEffectFile();
 
     cString m_FileName;
     bool m_VisibleEffectProperty = true;

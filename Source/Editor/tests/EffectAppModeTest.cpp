@@ -380,6 +380,20 @@ TEST_F(EffectAppMode, ASettingsFileOutOfPlaceKeepsTheDefaults)
     EXPECT_TRUE(mode.GetVisibleEffectProperty());
 }
 
+TEST_F(EffectAppMode, AnEffectFileTheSettingsNameThatIsNotThereKeepsTheEffects)
+{
+    AddSpark();
+    std::ofstream(m_Settings, std::ios::binary)
+        << "[EffectEditor : cEffectAppMode]\r\n{\r\n\tFileName = \"" << m_Folder.GetPath() << "/gone.fx\"\r\n}\r\n";
+    cEffectAppMode mode;
+    mode.SetSettingsFileName(cString(m_Settings.c_str()));
+    mode.LoadEditorSettings();
+    mode.Enter(cString());
+    EXPECT_NE(cEffectSystem::GetSystem()->FindEffectBase(cString("Spark")), nullptr);
+    mode.Leave();
+    EXPECT_NE(cEffectSystem::GetSystem()->FindEffectBase(cString("Spark")), nullptr);
+}
+
 TEST_F(EffectAppMode, ASettingsFileIsWrittenWholeOrNotAtAll)
 {
     const std::string before = "[EffectEditor : cEffectAppMode]\r\n{\r\n\tVisibleEditorProperty = 1\r\n}\r\n";
