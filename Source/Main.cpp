@@ -46,6 +46,7 @@
 #include "Platform/Ui/UiDriver.h"
 #include "Platform/Video/FrameFolderDecoder.h"
 #include "Source/ClassLists.h"
+#include "Source/Editor/Effect/EffectAppMode.h"
 #include "Source/Game/Missions/ConquerFacts.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/SaveGameModes.h"
@@ -81,6 +82,7 @@
 #include "Source/UI/InterfaceWorldHooks.h"
 #include "Source/UI/SelectionOrders.h"
 #include "Source/Win32Sys/App/QVApplication.h"
+#include "Source/Win32Sys/App/EffectEditorMode.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
 namespace
@@ -295,6 +297,12 @@ int main(int argc, char** argv)
     InstallEditorFrames();
     InstallObjectListBar();
     InstallPropertyWindows();
+    // The special-effect editor is the program's mode 2.
+    SetEffectEditorHooks({[]() -> IAppMode* { return cEffectAppMode::GetInstance(); },
+                          [](const cString& name) { cEffectAppMode::GetInstance()->ShowTemplate(name); }});
+    // A run of set frames plays the preview 1/25 s a frame, so that its pictures are the same on every machine.
+    if (!options.effect.empty() && options.frames > 0)
+        cEffectAppMode::GetInstance()->SetFrameClock(true);
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

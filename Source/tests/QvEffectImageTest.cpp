@@ -3,6 +3,7 @@
 // QV_LEVEL_WRITE_REFERENCE=<folder> and look at the picture before committing it).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "Source/tests/SampleDataRun.h"
@@ -18,9 +19,13 @@ class QvEffectImage : public SampleDataRun
 {
 };
 
-// One second in, the tank explosion's second cloud and its fireball model still burn at the origin.
+// One second in, the tank explosion's second cloud and its fireball model still burn at the origin, under
+// the effect editor's menu and above its time slider. The editor's settings file keeps the property window
+// of the effects closed (its rows name objects by address, which no picture may show).
 TEST_F(QvEffectImage, TheTankExplosionOneSecondIntoThePreview)
 {
+    std::ofstream(Folder() / "gfx" / "Effects" / "EffectEditor.inf", std::ios::binary)
+        << "[EffectEditor : cEffectAppMode]\r\n{\r\n\tVisibleEffectProperty = 0\r\n}\r\n";
     std::string output;
     const int32_t exitCode =
         Run({"-gfx", "gl", "-effect", "TankExplosion", "-frames", "25", "-screenshot", "fx.bmp"}, output);

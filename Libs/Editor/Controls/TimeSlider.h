@@ -104,6 +104,12 @@ public:
     float GetRangeMax() const { return m_RangeMax; }
     int32_t GetState() const { return m_State; }
     bool IsScalingKeys() const { return m_ScaleKeys; }
+    // What the toggle shows ("T.Scale" on, "T.Add" off).
+    void SetScalingKeys(bool scale)
+    {
+        m_ScaleKeys = scale;
+        Paint();
+    }
     CTimeSliderEdit& GetField(int32_t index) { return m_Fields[size_t(index & 7) % 5]; }
 
     // The laid-out parts, client coordinates.

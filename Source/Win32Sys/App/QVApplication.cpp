@@ -42,7 +42,7 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Win32Sys/App/CommandLine.h"
 #include "Source/Win32Sys/App/DebugKeys.h"
-#include "Source/Win32Sys/App/EffectAppMode.h"
+#include "Source/Win32Sys/App/EffectEditorMode.h"
 
 namespace
 {
@@ -363,14 +363,15 @@ void cQVApplication::OnModesRegister()
         cEditorFrameSeam* editor = GetEditorFrame();
         application->AddAppMode(editor);
         editor->SetMenuResource(kEditorMenuResource);
-        application->AddAppMode(cEffectAppMode::GetInstance());
+        application->AddAppMode(GetEffectEditorMode());
         game->LoadBaseData();
         ShowProblems(problems);
         gameFilesCutOff = problems.HasFatal();
     }
     if (!m_RunEffect.IsEmpty())
     {
-        application->SetAppMode(kEffectAppMode, m_RunEffect);
+        application->SetAppMode(kEffectAppMode, cString());
+        ShowEffectEditorTemplate(m_RunEffect);
         cEffectSystem* effects = cEffectSystem::GetSystem();
         if (effects == nullptr || effects->GetEffectPreview()->GetEffect() == nullptr)
             Platform::ReportToUser("the effect file has no effect template \"" + std::string(m_RunEffect.GetText()) +

@@ -19,7 +19,7 @@
 #include "Source/ClassLists.h"
 #include "Source/Game/Game/GameStartOptions.h"
 #include "Source/Game/Game/QVGame.h"
-#include "Source/Win32Sys/App/EffectAppMode.h"
+#include "Source/Win32Sys/App/EffectEditorMode.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Editor/EditorFrame.h"
@@ -133,9 +133,9 @@ TEST_F(QVApplicationTest, StartUpFollowsTheCommandLineAndTheModesBeginWithTheGam
     EXPECT_EQ(application.GetAppMode(0), cQVGame::FindInstance());
     EXPECT_TRUE(cQVGame::FindInstance()->IsStarted());
     EXPECT_EQ(application.GetAppMode(1), GetEditorFrame());
-    EXPECT_EQ(application.GetAppMode(2), cEffectAppMode::GetInstance());
+    EXPECT_EQ(application.GetAppMode(2), GetEffectEditorMode());
     EXPECT_EQ(application.GetCurrentModeIndex(), 2);
-    EXPECT_EQ(cEffectAppMode::GetInstance()->GetEnterCount(), 1);
+    EXPECT_TRUE(GetEffectEditorMode()->IsEntered());
     // A start mode beyond the list enters the game.
     EXPECT_TRUE(application.SetAppMode(3, cString()));
     EXPECT_EQ(application.GetCurrentModeIndex(), 0);

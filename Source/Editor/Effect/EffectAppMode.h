@@ -1,0 +1,199 @@
+// cEffectAppMode: the special-effect editor as application mode 2. Entering it puts the effect server in
+// editor mode (and sets the editor flag), so that the server's frame serves the effect preview alone; leaving
+// clears both switches, removes every live effect and writes the editor's settings file. The preview is drawn
+// in a small scene of the mode's own (the loaded models, the effect) through its editor control, whose frame
+// event runs the preview: at the slider's time, or while playing on the play clock looping over the slider's
+// range. The clock is the real one, or in a run of set frames ("-frames") the drawn frames, 1/25 s each. Its command target and time-slider bar are its own. One instance, made on
+// first use; its deletion is entered in the exit list. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Libs/Engine/Shell/AppMode.h"
+#include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/TNode.h"
+
+namespace Platform
+{
+class AcceleratorTable;
+class Menu;
+} // namespace Platform
+
+class cEditorCtrl;
+class cEffectCmdTarget;
+class cEffectPreview;
+class cEffectSystem;
+class cInfFile;
+class cTimeSliderBar;
+class cTScene;
+class cRoutedMessage;
+
+// The rating shown after the particle count.
+struct sParticleRating
+{
+    const char* text;
+    uint32_t colour;
+};
+sParticleRating RateParticleCount(int32_t count);
+// " Particles: N" and the rating.
+cString FormatParticleText(int32_t count);
+// The play clock's time t (seconds since play began, less the range's start) within the range [min, max]:
+// looped over it and clamped into it; a range of no width (or not a number) shows min.
+float LoopPlayTime(float t, float min, float max);
+
+// The twelve "Matrix" values of a local matrix (its first three columns, column by column) and back: the
+// fourth column reads as 0, 0, 0, 1. False, and the matrix untouched, unless there are twelve finite values.
+void MatrixToSettingsValues(const tMatrix4& matrix, float (&values)[12]);
+bool MatrixFromSettingsValues(const float* values, int32_t count, tMatrix4& matrix);
+
+class cEffectAppMode : public IAppMode
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cEffectAppMode)
+
+    static constexpr float kFrameSeconds = 1.0f / 25.0f;
+    static constexpr const char* kSettingsFileName = "Gfx\\Effects\\EffectEditor.inf";
+    static constexpr const char* kEffectWindow = "EFFECTSYSTEM";
+    static constexpr const char* kEditorWindow = "EFFECTEDITOR";
+    static constexpr const char* kModelSection = "Scene : Model";
+    // The editor control's events this mode listens to.
+    static constexpr int32_t kFrameEvent = 2;
+    static constexpr int32_t kListenedEvents[] = {2, 5, 6, 15, 9, 18, 38};
+
+    static cEffectAppMode* GetInstance();
+    cEffectAppMode();
+    ~cEffectAppMode() override;
+
+    void Render() override;
+    void Frame() override {}
+    // Ignores the name (the run option's template is named by ShowTemplate).
+    void Enter(const cString& name) override;
+    void Leave() override;
+    void Start() override;
+    void Stop() override;
+
+    // The run option "-effect NAME": the preview shows that template and plays it.
+    void ShowTemplate(const cString& name);
+
+    // Reflected properties.
+    const cString& GetFileName() const { return m_FileName; }
+    void SetFileName(const cString& name) { m_FileName = name; }
+    bool GetVisibleEffectProperty() const { return m_VisibleEffectProperty; }
+    void SetVisibleEffectProperty(bool visible) { m_VisibleEffectProperty = visible; }
+    bool GetVisibleEditorProperty() const { return m_VisibleEditorProperty; }
+    void SetVisibleEditorProperty(bool visible) { m_VisibleEditorProperty = visible; }
+    cEditorCtrl* GetEditorCtrl() const { return m_Ctrl; }
+    // A different control destroys the old one.
+    void SetEditorCtrl(cEditorCtrl* control);
+
+    // The preview clock.
+    void PlayPreview();
+    void StopPreview();
+    bool IsPlaying() const { return m_PreviewPlaying; }
+    // The time the preview shows while not playing (the slider's).
+    float GetManualTime() const { return m_ManualTime; }
+    void SetManualTime(float time) { m_ManualTime = time; }
+    // The editor control's frame event, inside the view: the server runs at the frame's time and draws.
+    void OnFrame();
+    // The slider's range from the previewed effect's template (server message 1; message 0 for that
+    // template only).
+    void OnPreviewChanged();
+    void OnEffectBaseChanged(const cObject* effectBase);
+    void OnPreviewMessage(cRoutedMessage* message);
+    void OnEffectBaseMessage(cRoutedMessage* message);
+    // Seconds; tests set their own.
+    void SetClockForTests(std::function<double()> clock) { m_Clock = std::move(clock); }
+    // The play clock counts the drawn frames, kFrameSeconds each.
+    void SetFrameClock(bool frames) { m_FrameClock = frames; }
+    double ReadClock() const;
+
+    cTimeSliderBar& GetSliderBar() { return *m_Slider; }
+    cEffectCmdTarget& GetCommandTarget() { return *m_Commands; }
+    // The last text drawn in the view's corner, with its colour.
+    const cString& GetParticleText() const { return m_ParticleText; }
+
+    // The editing mode (0 select ... 7 view rotate) and the two settings of the mode's own.
+    void SetEditMode(int32_t mode);
+    int32_t GetEditMode() const { return m_CurrentTool; }
+    bool GetAutoScroll() const { return m_AutoScroll; }
+    void SetAutoScroll(bool on) { m_AutoScroll = on; }
+    bool GetSecondSwitch() const { return m_SecondSwitch; }
+    void SetSecondSwitch(bool on) { m_SecondSwitch = on; }
+
+    // The scene: models loaded under their names, placed on the point under the mouse.
+    tRefPtr<cTNode> AddSceneModel(const cString& name);
+    void LoadSceneModel(const cString& name) { AddSceneModel(name); }
+    void DeleteSelectedModels();
+    void ClearScene();
+    cTScene& GetSceneList();
+    const std::vector<tRefPtr<cTNode>>& GetSceneModels() const { return m_SceneModels; }
+
+    // The settings file: the editor, the preview, the scene's models. Loading a missing file, or a section
+    // that is not what its place says, keeps the defaults; saving writes the whole file or leaves the old one.
+    void LoadEditorSettings();
+    bool SaveEditorSettings();
+    void ReadEditorSettings(cInfFile& file);
+    void SetSettingsFileName(const cString& name) { m_SettingsFileName = name; }
+    const cString& GetSettingsFileName() const { return m_SettingsFileName; }
+
+    int32_t GetEnterCount() const { return m_Entered; }
+    // The handlers' calls: context menus asked for, tool presses and releases, restarts on wrapping round.
+    int32_t GetContextMenuCount() const { return m_ContextMenus; }
+    int32_t GetToolEventCount() const { return m_ToolEvents; }
+    int32_t GetRestartCount() const { return m_Restarts; }
+    int32_t GetLeaveCount() const { return m_Left; }
+    // The time the last frame showed.
+    float GetPreviewTime() const { return m_Time; }
+
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+private:
+    struct cView;
+    void MakeControl();
+    void ListenToControl();
+    void StopListeningToControl();
+    void OnToolRelease() { ++m_ToolEvents; }
+    void OnToolPress() { ++m_ToolEvents; }
+    void ShowContextMenu() { ++m_ContextMenus; }
+    // The time this frame shows: the slider's, or the play clock's looped over the play range.
+    void AdvanceClock();
+    // "FileName" into the server, when it names a file; false for no name.
+    bool LoadNamedEffectFile();
+
+    cString m_FileName;
+    bool m_VisibleEffectProperty = true;
+    bool m_VisibleEditorProperty = false;
+    cEditorCtrl* m_Ctrl = nullptr;
+
+    std::unique_ptr<cEffectCmdTarget> m_Commands;
+    std::unique_ptr<cTimeSliderBar> m_Slider;
+    std::unique_ptr<Platform::Menu> m_Menu;
+    std::unique_ptr<Platform::AcceleratorTable> m_Accelerators;
+    cString m_SettingsFileName{kSettingsFileName};
+    std::unique_ptr<cView> m_View;
+    std::vector<tRefPtr<cTNode>> m_SceneModels;
+    int32_t m_CurrentTool = 0;
+    bool m_AutoScroll = true;
+    bool m_SecondSwitch = true;
+    bool m_PreviewPlaying = false;
+    double m_PlayStartTime = 0.0;
+    float m_LastPlayTime = 0.0f;
+    float m_ManualTime = 0.0f;
+    std::function<double()> m_Clock;
+    bool m_FrameClock = false;
+    std::vector<class cEventListener*> m_Listeners;
+    cString m_ParticleText;
+    int32_t m_ToolEvents = 0;
+    int32_t m_ContextMenus = 0;
+    int32_t m_Restarts = 0;
+
+    int32_t m_Entered = 0;
+    int32_t m_Left = 0;
+    int32_t m_Frames = 0;
+    float m_Time = 0.0f;
+    // The server's camera on entry, given back on leaving.
+    tRefPtr<cTCamera> m_GameCamera;
+};
