@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Objects/Scheduler.h"
@@ -160,6 +161,9 @@ uint32_t cLevelEditorFrame::GetSaveStatusColour() const
 void cLevelEditorFrame::Render()
 {
     cEditorCtrl& control = GetEditorCtrl();
+    // The status texts take the size of the view's name, not the control's.
+    const tVec2 textSize = control.GetTextSize();
+    control.SetTextSize(control.GetCurrentView().GetLabelSize());
     cQVGame* game = cQVGame::FindInstance();
     if (game != nullptr && game->GetDebugMode())
     {
@@ -173,6 +177,7 @@ void cLevelEditorFrame::Render()
     const std::string status = GetSaveStatusText();
     if (!status.empty())
         control.AddText(kSaveStatusPlace, cString(status.c_str()), GetSaveStatusColour());
+    control.SetTextSize(textSize);
     cLevelEditorFrameSeam::Render();
 }
 
