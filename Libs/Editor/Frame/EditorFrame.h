@@ -4,8 +4,8 @@
 // tool uses: the undo history, the 3D editor control and the current tool. While it is current, "GameLogic"
 // is paused by "EditorBlock"; a domain keeps one paused flag, so Leave lifts a pause another reason (such
 // as "User") set as well. cEditorTool is the base of the level editor's tools, each named by the menu
-// command that selects it. cLevelEditorFrameSeam is the level editor's frame until its own lands: the
-// editor's menu and accelerators 128, as far as their handlers exist, and its seven tool bars.
+// command that selects it. cLevelEditorFrameSeam holds the level editor's menu and accelerators 128, as
+// far as their handlers exist, and its seven tool bars; the program's frame (Source/Editor/Frame) builds on it.
 // Main thread only.
 #pragma once
 
