@@ -67,8 +67,8 @@ TEST_F(QvEditorSaveProcess, CtrlSInTheEditorWritesTheLevelItOpenedWholeInItsPlac
         EXPECT_EQ(level != before, c.saved);
         if (c.saved)
         {
-            // The world's own save, with the script it names.
-            EXPECT_NE(level.find("LevelScriptName"), std::string::npos);
+            // The world's own save, with what only it writes.
+            EXPECT_NE(level.find("GameStarted"), std::string::npos);
             EXPECT_NE(Read("levels/Sample.res"), listBefore);
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(Folder() / "levels"))
@@ -91,3 +91,4 @@ TEST_F(QvEditorSaveProcess, TheEditorAfterASaveIsDrawnOnOpenGl)
     TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "editor-frame",
                                       "QV_LEVEL_WRITE_REFERENCE", {kEditorSaveChannelTolerance, kEditorSaveShareAllowed});
 }
+
