@@ -75,6 +75,12 @@ void cLevelEditorFrame::Start()
     control.SetView(kEditorViewGame);
     control.SetCameraPitchMinMax(kLevelEditorPitchLimits);
     control.SetBackgroundColor(kLevelEditorBackground);
+    // Where the view starts until a level's camera gives it its place. Its field of view stays the game
+    // camera's: the level looks in the editor as in the game, and a person's clicks meet what the game shows.
+    cEditorView& view = control.GetCurrentView();
+    view.SetRotation(tVec2(145.0f, -45.0f));
+    view.SetDistance(8.0f);
+    view.SetPosition(tVec3(130.0f, 146.0f, 0.0f));
     kSaveScriptSetupsSetting.Register();
     if (Platform::Profile* profile = GetWorkspaceProfile())
     {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"
@@ -61,6 +63,19 @@ TEST_F(LevelEditorFrameTest, EnterAndLeaveTwiceNameTheLevelAndMarkTheTitleEachTi
     frame.SetMenuResource(128);
     frame.Start();
     EXPECT_FALSE(SaveIsRouted());
+    // Started, the game view looks from its own place, under the level editor's sky.
+    const cEditorView& view = frame.GetEditorCtrl().GetCurrentView();
+    EXPECT_EQ(frame.GetEditorCtrl().GetViewIndex(), kEditorViewGame);
+    // Given in degrees, kept in radians.
+    EXPECT_NEAR(view.GetRotation().x, 145.0 * 3.14159265358979 / 180.0, 1e-5);
+    EXPECT_NEAR(view.GetRotation().y, -45.0 * 3.14159265358979 / 180.0, 1e-5);
+    EXPECT_EQ(view.GetDistance(), 8.0f);
+    EXPECT_EQ(view.GetPosition().x, 130.0f);
+    EXPECT_EQ(view.GetPosition().y, 146.0f);
+    EXPECT_EQ(frame.GetEditorCtrl().GetBackgroundColor(), 0xFFA2B4EBu);
+    // (-1, -89), kept in order.
+    EXPECT_EQ(frame.GetEditorCtrl().GetCameraPitchMinMax().x, -89.0f);
+    EXPECT_EQ(frame.GetEditorCtrl().GetCameraPitchMinMax().y, -1.0f);
     const char* const titles[] = {"Qvandor - ", "Qvandor -  - ALREADY STARTED - "};
     for (int round = 0; round < 2; ++round)
     {
