@@ -141,7 +141,6 @@ void cLevelEditorFrame::Stop()
         for (size_t i = 0; i < kRecentLevelCount; ++i)
             profile->WriteString("Recent File List", "File" + std::to_string(i + 1), i < recent.size() ? recent[i] : "");
     }
-    m_Alive = false;
     RemoveFrameTimers();
     cLevelEditorFrameSeam::Stop();
 }

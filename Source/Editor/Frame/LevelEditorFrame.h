@@ -86,7 +86,6 @@ private:
     float m_TimeSinceSave = 0.0f;
     bool m_SavingNotAdvised = false;
     bool m_SaveTimeVisible = true;
-    bool m_Alive = true;
     tVec3 m_CursorPoint;
 };
 
