@@ -60,9 +60,13 @@ protected:
         return exitCode;
     }
 
-    // Fills the disk until it takes no byte more.
+    // Fills the disk until it takes no byte more. Each run clears its logs as it starts: an earlier run's
+    // would free the room the filler took, so they go first.
     void Fill()
     {
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_Disk / "logs"))
+            if (entry.path().extension() == ".log")
+                fs::remove(entry.path());
         std::ofstream filler(m_Disk / "filler", std::ios::binary);
         const std::string block(64 * 1024, 'x');
         while (filler.write(block.data(), std::streamsize(block.size())))
@@ -110,10 +114,6 @@ TEST_F(QvFullDisk, EachFileARunWritesOnAFullDiskIsLeftAsItWasAndTheFailureIsRepo
         old.push_back({name, Read(name)});
         ASSERT_FALSE(old.back().bytes.empty()) << name;
     }
-    // Each run clears its logs as it starts: the earlier run's would free the room the filler took.
-    for (const fs::directory_entry& entry : fs::directory_iterator(Disk() / "logs"))
-        if (entry.path().extension() == ".log")
-            fs::remove(entry.path());
     Fill();
 
     struct tCase
@@ -193,9 +193,6 @@ TEST_F(QvFullDisk, TheEditorsLevelSaveOnAFullDiskKeepsTheOldLevelAndSaysSo)
         old.push_back({name, Read(name)});
         ASSERT_FALSE(old.back().bytes.empty()) << name;
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(Disk() / "logs"))
-        if (entry.path().extension() == ".log")
-            fs::remove(entry.path());
     Fill();
     Run({"-gfx", "null", "-sound", "off", "-frames", "40", "-input-replay", "save.txt"}, output);
     EXPECT_NE(output.find("[Error] The level levels/Sample.level could not be saved: "), std::string::npos) << output;
