@@ -15,6 +15,7 @@
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Views/EditorModePlace.h"
+#include "Source/Editor/Frame/LevelEditorFrame.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
@@ -294,7 +295,7 @@ int main(int argc, char** argv)
         cSoundSystem::GetInstance()->Play(sample.Get(), cSoundGroup(""), false);
     });
     // The level editor's frame and the frame base, made by whichever accessor runs first.
-    InstallEditorFrames();
+    InstallLevelEditorFrame();
     InstallObjectListBar();
     InstallPropertyWindows();
     // The special-effect editor is the program's mode 2.

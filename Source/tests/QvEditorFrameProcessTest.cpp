@@ -60,11 +60,12 @@ TEST_F(QvEditorFrameProcess, TheDesignersKeyDressesTheMainWindowWithTheEditorsMe
     WriteReplay({10});
     std::string output;
     ASSERT_EQ(Play(20, {"-report-desktop"}, output), 0) << output;
-    const size_t desktop = output.find("Qv: desktop at frame 20:\nFrameworkWindow \"Qv\"");
+    // The title names the level the editor shows.
+    const size_t desktop = output.find("Qv: desktop at frame 20:\nFrameworkWindow \"Qvandor - levels/Sample.level\"");
     ASSERT_NE(desktop, std::string::npos) << output;
     const std::string tree = output.substr(desktop);
     for (const char* line : {
-             "  menu:\n    \"&File\"\n      [ ] \"&New\\tCtrl+N\" 57600 greyed\n",
+             "  menu:\n    \"&File\"\n      [ ] \"&New\\tCtrl+N\" 57600\n",
              "    \"&Edit\"\n      [ ] \"&Undo\\tCtrl+Z\" 57643 greyed\n",
              "      \"&Toolbar\"\n        [x] \"&File\" 32021\n        [x] \"&Tools\" 32022\n",
              "        [ ] \"&Camera\" 32025\n",

@@ -60,9 +60,13 @@ protected:
         return exitCode;
     }
 
-    // Fills the disk until it takes no byte more.
+    // Fills the disk until it takes no byte more. Each run clears its logs as it starts: an earlier run's
+    // would free the room the filler took, so they go first.
     void Fill()
     {
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_Disk / "logs"))
+            if (entry.path().extension() == ".log")
+                fs::remove(entry.path());
         std::ofstream filler(m_Disk / "filler", std::ios::binary);
         const std::string block(64 * 1024, 'x');
         while (filler.write(block.data(), std::streamsize(block.size())))
@@ -110,10 +114,6 @@ TEST_F(QvFullDisk, EachFileARunWritesOnAFullDiskIsLeftAsItWasAndTheFailureIsRepo
         old.push_back({name, Read(name)});
         ASSERT_FALSE(old.back().bytes.empty()) << name;
     }
-    // Each run clears its logs as it starts: the earlier run's would free the room the filler took.
-    for (const fs::directory_entry& entry : fs::directory_iterator(Disk() / "logs"))
-        if (entry.path().extension() == ".log")
-            fs::remove(entry.path());
     Fill();
 
     struct tCase
@@ -165,5 +165,40 @@ TEST_F(QvFullDisk, ASoundCaptureThatCannotStartEndsTheRunWithItsCode)
                   std::string::npos)
             << sound << ": " << output;
     }
+}
+// The level editor's Ctrl+S on a full disk: the level and its companions are written under temporary names
+// first, so the failed write leaves the old ones as they were (it once wrote them in place, cut short), no
+// temporary file behind, and the person is told.
+TEST_F(QvFullDisk, TheEditorsLevelSaveOnAFullDiskKeepsTheOldLevelAndSaysSo)
+{
+    std::ofstream(Disk() / "Settings.ini", std::ios::binary)
+        << "[: cNumberSetting]\r\n{\r\n\tStringID = \"StartAppMode\"\r\n\tEditorHierarchyPath = \"Stub/System\"\r\n"
+           "\tValue = 1\r\n}\r\n";
+    fs::create_directories(Disk() / "config" / "Zelmor");
+    std::ofstream(Disk() / "config" / "Zelmor" / "Qv.profile", std::ios::binary)
+        << "[Editor]\nLevelFileName=\"levels/Sample.level\"\n";
+    std::ofstream(Disk() / "save.txt", std::ios::binary)
+        << "20 key 0x11 0x1d down\n20 key 0x53 0x1f down\n21 key 0x53 0x1f up\n21 key 0x11 0x1d up\n";
+    std::string output;
+    // A first run that starts the editor once, so that what it writes at its first start is there already.
+    ASSERT_EQ(Run({"-gfx", "null", "-sound", "off", "-frames", "3"}, output), 0) << output;
+    struct tOld
+    {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<tOld> old;
+    for (const char* name : {"levels/Sample.level", "levels/Sample.maps", "levels/Sample.res"})
+    {
+        old.push_back({name, Read(name)});
+        ASSERT_FALSE(old.back().bytes.empty()) << name;
+    }
+    Fill();
+    Run({"-gfx", "null", "-sound", "off", "-frames", "40", "-input-replay", "save.txt"}, output);
+    EXPECT_NE(output.find("[Error] The level levels/Sample.level could not be saved: "), std::string::npos) << output;
+    for (const tOld& file : old)
+        EXPECT_EQ(Read(file.name), file.bytes) << file.name;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Disk() / "levels"))
+        EXPECT_EQ(entry.path().filename().string().find("~"), std::string::npos) << entry.path();
 }
 } // namespace

@@ -248,40 +248,30 @@ void cEditorFrame::Enter(const cString& name)
     m_Ctrl->Activate();
     m_Ctrl->OnActivated();
     m_Ctrl->SetView(kEditorViewGame);
-    // The game view takes over where the world's camera looks.
+    CopyGameCameraToView();
+}
+
+void cEditorFrame::CopyGameCameraToView()
+{
     cWorld* world = RunningWorld();
     cCameraController* camera = world != nullptr ? world->GetCameraCtrl() : nullptr;
-    if (camera != nullptr)
-    {
-        const cCameraState& state = camera->GetActualState();
-        cEditorView& view = m_Ctrl->GetCurrentView();
-        view.SetPosition(state.m_cTarget);
-        view.SetRoll(state.m_nRoll);
-        view.SetRotation(tVec2(float(double(state.m_nRotate) * kDegreesPerRadian),
-                               float(double(state.m_nPitch) * kDegreesPerRadian)));
-        view.SetDistance(state.m_nDistance);
-    }
+    if (camera == nullptr)
+        return;
+    const cCameraState& state = camera->GetActualState();
+    cEditorView& view = m_Ctrl->GetCurrentView();
+    view.SetPosition(state.m_cTarget);
+    view.SetRoll(state.m_nRoll);
+    view.SetRotation(tVec2(float(double(state.m_nRotate) * kDegreesPerRadian),
+                           float(double(state.m_nPitch) * kDegreesPerRadian)));
+    view.SetDistance(state.m_nDistance);
 }
 
 void cEditorFrame::Leave()
 {
     cEditorFrameSeam::Leave();
     SaveWorkspace();
-    // The game goes on from the editor's view: the camera's target record, then its current state.
-    cWorld* world = RunningWorld();
-    cCameraController* camera = world != nullptr ? world->GetCameraCtrl() : nullptr;
-    if (camera != nullptr)
-    {
-        m_Ctrl->SetView(kEditorViewGame);
-        const cEditorView& view = m_Ctrl->GetCurrentView();
-        cCameraState& target = camera->GetTargetState();
-        target.m_nRoll = view.GetRoll();
-        target.m_nRotate = view.GetRotation().x;
-        target.m_nPitch = view.GetRotation().y;
-        target.m_nDistance = view.GetDistance();
-        target.m_cTarget = view.GetPosition();
-        camera->GetActualState().Assign(target);
-    }
+    // The game goes on from the editor's view.
+    CopyViewToGameCamera();
     m_Ctrl->Deactivate();
     m_Ctrl->SetGameViewport(nullptr);
     cMainFrame* main = GetMainFrame();
@@ -303,6 +293,24 @@ void cEditorFrame::Leave()
     // The tool stays current; Enter does not activate it again.
     if (m_CurrentTool != nullptr)
         m_CurrentTool->Deactivate();
+}
+
+void cEditorFrame::CopyViewToGameCamera()
+{
+    // The camera's target record, then its current state.
+    cWorld* world = RunningWorld();
+    cCameraController* camera = world != nullptr ? world->GetCameraCtrl() : nullptr;
+    if (camera == nullptr)
+        return;
+    m_Ctrl->SetView(kEditorViewGame);
+    const cEditorView& view = m_Ctrl->GetCurrentView();
+    cCameraState& target = camera->GetTargetState();
+    target.m_nRoll = view.GetRoll();
+    target.m_nRotate = view.GetRotation().x;
+    target.m_nPitch = view.GetRotation().y;
+    target.m_nDistance = view.GetDistance();
+    target.m_cTarget = view.GetPosition();
+    camera->GetActualState().Assign(target);
 }
 
 void cEditorFrame::Stop()

@@ -4,8 +4,8 @@
 // tool uses: the undo history, the 3D editor control and the current tool. While it is current, "GameLogic"
 // is paused by "EditorBlock"; a domain keeps one paused flag, so Leave lifts a pause another reason (such
 // as "User") set as well. cEditorTool is the base of the level editor's tools, each named by the menu
-// command that selects it. cLevelEditorFrameSeam is the level editor's frame until its own lands: the
-// editor's menu and accelerators 128, as far as their handlers exist, and its seven tool bars.
+// command that selects it. cLevelEditorFrameSeam holds the level editor's menu and accelerators 128, as
+// far as their handlers exist, and its seven tool bars; the program's frame (Source/Editor/Frame) builds on it.
 // Main thread only.
 #pragma once
 
@@ -89,6 +89,9 @@ public:
     void Stop() override;
 
     bool GetCurrentViewCamera(sEditorViewCamera& camera) const override;
+    // The game view takes over where the world's camera looks; the camera takes the game view's place.
+    void CopyGameCameraToView();
+    void CopyViewToGameCamera();
 
     // The entities of the editor control's selection, in its order: each selected node's entity by the
     // running world's model index; nodes without an entity are passed over.
@@ -133,11 +136,11 @@ public:
     static void SetHostForTests(cMainFrame* frame, Platform::Profile* profile);
 
 protected:
+    Platform::Profile* GetWorkspaceProfile() const;
     void AddToolBar(Platform::ToolBar* bar) { m_ToolBars.push_back(bar); }
     void AddTool(std::unique_ptr<cEditorTool> tool) { m_Tools.push_back(std::move(tool)); }
 
 private:
-    Platform::Profile* GetWorkspaceProfile() const;
     // The main frame's dock manager and the workspace's profile; null when either is missing.
     Platform::DockManager* GetWorkspaceDock(Platform::Profile*& profile) const;
 

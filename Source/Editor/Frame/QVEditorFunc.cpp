@@ -1,0 +1,238 @@
+#include "Source/Editor/Frame/QVEditorFunc.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Libs/Runtime/File.h"
+#include "Platform/Ui/Menu.h"
+#include "Platform/Ui/MessageMap.h"
+#include "Platform/Ui/ModalHost.h"
+#include "Source/Editor/Frame/LevelEditorRules.h"
+#include "Source/Editor/Frame/LevelSizeDialogs.h"
+
+namespace
+{
+bool SameLevelFileName(const std::string& a, const std::string& b)
+{
+    return NormalizePath(cString(a.c_str())) == NormalizePath(cString(b.c_str()));
+}
+} // namespace
+
+const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
+{
+    using Platform::CommandUpdate;
+    using Map = Platform::MessageMap<cQVEditorFunc>;
+    static const Map map(
+        Platform::CommandTarget::ThisMessageMap(),
+        {
+            Map::Command(kLevelCommandNew, [](cQVEditorFunc& self, uint32_t) { self.OnFileNew(); }),
+            Map::Command(kLevelCommandOpen, [](cQVEditorFunc& self, uint32_t) { self.OnFileOpen(); }),
+            Map::Command(kLevelCommandSave, [](cQVEditorFunc& self, uint32_t) { self.OnFileSave(); }),
+            Map::Command(kLevelCommandSaveAs, [](cQVEditorFunc& self, uint32_t) { self.OnFileSaveAs(); }),
+            Map::Command(kLevelCommandRevert, [](cQVEditorFunc& self, uint32_t) { self.OnRevertToSaved(); }),
+            // A level never saved has nothing to go back to.
+            Map::Update(kLevelCommandRevert,
+                        [](cQVEditorFunc& self, CommandUpdate& u) { u.Enable(!self.m_Host.GetLevelPath().IsEmpty()); }),
+            Map::Command(kLevelCommandRescale, [](cQVEditorFunc& self, uint32_t) { self.OnRescaleLevel(); }),
+            Map::Command(kLevelCommandDebugMode, [](cQVEditorFunc& self, uint32_t) { self.m_Host.ToggleDebugMode(); }),
+            Map::Command(kLevelCommandSunTestMove,
+                         [](cQVEditorFunc& self, uint32_t) { self.m_SunTestMove = !self.m_SunTestMove; }),
+            // Keys and items that do nothing, yet are no greyed commands.
+            Map::Command(kLevelCommandTriggerEditor, [](cQVEditorFunc&, uint32_t) {}),
+            Map::CommandRange(kLevelCommandKeyI, kLevelCommandKeyCtrlI, [](cQVEditorFunc&, uint32_t) {}),
+            Map::CommandRange(kLevelCommandFirstRecent, kLevelCommandFirstRecent + kRecentLevelCount - 1,
+                              [](cQVEditorFunc& self, uint32_t id) { self.OnOpenRecent(id); }),
+            Map::UpdateRange(kLevelCommandFirstRecent, kLevelCommandFirstRecent + kRecentLevelCount - 1,
+                             [](cQVEditorFunc& self, CommandUpdate& u) {
+                                 u.Enable(u.GetId() - kLevelCommandFirstRecent < self.m_Recent.size());
+                             }),
+        });
+    return &map;
+}
+
+void cQVEditorFunc::OnFileNew()
+{
+    const Platform::WindowId owner = m_Host.GetOwnerWindow();
+    const std::string caption = m_Host.GetTitle().GetText();
+    if (Platform::ShowMessageBox(owner, "Discard current world", caption, Platform::kBoxYesNo) != Platform::kAnswerYes)
+        return;
+    CNewWorldDialog dialog;
+    if (dialog.DoModal() != kDialogOk)
+        return;
+    // Refused before anything changes: the running world stays.
+    const eLevelSideCheck check = CheckLevelSize(dialog.GetWidth(), dialog.GetLength());
+    if (check != eLevelSideCheck::Accepted)
+    {
+        Platform::ShowMessageBox(owner, LevelSizeMessage(check), caption, Platform::kBoxOk);
+        return;
+    }
+    m_Host.NewWorld(dialog.GetWidth(), dialog.GetLength());
+    m_Host.ClearSelection();
+    m_Host.SelectTool(kLevelSelectMode);
+    m_Host.SetTitle(kUntitledLevelTitle);
+    m_Host.CopyViewToGameCamera();
+    m_Host.RestartMode();
+    m_Host.ResetSaveState();
+}
+
+bool cQVEditorFunc::OpenLevel(const cString& path)
+{
+    m_Host.ClearSelection();
+    const bool loaded = m_Host.LoadLevel(path);
+    m_Host.SelectTool(kLevelSelectMode);
+    if (!loaded)
+        return false;
+    AddRecentFile(path);
+    m_Host.SetTitle(kLevelTitlePrefix + path);
+    m_Host.ResetSaveState();
+    return true;
+}
+
+bool cQVEditorFunc::OpenLevelAndRestart(const cString& path)
+{
+    if (!OpenLevel(path))
+        return false;
+    m_Host.CopyGameCameraToView();
+    m_Host.RestartMode();
+    m_Host.ResetSaveState();
+    return true;
+}
+
+void cQVEditorFunc::OnFileOpen()
+{
+    std::string path;
+    if (Platform::ChooseFile(false, Platform::kNoWindow, "Open", kLevelFileFilter, "level", path))
+    {
+        OpenLevelAndRestart(cString(path.c_str()));
+        return;
+    }
+    // A cancelled Open starts the count anew, as it always did.
+    m_Host.ResetSaveState();
+}
+
+void cQVEditorFunc::OnOpenRecent(uint32_t command)
+{
+    const size_t index = command - kLevelCommandFirstRecent;
+    if (index < m_Recent.size())
+        OpenLevelAndRestart(cString(m_Recent[index].c_str()));
+}
+
+bool cQVEditorFunc::ConfirmOverwrite(const cString& path)
+{
+    if (!FileExists(path))
+        return true;
+    char text[1200];
+    std::snprintf(text, sizeof text, "%s is already exists. Overwrite?", path.GetText());
+    return Platform::ShowMessageBox(m_Host.GetOwnerWindow(), text, m_Host.GetTitle().GetText(),
+                                    Platform::kBoxYesNo | Platform::kBoxIconQuestion) == Platform::kAnswerYes;
+}
+
+bool cQVEditorFunc::WriteLevel(const cString& path)
+{
+    std::string failure;
+    if (!m_Host.SaveLevel(path, failure))
+    {
+        const std::string text = std::string("The level ") + path.GetText() + " could not be saved: " + failure;
+        Platform::ShowMessageBox(m_Host.GetOwnerWindow(), text, "Error", Platform::kBoxOk | Platform::kBoxIconError);
+        return false;
+    }
+    m_Host.ResetSaveState();
+    return true;
+}
+
+void cQVEditorFunc::OnFileSave()
+{
+    m_Host.CopyViewToGameCamera();
+    const cString path = m_Host.GetLevelPath();
+    if (path.IsEmpty())
+    {
+        OnFileSaveAs();
+        return;
+    }
+    WriteLevel(path);
+}
+
+void cQVEditorFunc::OnFileSaveAs()
+{
+    std::string path;
+    if (!Platform::ChooseFile(true, Platform::kNoWindow, "Save As", kLevelFileFilter, "level", path))
+        return;
+    const cString name(path.c_str());
+    if (ConfirmOverwrite(name))
+        WriteLevel(name);
+}
+
+void cQVEditorFunc::OnRevertToSaved()
+{
+    const cString path = m_Host.GetLevelPath();
+    if (path.IsEmpty())
+        return;
+    OpenLevelAndRestart(path);
+}
+
+void cQVEditorFunc::OnRescaleLevel()
+{
+    const tVec2 size = m_Host.GetLevelSize();
+    CRescaleLevel dialog(size);
+    if (dialog.DoModal() != kDialogOk)
+        return;
+    const eLevelSideCheck check = CheckLevelSize(dialog.GetNewWidth(), dialog.GetNewHeight());
+    if (check != eLevelSideCheck::Accepted)
+    {
+        Platform::ShowMessageBox(Platform::kNoWindow, LevelSizeMessage(check), "Error", Platform::kBoxOk);
+        return;
+    }
+    const tVec2 wanted(float(dialog.GetNewWidth()), float(dialog.GetNewHeight()));
+    const tVec2 offset = RescaleOffset(dialog.GetAnchor(), wanted, size);
+    m_Host.RescaleLevel(wanted.x, wanted.y, offset.x, offset.y);
+}
+
+void cQVEditorFunc::SetRecentFiles(std::vector<std::string> files)
+{
+    m_Recent.clear();
+    for (std::string& file : files)
+        if (!file.empty() && m_Recent.size() < kRecentLevelCount &&
+            std::none_of(m_Recent.begin(), m_Recent.end(),
+                         [&](const std::string& kept) { return SameLevelFileName(kept, file); }))
+            m_Recent.push_back(std::move(file));
+    m_Host.OnRecentFilesChanged();
+}
+
+void cQVEditorFunc::AddRecentFile(const cString& path)
+{
+    std::vector<std::string> files;
+    files.push_back(path.GetText());
+    files.insert(files.end(), m_Recent.begin(), m_Recent.end());
+    SetRecentFiles(std::move(files));
+}
+
+std::unique_ptr<Platform::Menu> MakeOpenDropDownMenu(const Platform::Menu& fileMenu,
+                                                     const std::vector<std::string>& recent)
+{
+    auto menu = std::make_unique<Platform::Menu>();
+    bool separatorSkipped = false;
+    for (size_t i = 0; i < fileMenu.GetItemCount(); ++i)
+    {
+        const Platform::Menu::Item& item = fileMenu.GetItem(i);
+        if (item.separator)
+        {
+            if (separatorSkipped)
+                menu->AppendSeparator();
+            separatorSkipped = true;
+            continue;
+        }
+        if (item.id == kLevelCommandNew || item.id == kLevelCommandSave || item.id == kLevelCommandSaveAs ||
+            item.id == kLevelCommandSaveOptimized || item.popup)
+            continue;
+        if (item.id == kLevelCommandFirstRecent)
+        {
+            if (recent.empty())
+                menu->AppendItem(item.id, item.text);
+            for (size_t r = 0; r < recent.size() && r < kRecentLevelCount; ++r)
+                menu->AppendItem(kLevelCommandFirstRecent + uint32_t(r), "&" + std::to_string(r + 1) + " " + recent[r]);
+            continue;
+        }
+        menu->AppendItem(item.id, item.text);
+    }
+    return menu;
+}

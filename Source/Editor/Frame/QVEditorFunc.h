@@ -1,0 +1,120 @@
+// cQVEditorFunc: the command target of the level editor's own commands (menu 128, the File bar,
+// accelerators 128), in the main frame's route while the level editor is current. It works the level files
+// (New, Open, Save, Save as, Revert to Saved, the recent files), the rescale, and the small switches; the
+// world, the view and the window it reaches through ILevelEditorHost, which the level editor's frame
+// implements (tests hand in their own). The commands of pieces not built yet have no handler here, so the
+// menu shows them greyed. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
+#include "Platform/Ui/Framework.h"
+#include "Platform/Ui/WindowTypes.h"
+
+namespace Platform
+{
+class Menu;
+}
+
+// The level editor's commands handled here.
+constexpr uint32_t kLevelCommandNew = 57600;
+constexpr uint32_t kLevelCommandOpen = 57601;
+constexpr uint32_t kLevelCommandSave = 57603;
+constexpr uint32_t kLevelCommandSaveAs = 32778;
+constexpr uint32_t kLevelCommandSaveOptimized = 32866;
+constexpr uint32_t kLevelCommandRevert = 32843;
+constexpr uint32_t kLevelCommandRescale = 150;
+constexpr uint32_t kLevelCommandDebugMode = 32865;
+constexpr uint32_t kLevelCommandSunTestMove = 32888;
+constexpr uint32_t kLevelCommandTriggerEditor = 32883;
+constexpr uint32_t kLevelCommandClearLink = 32863;
+constexpr uint32_t kLevelCommandKeyI = 32852;
+constexpr uint32_t kLevelCommandKeyCtrlI = 32853;
+// The recent files' commands, the first of at most kRecentLevelCount.
+constexpr uint32_t kLevelCommandFirstRecent = 57616;
+constexpr size_t kRecentLevelCount = 4;
+// The Mode menu's Select: no tool current.
+constexpr uint32_t kLevelSelectMode = 32018;
+
+inline constexpr const char* kLevelFileFilter = "Level Files (*.level)|*.level|All Files (*.*)|*.*||";
+inline constexpr const char* kLevelTitlePrefix = "Qvandor - ";
+inline constexpr const char* kUntitledLevelTitle = "Qvandor - Untitled";
+
+// What the level commands need of the editor, the game and the main window.
+class ILevelEditorHost
+{
+public:
+    virtual ~ILevelEditorHost() = default;
+    // The game's cGame::LoadLevel: false when the level could not be read.
+    virtual bool LoadLevel(const cString& path) = 0;
+    // A new empty world with maps of that size.
+    virtual void NewWorld(uint32_t width, uint32_t length) = 0;
+    // The level and its companions under path, whole or not at all; false with the reason.
+    virtual bool SaveLevel(const cString& path, std::string& failure) = 0;
+    // The running world's level file ("" for a level never saved) and size.
+    virtual cString GetLevelPath() const = 0;
+    virtual tVec2 GetLevelSize() const = 0;
+    virtual void RescaleLevel(float width, float height, float offsetX, float offsetY) = 0;
+    virtual void ClearSelection() = 0;
+    virtual void SelectTool(uint32_t command) = 0;
+    virtual void CopyGameCameraToView() = 0;
+    virtual void CopyViewToGameCamera() = 0;
+    // The application leaves the current mode and enters it again.
+    virtual void RestartMode() = 0;
+    virtual cString GetTitle() const = 0;
+    virtual void SetTitle(const cString& title) = 0;
+    // Time since the last save to 0, saving advised again.
+    virtual void ResetSaveState() = 0;
+    virtual void ToggleDebugMode() = 0;
+    // The owner of the command's message boxes.
+    virtual Platform::WindowId GetOwnerWindow() const = 0;
+    // The recent files changed (the File bar's drop-down is made anew).
+    virtual void OnRecentFilesChanged() {}
+};
+
+class cQVEditorFunc : public Platform::CommandTarget
+{
+public:
+    explicit cQVEditorFunc(ILevelEditorHost& host) : m_Host(host) {}
+    static const Platform::MessageMapBase* ThisMessageMap();
+    const Platform::MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnRevertToSaved();
+    void OnRescaleLevel();
+    void OnOpenRecent(uint32_t command);
+
+    // Clears the selection, loads the level and selects the Select mode; only a load that succeeded
+    // changes the recent files, the title and the save state. Answers the load's success.
+    bool OpenLevel(const cString& path);
+    bool OpenLevelAndRestart(const cString& path);
+    // True when no file of that name opens, or the person answers Yes to writing over it.
+    bool ConfirmOverwrite(const cString& path);
+
+    // Most recent first, at most kRecentLevelCount, each once (names compared as the file system does).
+    const std::vector<std::string>& GetRecentFiles() const { return m_Recent; }
+    void SetRecentFiles(std::vector<std::string> files);
+    bool GetSunTestMove() const { return m_SunTestMove; }
+
+private:
+    // Writes the level; a failure is the person's to know, and the save state stays as it was.
+    bool WriteLevel(const cString& path);
+    void AddRecentFile(const cString& path);
+
+    ILevelEditorHost& m_Host;
+    std::vector<std::string> m_Recent;
+    bool m_SunTestMove = false;
+};
+
+// The File bar Open button's menu: the File menu of menu 128 without New, Save, Save as, Save optimized and
+// its separator, then the recent files as commands kLevelCommandFirstRecent + i.
+std::unique_ptr<Platform::Menu> MakeOpenDropDownMenu(const Platform::Menu& fileMenu,
+                                                     const std::vector<std::string>& recent);
