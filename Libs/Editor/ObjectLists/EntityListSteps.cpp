@@ -122,10 +122,24 @@ void cEntityStateStep::Apply(int32_t action)
     }
 }
 
-cRemoveStep::cRemoveStep(cEntityListTree* list, const tPtrArray<cObject*>& objects) : m_List(list)
+cRemoveStep::cRemoveStep(cObjectListTree* list, const tPtrArray<cObject*>& objects) : m_List(list)
 {
     for (cObject* object : objects)
         m_Objects.emplace_back(dynamic_cast<cReferencedObject*>(object));
+    m_Places.resize(m_Objects.size());
+}
+
+void cRemoveStep::Relist(cObject* object, const sPlace& place)
+{
+    cObjectListTree* list = m_List.Get();
+    if (list == nullptr || object == nullptr)
+        return;
+    auto* entities = dynamic_cast<cEntityListTree*>(list);
+    auto* entity = dynamic_cast<cEntity*>(object);
+    if (entities != nullptr && entity != nullptr)
+        entities->AddEntity(entity);
+    else
+        list->AddObject(place.folder, object, place.name);
 }
 
 cRemoveStep::~cRemoveStep() = default;
@@ -150,11 +164,16 @@ bool cRemoveStep::Do()
         cReferencedObject* object = m_Objects[slot].Get();
         if (object == nullptr)
             continue;
+        cObjectListTree* list = m_List.Get();
+        if (const cOLTItem* item = list != nullptr ? list->FindItemByObject(object) : nullptr)
+            m_Places[slot] = {item->GetParent() != nullptr ? item->GetParent()->GetPath() : cString(), item->GetName()};
         archive.WriteNamed(context, object, cString());
         m_SavedSlots.push_back(slot);
         // The next is written only once this one is gone, so nothing of it is written twice.
-        if (cEntityListTree* list = m_List.Get())
-            list->RemoveObjectFromList(object);
+        if (auto* entities = dynamic_cast<cEntityListTree*>(list))
+            entities->RemoveObjectFromList(object);
+        else if (list != nullptr)
+            list->RemoveObject(object);
         else
             object->Delete();
     }
@@ -170,6 +189,13 @@ void cRemoveStep::Undo()
         int32_t lost = 0;
         for (int32_t i = 0; i < root.GetSectionCount() && size_t(i) < m_SavedSlots.size(); ++i)
         {
+            const size_t slot = m_SavedSlots[size_t(i)];
+            // What the list's hook left alive is listed again as it is, never doubled by its copy.
+            if (cObject* alive = m_Objects[slot].Get())
+            {
+                Relist(alive, m_Places[slot]);
+                continue;
+            }
             cInfArchiveContext context{&archive, root.GetSection(i), cInfArchiveContext::kReading};
             cObject* object = archive.ReadRoot(context);
             auto* referenced = dynamic_cast<cReferencedObject*>(object);
@@ -178,17 +204,14 @@ void cRemoveStep::Undo()
                 if (object != nullptr)
                     object->Delete();
                 ++lost;
-                m_Objects[m_SavedSlots[size_t(i)]].Assign(nullptr);
+                m_Objects[slot].Assign(nullptr);
                 continue;
             }
             archive.MarkClaimed(object);
-            m_Objects[m_SavedSlots[size_t(i)]].Assign(referenced);
+            m_Objects[slot].Assign(referenced);
             if (auto* entity = dynamic_cast<cEntity*>(object))
-            {
                 EnterRestoredEntity(*entity);
-                if (cEntityListTree* list = m_List.Get())
-                    list->AddEntity(entity);
-            }
+            Relist(object, m_Places[slot]);
         }
         archive.DeleteUnclaimedObjects();
         if (lost > 0)

@@ -52,8 +52,10 @@ private:
 class cRemoveStep : public cUndoStep
 {
 public:
-    // Objects are held by tracked reference: one destroyed before the step runs is passed over.
-    cRemoveStep(cEntityListTree* list, const tPtrArray<cObject*>& objects);
+    // Objects are held by tracked reference: one destroyed before the step runs is passed over. An entity
+    // list destroys what it unlists; another list's hook decides, and what it leaves alive is only listed
+    // again by Undo.
+    cRemoveStep(cObjectListTree* list, const tPtrArray<cObject*>& objects);
     ~cRemoveStep() override;
 
     // Writes each living object, then takes it out of the list, which destroys it.
@@ -67,8 +69,17 @@ public:
     std::vector<cObject*> GetObjects() const;
 
 private:
-    tObjectRef<cEntityListTree> m_List;
+    struct sPlace
+    {
+        cString folder;
+        cString name;
+    };
+    void Relist(cObject* object, const sPlace& place);
+
+    tObjectRef<cObjectListTree> m_List;
     std::vector<tObjectRef<>> m_Objects;
+    // Where each slot's item was when the step last ran.
+    std::vector<sPlace> m_Places;
     // The saved text, one section for each slot written, and each section's slot.
     std::unique_ptr<cInfFile> m_Saved;
     std::vector<size_t> m_SavedSlots;
