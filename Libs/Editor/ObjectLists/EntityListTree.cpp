@@ -20,10 +20,22 @@ uint32_t GetEntityItemColour(const cEntity& entity)
 
 bool cEntityListTree::AddEntity(cEntity* entity)
 {
-    if (entity == nullptr || !AddObject(entity->GetEditorHierarchyPath(), entity, entity->GetStringID()))
-        return false;
-    ColourEntityItem(*entity);
-    return true;
+    return entity != nullptr && AddObject(entity->GetEditorHierarchyPath(), entity, entity->GetStringID());
+}
+
+void cEntityListTree::OnNodeAdded(cOLTNode* node, cOLTFolder*)
+{
+    ColourItem(node);
+}
+
+void cEntityListTree::ColourItem(cOLTNode* node)
+{
+    Platform::TreeControl* control = GetControl();
+    const auto* entity = node != nullptr ? dynamic_cast<const cEntity*>(node->GetObject()) : nullptr;
+    if (control == nullptr || entity == nullptr)
+        return;
+    if (const Platform::TreeItem item = FindControlItem(node))
+        control->SetItemColor(item, GetEntityItemColour(*entity));
 }
 
 void cEntityListTree::RemoveObjectFromList(cObject* object)
@@ -44,8 +56,7 @@ void cEntityListTree::ColourEntityItem(const cEntity& entity)
     Platform::TreeControl* control = GetControl();
     if (control == nullptr)
         return;
-    if (const Platform::TreeItem item = FindControlItem(FindItemByObject(&entity)))
-        control->SetItemColor(item, GetEntityItemColour(entity));
+    ColourItem(FindItemByObject(&entity));
 }
 
 void cEntityListTree::AttachControl(Platform::TreeControl* control, const cString& key)
@@ -53,11 +64,11 @@ void cEntityListTree::AttachControl(Platform::TreeControl* control, const cStrin
     cObjectListTree::AttachControl(control, key);
     if (control == nullptr)
         return;
-    tPtrArray<cObject*> objects{1};
-    CollectObjects(GetRoot(), objects);
-    for (cObject* object : objects)
-        if (const auto* entity = dynamic_cast<const cEntity*>(object))
-            ColourEntityItem(*entity);
+    // By node: a search by object for each would make a refill of thousands slow.
+    tPtrArray<cOLTItem*> items{1};
+    CollectItems(GetRoot(), items);
+    for (cOLTItem* item : items)
+        ColourItem(item);
 }
 
 void cEntityListTree::OnNodeRemoved(cOLTNode* node)

@@ -35,6 +35,9 @@ public:
     void AttachControl(Platform::TreeControl* control, const cString& key) override;
 
 protected:
+    // A new entity item takes its entity's colour.
+    void OnNodeAdded(cOLTNode* node, cOLTFolder* parent) override;
+    void ColourItem(cOLTNode* node);
     // Every entity at or below the node leaves the active editor control's selection, then dies.
     void OnNodeRemoved(cOLTNode* node) override;
     // Leaves the selection, then released.

@@ -354,6 +354,8 @@ void cEntityEditor::Show(bool show)
 
 void cEntityEditor::Refill()
 {
+    // The control is built once, from the whole model, rather than item by item and then again.
+    m_Bar->AttachTree(nullptr);
     m_Tree->Fill();
     m_Bar->AttachTree(m_Tree);
     if (m_Bar->GetHandle() != Platform::kNoWindow)
