@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/ObjectLists/EditorPanes.h"
 #include "Libs/Editor/ObjectLists/ItemFolderCommands.h"
 #include "Libs/Editor/ObjectLists/ObjectListPanes.h"
 #include "Libs/Editor/tests/BoxedEntities.h"
 #include "Libs/Engine/Script/ScriptSetup.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Scene/TGroup.h"
 #include "Platform/Ui/Desktop.h"
@@ -151,6 +153,54 @@ TEST_F(ObjectListPanesTest, TheGeneralListShowsTheGamesObjectsWhileThereIsAWorld
     pane.FillFromGame(&nationalities);
     EXPECT_EQ(pane.GetTree().GetRoot()->GetChildCount(), 0);
     EXPECT_FALSE(pane.GetTree().CanMoveNode(pane.GetTree().GetRoot(), pane.GetTree().GetRoot()));
+}
+} // namespace
+} // namespace EditorTest
+
+namespace EditorTest
+{
+namespace
+{
+class EditorPanesTest : public BoxedWorldFixture
+{
+protected:
+    static cEntity* Find(const char* name) { return cWorld::GetCurrent()->GetRegistry()->FindByStringID(name); }
+    void SetUp() override
+    {
+        BoxedWorldFixture::SetUp();
+        Platform::GetDesktop().Reset();
+    }
+    void TearDown() override
+    {
+        Platform::GetDesktop().Reset();
+        BoxedWorldFixture::TearDown();
+    }
+};
+
+TEST_F(EditorPanesTest, EnteringAndLeavingTwiceLeavesOneOfEachCommandOnlyWhileEntered)
+{
+    Make("rock1");
+    cEditorPanes panes(nullptr);
+    const char* entityPath = "\\cReferencedObject\\cIdentifiedObject\\cEntity\\";
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        panes.Enter();
+        panes.Enter();
+        std::vector<std::string> ids;
+        for (const cOLTCommand* command : GetCommandTable().CollectCommands(entityPath, kEntityPaneKey))
+            ids.push_back(command->GetIdName().GetText());
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), kItemRemoveCommand), 1);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), "ID_ENTITY_CLONE"), 1);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), kItemCloneCommand), 0);
+        EXPECT_TRUE(GetCommandTable().FindById(kItemRemoveCommand)->IsExcludedOwner(kSettingsPaneKey));
+        EXPECT_NE(panes.GetEntities().GetTree().FindItemByObject(Find("rock1")), nullptr);
+        panes.Leave();
+        for (const char* id : {kItemRemoveCommand, kFolderAddCommand, "ID_ENTITY_CLONE", "ID_EBASE_NEW"})
+            EXPECT_EQ(GetCommandTable().FindById(id), nullptr) << id;
+    }
+    panes.OnWorldRemoved();
+    EXPECT_EQ(panes.GetEntities().GetTree().GetRoot()->GetChildCount(), 0);
 }
 } // namespace
 } // namespace EditorTest
