@@ -301,21 +301,8 @@ void cEntityCommands::Generate(const cOLTCommandArgs& args)
 // The pane
 
 cEntityEditor::cEntityEditor(Platform::WindowObject* mainFrame)
-    : m_Tree(new cEntityTree), m_Bar(std::make_unique<cObjectListBar>(mainFrame, kEntityBarTitle)),
-      m_Commands(std::make_unique<cEntityCommands>(this))
+    : cObjectListPane(mainFrame, new cEntityTree, kEntityBarTitle, kEntityPaneKey, kEntityBarId)
 {
-    if (mainFrame != nullptr)
-        m_Bar->Create(mainFrame, kObjectListDialogId, kObjectListBarStyle, kEntityBarId);
-    m_Bar->AttachTree(m_Tree);
-    m_Bar->SetCommandKey(kEntityPaneKey);
-}
-
-cEntityEditor::~cEntityEditor()
-{
-    m_Bar->AttachTree(nullptr);
-    m_Tree->Destroy();
-    m_Bar.reset();
-    m_Commands.reset();
 }
 
 const Platform::MessageMapBase* cEntityEditor::ThisMessageMap()
@@ -326,48 +313,18 @@ const Platform::MessageMapBase* cEntityEditor::ThisMessageMap()
                              Map::Command(kCommandViewEntities, [](cEntityEditor& self, uint32_t) { self.Toggle(); }),
                              Map::Update(kCommandViewEntities,
                                          [](cEntityEditor& self, Platform::CommandUpdate& update) {
-                                             update.SetCheck(self.IsBarVisible() ? 1 : 0);
+                                             update.SetCheck(self.IsVisible() ? 1 : 0);
                                          }),
                          });
     return &map;
 }
 
-bool cEntityEditor::IsBarVisible() const
-{
-    return m_Bar->GetHandle() != Platform::kNoWindow && m_Bar->IsWindowVisible();
-}
-
-void cEntityEditor::Toggle()
-{
-    Show(!IsBarVisible());
-}
-
-void cEntityEditor::Show(bool show)
-{
-    if (m_Bar->GetHandle() == Platform::kNoWindow)
-        return;
-    if (show)
-        m_Bar->Show();
-    else
-        m_Bar->Hide();
-}
-
 void cEntityEditor::Refill()
 {
     // The control is built once, from the whole model, rather than item by item and then again.
-    m_Bar->AttachTree(nullptr);
-    m_Tree->Fill();
-    m_Bar->AttachTree(m_Tree);
-    if (m_Bar->GetHandle() != Platform::kNoWindow)
-        m_Bar->RestoreExpandState();
-}
-
-void cEntityEditor::InstallCommands()
-{
-    m_Commands->Register();
-}
-
-void cEntityEditor::RemoveCommands()
-{
-    m_Commands->Unregister();
+    GetBar()->AttachTree(nullptr);
+    GetTree().Fill();
+    GetBar()->AttachTree(&GetTree());
+    if (GetBar()->GetHandle() != Platform::kNoWindow)
+        GetBar()->RestoreExpandState();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Libs/Editor/ObjectLists/EntityListTree.h"
+#include "Libs/Editor/ObjectLists/ObjectListPanes.h"
 #include "Libs/Objects/Object.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/MessageMap.h"
@@ -75,35 +76,26 @@ private:
     cEntityEditor* m_Editor;
 };
 
-class cEntityEditor : public Platform::CommandTarget
+class cEntityEditor : public cObjectListPane
 {
 public:
     // The tree, the bar in the main frame (when there is one) showing it, and the commands.
     explicit cEntityEditor(Platform::WindowObject* mainFrame);
-    ~cEntityEditor() override;
-    cEntityEditor(const cEntityEditor&) = delete;
-    cEntityEditor& operator=(const cEntityEditor&) = delete;
 
     static const Platform::MessageMapBase* ThisMessageMap();
     const Platform::MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
 
-    void Toggle();
-    void Show(bool show);
-    bool IsBarVisible() const;
     // Fills the tree anew and shows it again, with the folders the person left open.
     void Refill();
-    void InstallCommands();
-    void RemoveCommands();
+    void InstallCommands() { m_Commands.Register(); }
+    void RemoveCommands() { m_Commands.Unregister(); }
 
-    cEntityTree& GetTree() const { return *m_Tree; }
-    cObjectListBar* GetBar() const { return m_Bar.get(); }
+    cEntityTree& GetTree() const { return static_cast<cEntityTree&>(GetModel()); }
     // Where "Select Bases" selects; none by default.
     void SetBasePaneBar(cObjectListBar* bar) { m_BasePaneBar = bar; }
     cObjectListBar* GetBasePaneBar() const { return m_BasePaneBar; }
 
 private:
-    cEntityTree* m_Tree;
-    std::unique_ptr<cObjectListBar> m_Bar;
-    std::unique_ptr<cEntityCommands> m_Commands;
+    cEntityCommands m_Commands{this};
     cObjectListBar* m_BasePaneBar = nullptr;
 };
