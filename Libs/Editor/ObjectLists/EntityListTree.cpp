@@ -20,7 +20,13 @@ uint32_t GetEntityItemColour(const cEntity& entity)
 
 bool cEntityListTree::AddEntity(cEntity* entity)
 {
-    return entity != nullptr && AddObject(entity->GetEditorHierarchyPath(), entity, entity->GetStringID());
+    if (entity == nullptr || !AddObject(entity->GetEditorHierarchyPath(), entity, entity->GetStringID()))
+        return false;
+    // AddObject tells no hook; black is every new item's colour already, and only a flagged entity pays
+    // for the search of its item.
+    if (GetEntityItemColour(*entity) != kEntityItemColourPlain)
+        ColourEntityItem(*entity);
+    return true;
 }
 
 void cEntityListTree::OnNodeAdded(cOLTNode* node, cOLTFolder*)

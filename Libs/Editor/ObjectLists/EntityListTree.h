@@ -35,7 +35,7 @@ public:
     void AttachControl(Platform::TreeControl* control, const cString& key) override;
 
 protected:
-    // A new entity item takes its entity's colour.
+    // An entity item inserted by node takes its entity's colour.
     void OnNodeAdded(cOLTNode* node, cOLTFolder* parent) override;
     void ColourItem(cOLTNode* node);
     // Every entity at or below the node leaves the active editor control's selection, then dies.

@@ -3,8 +3,9 @@
 // folders by name rule, the items' colours), against the plain way of doing the same from the same world:
 // a std::map from each folder's path to its control item, filled as the paths are split, every entity's
 // item inserted and coloured. Goal: at most three times the baseline's time. Counters: control items made
-// (10 221 a fill both ways: the top item, 220 folders, 10 000 items). Sanitizer build, a shared machine:
-// 121 ms against 41.3 ms (2.9); a third of the pane's time is the name rule's walk along a folder's items.
+// (10 221 a fill both ways: the top item, 220 folders, 10 000 items). Sanitizer build, a shared machine,
+// medians of three: 113 ms against 39.7 ms (2.85; single runs went from 2.9 to 3.8 as the baseline's time
+// moved); a third of the pane's time is the name rule's walk along a folder's 50 items.
 // The pane builds its control once a refill, from the whole model (building it along the fill and then
 // again made 3.7).
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include "Libs/Scene/Engine.h"
 #include "Platform/Ui/TreeControl.h"
 #include "Source/ClassLists.h"
+#include "TestSupport/BenchFolderMap.h"
 #include "TestSupport/BenchWork.h"
 
 namespace
@@ -85,20 +87,8 @@ void FolderMapFillsTheSameControlBaseline(benchmark::State& state)
             cEntity* entity = entities[i].Get();
             if (entity == nullptr)
                 continue;
-            const std::string path(entity->GetEditorHierarchyPath().GetText());
-            Platform::TreeItem parent = top;
-            for (size_t start = 0; start < path.size();)
-            {
-                size_t end = path.find('/', start);
-                if (end == std::string::npos)
-                    end = path.size();
-                const std::string key = path.substr(0, end);
-                auto found = folders.find(key);
-                if (found == folders.end())
-                    found = folders.emplace(key, control.InsertItem(parent, path.substr(start, end - start))).first;
-                parent = found->second;
-                start = end + 1;
-            }
+            const Platform::TreeItem parent =
+                BenchSupport::FolderMapItem(control, folders, top, entity->GetEditorHierarchyPath().GetText());
             const Platform::TreeItem item = control.InsertItem(parent, entity->GetStringID().GetText());
             control.SetItemData(item, reinterpret_cast<uintptr_t>(entity));
             control.SetItemColor(item, GetEntityItemColour(*entity));

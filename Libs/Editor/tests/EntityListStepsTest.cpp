@@ -130,6 +130,16 @@ TEST_F(EntityListStepsTest, ColoursSurviveARefillOfTheControl)
     m_List->DetachControl(&other);
 }
 
+TEST_F(EntityListStepsTest, AnEntityListedWhileLockedAndHiddenIsPinkAtOnce)
+{
+    cEntity* tank = MakeWith("tank1", "rod1.boxmod", tVec3(0, 0, 0));
+    tRefPtr<cTEditorExt> ext = cTEditorExt::GetOrCreate(*tank->GetModel());
+    ext->SetLocked(true);
+    ext->SetHidden(true);
+    ASSERT_TRUE(m_List->AddEntity(tank));
+    EXPECT_EQ(ColourOf(tank), kEntityItemColourLockedHidden);
+}
+
 TEST_F(EntityListStepsTest, RemoveUndoBringsBackNewEntitiesUnderTheirNamesAndFoldersAndRedoRemovesThose)
 {
     cEntity* a = Listed("tank1", "Units/Tanks");
