@@ -166,6 +166,21 @@ bool TreeControl::GetItemImage(TreeItem item, int32_t& image, int32_t& selectedI
     return true;
 }
 
+bool TreeControl::SetItemColor(TreeItem item, uint32_t colour)
+{
+    Model::Node* node = m_Model.Find(item);
+    if (!node)
+        return false;
+    node->textColour = colour & 0x00FFFFFFu;
+    return true;
+}
+
+uint32_t TreeControl::GetItemColor(TreeItem item) const
+{
+    const Model::Node* node = m_Model.Find(item);
+    return node ? node->textColour : 0;
+}
+
 TreeItem TreeControl::GetParentItem(TreeItem item) const
 {
     const Model::Node* node = m_Model.Find(item);

@@ -103,6 +103,9 @@ class TreeControl : public WindowObject
     bool SetItemData(TreeItem item, uintptr_t data);
     bool SetItemImage(TreeItem item, int32_t image, int32_t selectedImage);
     bool GetItemImage(TreeItem item, int32_t& image, int32_t& selectedImage) const;
+    // The text's colour as 0x00BBGGRR (red in the low byte); a selected row draws in the selection's colours.
+    bool SetItemColor(TreeItem item, uint32_t colour);
+    uint32_t GetItemColor(TreeItem item) const;
 
     TreeItem GetParentItem(TreeItem item) const;
     TreeItem GetRootItem() const { return GetChildItem(kTreeRootItem); }

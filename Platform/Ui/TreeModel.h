@@ -28,6 +28,8 @@ struct TreeNode
     bool selected = false;
     bool expanded = false;
     int32_t selectedImage = 0;
+    // The text's colour as 0x00BBGGRR; black by default.
+    uint32_t textColour = 0;
 };
 
 template <typename TData>

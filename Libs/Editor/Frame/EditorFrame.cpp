@@ -5,10 +5,12 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
+#include "Libs/Editor/ObjectLists/EditorPanes.h"
 #include "Libs/Editor/Tools/EntitySelectTool.h"
 #include "Libs/Editor/Tools/EntityTransformTools.h"
 #include "Libs/Editor/Tools/CameraToolBar.h"
 #include "Libs/Editor/Tools/GridToolBar.h"
+#include "Libs/Editor/Tools/PlaceEntityTool.h"
 #include "Libs/Editor/Tools/RandomTransformBar.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
@@ -205,6 +207,7 @@ void cEditorFrame::Start()
     if (const auto* layout = Platform::GetResources().FindMenu(uint32_t(GetMenuResource()) & 0xFFFFu))
         m_Menu = Platform::Menu::FromTemplate(*layout);
     cMainFrame* main = GetMainFrame();
+    m_Panes = std::make_unique<cEditorPanes>(main);
     if (main == nullptr)
         return;
     main->EnableMainFrameDocking(Platform::kDockAny);
@@ -249,6 +252,8 @@ void cEditorFrame::Enter(const cString& name)
     m_Ctrl->OnActivated();
     m_Ctrl->SetView(kEditorViewGame);
     CopyGameCameraToView();
+    if (m_Panes)
+        m_Panes->Enter();
 }
 
 void cEditorFrame::CopyGameCameraToView()
@@ -269,6 +274,8 @@ void cEditorFrame::CopyGameCameraToView()
 void cEditorFrame::Leave()
 {
     cEditorFrameSeam::Leave();
+    if (m_Panes)
+        m_Panes->Leave();
     SaveWorkspace();
     // The game goes on from the editor's view.
     CopyViewToGameCamera();
@@ -325,6 +332,7 @@ void cEditorFrame::Stop()
         m_Listening = false;
     }
     DeleteTools();
+    m_Panes.reset();
 }
 
 bool cEditorFrame::GetCurrentViewCamera(sEditorViewCamera& camera) const
@@ -434,6 +442,8 @@ void cEditorFrame::OnWorldCreated(cRoutedMessage*)
     m_Ctrl->SetGameViewport(m_GameViewport);
     m_Ctrl->Activate();
     m_Ctrl->OnActivated();
+    if (m_Panes)
+        m_Panes->OnWorldCreated();
 }
 
 void cEditorFrame::OnWorldRemoved(cRoutedMessage*)
@@ -444,6 +454,8 @@ void cEditorFrame::OnWorldRemoved(cRoutedMessage*)
     // world, and the frame's Render would place the dead viewport in the pane).
     m_Ctrl->Deactivate();
     m_Ctrl->SetGameViewport(nullptr);
+    if (m_Panes)
+        m_Panes->OnWorldRemoved();
 }
 
 void cEditorFrame::ShowStatusMessage(const cString& text, float seconds)
@@ -675,6 +687,17 @@ void cLevelEditorFrameSeam::Start()
     AddTool(std::make_unique<cEntityMoveTool>(GetEditorCtrl(), GetUndoStack()));
     AddTool(std::make_unique<cEntityRotateTool>(GetEditorCtrl(), GetUndoStack()));
     AddTool(std::make_unique<cEntityScaleTool>(GetEditorCtrl(), GetUndoStack()));
+    // --- The level editor's own pane and tool (the general list, the placing tool 32019) ---
+    if (cEditorPanes* panes = GetPanes())
+    {
+        panes->AddGeneralList();
+        auto place = std::make_unique<cPlaceEntityTool>(GetEditorCtrl(), GetUndoStack());
+        place->SetTemplateSource([panes] { return panes->GetTemplates().GetSelectedTemplate(); });
+        place->SetListSource([panes]() -> cEntityListTree* { return &panes->GetEntities().GetTree(); });
+        place->SetOnActivate([panes] { panes->GetTemplates().Show(true); });
+        AddTool(std::move(place));
+    }
+    // --- end ---
     cMainFrame* main = GetMainFrame();
     if (main == nullptr || main->GetDockManager() == nullptr)
         return;

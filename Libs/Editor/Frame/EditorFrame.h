@@ -23,6 +23,7 @@
 class cEditorCtrl;
 class cEntity;
 class cEditorFrame;
+class cEditorPanes;
 class cMainFrame;
 class cRoutedMessage;
 class cTViewport;
@@ -128,6 +129,9 @@ public:
     cEditorTool* GetCurrentTool() const { return m_CurrentTool; }
     const std::vector<std::unique_ptr<cEditorTool>>& GetTools() const { return m_Tools; }
     cEditorFunc& GetCommands() { return m_Commands; }
+    // The object-list panes (entities, templates, settings) and their commands: made at Start, entered
+    // and left with the editor.
+    cEditorPanes* GetPanes() const { return m_Panes.get(); }
     int32_t* GetAuxResourceId() { return &m_AuxResourceId; }
 
     // The main frame the editor borrows and the profile its workspace goes to: the MFC application's, or
@@ -153,6 +157,7 @@ private:
     std::vector<std::unique_ptr<cEditorTool>> m_Tools;
     cEditorTool* m_CurrentTool = nullptr;
     cEditorFunc m_Commands{*this};
+    std::unique_ptr<cEditorPanes> m_Panes;
     int32_t m_AuxResourceId = 0;
     float m_StatusTimeLeft = 0.0f;
     bool m_Listening = false;

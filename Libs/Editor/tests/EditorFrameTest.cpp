@@ -11,6 +11,7 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/EditorFrame.h"
+#include "Libs/Editor/ObjectLists/EditorPanes.h"
 #include "Libs/Editor/Tools/RandomTransformBar.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
@@ -170,13 +171,20 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_TRUE(frame.GetToolBars()[0]->IsWindowVisible()) << "the File bar";
         EXPECT_FALSE(frame.GetToolBars()[4]->IsWindowVisible()) << "the Camera bar is not docked";
         const auto& targets = m_Main->GetCommandTargets();
-        // The editor's commands, then the speech-actor pane's ("&View", "Speech Actors"), then the Random,
-        // Common Camera and Grid bars' in the list's order.
-        ASSERT_EQ(targets.GetCount(), 5);
+        // The editor's commands, the frame's three panes (entities, templates, settings), then the
+        // speech-actor pane's ("&View", "Speech Actors"), then the Random, Common Camera and Grid bars' in
+        // the list's order.
+        ASSERT_EQ(targets.GetCount(), 8);
         EXPECT_EQ(targets[0], &frame.GetCommands());
-        EXPECT_EQ(targets[1], static_cast<Platform::CommandTarget*>(frame.GetSpeechActors()));
-        EXPECT_EQ(targets[2], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[3]));
-        EXPECT_EQ(targets[4], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[6]));
+        ASSERT_NE(frame.GetPanes(), nullptr);
+        EXPECT_EQ(targets[1], static_cast<Platform::CommandTarget*>(&frame.GetPanes()->GetEntities()));
+        EXPECT_EQ(targets[2], static_cast<Platform::CommandTarget*>(&frame.GetPanes()->GetTemplates()));
+        EXPECT_EQ(targets[3], static_cast<Platform::CommandTarget*>(&frame.GetPanes()->GetSettings()));
+        EXPECT_EQ(targets[4], static_cast<Platform::CommandTarget*>(frame.GetSpeechActors()));
+        EXPECT_EQ(targets[5], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[3]));
+        EXPECT_EQ(targets[7], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[6]));
+        EXPECT_NE(GetCommandTable().FindById(kItemRemoveCommand), nullptr);
+        EXPECT_NE(GetCommandTable().FindById("ID_ENTITY_LOCK"), nullptr);
         EXPECT_EQ(frame.GetToolBars()[6]->GetButton(0).check, 1) << "the grid shows, as the control says";
         EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kCommandRandomRotate).enabled);
         EXPECT_EQ(frame.GetToolBars()[3]->GetButtonCount(), 8u) << "X, Y, Z, rotate, separator, two fields, scale";
@@ -189,6 +197,8 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_EQ(m_Main->GetAccelerators(), nullptr);
         EXPECT_FALSE(frame.GetEditorCtrl().IsActive());
         EXPECT_EQ(m_Main->GetCommandTargets().GetCount(), 0);
+        EXPECT_EQ(GetCommandTable().FindById(kItemRemoveCommand), nullptr);
+        EXPECT_EQ(GetCommandTable().FindById("ID_ENTITY_LOCK"), nullptr);
         for (const Platform::ToolBar* bar : frame.GetToolBars())
             EXPECT_FALSE(bar->IsWindowVisible()) << bar->GetName();
         // Entered again, the workspace Leave saved shows the bars as they were.

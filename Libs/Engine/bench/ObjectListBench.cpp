@@ -6,6 +6,7 @@
 // 30.2 ms (2.18).
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchFolderMap.h"
 #include "TestSupport/BenchWork.h"
 
 #include <map>
@@ -72,20 +73,7 @@ void FolderMapFillsAControlBaseline(benchmark::State& state)
         const Platform::TreeItem top = control.InsertItem(Platform::kTreeRootItem, "Root");
         for (size_t i = 0; i < input.objects.size(); ++i)
         {
-            const std::string& path = input.paths[i];
-            Platform::TreeItem parent = top;
-            for (size_t start = 0; start <= path.size();)
-            {
-                size_t end = path.find('/', start);
-                if (end == std::string::npos)
-                    end = path.size();
-                const std::string key = path.substr(0, end);
-                auto found = folders.find(key);
-                if (found == folders.end())
-                    found = folders.emplace(key, control.InsertItem(parent, path.substr(start, end - start))).first;
-                parent = found->second;
-                start = end + 1;
-            }
+            const Platform::TreeItem parent = BenchSupport::FolderMapItem(control, folders, top, input.paths[i]);
             const Platform::TreeItem item = control.InsertItem(parent, input.names[i]);
             control.SetItemData(item, reinterpret_cast<uintptr_t>(input.objects[i]));
         }

@@ -83,6 +83,12 @@ bool IsNestedInputMessage(uint32_t message)
            (message >= kMessageNcMouseMove && message <= kMessageNcMButtonUp) ||
            (message >= kMessageKeyDown && message <= kMessageSysKeyUp);
 }
+
+// A tree item's 0x00BBGGRR text colour, opaque.
+ImU32 ItemTextColour(uint32_t colour)
+{
+    return IM_COL32(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 255);
+}
 } // namespace
 
 // A person's input in a modal loop, handed to ImGui in frames; a button or key changes at most once a
@@ -620,7 +626,8 @@ void ImGuiFrontEnd::DrawTree(const TreeControl& tree, const std::string& prefix)
         if (selected)
             list.AddRectFilled(ToVec({label.left, label.top}), ToVec({label.right, label.bottom}), kColourSelection);
         list.AddText(ImVec2(float(x) + 2.0f, float(row.top) + (kTreeRowHeight - size.y) * 0.5f),
-                     selected ? kColourCaptionText : kColourText, text.data(), text.data() + text.size());
+                     selected ? kColourCaptionText : ItemTextColour(tree.GetItemColor(itemId)), text.data(),
+                     text.data() + text.size());
         // The item's path from the top names it: "Editor/Speech Actors/Root/Anna".
         m_Scratch.assign(text);
         for (TreeItem above = tree.GetParentItem(itemId); above != kTreeRootItem; above = tree.GetParentItem(above))
