@@ -17,6 +17,7 @@
 #include "Libs/Editor/Views/EditorModePlace.h"
 #include "Libs/Editor/Views/EditorRCS.h"
 #include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Editor/Windows/EditInfoDialog.h"
 
 void RegisterEditorClasses()
 {
@@ -66,4 +67,5 @@ void RegisterEditorClasses()
     cMultiObject::GetClassDescriptor();
     cEntityToolLink::GetClassDescriptor();
     cGridWrapper::GetClassDescriptor();
+    cEditInfoDialogCallback::GetClassDescriptor();
 }

@@ -197,6 +197,9 @@ intptr_t EditControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
 {
     switch (message)
     {
+    case kMessageKillFocus:
+        Notify(kEditKillFocus);
+        return PlainControl::WindowProc(message, wParam, lParam);
     case kMessageLButtonDown:
         SetFocus();
         m_AllSelected = false;

@@ -20,6 +20,7 @@ namespace Platform
 // Notification codes.
 constexpr int32_t kButtonClicked = 0;
 constexpr int32_t kEditChange = 0x0300;
+constexpr int32_t kEditKillFocus = 0x0200;
 constexpr int32_t kListSelectionChange = 1;
 constexpr int32_t kListDoubleClick = 2;
 constexpr int32_t kComboSelectionChange = 1;
@@ -85,6 +86,7 @@ class EditControl : public PlainControl
     bool IsAllSelected() const { return m_AllSelected; }
     // A program's change of the text; kEditChange as a person's typing gives it.
     void SetText(std::string_view text);
+    // The parent hears kEditKillFocus when the box loses the focus.
 
     intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
