@@ -18,6 +18,7 @@
 #include "Libs/Editor/Views/EditorRCS.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Editor/Windows/EditInfoDialog.h"
+#include "Libs/Editor/Windows/LogDialog.h"
 
 void RegisterEditorClasses()
 {
@@ -68,4 +69,5 @@ void RegisterEditorClasses()
     cEntityToolLink::GetClassDescriptor();
     cGridWrapper::GetClassDescriptor();
     cEditInfoDialogCallback::GetClassDescriptor();
+    cLogDialog::cTimer::GetClassDescriptor();
 }
