@@ -130,6 +130,15 @@ cEditInfoDialog::cEditInfoDialog(Platform::WindowId parent, cEditorCtrl* ctrl)
     if (const Platform::DialogTemplate* dialog = resources.FindDialog(uint32_t(kEditInfoTemplateId));
         dialog != nullptr && CreateDialog(*dialog, parent, kEditInfoTemplateId))
     {
+        // The template gives the client area; the caption comes on top of it.
+        Platform::UiRect outer;
+        Platform::UiRect client;
+        GetWindowRect(outer);
+        GetClientRect(client);
+        const Platform::UiPoint size = Platform::DialogSizeInPixels(*dialog);
+        SetWindowPosition(Platform::kNoWindow, outer.left, outer.top, outer.Width() + size.x - client.Width(),
+                          outer.Height() + size.y - client.Height(), Platform::kPlaceNoMove | Platform::kPlaceNoZOrder |
+                                                                         Platform::kPlaceNoActivate);
         UpdateData(false);
         for (Platform::EditControl& field : m_Fields)
             if (field.GetHandle() != Platform::kNoWindow && (field.GetStyle() & Platform::kStyleDisabled) != 0)

@@ -1,5 +1,7 @@
 #include "Libs/Editor/Windows/LevelEditorWindows.h"
 
+#include <algorithm>
+
 #include "Libs/Editor/Windows/EditInfoDialog.h"
 #include "Libs/Editor/Windows/LogDialog.h"
 #include "Libs/Editor/Windows/MessageDumpDialog.h"
@@ -11,6 +13,13 @@ cLevelEditorWindows::cLevelEditorWindows(Platform::FrameWindow& main, cEditorCtr
       m_Log(std::make_unique<cLogDialog>())
 {
     m_Log->Create(&main);
+    // Over the lower left of the 3D view, clear of the menu and the tool bars.
+    Platform::UiRect frame;
+    Platform::UiRect window;
+    main.GetWindowRect(frame);
+    m_EditInfo->GetWindowRect(window);
+    m_EditInfo->SetWindowPosition(Platform::kNoWindow, frame.left + 8, std::max(frame.top, frame.bottom - window.Height() - 48),
+                                  window.Width(), window.Height(), Platform::kPlaceNoZOrder | Platform::kPlaceNoActivate);
 }
 
 cLevelEditorWindows::~cLevelEditorWindows() = default;

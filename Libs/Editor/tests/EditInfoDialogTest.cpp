@@ -265,10 +265,10 @@ TEST_F(EditInfoDialogTest, TheWindowIsMadeHiddenWithItsReadOnlyFieldsAndKeepsIts
         EXPECT_TRUE(dialog->GetField(id).IsReadOnly()) << id;
     }
     const Platform::UiPoint size = Platform::DialogSizeInPixels(MakeEditInfoDialogTemplate());
-    Platform::UiRect outer;
-    dialog->GetWindowRect(outer);
-    EXPECT_EQ(outer.Width(), size.x);
-    EXPECT_EQ(outer.Height(), size.y);
+    Platform::UiRect client;
+    dialog->GetClientRect(client);
+    EXPECT_EQ(client.Width(), size.x) << "the template's size is the client area's";
+    EXPECT_EQ(client.Height(), size.y);
     // Enter's OK leaves the window open.
     dialog->ShowWindow(Platform::kShowNormal);
     dialog->SendMessage(Platform::kMessageCommand, Platform::MakeWParam(1, Platform::kButtonClicked), 0);
