@@ -141,6 +141,13 @@ bool cLogDialog::Create(Platform::FrameWindow* frame, uint32_t barStyle)
     };
     for (const LogConstraint& c : constraints)
         m_Layout.SetConstraint(c.child, c.side, c.kind, c.offset, c.base);
+    // Our layout moves a free side with its partner: the list's top is held under the channel choice, so
+    // a bar shorter than the template shrinks the list instead of pushing it over the choice.
+    Platform::UiRect lines;
+    Platform::UiRect bar;
+    if (m_Lines.GetWindowRect(lines) && GetWindowRect(bar))
+        m_Layout.SetConstraint(kLogLinesId, LayoutSide::Top, LayoutKind::Same, lines.top - bar.top,
+                               Platform::kLayoutContainer);
     m_Layout.Apply();
     if (cLogManager* manager = GetLogManager())
         manager->SetListener(this);
