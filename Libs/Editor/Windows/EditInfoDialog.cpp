@@ -63,12 +63,12 @@ Platform::DialogTemplate MakeEditInfoDialogTemplate()
     dialog.fontName = "MS Sans Serif";
     dialog.fontPoints = 8;
     const uint32_t readOnly = Platform::kStyleDisabled;
-    // Each group: a label column of 24 units, then three fields of 32 in a row, rows 14 apart.
+    // Each group: a label column of 21 units, then three fields of 31 in a row, rows 15 apart.
     const auto row = [&dialog](int32_t groupLeft, int32_t line, const char* label, std::initializer_list<int32_t> ids,
-                               uint32_t style, int32_t width = 32) {
+                               uint32_t style, int32_t width = 31) {
         const int32_t top = 12 + 15 * line;
-        EditInfoControl(dialog, "Static", -1, label, groupLeft + 5, top + 2, 22, 8);
-        int32_t left = groupLeft + 28;
+        EditInfoControl(dialog, "Static", -1, label, groupLeft + 3, top + 2, 21, 8);
+        int32_t left = groupLeft + 25;
         for (const int32_t id : ids)
         {
             EditInfoControl(dialog, "Edit", id, "", left, top, width, 12, style);
@@ -81,12 +81,12 @@ Platform::DialogTemplate MakeEditInfoDialogTemplate()
     row(4, 2, "Zoom", {kEditInfoCameraZoom}, readOnly);
     EditInfoControl(dialog, "Button", -1, "Cursor", 135, 2, 128, 70);
     row(135, 0, "Pos.", {kEditInfoCursorX, kEditInfoCursorY, kEditInfoCursorZ}, readOnly);
-    row(135, 1, "Entity", {kEditInfoUnderMouse}, readOnly, 98);
+    row(135, 1, "Entity", {kEditInfoUnderMouse}, readOnly, 97);
     EditInfoControl(dialog, "Button", -1, "Entity", 266, 2, 128, 70);
     row(266, 0, "Pos.", {2013, 2014, 2015}, 0);
     row(266, 1, "Rot.", {2018, 2017, 2016}, 0);
     row(266, 2, "Scale", {2019, 2020, 2021}, 0);
-    row(266, 3, "Name", {kEditInfoEntityName}, readOnly, 98);
+    row(266, 3, "Name", {kEditInfoEntityName}, readOnly, 97);
     return dialog;
 }
 
