@@ -42,17 +42,6 @@ std::array<double, 9> EditInfoValuesOf(cEntity& entity)
             angles.z * kEditInfoToDegrees, scale.x, scale.y, scale.z};
 }
 
-void EditInfoControl(Platform::DialogTemplate& dialog, const char* className, int32_t id, const char* text,
-                     int32_t left, int32_t top, int32_t width, int32_t height, uint32_t style = 0)
-{
-    Platform::DialogControlTemplate control;
-    control.className = className;
-    control.id = id;
-    control.text = text;
-    control.rect = {left, top, left + width, top + height};
-    control.style = Platform::kStyleVisible | style;
-    dialog.controls.push_back(control);
-}
 } // namespace
 
 Platform::DialogTemplate MakeEditInfoDialogTemplate()
@@ -67,22 +56,22 @@ Platform::DialogTemplate MakeEditInfoDialogTemplate()
     const auto row = [&dialog](int32_t groupLeft, int32_t line, const char* label, std::initializer_list<int32_t> ids,
                                uint32_t style, int32_t width = 31) {
         const int32_t top = 12 + 15 * line;
-        EditInfoControl(dialog, "Static", -1, label, groupLeft + 3, top + 2, 21, 8);
+        Platform::AddDialogControl(dialog, "Static", -1, label, groupLeft + 3, top + 2, 21, 8);
         int32_t left = groupLeft + 25;
         for (const int32_t id : ids)
         {
-            EditInfoControl(dialog, "Edit", id, "", left, top, width, 12, style);
+            Platform::AddDialogControl(dialog, "Edit", id, "", left, top, width, 12, style);
             left += width + 2;
         }
     };
-    EditInfoControl(dialog, "Button", -1, "Camera", 4, 2, 128, 70);
+    Platform::AddDialogControl(dialog, "Button", -1, "Camera", 4, 2, 128, 70);
     row(4, 0, "Pos.", {kEditInfoCameraX, kEditInfoCameraY, kEditInfoCameraZ}, readOnly);
     row(4, 1, "Rot.", {kEditInfoCameraYaw, kEditInfoCameraPitch}, readOnly);
     row(4, 2, "Zoom", {kEditInfoCameraZoom}, readOnly);
-    EditInfoControl(dialog, "Button", -1, "Cursor", 135, 2, 128, 70);
+    Platform::AddDialogControl(dialog, "Button", -1, "Cursor", 135, 2, 128, 70);
     row(135, 0, "Pos.", {kEditInfoCursorX, kEditInfoCursorY, kEditInfoCursorZ}, readOnly);
     row(135, 1, "Entity", {kEditInfoUnderMouse}, readOnly, 97);
-    EditInfoControl(dialog, "Button", -1, "Entity", 266, 2, 128, 70);
+    Platform::AddDialogControl(dialog, "Button", -1, "Entity", 266, 2, 128, 70);
     row(266, 0, "Pos.", {2013, 2014, 2015}, 0);
     row(266, 1, "Rot.", {2018, 2017, 2016}, 0);
     row(266, 2, "Scale", {2019, 2020, 2021}, 0);

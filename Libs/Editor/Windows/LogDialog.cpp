@@ -13,18 +13,6 @@ namespace
 constexpr int32_t kLogButtonIds[6] = {kLogPropertiesId, kLogDisabledId, kLogOnlyDebugId,
                                       kLogAlwaysId,     kLogRefreshId,  kLogClearId};
 
-void LogDialogControl(Platform::DialogTemplate& dialog, const char* className, int32_t id, const char* text,
-                      int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    Platform::DialogControlTemplate control;
-    control.className = className;
-    control.id = id;
-    control.text = text;
-    control.rect = {left, top, left + width, top + height};
-    control.style = Platform::kStyleVisible;
-    dialog.controls.push_back(control);
-}
-
 cString LogDialogChannelName(const cLogChannel& channel)
 {
     const cLogProperty* property = channel.GetProperty();
@@ -41,17 +29,17 @@ Platform::DialogTemplate MakeLogDialogTemplate()
     dialog.rect = {0, 0, 166, 362};
     dialog.fontName = "MS Sans Serif";
     dialog.fontPoints = 8;
-    LogDialogControl(dialog, "Static", -1, "Log Type:", 7, 7, 50, 8);
-    LogDialogControl(dialog, "ComboBox", kLogChannelsId, "", 7, 17, 152, 12);
-    LogDialogControl(dialog, "ListBox", kLogLinesId, "", 0, 33, 166, 276);
+    Platform::AddDialogControl(dialog, "Static", -1, "Log Type:", 7, 7, 50, 8);
+    Platform::AddDialogControl(dialog, "ComboBox", kLogChannelsId, "", 7, 17, 152, 12);
+    Platform::AddDialogControl(dialog, "ListBox", kLogLinesId, "", 0, 33, 166, 276);
     // The states on the left, "Refresh" over "Properties" and "Clear" on the right; the layout keeps
     // them on the bottom edge.
-    LogDialogControl(dialog, "Button", kLogDisabledId, "Disabled", 7, 312, 70, 10);
-    LogDialogControl(dialog, "Button", kLogOnlyDebugId, "Only Debug", 7, 325, 70, 10);
-    LogDialogControl(dialog, "Button", kLogAlwaysId, "Always", 7, 338, 70, 10);
-    LogDialogControl(dialog, "Button", kLogRefreshId, "Refresh", 85, 328, 60, 10);
-    LogDialogControl(dialog, "Button", kLogPropertiesId, "Properties", 85, 341, 38, 14);
-    LogDialogControl(dialog, "Button", kLogClearId, "Clear", 123, 341, 36, 14);
+    Platform::AddDialogControl(dialog, "Button", kLogDisabledId, "Disabled", 7, 312, 70, 10);
+    Platform::AddDialogControl(dialog, "Button", kLogOnlyDebugId, "Only Debug", 7, 325, 70, 10);
+    Platform::AddDialogControl(dialog, "Button", kLogAlwaysId, "Always", 7, 338, 70, 10);
+    Platform::AddDialogControl(dialog, "Button", kLogRefreshId, "Refresh", 85, 328, 60, 10);
+    Platform::AddDialogControl(dialog, "Button", kLogPropertiesId, "Properties", 85, 341, 38, 14);
+    Platform::AddDialogControl(dialog, "Button", kLogClearId, "Clear", 123, 341, 36, 14);
     return dialog;
 }
 

@@ -6,21 +6,6 @@
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ReferencedObject.h"
 
-namespace
-{
-void MessageDumpControl(Platform::DialogTemplate& dialog, const char* className, int32_t id, const char* text,
-                        int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    Platform::DialogControlTemplate control;
-    control.className = className;
-    control.id = id;
-    control.text = text;
-    control.rect = {left, top, left + width, top + height};
-    control.style = Platform::kStyleVisible;
-    dialog.controls.push_back(control);
-}
-} // namespace
-
 Platform::DialogTemplate MakeMessageDumpDialogTemplate()
 {
     Platform::DialogTemplate dialog;
@@ -29,21 +14,21 @@ Platform::DialogTemplate MakeMessageDumpDialogTemplate()
     dialog.caption = "Dump Messages";
     dialog.fontName = "MS Sans Serif";
     dialog.fontPoints = 8;
-    MessageDumpControl(dialog, "Static", -1, "By Sender", 7, 9, 80, 8);
-    MessageDumpControl(dialog, "ComboBox", kMessageDumpSenderId, "", 100, 7, 79, 78);
-    MessageDumpControl(dialog, "Button", kMessageDumpGoSenderId, "Go!", 187, 7, 50, 14);
-    MessageDumpControl(dialog, "Static", -1, "By Sender Class", 7, 25, 80, 8);
-    MessageDumpControl(dialog, "Button", kMessageDumpSenderClassId, kMessageDumpChoose, 100, 22, 79, 14);
-    MessageDumpControl(dialog, "Button", kMessageDumpGoSenderClassId, "Go!", 187, 22, 50, 14);
-    MessageDumpControl(dialog, "Static", -1, "By Message Type Class", 7, 41, 90, 8);
-    MessageDumpControl(dialog, "Button", kMessageDumpTypeClassId, kMessageDumpChoose, 100, 39, 79, 14);
-    MessageDumpControl(dialog, "Button", kMessageDumpGoTypeClassId, "Go!", 187, 38, 50, 14);
-    MessageDumpControl(dialog, "Static", -1, "By Message Type", 7, 57, 80, 8);
-    MessageDumpControl(dialog, "Static", -1, "^^^^^^^^^", 100, 57, 36, 8);
-    MessageDumpControl(dialog, "Edit", kMessageDumpTypeId, "", 139, 54, 40, 14);
-    MessageDumpControl(dialog, "Button", kMessageDumpGoTypeId, "Go!", 187, 54, 50, 14);
-    MessageDumpControl(dialog, "Static", -1, "Off", 7, 74, 80, 8);
-    MessageDumpControl(dialog, "Button", kMessageDumpOffId, "Go!", 187, 71, 50, 14);
+    Platform::AddDialogControl(dialog, "Static", -1, "By Sender", 7, 9, 80, 8);
+    Platform::AddDialogControl(dialog, "ComboBox", kMessageDumpSenderId, "", 100, 7, 79, 78);
+    Platform::AddDialogControl(dialog, "Button", kMessageDumpGoSenderId, "Go!", 187, 7, 50, 14);
+    Platform::AddDialogControl(dialog, "Static", -1, "By Sender Class", 7, 25, 80, 8);
+    Platform::AddDialogControl(dialog, "Button", kMessageDumpSenderClassId, kMessageDumpChoose, 100, 22, 79, 14);
+    Platform::AddDialogControl(dialog, "Button", kMessageDumpGoSenderClassId, "Go!", 187, 22, 50, 14);
+    Platform::AddDialogControl(dialog, "Static", -1, "By Message Type Class", 7, 41, 90, 8);
+    Platform::AddDialogControl(dialog, "Button", kMessageDumpTypeClassId, kMessageDumpChoose, 100, 39, 79, 14);
+    Platform::AddDialogControl(dialog, "Button", kMessageDumpGoTypeClassId, "Go!", 187, 38, 50, 14);
+    Platform::AddDialogControl(dialog, "Static", -1, "By Message Type", 7, 57, 80, 8);
+    Platform::AddDialogControl(dialog, "Static", -1, "^^^^^^^^^", 100, 57, 36, 8);
+    Platform::AddDialogControl(dialog, "Edit", kMessageDumpTypeId, "", 139, 54, 40, 14);
+    Platform::AddDialogControl(dialog, "Button", kMessageDumpGoTypeId, "Go!", 187, 54, 50, 14);
+    Platform::AddDialogControl(dialog, "Static", -1, "Off", 7, 74, 80, 8);
+    Platform::AddDialogControl(dialog, "Button", kMessageDumpOffId, "Go!", 187, 71, 50, 14);
     return dialog;
 }
 

@@ -63,21 +63,8 @@ protected:
             system->Release();
         BoxedWorldFixture::TearDown();
     }
-    void Pump()
-    {
-        Platform::Desktop& desktop = Platform::GetDesktop();
-        Platform::QueuedMessage message;
-        while (desktop.GetQueuedCount() > 0 && desktop.PeekMessage(message, true))
-            desktop.DispatchMessage(message);
-    }
-    void ClickField(int32_t id)
-    {
-        Platform::Desktop& desktop = Platform::GetDesktop();
-        desktop.SetCursorPosition(desktop.ClientToScreen(dialog->GetField(id).GetHandle(), {3, 3}));
-        desktop.PressMouseButton(Platform::kVirtualKeyLeftButton);
-        desktop.ReleaseMouseButton(Platform::kVirtualKeyLeftButton);
-        Pump();
-    }
+    void Pump() { PumpDesktop(); }
+    void ClickField(int32_t id) { ClickInClient(dialog->GetField(id).GetHandle(), {3, 3}); }
     void Compare(const char* name)
     {
         device->Clear(0, nullptr, Platform::kGfxClearTarget | Platform::kGfxClearZBuffer, kInfoViewColour, 1.0f, 0);

@@ -55,21 +55,8 @@ protected:
     }
     std::string Text(int32_t id) { return dialog->GetField(id).GetWindowText(); }
     bool Enabled(int32_t id) { return Platform::GetDesktop().IsEnabled(dialog->GetField(id).GetHandle()); }
-    void Pump()
-    {
-        Platform::Desktop& desktop = Platform::GetDesktop();
-        Platform::QueuedMessage message;
-        while (desktop.GetQueuedCount() > 0 && desktop.PeekMessage(message, true))
-            desktop.DispatchMessage(message);
-    }
-    void ClickField(int32_t id)
-    {
-        Platform::Desktop& desktop = Platform::GetDesktop();
-        desktop.SetCursorPosition(desktop.ClientToScreen(dialog->GetField(id).GetHandle(), {3, 3}));
-        desktop.PressMouseButton(Platform::kVirtualKeyLeftButton);
-        desktop.ReleaseMouseButton(Platform::kVirtualKeyLeftButton);
-        Pump();
-    }
+    void Pump() { PumpDesktop(); }
+    void ClickField(int32_t id) { ClickInClient(dialog->GetField(id).GetHandle(), {3, 3}); }
     // As a person: into the field, the old text selected and typed over, then a click into another.
     void TypeInto(int32_t id, const std::string& text)
     {

@@ -45,21 +45,7 @@ protected:
         channel->GetProperty()->SetWriteToFile(false);
         return channel;
     }
-    void Pump()
-    {
-        Platform::Desktop& desktop = Platform::GetDesktop();
-        Platform::QueuedMessage message;
-        while (desktop.GetQueuedCount() > 0 && desktop.PeekMessage(message, true))
-            desktop.DispatchMessage(message);
-    }
-    void Click(Platform::WindowId window, Platform::UiPoint client)
-    {
-        Platform::Desktop& desktop = Platform::GetDesktop();
-        desktop.SetCursorPosition(desktop.ClientToScreen(window, client));
-        desktop.PressMouseButton(Platform::kVirtualKeyLeftButton);
-        desktop.ReleaseMouseButton(Platform::kVirtualKeyLeftButton);
-        Pump();
-    }
+    void Click(Platform::WindowId window, Platform::UiPoint client) { ClickInClient(window, client); }
     // As a person: the drop-down opened, then the entry of that name clicked. The box tells only a
     // change, so a channel shown already is chosen again by way of another.
     void Choose(const char* name)
