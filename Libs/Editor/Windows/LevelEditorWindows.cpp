@@ -9,17 +9,9 @@
 #include "Platform/Ui/Framework.h"
 
 cLevelEditorWindows::cLevelEditorWindows(Platform::FrameWindow& main, cEditorCtrl& ctrl)
-    : m_Main(main), m_EditInfo(std::make_unique<cEditInfoDialog>(main.GetHandle(), &ctrl)),
-      m_Log(std::make_unique<cLogDialog>())
+    : m_Main(main), m_Ctrl(ctrl), m_Log(std::make_unique<cLogDialog>())
 {
     m_Log->Create(&main);
-    // Over the lower left of the 3D view, clear of the menu and the tool bars.
-    Platform::UiRect frame;
-    Platform::UiRect window;
-    main.GetWindowRect(frame);
-    m_EditInfo->GetWindowRect(window);
-    m_EditInfo->SetWindowPosition(Platform::kNoWindow, frame.left + 8, std::max(frame.top, frame.bottom - window.Height() - 48),
-                                  window.Width(), window.Height(), Platform::kPlaceNoZOrder | Platform::kPlaceNoActivate);
 }
 
 cLevelEditorWindows::~cLevelEditorWindows() = default;
@@ -33,7 +25,7 @@ const Platform::MessageMapBase* cLevelEditorWindows::ThisMessageMap()
             Map::Command(kEditorCommandEditInfo, [](cLevelEditorWindows& self, uint32_t) { self.ToggleEditInfo(); }),
             Map::Update(kEditorCommandEditInfo,
                         [](cLevelEditorWindows& self, Platform::CommandUpdate& u) {
-                            u.SetCheck(self.m_EditInfo->IsWindowVisible() ? 1 : 0);
+                            u.SetCheck(self.m_EditInfo && self.m_EditInfo->IsWindowVisible() ? 1 : 0);
                         }),
             Map::Command(kEditorCommandLogWindow, [](cLevelEditorWindows& self, uint32_t) { self.ToggleLog(); }),
             Map::Update(kEditorCommandLogWindow,
@@ -61,7 +53,8 @@ void cLevelEditorWindows::Leave(cMainFrame& main)
 
 void cLevelEditorWindows::ShowWithEditor(bool shown)
 {
-    m_EditInfo->ShowHide(shown);
+    if (m_EditInfo)
+        m_EditInfo->ShowHide(shown);
     if (!shown)
     {
         m_Log->Hide();
@@ -72,6 +65,19 @@ void cLevelEditorWindows::ShowWithEditor(bool shown)
 
 void cLevelEditorWindows::ToggleEditInfo()
 {
+    // Made at its first command, so the desktop holds no window of it before anyone asked.
+    if (!m_EditInfo)
+    {
+        m_EditInfo = std::make_unique<cEditInfoDialog>(m_Main.GetHandle(), &m_Ctrl);
+        // Over the lower left of the 3D view, clear of the menu and the tool bars.
+        Platform::UiRect frame;
+        Platform::UiRect window;
+        m_Main.GetWindowRect(frame);
+        m_EditInfo->GetWindowRect(window);
+        m_EditInfo->SetWindowPosition(Platform::kNoWindow, frame.left + 8,
+                                      std::max(frame.top, frame.bottom - window.Height() - 48), window.Width(),
+                                      window.Height(), Platform::kPlaceNoZOrder | Platform::kPlaceNoActivate);
+    }
     m_EditInfo->ShowWindow(m_EditInfo->IsWindowVisible() ? Platform::kShowHide : Platform::kShowNormal);
 }
 

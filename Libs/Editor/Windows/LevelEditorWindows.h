@@ -1,8 +1,9 @@
 // The level editor's edit-info, log and message-dump windows and their View commands: "Edit Info"
 // (32835) and "&Log window" (32832) show a hidden window and hide a shown one (the item is checked while
 // it shows), "Message Logger" (32876) makes the dump window once, owned by the main window, and shows
-// it at each command. The windows are made at the editor's start; while the game has the screen they
-// are hidden, and the edit-info window comes back with the editor when it was open. Main thread only.
+// it at each command. The log bar is made at the editor's start, the two windows at their first command;
+// while the game has the screen they are hidden, and the edit-info window comes back with the editor
+// when it was open. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,7 @@ public:
     void ToggleLog();
     void ShowMessageDump();
 
+    // Null until the first "Edit Info".
     cEditInfoDialog* GetEditInfo() const { return m_EditInfo.get(); }
     cLogDialog* GetLog() const { return m_Log.get(); }
     // Null until the first "Message Logger".
@@ -51,6 +53,7 @@ public:
 
 private:
     Platform::FrameWindow& m_Main;
+    cEditorCtrl& m_Ctrl;
     std::unique_ptr<cEditInfoDialog> m_EditInfo;
     std::unique_ptr<cLogDialog> m_Log;
     std::unique_ptr<cMessageDumpDialog> m_MessageDump;

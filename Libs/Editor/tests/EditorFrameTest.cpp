@@ -218,7 +218,7 @@ TEST_F(EditorFrameTest, TheViewMenusInfoWindowsComeAtTheirCommandsAndGoWithTheEd
     cLevelEditorWindows* windows = frame.GetInfoWindows();
     ASSERT_NE(windows, nullptr);
     ASSERT_NE(windows->GetLog()->GetHandle(), Platform::kNoWindow);
-    EXPECT_FALSE(windows->GetEditInfo()->IsWindowVisible());
+    EXPECT_EQ(windows->GetEditInfo(), nullptr) << "made at its first command";
     EXPECT_FALSE(windows->GetLog()->IsWindowVisible());
     EXPECT_EQ(windows->GetMessageDump(), nullptr);
     Platform::UiDriver driver;
@@ -235,6 +235,7 @@ TEST_F(EditorFrameTest, TheViewMenusInfoWindowsComeAtTheirCommandsAndGoWithTheEd
     for (const Step& step : steps)
     {
         EXPECT_TRUE(driver.Command(step.command, m_Main->GetHandle())) << step.command;
+        ASSERT_NE(windows->GetEditInfo(), nullptr);
         EXPECT_EQ(windows->GetEditInfo()->IsWindowVisible(), step.info) << (&step - steps);
         EXPECT_EQ(windows->GetLog()->IsWindowVisible(), step.log) << (&step - steps);
         EXPECT_EQ(windows->GetMessageDump() != nullptr && windows->GetMessageDump()->IsWindowVisible(), step.dump)
