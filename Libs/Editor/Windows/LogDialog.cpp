@@ -1,5 +1,7 @@
 #include "Libs/Editor/Windows/LogDialog.h"
 
+#include <utility>
+
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/LogProperty.h"
@@ -178,11 +180,15 @@ void cLogDialog::StartTimer()
     {
         scheduler->RemoveTimers(&m_Timer);
         scheduler->AddTimer("Input", 1.0f, 1, &m_Timer, &cLogDialog::cTimer::OnTimer);
+        m_TimerRegistered = true;
     }
 }
 
 void cLogDialog::StopTimer()
 {
+    // Never asked for a scheduler it did not use: at the program's end the scheduler may be gone.
+    if (!std::exchange(m_TimerRegistered, false))
+        return;
     if (cScheduler* scheduler = GetTimeManager())
         scheduler->RemoveTimers(&m_Timer);
 }

@@ -107,6 +107,7 @@ private:
     cTimer m_Timer{this};
     bool m_PaintedOnce = false;
     bool m_Created = false;
+    bool m_TimerRegistered = false;
     uint32_t m_SizeStyle = 0;
     // The channel going away while the list is filled; never listed or chosen.
     cLogChannel* m_Dying = nullptr;
