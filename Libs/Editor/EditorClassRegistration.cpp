@@ -17,6 +17,8 @@
 #include "Libs/Editor/Views/EditorModePlace.h"
 #include "Libs/Editor/Views/EditorRCS.h"
 #include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Editor/Windows/EditInfoDialog.h"
+#include "Libs/Editor/Windows/LogDialog.h"
 
 void RegisterEditorClasses()
 {
@@ -66,4 +68,6 @@ void RegisterEditorClasses()
     cMultiObject::GetClassDescriptor();
     cEntityToolLink::GetClassDescriptor();
     cGridWrapper::GetClassDescriptor();
+    cEditInfoDialogCallback::GetClassDescriptor();
+    cLogDialog::cTimer::GetClassDescriptor();
 }

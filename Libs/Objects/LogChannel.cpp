@@ -399,6 +399,11 @@ std::unique_ptr<tPtrArray<cLogChannel*>> cLogManager::GetChildChannels(const cSt
     return children;
 }
 
+cLogManager* FindLogManager()
+{
+    return g_LogManager;
+}
+
 cLogManager* GetLogManager()
 {
     if (g_LogManager == nullptr)

@@ -193,6 +193,8 @@ private:
 
 // The one manager, made on first use; its deletion is in the exit list.
 cLogManager* GetLogManager();
+// The manager when it exists, never making one (for those that leave it at the program's end).
+cLogManager* FindLogManager();
 
 // Formats one line and writes it to the channel; a null or silent channel does nothing. Leaves the
 // caller's errno as it was.

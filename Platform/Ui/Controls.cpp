@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "Platform/Ui/UiText.h"
 
@@ -36,7 +37,73 @@ bool ControlLessNoCase(std::string_view a, std::string_view b)
                                         [](char x, char y) { return ControlLower(x) < ControlLower(y); });
 }
 
+// The radio buttons of the parent whose ids run on from one another through that id, lowest id first;
+// empty without it. Ids, not the children's order: the order follows clicks and bindings.
+std::vector<ButtonControl*> ControlRadioGroup(WindowId parent, int32_t id)
+{
+    std::vector<ButtonControl*> radios;
+    if (parent == kNoWindow)
+        return radios;
+    for (WindowId child : GetDesktop().GetChildren(parent))
+        if (auto* button = dynamic_cast<ButtonControl*>(WindowObject::FromHandle(child));
+            button != nullptr && button->GetKind() == ButtonKind::Radio)
+            radios.push_back(button);
+    const auto withId = [&radios](int64_t wanted) {
+        for (ButtonControl* button : radios)
+            if (button->GetId() == wanted)
+                return button;
+        return static_cast<ButtonControl*>(nullptr);
+    };
+    std::vector<ButtonControl*> run;
+    if (withId(id) == nullptr)
+        return run;
+    int64_t low = id;
+    while (withId(low - 1) != nullptr)
+        --low;
+    for (int64_t at = low; ButtonControl* button = withId(at); ++at)
+        run.push_back(button);
+    return run;
+}
+
 } // namespace
+
+bool CheckRadioButton(WindowId parent, int32_t id)
+{
+    const std::vector<ButtonControl*> group = ControlRadioGroup(parent, id);
+    for (ButtonControl* button : group)
+        button->SetCheck(button->GetId() == id ? 1 : 0);
+    return !group.empty();
+}
+
+int32_t GetCheckedRadio(WindowId parent, int32_t firstId)
+{
+    const std::vector<ButtonControl*> group = ControlRadioGroup(parent, firstId);
+    int32_t index = -1;
+    bool started = false;
+    for (ButtonControl* button : group)
+    {
+        started = started || button->GetId() == firstId;
+        if (!started)
+            continue;
+        ++index;
+        if (button->GetCheck() == 1)
+            return index;
+    }
+    return -1;
+}
+
+bool SetCheckedRadio(WindowId parent, int32_t firstId, int32_t index)
+{
+    const std::vector<ButtonControl*> group = ControlRadioGroup(parent, firstId);
+    size_t first = 0;
+    while (first < group.size() && group[first]->GetId() != firstId)
+        ++first;
+    if (first == group.size() || index < -1 || (index >= 0 && first + size_t(index) >= group.size()))
+        return false;
+    for (size_t i = 0; i < group.size(); ++i)
+        group[i]->SetCheck(index >= 0 && i == first + size_t(index) ? 1 : 0);
+    return true;
+}
 
 bool PlainControl::CreateControl(WindowId parent, int32_t id, std::string_view text, const UiRect& rect, uint32_t style)
 {
@@ -74,7 +141,7 @@ bool ButtonControl::Click()
         return false;
     if (m_Kind == ButtonKind::Check)
         m_Check = 1 - m_Check;
-    else if (m_Kind == ButtonKind::Radio)
+    else if (m_Kind == ButtonKind::Radio && !CheckRadioButton(GetParent(), GetId()))
         m_Check = 1;
     Notify(kButtonClicked);
     return true;
@@ -130,6 +197,9 @@ intptr_t EditControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
 {
     switch (message)
     {
+    case kMessageKillFocus:
+        Notify(kEditKillFocus);
+        return PlainControl::WindowProc(message, wParam, lParam);
     case kMessageLButtonDown:
         SetFocus();
         m_AllSelected = false;
@@ -242,6 +312,21 @@ void ListBoxControl::ResetContent()
     m_Top = 0;
 }
 
+bool ListBoxControl::SetTopIndex(int32_t index)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    m_Top = index;
+    return true;
+}
+
+int32_t ListBoxControl::GetVisibleCount() const
+{
+    UiRect client;
+    GetClientRect(client);
+    return std::max(1, client.Height() / kControlItemHeight);
+}
+
 bool ListBoxControl::SetCurSel(int32_t index)
 {
     if (index < -1 || index >= GetCount())
@@ -249,9 +334,7 @@ bool ListBoxControl::SetCurSel(int32_t index)
     m_Selected = index;
     if (index < 0)
         return true;
-    UiRect client;
-    GetClientRect(client);
-    const int32_t fits = std::max(1, client.Height() / kControlItemHeight);
+    const int32_t fits = GetVisibleCount();
     if (index < m_Top)
         m_Top = index;
     else if (index >= m_Top + fits)
@@ -344,9 +427,12 @@ void ComboBoxControl::ShowDropDown(bool show)
     {
         m_ClosedHeight = rect.Height();
         m_Dropped = true;
+        // The parent may fill the list now: the open list is sized for what it holds afterwards.
+        Notify(kComboDropDown);
+        if (!m_Dropped || GetHandle() == kNoWindow)
+            return;
         SetWindowPosition(kPlaceTop, 0, 0, rect.Width(), m_ClosedHeight + GetCount() * kControlItemHeight,
                           kPlaceNoMove | kPlaceNoActivate);
-        Notify(kComboDropDown);
     }
     else
     {

@@ -20,6 +20,7 @@ namespace Platform
 // Notification codes.
 constexpr int32_t kButtonClicked = 0;
 constexpr int32_t kEditChange = 0x0300;
+constexpr int32_t kEditKillFocus = 0x0200;
 constexpr int32_t kListSelectionChange = 1;
 constexpr int32_t kListDoubleClick = 2;
 constexpr int32_t kComboSelectionChange = 1;
@@ -58,8 +59,8 @@ class ButtonControl : public PlainControl
     void SetCheck(int32_t check) { m_Check = check == 1 ? 1 : 0; }
     int32_t GetCheck() const { return m_Check; }
     bool IsPressed() const { return m_Pressed; }
-    // As a person's click: a check box turns over, a radio button becomes checked, then kButtonClicked.
-    // Nothing for a disabled button.
+    // As a person's click: a check box turns over, a radio button becomes checked (its group's others
+    // unchecked), then kButtonClicked. Nothing for a disabled button.
     bool Click();
 
     intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -85,6 +86,7 @@ class EditControl : public PlainControl
     bool IsAllSelected() const { return m_AllSelected; }
     // A program's change of the text; kEditChange as a person's typing gives it.
     void SetText(std::string_view text);
+    // The parent hears kEditKillFocus when the box loses the focus.
 
     intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
@@ -100,6 +102,18 @@ class EditControl : public PlainControl
 class StaticControl : public PlainControl
 {
 };
+
+// A radio group is the radio buttons of one parent whose ids follow one another. Checks the
+// button of that id and unchecks the others of its group; false when the parent has no radio button of
+// that id.
+bool CheckRadioButton(WindowId parent, int32_t id);
+// The group's buttons from the radio button of that id on: the index of the checked one, -1 for none
+// (also when the parent has no radio button of that id).
+int32_t GetCheckedRadio(WindowId parent, int32_t firstId);
+// Checks the group's button at that index from the button of that id on and unchecks the rest of the
+// group (-1 unchecks all); false, and nothing changed, for an index past the group or without such a
+// button.
+bool SetCheckedRadio(WindowId parent, int32_t firstId, int32_t index);
 
 // The entries of a list or combo box: texts with the caller's number each, kept sorted (letter case
 // ignored) when asked, and the selected one.
@@ -143,6 +157,10 @@ class ListBoxControl : public ListControl
     bool SetCurSel(int32_t index);
     // The first entry shown; scrolling keeps the selection in view.
     int32_t GetTopIndex() const { return m_Top; }
+    // Scrolls so that the entry is the first shown; false for an index outside the list.
+    bool SetTopIndex(int32_t index);
+    // Whole entries the client area shows (at least 1).
+    int32_t GetVisibleCount() const;
     // The entry at a client point, -1 for none.
     int32_t ItemAt(UiPoint client) const;
 
@@ -167,8 +185,9 @@ class ComboBoxControl : public ListControl
     bool SetCurSel(int32_t index);
     // Selects the first entry that starts with the text; its index or -1.
     int32_t SelectString(int32_t start, std::string_view prefix);
-    // The open list below the box: the window grows over it (so a person's click on an entry reaches it)
-    // and shrinks back when it closes.
+    // The open list below the box: the parent hears kComboDropDown first (it may fill the list then),
+    // then the window grows over the entries (so a person's click on one reaches it); it shrinks back
+    // when the list closes.
     void ShowDropDown(bool show);
     bool IsDroppedDown() const { return m_Dropped; }
     // Where the open list's entries lie, in the combo's client coordinates (below its own rectangle).

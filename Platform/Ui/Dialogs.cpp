@@ -1,5 +1,10 @@
 #include "Platform/Ui/Dialogs.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "Platform/Ui/Controls.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/MessageMap.h"
 
@@ -83,6 +88,63 @@ bool DataExchange::Text(int32_t id, std::string& value)
         value = GetDesktop().GetWindowText(child);
     else
         GetDesktop().SetWindowText(child, value);
+    return true;
+}
+
+namespace
+{
+bool ParseDialogFloat(std::string_view text, float& value)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    float read = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+} // namespace
+
+bool DataExchange::Float(int32_t id, float& value)
+{
+    const WindowId child = FindDialogItem(m_Dialog, id);
+    if (child == kNoWindow)
+    {
+        m_Complete = false;
+        return false;
+    }
+    if (!m_Save)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.6g", double(value));
+        GetDesktop().SetWindowText(child, text);
+        return true;
+    }
+    if (!ParseDialogFloat(GetDesktop().GetWindowText(child), value))
+    {
+        m_Complete = false;
+        return false;
+    }
+    return true;
+}
+
+bool DataExchange::Radio(int32_t firstId, int32_t& index)
+{
+    if (m_Save)
+    {
+        index = GetCheckedRadio(m_Dialog, firstId);
+        return true;
+    }
+    if (!SetCheckedRadio(m_Dialog, firstId, index))
+    {
+        m_Complete = false;
+        return false;
+    }
     return true;
 }
 

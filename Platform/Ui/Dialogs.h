@@ -31,6 +31,12 @@ class DataExchange
     bool Control(int32_t id, WindowObject& control);
     // The child's window text into value (saving) or value into the child. False without such a child.
     bool Text(int32_t id, std::string& value);
+    // A number as text: written with six significant digits ("%.6g"); read back only when the whole
+    // text (blanks aside) is a finite number, else the value stays and the exchange fails.
+    bool Float(int32_t id, float& value);
+    // A radio group from the button of that id: the index of the button checked (saving; -1 for none)
+    // or the button of that index checked and the rest of its group unchecked.
+    bool Radio(int32_t firstId, int32_t& index);
     // Whether every exchange so far found its control.
     bool IsComplete() const { return m_Complete; }
 

@@ -505,7 +505,8 @@ UiRect DockManager::Layout(const UiRect& client)
             for (const Record* record : bars)
             {
                 const UiPoint size = record->bar->GetFixedSize(horizontal);
-                const int32_t length = horizontal ? size.x : size.y;
+                // A bar longer than its site is cut to it, so its far end stays on the frame.
+                const int32_t length = std::min(horizontal ? size.x : size.y, std::max(0, last - first));
                 int32_t at = int32_t(std::max<int64_t>(Wide(first) + record->offset, previousEnd));
                 if (int64_t(at) + length > last)
                     at = std::max(previousEnd, last - length);

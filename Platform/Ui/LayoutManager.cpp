@@ -115,8 +115,13 @@ void ConstraintLayout::Place(size_t index, std::vector<uint8_t>& state)
         {
             if (!RectOf(constraint.base, base))
                 continue; // the base went away: that side stays free
-            const LayoutSide from = constraint.kind == LayoutKind::Same ? constraint.side : LayoutOppositeOf(constraint.side);
-            at += LayoutSideOf(base, from);
+            const bool vertical = constraint.side == LayoutSide::Top || constraint.side == LayoutSide::Bottom;
+            if (constraint.kind == LayoutKind::Percent)
+                at = vertical ? base.top + int32_t(int64_t(base.Height()) * constraint.offset / 100)
+                              : base.left + int32_t(int64_t(base.Width()) * constraint.offset / 100);
+            else
+                at += LayoutSideOf(base, constraint.kind == LayoutKind::Same ? constraint.side
+                                                                              : LayoutOppositeOf(constraint.side));
         }
         const int slot = constraint.side == LayoutSide::Top ? 0 : constraint.side == LayoutSide::Bottom ? 1
                        : constraint.side == LayoutSide::Left ? 2 : 3;

@@ -25,6 +25,7 @@ enum class LayoutKind : uint8_t
     Same = 1,     // the base's side of the same name, plus the offset
     Opposite = 2, // the base's other side on that axis, plus the offset
     Position = 3, // the offset itself, in the container's client coordinates
+    Percent = 4,  // the offset as a percentage of the base's extent on that axis, from its top or left
 };
 
 // Bases: the container, or a sibling's child id; Position takes none.

@@ -1,5 +1,7 @@
 #include "Platform/Ui/Resources.h"
 
+#include <utility>
+
 namespace Platform
 {
 namespace
@@ -17,6 +19,18 @@ UiRect DialogUnitsToPixels(const UiRect& units)
     auto x = [](int32_t value) { return ScaleDialogUnits(value, kDialogBaseUnitX, 4); };
     auto y = [](int32_t value) { return ScaleDialogUnits(value, kDialogBaseUnitY, 8); };
     return {x(units.left), y(units.top), x(units.right), y(units.bottom)};
+}
+
+void AddDialogControl(DialogTemplate& dialog, std::string_view className, int32_t id, std::string_view text,
+                      int32_t left, int32_t top, int32_t width, int32_t height, uint32_t style)
+{
+    DialogControlTemplate control;
+    control.className = className;
+    control.id = id;
+    control.text = text;
+    control.rect = {left, top, left + width, top + height};
+    control.style = kStyleVisible | style;
+    dialog.controls.push_back(std::move(control));
 }
 
 void ResourceSet::AddMenu(uint32_t id, std::span<const MenuTemplateItem> items)

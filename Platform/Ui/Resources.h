@@ -78,6 +78,11 @@ struct DialogTemplate
     std::vector<DialogControlTemplate> controls;
 };
 
+// Appends a visible control: its class, id and text at (left, top), width by height dialog units, with
+// the style bits given besides kStyleVisible.
+void AddDialogControl(DialogTemplate& dialog, std::string_view className, int32_t id, std::string_view text,
+                      int32_t left, int32_t top, int32_t width, int32_t height, uint32_t style = 0);
+
 // The fixed dialog base units: a horizontal unit is a quarter of kDialogBaseUnitX pixels, a vertical
 // unit an eighth of kDialogBaseUnitY; pixels are rounded to the nearest, halves away from zero.
 constexpr int32_t kDialogBaseUnitX = 6;

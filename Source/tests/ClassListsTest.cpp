@@ -55,7 +55,7 @@ constexpr tListStart kListStarts[] = {
     {"InterfaceMode", "cPointer", 699},
     {"Dialog", "cScreenRegistry", 713},
     {"Editor", "cEditorCtrl", 724},
-    {"QvEditor", "cTerrainMapTool", 770},
+    {"QvEditor", "cTerrainMapTool", 772},
 };
 
 TEST(ClassListsTest, EachListStartsAtItsPinnedId)

@@ -23,6 +23,7 @@
 #include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Editor/Windows/LevelEditorWindows.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/MessageMap.h"
 #include "Platform/Ui/Resources.h"
@@ -677,6 +678,8 @@ cLevelEditorFrameSeam::~cLevelEditorFrameSeam()
     if (cMainFrame* main = GetMainFrame())
         for (const std::unique_ptr<Platform::ToolBar>& bar : m_OwnedBars)
             main->RemoveCommandTarget(bar.get());
+    if (cMainFrame* main = GetMainFrame(); main != nullptr && m_Windows)
+        main->RemoveCommandTarget(m_Windows.get());
 }
 
 void cLevelEditorFrameSeam::Start()
@@ -727,6 +730,8 @@ void cLevelEditorFrameSeam::Start()
         m_OwnedBars.push_back(std::move(bar));
     }
     m_SpeechActors = std::make_unique<cSpeechActorEditor>(main);
+    // The edit-info, log and message-dump windows with their View commands.
+    m_Windows = std::make_unique<cLevelEditorWindows>(*main, GetEditorCtrl());
 }
 
 void cLevelEditorFrameSeam::Enter(const cString& name)
@@ -745,6 +750,8 @@ void cLevelEditorFrameSeam::Enter(const cString& name)
     for (const std::unique_ptr<Platform::ToolBar>& bar : m_OwnedBars)
         if (bar->GetMessageMap() != Platform::ToolBar::ThisMessageMap())
             main->AddCommandTarget(bar.get());
+    if (m_Windows)
+        m_Windows->Enter(*main);
     main->RecalcMainFrameLayout();
 }
 
@@ -773,6 +780,8 @@ void cLevelEditorFrameSeam::Leave()
             // The game shows no editor panes.
             m_SpeechActors->ShowBar(false);
         }
+        if (m_Windows)
+            m_Windows->Leave(*main);
     }
 }
 

@@ -15,6 +15,10 @@
 #include "Libs/Editor/Tools/RandomTransformBar.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Editor/Windows/EditInfoDialog.h"
+#include "Libs/Editor/Windows/LevelEditorWindows.h"
+#include "Libs/Editor/Windows/LogDialog.h"
+#include "Libs/Editor/Windows/MessageDumpDialog.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
@@ -38,6 +42,7 @@
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/Profile.h"
+#include "Platform/Ui/UiDriver.h"
 
 namespace
 {
@@ -173,8 +178,8 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         const auto& targets = m_Main->GetCommandTargets();
         // The editor's commands, the frame's three panes (entities, templates, settings), then the
         // speech-actor pane's ("&View", "Speech Actors"), then the Random, Common Camera and Grid bars' in
-        // the list's order.
-        ASSERT_EQ(targets.GetCount(), 8);
+        // the list's order, then the info windows' ("&View").
+        ASSERT_EQ(targets.GetCount(), 9);
         EXPECT_EQ(targets[0], &frame.GetCommands());
         ASSERT_NE(frame.GetPanes(), nullptr);
         EXPECT_EQ(targets[1], static_cast<Platform::CommandTarget*>(&frame.GetPanes()->GetEntities()));
@@ -183,6 +188,7 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_EQ(targets[4], static_cast<Platform::CommandTarget*>(frame.GetSpeechActors()));
         EXPECT_EQ(targets[5], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[3]));
         EXPECT_EQ(targets[7], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[6]));
+        EXPECT_EQ(targets[8], static_cast<Platform::CommandTarget*>(frame.GetInfoWindows()));
         EXPECT_NE(GetCommandTable().FindById(kItemRemoveCommand), nullptr);
         EXPECT_NE(GetCommandTable().FindById("ID_ENTITY_LOCK"), nullptr);
         EXPECT_EQ(frame.GetToolBars()[6]->GetButton(0).check, 1) << "the grid shows, as the control says";
@@ -213,6 +219,54 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
 
 // The bars' names come from their places in the list: the third is always "Toolbar 2", its state in
 // "Toolbars" and its placement in "Toolbars\Toolbar 2".
+TEST_F(EditorFrameTest, TheViewMenusInfoWindowsComeAtTheirCommandsAndGoWithTheEditor)
+{
+    cLevelEditorFrameSeam frame;
+    frame.SetMenuResource(128);
+    frame.Start();
+    frame.Enter(cString());
+    cLevelEditorWindows* windows = frame.GetInfoWindows();
+    ASSERT_NE(windows, nullptr);
+    ASSERT_NE(windows->GetLog()->GetHandle(), Platform::kNoWindow);
+    EXPECT_EQ(windows->GetEditInfo(), nullptr) << "made at its first command";
+    EXPECT_FALSE(windows->GetLog()->IsWindowVisible());
+    EXPECT_EQ(windows->GetMessageDump(), nullptr);
+    Platform::UiDriver driver;
+    struct Step
+    {
+        uint32_t command;
+        bool info, log, dump;
+    };
+    const Step steps[] = {{kEditorCommandEditInfo, true, false, false},  {kEditorCommandLogWindow, true, true, false},
+                          {kEditorCommandMessageLogger, true, true, true}, {kEditorCommandEditInfo, false, true, true},
+                          {kEditorCommandEditInfo, true, true, true},      {kEditorCommandLogWindow, true, false, true},
+                          {kEditorCommandMessageLogger, true, false, true}};
+    const cMessageDumpDialog* firstDump = nullptr;
+    for (const Step& step : steps)
+    {
+        EXPECT_TRUE(driver.Command(step.command, m_Main->GetHandle())) << step.command;
+        ASSERT_NE(windows->GetEditInfo(), nullptr);
+        EXPECT_EQ(windows->GetEditInfo()->IsWindowVisible(), step.info) << (&step - steps);
+        EXPECT_EQ(windows->GetLog()->IsWindowVisible(), step.log) << (&step - steps);
+        EXPECT_EQ(windows->GetMessageDump() != nullptr && windows->GetMessageDump()->IsWindowVisible(), step.dump)
+            << (&step - steps);
+        if (firstDump == nullptr)
+            firstDump = windows->GetMessageDump();
+        else
+            EXPECT_EQ(windows->GetMessageDump(), firstDump) << "made once";
+    }
+    // The game takes the screen: everything goes, and the edit info comes back with the editor.
+    ASSERT_NE(windows->GetMessageDump(), nullptr);
+    frame.Leave();
+    EXPECT_FALSE(windows->GetEditInfo()->IsWindowVisible());
+    EXPECT_FALSE(windows->GetMessageDump()->IsWindowVisible());
+    EXPECT_FALSE(driver.Command(kEditorCommandEditInfo, m_Main->GetHandle())) << "no route while the game runs";
+    frame.Enter(cString());
+    EXPECT_TRUE(windows->GetEditInfo()->IsWindowVisible());
+    frame.Leave();
+    frame.Stop();
+}
+
 TEST_F(EditorFrameTest, ToolBarsAreSavedUnderTheNameOfTheirPlaceInTheList)
 {
     cLevelEditorFrameSeam frame;

@@ -17,9 +17,29 @@
 #include "Libs/Runtime/InputSystem.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/Desktop.h"
 
 namespace EditorTest
 {
+// The desktop's queued messages dispatched, as the program's loop does between frames.
+inline void PumpDesktop()
+{
+    Platform::Desktop& desktop = Platform::GetDesktop();
+    Platform::QueuedMessage message;
+    while (desktop.GetQueuedCount() > 0 && desktop.PeekMessage(message, true))
+        desktop.DispatchMessage(message);
+}
+
+// A person's left click at a point of the window's client area.
+inline void ClickInClient(Platform::WindowId window, Platform::UiPoint client)
+{
+    Platform::Desktop& desktop = Platform::GetDesktop();
+    desktop.SetCursorPosition(desktop.ClientToScreen(window, client));
+    desktop.PressMouseButton(Platform::kVirtualKeyLeftButton);
+    desktop.ReleaseMouseButton(Platform::kVirtualKeyLeftButton);
+    PumpDesktop();
+}
+
 class EngineFixture : public CollisionTest::SceneFixture
 {
 protected:

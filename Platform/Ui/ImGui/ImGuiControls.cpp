@@ -194,10 +194,23 @@ bool ImGuiControlDrawer::Draw(ImGuiFrontEnd& frontEnd, WindowId window, ImDrawLi
             const int32_t box = std::min(13, rect.Height());
             const UiRect mark{rect.left, rect.top + (rect.Height() - box) / 2, rect.left + box,
                               rect.top + (rect.Height() - box) / 2 + box};
-            ControlFill(list, mark, kControlWindow);
-            ControlFrame(list, mark, kControlShadow);
-            if (check)
-                ControlFill(list, {mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3}, kControlText);
+            if (button->GetKind() == ButtonKind::Radio)
+            {
+                // A radio button's mark is round, so its group reads as one choice.
+                const ImVec2 markCorner = ControlVec(mark.left, mark.top);
+                const ImVec2 centre(markCorner.x + float(box) * 0.5f, markCorner.y + float(box) * 0.5f);
+                list.AddCircleFilled(centre, float(box) * 0.5f, kControlWindow);
+                list.AddCircle(centre, float(box) * 0.5f, kControlShadow);
+                if (check)
+                    list.AddCircleFilled(centre, float(box) * 0.5f - 3.0f, kControlText);
+            }
+            else
+            {
+                ControlFill(list, mark, kControlWindow);
+                ControlFrame(list, mark, kControlShadow);
+                if (check)
+                    ControlFill(list, {mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3}, kControlText);
+            }
             ControlText(list, {mark.right + 2, rect.top, rect.right, rect.bottom}, text,
                         enabled ? kControlText : kControlGreyText, false);
         }

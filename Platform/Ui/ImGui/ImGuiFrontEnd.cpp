@@ -14,6 +14,7 @@
 #include "Platform/System/StopSignals.h"
 #include "Platform/System/Thread.h"
 #include "Platform/Ui/ControlBars.h"
+#include "Platform/Ui/Dialogs.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/ImGui/ImGuiControls.h"
@@ -548,15 +549,23 @@ void ImGuiFrontEnd::DrawBar(WindowId barWindow)
         item.text.assign(barName);
         item.rect = rect;
         item.clip = rect;
-        // A dialog bar's face: its trees. The kept lists, so a frame without trees makes no heap object.
+        // A dialog bar's face: its trees and its plain controls. The kept lists, so a frame without
+        // controls makes no heap object.
         if (m_Children.size() <= m_ChildDepth)
             m_Children.resize(m_ChildDepth + 1);
         std::vector<WindowId>& children = m_Children[m_ChildDepth];
         m_Desktop->GetChildren(barWindow, children);
         ++m_ChildDepth;
+        const bool face = dynamic_cast<DialogBar*>(bar) != nullptr;
         for (WindowId child : children)
-            if (auto* tree = dynamic_cast<TreeControl*>(WindowObject::FromHandle(child)); tree && m_Desktop->IsVisible(child))
+        {
+            if (!m_Desktop->IsVisible(child))
+                continue;
+            if (auto* tree = dynamic_cast<TreeControl*>(WindowObject::FromHandle(child)))
                 DrawTree(*tree, std::string(frameName).append("/").append(barName));
+            else if (face && !m_Controls->Draw(*this, child, list))
+                DrawPlainWindow(child, false);
+        }
         --m_ChildDepth;
     }
     list.PopClipRect();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Ui/Controls.h"
+#include "Platform/Ui/Dialogs.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
 
 namespace UiTest
@@ -167,6 +168,132 @@ TEST_F(Controls_, AComboOpensUnderItselfAndTakesTheEntryClicked)
     EXPECT_EQ(combo.GetWindowText(), "Halff");
     EXPECT_EQ(combo.GetCurSel(), -1);
     EXPECT_EQ(Commands(), (std::vector<std::pair<int32_t, int32_t>>{{9, kComboSelectionChange}, {9, kComboEditChange}}));
+}
+
+TEST_F(Controls_, ARadioClickChecksOnlyItsOwnGroupAndTheGroupReadsAsOneIndex)
+{
+    // Two groups split by a check box's id: 1..3 and 5..6.
+    ButtonControl radios[5];
+    ButtonControl split;
+    const int32_t ids[] = {1, 2, 3, 5, 6};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        radios[i].SetKind(ButtonKind::Radio);
+        ASSERT_TRUE(radios[i].CreateControl(parent, ids[i], "r", {10, 10 + 20 * i, 100, 26 + 20 * i}));
+    }
+    split.SetKind(ButtonKind::Check);
+    ASSERT_TRUE(split.CreateControl(parent, 4, "c", {10, 70, 100, 86}));
+    for (int32_t i = 3; i < 5; ++i)
+    {
+        radios[i].SetKind(ButtonKind::Radio);
+        ASSERT_TRUE(radios[i].CreateControl(parent, ids[i], "r", {10, 10 + 20 * (i + 1), 100, 26 + 20 * (i + 1)}));
+    }
+    radios[3].SetCheck(1);
+    struct Step
+    {
+        int32_t clicked; // index into radios
+        int32_t firstGroup;
+        int32_t secondGroup;
+    };
+    const Step steps[] = {{0, 0, 0}, {2, 2, 0}, {1, 1, 0}, {4, 1, 1}, {3, 1, 0}};
+    for (const Step& step : steps)
+    {
+        Click(radios[step.clicked].GetHandle(), {3, 3});
+        EXPECT_EQ(GetCheckedRadio(parent, 1), step.firstGroup) << step.clicked;
+        EXPECT_EQ(GetCheckedRadio(parent, 5), step.secondGroup) << step.clicked;
+        EXPECT_EQ(radios[0].GetCheck() + radios[1].GetCheck() + radios[2].GetCheck(), 1) << step.clicked;
+    }
+    EXPECT_EQ(split.GetCheck(), 0) << "a check box is no member of either group";
+    EXPECT_EQ(GetCheckedRadio(parent, 2), 0) << "counted from the button named";
+    EXPECT_EQ(GetCheckedRadio(parent, 4), -1) << "no radio button of that id";
+    EXPECT_TRUE(SetCheckedRadio(parent, 1, 2));
+    EXPECT_EQ(radios[2].GetCheck(), 1);
+    EXPECT_EQ(radios[1].GetCheck(), 0);
+    EXPECT_FALSE(SetCheckedRadio(parent, 1, 3)) << "past the group";
+    EXPECT_EQ(radios[2].GetCheck(), 1);
+    EXPECT_TRUE(SetCheckedRadio(parent, 1, -1));
+    EXPECT_EQ(GetCheckedRadio(parent, 1), -1);
+    EXPECT_EQ(GetCheckedRadio(parent, 5), 0) << "the other group kept its choice";
+}
+
+TEST_F(Controls_, AListBoxScrollsToATopIndexWithinItsEntries)
+{
+    ListBoxControl list;
+    ASSERT_TRUE(list.CreateControl(parent, 7, "", {10, 10, 150, 10 + 3 * kControlItemHeight + 5}));
+    EXPECT_EQ(list.GetVisibleCount(), 3) << "whole entries only";
+    EXPECT_FALSE(list.SetTopIndex(0)) << "an empty list has no entry to show first";
+    for (int32_t i = 0; i < 10; ++i)
+        list.AddString("line " + std::to_string(i));
+    const std::pair<int32_t, int32_t> tops[] = {{7, 7}, {9, 9}, {10, 9}, {-1, 9}, {0, 0}};
+    for (const auto& [asked, shown] : tops)
+    {
+        list.SetTopIndex(asked);
+        EXPECT_EQ(list.GetTopIndex(), shown) << asked;
+    }
+    list.SetTopIndex(7);
+    EXPECT_EQ(list.ItemAt({5, kControlItemHeight + 2}), 8) << "a person's click lands on the entry shown there";
+}
+
+TEST_F(Controls_, AComboFilledWhenItDropsDownOpensOverEveryNewEntry)
+{
+    ComboBoxControl combo;
+    ASSERT_TRUE(combo.CreateControl(parent, 9, "", {10, 10, 150, 30}));
+    combo.AddString("old");
+    // The parent refills the list as it hears that the list is about to drop down.
+    recorder.onMessage = [&combo](const Received& r) {
+        if (r.message == kMessageCommand && int16_t(HighWord(r.wParam)) == kComboDropDown)
+        {
+            combo.ResetContent();
+            for (const char* text : {"one", "two", "three", "four"})
+                combo.AddString(text);
+        }
+    };
+    Click(combo.GetHandle(), {5, 5});
+    recorder.onMessage = nullptr;
+    ASSERT_TRUE(combo.IsDroppedDown());
+    UiRect client;
+    combo.GetClientRect(client);
+    EXPECT_EQ(client.Height(), 20 + 4 * kControlItemHeight);
+    const UiRect four = combo.GetDropItemRect(3);
+    Click(combo.GetHandle(), {four.left + 10, four.top + 3});
+    EXPECT_EQ(combo.GetWindowText(), "four");
+}
+
+TEST_F(Controls_, AFloatExchangeWritesSixDigitsAndTakesBackOnlyAWholeFiniteNumber)
+{
+    EditControl field;
+    ASSERT_TRUE(field.CreateControl(parent, 3, "", {10, 10, 150, 30}));
+    const std::pair<float, const char*> written[] = {{0.0f, "0"}, {-12.5f, "-12.5"}, {1234567.0f, "1.23457e+06"},
+                                                     {0.1f, "0.1"}};
+    for (const auto& [value, text] : written)
+    {
+        float kept = value;
+        DataExchange toControls(parent, false);
+        EXPECT_TRUE(toControls.Float(3, kept));
+        EXPECT_EQ(field.GetWindowText(), text);
+    }
+    struct Read
+    {
+        const char* text;
+        bool taken;
+        float value; // what the member holds afterwards (it starts at 7)
+    };
+    const Read reads[] = {{"2.5", true, 2.5f},  {"  -3 ", true, -3.0f}, {"+4", true, 4.0f}, {"1e3", true, 1000.0f},
+                          {"", false, 7.0f},    {"abc", false, 7.0f},   {"2x", false, 7.0f}, {"nan", false, 7.0f},
+                          {"inf", false, 7.0f}, {"-inf", false, 7.0f},  {"1e99", false, 7.0f}, {"+-1", false, 7.0f}};
+    for (const Read& r : reads)
+    {
+        field.SetText(r.text);
+        float member = 7.0f;
+        DataExchange fromControls(parent, true);
+        EXPECT_EQ(fromControls.Float(3, member), r.taken) << r.text;
+        EXPECT_EQ(fromControls.IsComplete(), r.taken) << r.text;
+        EXPECT_EQ(member, r.value) << r.text;
+    }
+    float member = 1.0f;
+    DataExchange missing(parent, true);
+    EXPECT_FALSE(missing.Float(99, member));
+    EXPECT_FALSE(missing.IsComplete());
 }
 } // namespace
 } // namespace UiTest

@@ -226,3 +226,32 @@ TEST_F(DockingTest, DamagedWorkspaceEntriesAreRefusedAndTheBarStaysWhereItWas)
     EXPECT_TRUE(problems.empty());
 }
 } // namespace
+
+namespace
+{
+// A bar whose face is taller than the frame: a dialog's.
+class TallBar : public ControlBar
+{
+  public:
+    UiPoint GetFixedSize(bool) const override { return {120, 900}; }
+};
+
+TEST_F(DockingTest, ABarLongerThanItsSiteIsCutToItSoItsFarEndStaysOnTheFrame)
+{
+    TallBar tall;
+    ASSERT_TRUE(tall.CreateBar(frame->GetHandle(), "Tall", 0, 0xE850));
+    tall.EnableDocking(kDockRight);
+    ASSERT_TRUE(Dock().AddBar(tall));
+    ASSERT_TRUE(Dock().DockControlBar(tall, DockSite::Right));
+    frame->RecalcLayout();
+    UiRect client;
+    frame->GetClientRect(client);
+    const UiRect placed = InFrame(tall.GetHandle());
+    const UiRect site = Dock().GetSiteRect(DockSite::Right);
+    EXPECT_EQ(placed.Width(), 120);
+    EXPECT_EQ(placed.top, site.top);
+    EXPECT_EQ(placed.bottom, site.bottom) << "the whole site, not the face's 900";
+    EXPECT_LE(placed.bottom, client.bottom);
+    Dock().RemoveBar(tall);
+}
+} // namespace

@@ -98,5 +98,29 @@ TEST_F(Layout_, ConstraintsThatNameNothingAreRefusedAndARingOfBasesEnds)
     ConstraintLayout unattached;
     EXPECT_FALSE(unattached.Apply());
 }
+
+TEST_F(Layout_, APercentSideSitsThatFarAcrossItsBaseWhateverTheOffsetOfTheOther)
+{
+    // A button on the dialog's bottom edge, a second stacked on top of it, a third starting at its right.
+    ASSERT_TRUE(layout.SetConstraint(2001, LayoutSide::Bottom, LayoutKind::Percent, 100, kLayoutContainer));
+    ASSERT_TRUE(layout.SetConstraint(2006, LayoutSide::Bottom, LayoutKind::Percent, 0, 2001));
+    ASSERT_TRUE(layout.SetConstraint(2000, LayoutSide::Left, LayoutKind::Percent, 100, 2001));
+    ASSERT_TRUE(layout.SetConstraint(2007, LayoutSide::Left, LayoutKind::Percent, 50, kLayoutContainer));
+    for (const int32_t grow : {0, 100, -50})
+    {
+        UiRect outer;
+        desktop.GetWindowRect(parent, outer);
+        desktop.MoveWindow(parent, {outer.left, outer.top, outer.right + grow, outer.bottom + grow});
+        UiRect now;
+        desktop.GetClientRect(parent, now);
+        ASSERT_TRUE(layout.Apply());
+        const UiRect button = RectIn(run);
+        EXPECT_EQ(button.bottom, now.bottom) << grow;
+        EXPECT_EQ(button.Height(), 14) << grow;
+        EXPECT_EQ(RectIn(line).bottom, button.top) << grow;
+        EXPECT_EQ(RectIn(scope).left, button.right) << grow;
+        EXPECT_EQ(RectIn(query).left, now.Width() / 2) << grow;
+    }
+}
 } // namespace
 } // namespace UiTest
