@@ -14,13 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Editor/Frame/EditorFunc.h"
 #include "Libs/Engine/Editor/EditorFrame.h"
+#include "Libs/Objects/ObjectRef.h"
 #include "Platform/Ui/Accelerators.h"
 #include "Platform/Ui/ControlBars.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/Menu.h"
 
 class cEditorCtrl;
+class cEntityStatisticsBar;
+class cQueryTableDialog;
 class cEntity;
 class cEditorFrame;
 class cMainFrame;
@@ -56,18 +60,6 @@ public:
 
 private:
     uint32_t m_Command;
-};
-
-// The command target of the editor's menu commands, in the main frame's route while the editor is current.
-class cEditorFunc : public Platform::CommandTarget
-{
-public:
-    explicit cEditorFunc(cEditorFrame& frame) : m_Frame(frame) {}
-    static const Platform::MessageMapBase* ThisMessageMap();
-    const Platform::MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
-
-private:
-    cEditorFrame& m_Frame;
 };
 
 class cEditorFrame : public cEditorFrameSeam
@@ -125,6 +117,12 @@ public:
     cEditorTool* GetCurrentTool() const { return m_CurrentTool; }
     const std::vector<std::unique_ptr<cEditorTool>>& GetTools() const { return m_Tools; }
     cEditorFunc& GetCommands() { return m_Commands; }
+    // The query table (its four scopes entered) and the entity statistics bar, made by Start; null before.
+    cQueryTableDialog* GetQueryTable() const { return m_QueryTable.get(); }
+    cEntityStatisticsBar* GetStatisticsBar() const { return m_StatisticsBar.get(); }
+    // The templates the template pane has selected, for the "Selected Entity Bases" scope; none until
+    // the frame has that pane.
+    virtual void GetSelectedEntityBases(std::vector<tObjectRef<>>& bases) const { bases.clear(); }
     int32_t* GetAuxResourceId() { return &m_AuxResourceId; }
 
     // The main frame the editor borrows and the profile its workspace goes to: the MFC application's, or
@@ -150,6 +148,8 @@ private:
     std::vector<std::unique_ptr<cEditorTool>> m_Tools;
     cEditorTool* m_CurrentTool = nullptr;
     cEditorFunc m_Commands{*this};
+    std::unique_ptr<cQueryTableDialog> m_QueryTable;
+    std::unique_ptr<cEntityStatisticsBar> m_StatisticsBar;
     int32_t m_AuxResourceId = 0;
     float m_StatusTimeLeft = 0.0f;
     bool m_Listening = false;
