@@ -249,6 +249,8 @@ void cQueryTableDialog::DoDataExchange(Platform::DataExchange& exchange)
     exchange.Control(kQueryTableQueryId, m_QueryEdit);
     exchange.Control(kQueryTableOperationId, m_OperationBox);
     exchange.Control(kQueryTableValueId, m_ValueEdit);
+    exchange.Control(kQueryTableRunId, m_RunButton);
+    exchange.Control(kQueryTableDoId, m_DoButton);
 }
 
 bool cQueryTableDialog::OnCommand(uintptr_t wParam, intptr_t lParam)

@@ -110,6 +110,8 @@ private:
     Platform::EditControl m_QueryEdit;
     Platform::ComboBoxControl m_OperationBox;
     Platform::EditControl m_ValueEdit;
+    Platform::ButtonControl m_RunButton;
+    Platform::ButtonControl m_DoButton;
     Platform::ConstraintLayout m_Layout;
     cPathTableSource m_Source;
     std::vector<std::unique_ptr<cQueryScope>> m_Scopes;

@@ -161,13 +161,15 @@ void cTableEditor::OnBeforeEdit(int32_t row, int32_t column, bool& cancel)
     if (m_Model->HasCellButton(column, row))
         list = "...";
     m_Grid.SetEditList(list);
+    // The grid writes the edited text into the cell before it tells: a cleared editor falls back on this.
+    m_EditStartText = m_Grid.GetText(row, column);
 }
 
 void cTableEditor::ApplyCellEdit(int32_t column, int32_t row)
 {
     std::string text = m_Grid.GetEditText();
     if (text.empty())
-        text = m_Grid.GetText(row, column);
+        text = m_EditStartText;
     m_Model->SetCellValue(column, GetModelRow(row), Platform::Variant(std::string_view(text)));
 }
 

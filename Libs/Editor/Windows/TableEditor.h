@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Libs/Editor/Windows/TableModel.h"
 #include "Platform/Ui/Dialogs.h"
@@ -86,4 +87,5 @@ private:
     bool m_Modified = false;
     Platform::GridControl m_Grid;
     Platform::Profile* m_Profile = nullptr;
+    std::string m_EditStartText;
 };
