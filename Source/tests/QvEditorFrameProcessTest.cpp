@@ -65,7 +65,8 @@ TEST_F(QvEditorFrameProcess, TheDesignersKeyDressesTheMainWindowWithTheEditorsMe
     const std::string tree = output.substr(desktop);
     for (const char* line : {
              "  menu:\n    \"&File\"\n      [ ] \"&New\\tCtrl+N\" 57600 greyed\n",
-             "    \"&Edit\"\n      [ ] \"&Undo\\tCtrl+Z\" 57643 greyed\n",
+             // The Edit menu names the step Undo would take, or says there is none.
+             "    \"&Edit\"\n      [ ] \"Can't undo\" 57643\n      [ ] \"Can't redo\" 57644\n",
              "      \"&Toolbar\"\n        [x] \"&File\" 32021\n        [x] \"&Tools\" 32022\n",
              "        [ ] \"&Camera\" 32025\n",
              "      [x] \"&Status Bar\" 59393\n",

@@ -1,7 +1,8 @@
 // cEditorFrame: the application mode in which the level editor runs. It is no window: while it is the current
 // mode it borrows the program's main frame and puts its menu, status bar and tool bars into it, and its
 // command target into the frame's command route; leaving takes them out again. It owns what every editor
-// tool uses: the undo history, the 3D editor control and the current tool. While it is current, "GameLogic"
+// tool uses: the undo history, the 3D editor control and the current tool; its Start makes the query table
+// and the entity statistics bar. While it is current, "GameLogic"
 // is paused by "EditorBlock"; a domain keeps one paused flag, so Leave lifts a pause another reason (such
 // as "User") set as well. cEditorTool is the base of the level editor's tools, each named by the menu
 // command that selects it. cLevelEditorFrameSeam is the level editor's frame until its own lands: the

@@ -354,7 +354,9 @@ Platform::Variant cPathTableSource::GetCellValue(int32_t column, int32_t row) co
     if (cell == nullptr)
         return Platform::Variant(std::string_view());
     Platform::Variant value = GetPathCellValue(*cell);
-    return value.IsEmpty() ? Platform::Variant(std::string_view()) : value;
+    if (value.IsEmpty())
+        return Platform::Variant(std::string_view());
+    return value;
 }
 
 void cPathTableSource::SetCellValue(int32_t column, int32_t row, const Platform::Variant& value)

@@ -702,3 +702,29 @@ TEST_F(EditorFrameSelectionTest, TheSelectedEntitiesFollowTheSelectionAndSkipNod
     frame.GetSelectedEntities(entities);
     EXPECT_TRUE(entities.empty());
 }
+
+// The query table's first scope is the selection: with nothing selected its query gives the header row
+// alone; with two entities selected, a row each in the selection's order.
+TEST_F(EditorFrameSelectionTest, TheQueryTablesSelectedEntitiesScopeRunsOverTheSelection)
+{
+    cEditorFrame frame;
+    frame.Start();
+    cQueryTableDialog* query = frame.GetQueryTable();
+    ASSERT_NE(query, nullptr);
+    cEntity* first = nullptr;
+    cEntity* second = nullptr;
+    const tRefPtr<cTModel> a = PlaceUnder(first);
+    const tRefPtr<cTModel> b = PlaceUnder(second);
+    first->SetName("first");
+    second->SetName("second");
+    query->GetScopeBox().SetCurSel(0);
+    query->GetQueryEdit().SetText("[Name]");
+    query->Run();
+    EXPECT_EQ(query->GetSource().GetRowCount(), 1);
+    ASSERT_EQ(frame.GetEditorCtrl().SelectMany({b, a}), 2);
+    query->Run();
+    ASSERT_EQ(query->GetSource().GetRowCount(), 3);
+    EXPECT_EQ(query->GetSource().GetCellValue(0, 1).Text(), "second");
+    EXPECT_EQ(query->GetSource().GetCellValue(0, 2).Text(), "first");
+    frame.Stop();
+}
