@@ -60,7 +60,10 @@ TEST_F(QvEditorFrameProcess, TheDesignersKeyDressesTheMainWindowWithTheEditorsMe
     WriteReplay({10});
     std::string output;
     ASSERT_EQ(Play(20, {"-report-desktop"}, output), 0) << output;
-    const size_t desktop = output.find("Qv: desktop at frame 20:\nFrameworkWindow \"Qv\"");
+    // The frame's query table is a window of its own, made hidden before the main window's tree.
+    const size_t query = output.find("Qv: desktop at frame 20:\nFrameworkWindow \"Table editor\" [0,0 522x314] hidden\n");
+    ASSERT_NE(query, std::string::npos) << output;
+    const size_t desktop = output.find("\nFrameworkWindow \"Qv\"", query);
     ASSERT_NE(desktop, std::string::npos) << output;
     const std::string tree = output.substr(desktop);
     for (const char* line : {

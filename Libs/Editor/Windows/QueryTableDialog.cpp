@@ -173,13 +173,8 @@ const std::vector<tObjectRef<>>& cListedQueryScope::Collect()
 Platform::DialogTemplate MakeQueryTableDialogTemplate()
 {
     using Platform::DialogControlTemplate;
-    Platform::DialogTemplate dialog;
-    dialog.style = Platform::kStylePopup | Platform::kStyleCaption | Platform::kStyleSystemMenu |
-                   Platform::kStyleThickFrame;
-    dialog.rect = {0, 0, 348, 193};
-    dialog.caption = "Table editor";
-    dialog.fontName = "MS Sans Serif";
-    dialog.fontPoints = 8;
+    // The table window's frame with controls of its own.
+    Platform::DialogTemplate dialog = MakeTableEditorDialogTemplate();
     const uint32_t child = Platform::kStyleChild | Platform::kStyleVisible;
     // Combo boxes are closed boxes: the platform's combo grows over its list only while it is open.
     dialog.controls = {

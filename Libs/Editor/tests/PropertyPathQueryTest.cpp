@@ -23,6 +23,15 @@ public:
         for (cObject* element : elements)
             element->Delete();
     }
+    int32_t Count() const { return int32_t(elements.size()); }
+    cObject* At(int32_t i) const { return elements[size_t(i)]; }
+    void Insert(cObject* element, int32_t i) { elements.insert(elements.begin() + (i < 0 ? Count() : i), element); }
+    void Remove(int32_t i)
+    {
+        elements[size_t(i)]->Delete();
+        elements.erase(elements.begin() + i);
+    }
+    void Swap(int32_t i, int32_t j) { std::swap(elements[size_t(i)], elements[size_t(j)]); }
     std::vector<cObject*> elements;
 };
 
@@ -45,18 +54,11 @@ public:
     explicit cPathSampleBox(int32_t weight = 0) : m_Weight(weight) {}
     int32_t GetWeight() const { return m_Weight; }
     virtual void SetWeight(int32_t weight) { m_Weight = weight; }
-    int32_t GetItemCount() const { return int32_t(m_Items.elements.size()); }
-    cObject* GetItem(int32_t i) const { return m_Items.elements[size_t(i)]; }
-    virtual void InsertItem(cObject* item, int32_t i)
-    {
-        m_Items.elements.insert(m_Items.elements.begin() + (i < 0 ? GetItemCount() : i), item);
-    }
-    virtual void RemoveItem(int32_t i)
-    {
-        m_Items.elements[size_t(i)]->Delete();
-        m_Items.elements.erase(m_Items.elements.begin() + i);
-    }
-    void SwapItems(int32_t i, int32_t j) { std::swap(m_Items.elements[size_t(i)], m_Items.elements[size_t(j)]); }
+    int32_t GetItemCount() const { return m_Items.Count(); }
+    cObject* GetItem(int32_t i) const { return m_Items.At(i); }
+    virtual void InsertItem(cObject* item, int32_t i) { m_Items.Insert(item, i); }
+    virtual void RemoveItem(int32_t i) { m_Items.Remove(i); }
+    void SwapItems(int32_t i, int32_t j) { m_Items.Swap(i, j); }
     int32_t m_Weight;
     cPathSampleList m_Items;
 };
@@ -80,18 +82,11 @@ public:
     virtual void SetDepth(float depth) { m_Depth = depth; }
     cPathSampleBox* GetLid() const { return m_Lid; }
     virtual void SetLid(cPathSampleBox* lid) { m_Lid = lid; }
-    int32_t GetBoxCount() const { return int32_t(m_Boxes.elements.size()); }
-    cObject* GetBox(int32_t i) const { return m_Boxes.elements[size_t(i)]; }
-    virtual void InsertBox(cObject* box, int32_t i)
-    {
-        m_Boxes.elements.insert(m_Boxes.elements.begin() + (i < 0 ? GetBoxCount() : i), box);
-    }
-    virtual void RemoveBox(int32_t i)
-    {
-        m_Boxes.elements[size_t(i)]->Delete();
-        m_Boxes.elements.erase(m_Boxes.elements.begin() + i);
-    }
-    void SwapBoxes(int32_t i, int32_t j) { std::swap(m_Boxes.elements[size_t(i)], m_Boxes.elements[size_t(j)]); }
+    int32_t GetBoxCount() const { return m_Boxes.Count(); }
+    cObject* GetBox(int32_t i) const { return m_Boxes.At(i); }
+    virtual void InsertBox(cObject* box, int32_t i) { m_Boxes.Insert(box, i); }
+    virtual void RemoveBox(int32_t i) { m_Boxes.Remove(i); }
+    void SwapBoxes(int32_t i, int32_t j) { m_Boxes.Swap(i, j); }
 
     cString m_Name;
     bool m_Open = false;
@@ -262,6 +257,13 @@ TEST_F(PropertyPathQueryTest, CellsWriteTheirObjectsAndFixedCellsNothing)
     EXPECT_EQ(static_cast<cPathSampleBox*>(a.GetBox(2))->m_Weight, 70);
     source.SetCellValue(3, 2, Platform::Variant("heavy"));
     EXPECT_EQ(static_cast<cPathSampleBox*>(a.GetBox(2))->m_Weight, 70) << "a text that is no number";
+    // A float cell takes what a float holds, and nothing beyond its range.
+    ASSERT_EQ(Run("[Depth]"), "Depth / 0.5 / 0.5");
+    source.SetCellValue(0, 1, Platform::Variant("2.25"));
+    EXPECT_EQ(a.m_Depth, 2.25f);
+    source.SetCellValue(0, 1, Platform::Variant(1e300));
+    EXPECT_EQ(a.m_Depth, 2.25f);
+    ASSERT_EQ(Run("[Name,Open,#].Boxes[Weight,#]"), "Name|Open|#|Weight|# / Shelf|0|0|5|0 / Shelf|0|0|70|2");
     source.SetCellValue(4, 2, Platform::Variant("9"));
     EXPECT_EQ(source.GetCellValue(4, 2).Text(), "2") << "an index cell takes the edit and keeps its text";
     source.SetCellValue(0, 0, Platform::Variant("Header"));
