@@ -36,6 +36,9 @@ if [ -n "$window" ]; then
     xdotool click 1
     sleep 1
   done
-  wait_for_line "Qv: desktop at frame " program-output.txt
+  # The last frame comes at the window's real pace, well after the clicks.
+  until=$((SECONDS + 240))
+  while [ $SECONDS -lt $until ] && ! grep -q "Qv: desktop at frame " program-output.txt; do sleep 0.5; done
+  sleep 1
 fi
 stop_program
