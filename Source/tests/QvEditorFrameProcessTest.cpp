@@ -60,13 +60,17 @@ TEST_F(QvEditorFrameProcess, TheDesignersKeyDressesTheMainWindowWithTheEditorsMe
     WriteReplay({10});
     std::string output;
     ASSERT_EQ(Play(20, {"-report-desktop"}, output), 0) << output;
-    // The title names the level the editor shows.
-    const size_t desktop = output.find("Qv: desktop at frame 20:\nFrameworkWindow \"Qvandor - levels/Sample.level\"");
+    // The frame's query table is a window of its own, made hidden before the main window's tree, whose
+    // title names the level the editor shows.
+    const size_t query = output.find("Qv: desktop at frame 20:\nFrameworkWindow \"Table editor\" [0,0 522x314] hidden\n");
+    ASSERT_NE(query, std::string::npos) << output;
+    const size_t desktop = output.find("\nFrameworkWindow \"Qvandor - levels/Sample.level\"", query);
     ASSERT_NE(desktop, std::string::npos) << output;
     const std::string tree = output.substr(desktop);
     for (const char* line : {
              "  menu:\n    \"&File\"\n      [ ] \"&New\\tCtrl+N\" 57600\n",
-             "    \"&Edit\"\n      [ ] \"&Undo\\tCtrl+Z\" 57643 greyed\n",
+             // The Edit menu names the step Undo would take, or says there is none.
+             "    \"&Edit\"\n      [ ] \"Can't undo\" 57643\n      [ ] \"Can't redo\" 57644\n",
              "      \"&Toolbar\"\n        [x] \"&File\" 32021\n        [x] \"&Tools\" 32022\n",
              "        [ ] \"&Camera\" 32025\n",
              "      [x] \"&Status Bar\" 59393\n",

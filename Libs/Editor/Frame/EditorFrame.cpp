@@ -1,6 +1,8 @@
 #include "Libs/Editor/Frame/EditorFrame.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
@@ -13,6 +15,11 @@
 #include "Libs/Editor/Tools/PlaceEntityTool.h"
 #include "Libs/Editor/Tools/RandomTransformBar.h"
 #include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Editor/Windows/EntityStatisticsBar.h"
+#include "Libs/Editor/Windows/QueryTableDialog.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Shell/Game.h"
@@ -67,63 +74,44 @@ void PlaceEditorViewportInPane(const cMainFrame& main, cTViewport& viewport)
         before[1] != viewport.m_Top)
         viewport.InvalidateProjection();
 }
-} // namespace
 
-const Platform::MessageMapBase* cEditorFunc::ThisMessageMap()
+// The query table's scopes, in the order its list shows them.
+void AddEditorQueryScopes(cQueryTableDialog& query, const cEditorFrame& frame)
 {
-    using Platform::CommandUpdate;
-    using Map = Platform::MessageMap<cEditorFunc>;
-    static const Map map(
-        Platform::CommandTarget::ThisMessageMap(),
-        {
-            Map::Command(kEditorCommandUndo, [](cEditorFunc& self, uint32_t) { self.m_Frame.GetUndoStack().Undo(); }),
-            Map::Update(kEditorCommandUndo,
-                        [](cEditorFunc& self, CommandUpdate& u) {
-                            u.Enable(self.m_Frame.GetUndoStack().GetUndoStep() != nullptr);
-                        }),
-            Map::Command(kEditorCommandRedo, [](cEditorFunc& self, uint32_t) { self.m_Frame.GetUndoStack().Redo(); }),
-            Map::Update(kEditorCommandRedo,
-                        [](cEditorFunc& self, CommandUpdate& u) {
-                            u.Enable(self.m_Frame.GetUndoStack().GetRedoStep() != nullptr);
-                        }),
-            Map::CommandRange(kEditorCommandFirstTool, kEditorCommandLastTool,
-                              [](cEditorFunc& self, uint32_t id) { self.m_Frame.SelectTool(id); }),
-            Map::UpdateRange(kEditorCommandFirstTool, kEditorCommandLastTool,
-                             [](cEditorFunc& self, CommandUpdate& u) {
-                                 const cEditorTool* tool = self.m_Frame.GetCurrentTool();
-                                 u.SetCheck(tool != nullptr && tool->GetCommand() == u.GetId() ? 1 : 0);
-                             }),
-            // A bar command of a bar the list does not hold is greyed.
-            Map::CommandRange(kEditorCommandFirstBar, kEditorCommandLastBar,
-                              [](cEditorFunc& self, uint32_t id) {
-                                  const auto& bars = self.m_Frame.GetToolBars();
-                                  const size_t index = id - kEditorCommandFirstBar;
-                                  Platform::ToolBar* bar = index < bars.size() ? bars[index] : nullptr;
-                                  Platform::DockManager* dock = bar != nullptr ? bar->GetDockManager() : nullptr;
-                                  if (dock != nullptr)
-                                      dock->ShowControlBar(*bar, !bar->IsWindowVisible());
-                              }),
-            Map::UpdateRange(kEditorCommandFirstBar, kEditorCommandLastBar,
-                             [](cEditorFunc& self, CommandUpdate& u) {
-                                 const auto& bars = self.m_Frame.GetToolBars();
-                                 const size_t index = u.GetId() - kEditorCommandFirstBar;
-                                 u.Enable(index < bars.size());
-                                 u.SetCheck(index < bars.size() && bars[index]->IsWindowVisible() ? 1 : 0);
-                             }),
-            Map::Command(kEditorCommandStatusBar,
-                         [](cEditorFunc& self, uint32_t) {
-                             Platform::StatusBar* bar = self.m_Frame.GetStatusBar();
-                             if (bar != nullptr && bar->GetDockManager() != nullptr)
-                                 bar->GetDockManager()->ShowControlBar(*bar, !bar->IsWindowVisible());
-                         }),
-            Map::Update(kEditorCommandStatusBar,
-                        [](cEditorFunc& self, CommandUpdate& u) {
-                            const Platform::StatusBar* bar = self.m_Frame.GetStatusBar();
-                            u.SetCheck(bar != nullptr && bar->IsWindowVisible() ? 1 : 0);
-                        }),
-        });
-    return &map;
+    query.AddScope(std::make_unique<cListedQueryScope>("Selected Entities", [&frame](std::vector<tObjectRef<>>& objects) {
+        std::vector<cEntity*> entities;
+        frame.GetSelectedEntities(entities);
+        for (cEntity* entity : entities)
+            objects.emplace_back(entity);
+    }));
+    query.AddScope(std::make_unique<cListedQueryScope>(
+        "Selected Entity Bases", [&frame](std::vector<tObjectRef<>>& objects) { frame.GetSelectedEntityBases(objects); }));
+    query.AddScope(std::make_unique<cListedQueryScope>("Entity Bases", [](std::vector<tObjectRef<>>& objects) {
+        cBaseHolder* holder = cBaseHolder::GetCurrent();
+        if (holder == nullptr)
+            return;
+        // By name: the holder's index is a hash.
+        std::vector<std::pair<cString, cEntityBase*>> bases;
+        for (auto it = holder->GetIterator(); it->NextEntry();)
+            if (*it->EntryValue() != nullptr)
+                bases.emplace_back(it->EntryKey(), *it->EntryValue());
+        std::sort(bases.begin(), bases.end(),
+                  [](const auto& a, const auto& b) { return std::strcmp(a.first.GetText(), b.first.GetText()) < 0; });
+        for (const auto& base : bases)
+            objects.emplace_back(base.second);
+    }));
+    query.AddScope(std::make_unique<cListedQueryScope>("Entities", [](std::vector<tObjectRef<>>& objects) {
+        cWorld* world = RunningWorld();
+        const cWorldRegistry* registry = world != nullptr ? world->GetRegistry() : nullptr;
+        if (registry == nullptr)
+            return;
+        const tObjectRefArray<cEntity> entities = registry->GetEntities();
+        for (int32_t i = 0; i < entities.GetCount(); ++i)
+            if (entities[i].Get() != nullptr)
+                objects.emplace_back(entities[i].Get());
+    }));
 }
+} // namespace
 
 cEditorFrame::cEditorFrame() : m_Undo(std::make_unique<cUndoStack>()), m_Ctrl(std::make_unique<cEditorCtrl>())
 {
@@ -207,11 +195,20 @@ void cEditorFrame::Start()
     m_Ctrl->SetGameViewport(m_GameViewport);
     if (const auto* layout = Platform::GetResources().FindMenu(uint32_t(GetMenuResource()) & 0xFFFFu))
         m_Menu = Platform::Menu::FromTemplate(*layout);
+    // The query table over its four scopes, hidden until 40105 shows it.
+    m_QueryTable = std::make_unique<cQueryTableDialog>();
+    AddEditorQueryScopes(*m_QueryTable, *this);
+    if (!m_QueryTable->Create(Platform::kNoWindow))
+        m_QueryTable.reset();
     cMainFrame* main = GetMainFrame();
     m_Panes = std::make_unique<cEditorPanes>(main);
     if (main == nullptr)
         return;
     main->EnableMainFrameDocking(Platform::kDockAny);
+    // The entity statistics bar, docked at the right and hidden until 40107 shows it.
+    m_StatisticsBar = std::make_unique<cEntityStatisticsBar>();
+    if (!m_StatisticsBar->Create(main))
+        m_StatisticsBar.reset();
     static const Platform::StringEntry kIndicatorTexts[] = {
         {kEditorIndicatorCaps, "CAP"}, {kEditorIndicatorNum, "NUM"}, {kEditorIndicatorScroll, "SCRL"}};
     Platform::GetResources().AddStrings(kIndicatorTexts);

@@ -1,7 +1,8 @@
 // cEditorFrame: the application mode in which the level editor runs. It is no window: while it is the current
 // mode it borrows the program's main frame and puts its menu, status bar and tool bars into it, and its
 // command target into the frame's command route; leaving takes them out again. It owns what every editor
-// tool uses: the undo history, the 3D editor control and the current tool. While it is current, "GameLogic"
+// tool uses: the undo history, the 3D editor control and the current tool; its Start makes the query table
+// and the entity statistics bar. While it is current, "GameLogic"
 // is paused by "EditorBlock"; a domain keeps one paused flag, so Leave lifts a pause another reason (such
 // as "User") set as well. cEditorTool is the base of the level editor's tools, each named by the menu
 // command that selects it. cLevelEditorFrameSeam holds the level editor's menu and accelerators 128, as
@@ -14,13 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Editor/Frame/EditorFunc.h"
 #include "Libs/Engine/Editor/EditorFrame.h"
+#include "Libs/Objects/ObjectRef.h"
 #include "Platform/Ui/Accelerators.h"
 #include "Platform/Ui/ControlBars.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/Menu.h"
 
 class cEditorCtrl;
+class cEntityStatisticsBar;
+class cQueryTableDialog;
 class cEntity;
 class cEditorFrame;
 class cEditorPanes;
@@ -57,18 +62,6 @@ public:
 
 private:
     uint32_t m_Command;
-};
-
-// The command target of the editor's menu commands, in the main frame's route while the editor is current.
-class cEditorFunc : public Platform::CommandTarget
-{
-public:
-    explicit cEditorFunc(cEditorFrame& frame) : m_Frame(frame) {}
-    static const Platform::MessageMapBase* ThisMessageMap();
-    const Platform::MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
-
-private:
-    cEditorFrame& m_Frame;
 };
 
 class cEditorFrame : public cEditorFrameSeam
@@ -132,6 +125,12 @@ public:
     // The object-list panes (entities, templates, settings) and their commands: made at Start, entered
     // and left with the editor.
     cEditorPanes* GetPanes() const { return m_Panes.get(); }
+    // The query table (its four scopes entered) and the entity statistics bar, made by Start; null before.
+    cQueryTableDialog* GetQueryTable() const { return m_QueryTable.get(); }
+    cEntityStatisticsBar* GetStatisticsBar() const { return m_StatisticsBar.get(); }
+    // The templates the template pane has selected, for the "Selected Entity Bases" scope; none until
+    // the frame has that pane.
+    virtual void GetSelectedEntityBases(std::vector<tObjectRef<>>& bases) const { bases.clear(); }
     int32_t* GetAuxResourceId() { return &m_AuxResourceId; }
 
     // The main frame the editor borrows and the profile its workspace goes to: the MFC application's, or
@@ -158,6 +157,8 @@ private:
     cEditorTool* m_CurrentTool = nullptr;
     cEditorFunc m_Commands{*this};
     std::unique_ptr<cEditorPanes> m_Panes;
+    std::unique_ptr<cQueryTableDialog> m_QueryTable;
+    std::unique_ptr<cEntityStatisticsBar> m_StatisticsBar;
     int32_t m_AuxResourceId = 0;
     float m_StatusTimeLeft = 0.0f;
     bool m_Listening = false;

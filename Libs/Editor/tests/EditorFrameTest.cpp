@@ -16,9 +16,11 @@
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Editor/Windows/EditInfoDialog.h"
+#include "Libs/Editor/Windows/EntityStatisticsBar.h"
 #include "Libs/Editor/Windows/LevelEditorWindows.h"
 #include "Libs/Editor/Windows/LogDialog.h"
 #include "Libs/Editor/Windows/MessageDumpDialog.h"
+#include "Libs/Editor/Windows/QueryTableDialog.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
@@ -161,13 +163,14 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_EQ(key('M', Platform::kAcceleratorAlt), 32869) << "as the menu's text says";
         EXPECT_EQ(key('N', Platform::kAcceleratorAlt), 0);
         EXPECT_EQ(key('S', 0), 32018) << "the Mode menu's Select";
-        // Undo and redo answer from the one history; a command without a handler yet is greyed.
-        EXPECT_FALSE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
+        // Undo and redo answer from the one history, naming its step; a command without a handler yet is
+        // greyed.
+        EXPECT_EQ(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).text, "Can't undo");
         frame.GetUndoStack().Push(std::make_unique<cNamedStep>());
-        EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
+        EXPECT_EQ(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).text, "Undo Step");
         m_Main->SendMessage(Platform::kMessageCommand, Platform::MakeWParam(kEditorCommandUndo, 0));
-        EXPECT_FALSE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled);
-        EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kEditorCommandRedo).enabled);
+        EXPECT_EQ(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).text, "Can't undo");
+        EXPECT_EQ(Platform::UpdateCommand(*m_Main, kEditorCommandRedo).text, "Redo Step");
         EXPECT_FALSE(Platform::UpdateCommand(*m_Main, 57603).enabled) << "Save has no handler yet";
         EXPECT_EQ(Platform::UpdateCommand(*m_Main, 32021).check, 1) << "the File bar shows";
         EXPECT_EQ(frame.GetEditorCtrl().GetViewIndex(), kEditorViewGame);
@@ -648,6 +651,89 @@ TEST_F(EditorFrameTest, AWorldEndingWhileTheEditorIsCurrentLeavesTheControlWitho
 
 namespace
 {
+class cPlaceStep : public cUndoStep
+{
+public:
+    cString GetName() const override { return "Place entity"; }
+    bool Do() override
+    {
+        ++done;
+        return cUndoStep::Do();
+    }
+    void Undo() override
+    {
+        ++undone;
+        cUndoStep::Undo();
+    }
+    int32_t done = 0;
+    int32_t undone = 0;
+};
+} // namespace
+
+// The Edit menu names the step Undo and Redo would take; "Can't undo" takes none. The View menu's bar
+// items switch their bar, and the query table and the statistics bar are shown by their own items.
+TEST_F(EditorFrameTest, TheMenuCommandsNameTheStepsAndSwitchTheBarsAndWindows)
+{
+    cLevelEditorFrameSeam frame;
+    frame.SetMenuResource(128);
+    frame.Start();
+    frame.Enter(cString());
+    const auto text = [&](uint32_t id) { return Platform::UpdateCommand(*m_Main, id).text; };
+    const auto choose = [&](uint32_t id) { m_Main->SendMessage(Platform::kMessageCommand, Platform::MakeWParam(id, 0)); };
+    auto owned = std::make_unique<cPlaceStep>();
+    cPlaceStep* step = owned.get();
+    frame.GetUndoStack().Push(std::move(owned));
+    EXPECT_EQ(text(kEditorCommandUndo), "Undo Place entity");
+    EXPECT_EQ(text(kEditorCommandRedo), "Can't redo");
+    choose(kEditorCommandUndo);
+    EXPECT_EQ(step->undone, 1);
+    EXPECT_EQ(text(kEditorCommandUndo), "Can't undo");
+    EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kEditorCommandUndo).enabled) << "the item's state is left as it was";
+    EXPECT_EQ(text(kEditorCommandRedo), "Redo Place entity");
+    choose(kEditorCommandUndo); // "Can't undo"
+    EXPECT_EQ(step->undone, 1);
+    EXPECT_EQ(step->done, 1);
+    EXPECT_EQ(text(kEditorCommandRedo), "Redo Place entity");
+    choose(kEditorCommandRedo);
+    EXPECT_EQ(step->done, 2);
+    EXPECT_EQ(text(kEditorCommandUndo), "Undo Place entity");
+
+    // "&Grid" twice leaves the grid bar as it was.
+    Platform::ToolBar* grid = frame.GetToolBars()[6];
+    const bool shown = grid->IsWindowVisible();
+    choose(32027);
+    EXPECT_NE(grid->IsWindowVisible(), shown);
+    EXPECT_EQ(Platform::UpdateCommand(*m_Main, 32027).check, shown ? 0 : 1);
+    choose(32027);
+    EXPECT_EQ(grid->IsWindowVisible(), shown);
+    EXPECT_EQ(Platform::UpdateCommand(*m_Main, 32040).check, 0) << "no bar 19";
+
+    ASSERT_NE(frame.GetQueryTable(), nullptr);
+    std::vector<std::string> scopes;
+    for (const auto& scope : frame.GetQueryTable()->GetScopes())
+        scopes.push_back(scope->GetName().GetText());
+    EXPECT_EQ(scopes, (std::vector<std::string>{"Selected Entities", "Selected Entity Bases", "Entity Bases", "Entities"}));
+    EXPECT_FALSE(frame.GetQueryTable()->IsWindowVisible());
+    EXPECT_EQ(Platform::UpdateCommand(*m_Main, kEditorCommandQueryTable).check, 0);
+    choose(kEditorCommandQueryTable);
+    EXPECT_TRUE(frame.GetQueryTable()->IsWindowVisible());
+    EXPECT_EQ(Platform::UpdateCommand(*m_Main, kEditorCommandQueryTable).check, 1);
+    choose(kEditorCommandQueryTable);
+    EXPECT_TRUE(frame.GetQueryTable()->IsWindowVisible()) << "the item shows it, never hides it";
+
+    ASSERT_NE(frame.GetStatisticsBar(), nullptr);
+    EXPECT_FALSE(frame.GetStatisticsBar()->IsWindowVisible());
+    choose(kEditorCommandEntityStats);
+    EXPECT_TRUE(frame.GetStatisticsBar()->IsWindowVisible());
+    choose(kEditorCommandEntityStats);
+    EXPECT_FALSE(frame.GetStatisticsBar()->IsWindowVisible());
+    frame.Leave();
+    frame.Stop();
+    m_Main->SetMainFrameMenu(nullptr);
+}
+
+namespace
+{
 class EditorFrameSelectionTest : public EditorTest::WorldFixture
 {
 protected:
@@ -679,4 +765,30 @@ TEST_F(EditorFrameSelectionTest, TheSelectedEntitiesFollowTheSelectionAndSkipNod
     ctrl.ClearSelection();
     frame.GetSelectedEntities(entities);
     EXPECT_TRUE(entities.empty());
+}
+
+// The query table's first scope is the selection: with nothing selected its query gives the header row
+// alone; with two entities selected, a row each in the selection's order.
+TEST_F(EditorFrameSelectionTest, TheQueryTablesSelectedEntitiesScopeRunsOverTheSelection)
+{
+    cEditorFrame frame;
+    frame.Start();
+    cQueryTableDialog* query = frame.GetQueryTable();
+    ASSERT_NE(query, nullptr);
+    cEntity* first = nullptr;
+    cEntity* second = nullptr;
+    const tRefPtr<cTModel> a = PlaceUnder(first);
+    const tRefPtr<cTModel> b = PlaceUnder(second);
+    first->SetName("first");
+    second->SetName("second");
+    query->GetScopeBox().SetCurSel(0);
+    query->GetQueryEdit().SetText("[Name]");
+    query->Run();
+    EXPECT_EQ(query->GetSource().GetRowCount(), 1);
+    ASSERT_EQ(frame.GetEditorCtrl().SelectMany({b, a}), 2);
+    query->Run();
+    ASSERT_EQ(query->GetSource().GetRowCount(), 3);
+    EXPECT_EQ(query->GetSource().GetCellValue(0, 1).Text(), "second");
+    EXPECT_EQ(query->GetSource().GetCellValue(0, 2).Text(), "first");
+    frame.Stop();
 }
