@@ -1,0 +1,74 @@
+// The value tools: paint one of a map's named values ("Passability", "StaticFOWMap", "TileMapBlend")
+// and the vertex colours through the colour map "VertexColor". Both pick what they paint from a grid
+// window listing the map's named values with their colours.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Runtime/String.h"
+#include "Source/Editor/Terrain/TerrainMapModifier.h"
+
+class cTerrainMap;
+
+// A grid window of a map's named values: a header row ("Name", "Color") and one row per named value.
+// The window calls back the tool's pick when the user selects a row.
+class ITerrainValuesWindow : public ITerrainToolWindow
+{
+public:
+    // The rows of the map (none without one) and the tool the picks go to.
+    virtual void Fill(const cTerrainMap* map) = 0;
+};
+
+// The saved-state section of a value tool's window: one per map.
+cString GetTerrainValuesSection(const cString& mapName);
+
+class cMapValueModifier : public cTerrainMapModifier
+{
+public:
+    cMapValueModifier(tTerrainEditContext& context, const cString& mapName);
+    void SetValuesWindow(ITerrainValuesWindow* window);
+
+    void Activate() override;
+    void Deactivate() override { HideWindow(); }
+    void ApplyCell(int32_t x, int32_t y, float strength) override;
+
+    // The row the user picked (0 = the first named value): a linear map paints the value itself,
+    // another map the value's index. A row past the list picks nothing.
+    void SetValueIndex(int32_t index);
+    int32_t GetValue() const { return m_Value; }
+    const cString& GetMapName() const { return m_MapName; }
+
+private:
+    ITerrainValuesWindow* m_Values = nullptr;
+    int32_t m_Value = 0;
+    cString m_MapName;
+};
+
+class cVertexColorModifier : public cTerrainMapModifier
+{
+public:
+    static constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+    explicit cVertexColorModifier(tTerrainEditContext& context);
+    void SetValuesWindow(ITerrainValuesWindow* window);
+
+    // The renderer's colours are the map's while the tool is current; they go back when it stops.
+    void Activate() override;
+    void Deactivate() override;
+    void ApplyCell(int32_t x, int32_t y, float strength) override;
+
+    virtual void SetColor(uint32_t argb) { m_Color = argb; }
+    virtual uint32_t GetColor() const { return m_Color; }
+    // The colour of the named value the user picked; a row past the list picks nothing.
+    void SetColorIndex(int32_t index);
+
+    // Each byte is the two weighted halves, each truncated before they are added.
+    static uint32_t Blend(uint32_t colour, uint32_t old, float amount);
+
+private:
+    void CopyIntoMap();
+    void CopyBack();
+
+    ITerrainValuesWindow* m_Values = nullptr;
+    uint32_t m_Color = kWhite;
+};
