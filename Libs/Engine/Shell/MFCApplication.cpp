@@ -238,8 +238,6 @@ bool cMFCApplication::PreTranslateMessage(QueuedMessage& message)
     // F10 would open the system menu.
     if (IsF10KeyMessage(message))
         return true;
-    if (m_MainFrame != nullptr)
-        m_MainFrame->HandToInputTranslators(message);
     return Application::PreTranslateMessage(message);
 }
 
