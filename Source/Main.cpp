@@ -46,6 +46,7 @@
 #include "Platform/Ui/UiDriver.h"
 #include "Platform/Video/FrameFolderDecoder.h"
 #include "Source/ClassLists.h"
+#include "Source/Editor/Terrain/TerrainEditorTool.h"
 #include "Source/Game/Missions/ConquerFacts.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/SaveGameModes.h"
@@ -293,6 +294,7 @@ int main(int argc, char** argv)
     });
     // The level editor's frame and the frame base, made by whichever accessor runs first.
     InstallEditorFrames();
+    InstallTerrainEditorTool();
     InstallObjectListBar();
     InstallPropertyWindows();
 

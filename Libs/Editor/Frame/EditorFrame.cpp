@@ -659,6 +659,21 @@ cLevelEditorFrameSeam::~cLevelEditorFrameSeam()
             main->RemoveCommandTarget(bar.get());
 }
 
+namespace
+{
+std::vector<tLevelEditorToolMaker>& LevelEditorToolMakers()
+{
+    static std::vector<tLevelEditorToolMaker> makers;
+    return makers;
+}
+} // namespace
+
+void AddLevelEditorToolMaker(tLevelEditorToolMaker maker)
+{
+    if (maker != nullptr)
+        LevelEditorToolMakers().push_back(maker);
+}
+
 void cLevelEditorFrameSeam::Start()
 {
     cEditorFrame::Start();
@@ -667,6 +682,10 @@ void cLevelEditorFrameSeam::Start()
     AddTool(std::make_unique<cEntityMoveTool>(GetEditorCtrl(), GetUndoStack()));
     AddTool(std::make_unique<cEntityRotateTool>(GetEditorCtrl(), GetUndoStack()));
     AddTool(std::make_unique<cEntityScaleTool>(GetEditorCtrl(), GetUndoStack()));
+    // The program's own tools (the terrain tool, 32001).
+    for (tLevelEditorToolMaker maker : LevelEditorToolMakers())
+        if (std::unique_ptr<cEditorTool> tool = maker(*this))
+            AddTool(std::move(tool));
     cMainFrame* main = GetMainFrame();
     if (main == nullptr || main->GetDockManager() == nullptr)
         return;

@@ -53,6 +53,8 @@ public:
     void OnMouseMove(const tVec3& ground);
     // One tick of the repeat.
     void ApplyStep();
+    // The repeat's timer callback.
+    void OnRepeat(float) { ApplyStep(); }
 
 private:
     cTerrainMapPainter& m_Painter;
