@@ -16,18 +16,23 @@ cString GetTerrainValuesSection(const cString& mapName)
     return cString("TerrainMapValues") + mapName;
 }
 
-cMapValueModifier::cMapValueModifier(tTerrainEditContext& context, const cString& mapName)
-    : cTerrainMapModifier(context), m_MapName(mapName)
-{
-    BindMap(m_MapName.GetText());
-}
-
-void cMapValueModifier::SetValuesWindow(ITerrainValuesWindow* window)
+void cNamedValuesTool::SetValuesWindow(ITerrainValuesWindow* window)
 {
     m_Values = window;
     SetWindow(window);
+    FillValuesWindow();
+}
+
+void cNamedValuesTool::FillValuesWindow()
+{
     if (m_Values != nullptr)
         m_Values->Fill(m_Map);
+}
+
+cMapValueModifier::cMapValueModifier(tTerrainEditContext& context, const cString& mapName)
+    : cNamedValuesTool(context), m_MapName(mapName)
+{
+    BindMap(m_MapName.GetText());
 }
 
 // The map is found again each time: a level loaded since brings maps of its own.
@@ -35,8 +40,7 @@ void cMapValueModifier::Activate()
 {
     ShowWindow();
     BindMap(m_MapName.GetText());
-    if (m_Values != nullptr)
-        m_Values->Fill(m_Map);
+    FillValuesWindow();
 }
 
 void cMapValueModifier::SetValueIndex(int32_t index)
@@ -61,17 +65,9 @@ void cMapValueModifier::ApplyCell(int32_t x, int32_t y, float strength)
     m_Map->SetValue(x, y, uint32_t(value));
 }
 
-cVertexColorModifier::cVertexColorModifier(tTerrainEditContext& context) : cTerrainMapModifier(context)
+cVertexColorModifier::cVertexColorModifier(tTerrainEditContext& context) : cNamedValuesTool(context)
 {
     BindMap(kVertexColorMapName);
-}
-
-void cVertexColorModifier::SetValuesWindow(ITerrainValuesWindow* window)
-{
-    m_Values = window;
-    SetWindow(window);
-    if (m_Values != nullptr)
-        m_Values->Fill(m_Map);
 }
 
 void cVertexColorModifier::Activate()

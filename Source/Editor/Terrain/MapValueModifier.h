@@ -22,11 +22,25 @@ public:
 // The saved-state section of a value tool's window: one per map.
 cString GetTerrainValuesSection(const cString& mapName);
 
-class cMapValueModifier : public cTerrainMapModifier
+// A tool whose window is a grid of its map's named values.
+class cNamedValuesTool : public cTerrainMapModifier
+{
+public:
+    using cTerrainMapModifier::cTerrainMapModifier;
+    // The window is filled for the map bound now.
+    void SetValuesWindow(ITerrainValuesWindow* window);
+
+protected:
+    void FillValuesWindow();
+
+private:
+    ITerrainValuesWindow* m_Values = nullptr;
+};
+
+class cMapValueModifier : public cNamedValuesTool
 {
 public:
     cMapValueModifier(tTerrainEditContext& context, const cString& mapName);
-    void SetValuesWindow(ITerrainValuesWindow* window);
 
     void Activate() override;
     void Deactivate() override { HideWindow(); }
@@ -39,18 +53,16 @@ public:
     const cString& GetMapName() const { return m_MapName; }
 
 private:
-    ITerrainValuesWindow* m_Values = nullptr;
     int32_t m_Value = 0;
     cString m_MapName;
 };
 
-class cVertexColorModifier : public cTerrainMapModifier
+class cVertexColorModifier : public cNamedValuesTool
 {
 public:
     static constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
     explicit cVertexColorModifier(tTerrainEditContext& context);
-    void SetValuesWindow(ITerrainValuesWindow* window);
 
     // The renderer's colours are the map's while the tool is current; they go back when it stops.
     void Activate() override;
@@ -69,6 +81,5 @@ private:
     void CopyIntoMap();
     void CopyBack();
 
-    ITerrainValuesWindow* m_Values = nullptr;
     uint32_t m_Color = kWhite;
 };

@@ -6,6 +6,8 @@
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Platform/Ui/WindowTypes.h"
+#include "Source/Editor/Terrain/TerrainBrush.h"
+#include "Source/Editor/Terrain/TerrainMapModifier.h"
 #include "Source/Editor/Terrain/TerrainMapPainter.h"
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Source/Game/Terrain/TerrainMap.h"
@@ -20,6 +22,12 @@ constexpr const char* kTerrainRepeatDomain = "Editor";
 constexpr int32_t kTerrainRepeatPerSecond = 2;
 // How far the cursor's ray is followed to the ground.
 constexpr float kTerrainRayLength = 4000.0f;
+
+std::function<void(const cTerrainMapPainter&)>& TerrainStrokeReport()
+{
+    static std::function<void(const cTerrainMapPainter&)> report;
+    return report;
+}
 
 tTerrainEditContext RunningWorldTerrain()
 {
@@ -165,6 +173,24 @@ void cTerrainEditorTool::ReloadChangedSheets()
 void cTerrainEditorTool::OnStrokeEnded(float parameter)
 {
     m_LastStrokeEnd = parameter;
+    if (TerrainStrokeReport() && m_Window.GetPainter() != nullptr)
+        TerrainStrokeReport()(*m_Window.GetPainter());
+}
+
+void cTerrainEditorTool::SetStrokeReport(std::function<void(const cTerrainMapPainter& painter)> report)
+{
+    TerrainStrokeReport() = std::move(report);
+}
+
+bool GetValueUnderBrush(const cTerrainMapPainter& painter, float& value)
+{
+    const cTerrainBrush* brush = painter.GetBrush();
+    const cTerrainMapModifier* tool = painter.GetModifier();
+    const cTerrainMap* map = tool != nullptr ? tool->GetMap() : nullptr;
+    if (brush == nullptr || map == nullptr)
+        return false;
+    value = map->SampleNearest(brush->GetPosition().x, brush->GetPosition().y);
+    return true;
 }
 
 void cTerrainEditorTool::ShowTerrainWindow(bool show)

@@ -44,6 +44,8 @@ public:
 
     // The frame's maker: the world of the running level and the editor control's mouse ray.
     static std::unique_ptr<cEditorTool> Make(cEditorFrame& frame);
+    // Told at each stroke's end (the program's input report).
+    static void SetStrokeReport(std::function<void(const cTerrainMapPainter& painter)> report);
 
 private:
     void OnMouse(cMouseEvent* event);
@@ -58,6 +60,10 @@ private:
     bool m_Repeating = false;
     float m_LastStrokeEnd = 0.0f;
 };
+
+// The current tool's map at the brush's place (its cell, not interpolated); false without a brush, a
+// tool or its map.
+bool GetValueUnderBrush(const cTerrainMapPainter& painter, float& value);
 
 // Adds the terrain tool to the level editor's frame; called once at the program's start.
 void InstallTerrainEditorTool();

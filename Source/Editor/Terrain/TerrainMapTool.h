@@ -69,6 +69,7 @@ public:
     explicit cTerrainEditStep(cTerrainMapPainter& painter) : m_Painter(painter) {}
     void Undo() override;
     cString GetName() const override { return cString("Terrain Map Editing"); }
+    const cTerrainMapPainter& GetPainter() const { return m_Painter; }
 
 private:
     cTerrainMapPainter& m_Painter;
