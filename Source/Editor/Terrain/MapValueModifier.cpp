@@ -111,29 +111,35 @@ void cVertexColorModifier::ApplyCell(int32_t x, int32_t y, float strength)
     m_Map->SetValue(x, y, Blend(colour, old, std::fabs(strength)));
 }
 
-void cVertexColorModifier::CopyIntoMap()
+cVertexColorGrid* cVertexColorModifier::GetRendererColours()
 {
     if (m_Map == nullptr || m_Context.Renderer == nullptr)
-        return;
+        return nullptr;
     cVertexColorGrid& colours = m_Context.Renderer->GetVertexColours();
     // A level without a colour image has an empty grid, which stores nothing: it is sized to the map,
     // white as it was drawn, so that the copy back keeps what is painted.
     if (colours.IsEmpty())
         colours.Reset(m_Map->GetWidth(), m_Map->GetHeight(), cVertexColorGrid::kWhite);
+    return &colours;
+}
+
+void cVertexColorModifier::CopyIntoMap()
+{
+    cVertexColorGrid* colours = GetRendererColours();
+    if (colours == nullptr)
+        return;
     for (int32_t y = 0; y < m_Map->GetHeight(); ++y)
         for (int32_t x = 0; x < m_Map->GetWidth(); ++x)
-            m_Map->SetValue(x, y, colours.GetColor(x, y));
+            m_Map->SetValue(x, y, colours->GetColor(x, y));
 }
 
 void cVertexColorModifier::CopyBack()
 {
-    if (m_Map == nullptr || m_Context.Renderer == nullptr)
+    cVertexColorGrid* colours = GetRendererColours();
+    if (colours == nullptr)
         return;
-    cVertexColorGrid& colours = m_Context.Renderer->GetVertexColours();
-    if (colours.IsEmpty())
-        colours.Reset(m_Map->GetWidth(), m_Map->GetHeight(), cVertexColorGrid::kWhite);
     for (int32_t y = 0; y < m_Map->GetHeight(); ++y)
         for (int32_t x = 0; x < m_Map->GetWidth(); ++x)
-            colours.SetColor(x, y, m_Map->GetValue(x, y));
+            colours->SetColor(x, y, m_Map->GetValue(x, y));
     m_Context.Renderer->RefreshVertexColours();
 }

@@ -9,6 +9,7 @@
 #include "Source/Editor/Terrain/TerrainMapModifier.h"
 
 class cTerrainMap;
+class cVertexColorGrid;
 
 // A grid window of a map's named values: a header row ("Name", "Color") and one row per named value.
 // The window calls back the tool's pick when the user selects a row.
@@ -78,6 +79,8 @@ public:
     static uint32_t Blend(uint32_t colour, uint32_t old, float amount);
 
 private:
+    // The renderer's grid, sized first when empty; null without a map or a renderer.
+    cVertexColorGrid* GetRendererColours();
     void CopyIntoMap();
     void CopyBack();
 
