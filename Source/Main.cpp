@@ -3,6 +3,7 @@
 // framework's run.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@
 #include "Platform/Video/FrameFolderDecoder.h"
 #include "Source/ClassLists.h"
 #include "Source/Editor/Effect/EffectAppMode.h"
+#include "Source/Editor/Terrain/TerrainEditorTool.h"
 #include "Source/Game/Missions/ConquerFacts.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/SaveGameModes.h"
@@ -296,6 +298,7 @@ int main(int argc, char** argv)
     });
     // The level editor's frame and the frame base, made by whichever accessor runs first.
     InstallLevelEditorFrame();
+    InstallTerrainEditorTool();
     InstallObjectListBar();
     InstallPropertyWindows();
     // The special-effect editor is the program's mode 2.
@@ -385,6 +388,15 @@ int main(int argc, char** argv)
     // Each entity step of the editor's undo history as it is done, undone and redone, with the entities' places.
     if (options.reportInput)
         cUndoStack::SetReport([](const char* what, const cUndoStep& step) {
+            // A stroke is pushed before its applications: only its undo and redo tell the ground.
+            float ground = 0.0f;
+            if (const auto* stroke = dynamic_cast<const cTerrainEditStep*>(&step))
+            {
+                if (std::strcmp(what, "done") != 0 && GetValueUnderBrush(stroke->GetPainter(), ground))
+                    std::fprintf(stderr, "Qv: editor: %s %s: ground %.2f\n", step.GetName().GetText(), what,
+                                 double(ground));
+                return;
+            }
             const auto* entities = dynamic_cast<const cEntitiesUndoStep*>(&step);
             if (entities == nullptr)
                 return;
@@ -395,6 +407,12 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "Qv: editor: %s %s: %s at %.2f %.2f %.2f\n", step.GetName().GetText(), what,
                                  entity->GetStringID().GetText(), double(at.x), double(at.y), double(at.z));
                 }
+        });
+    if (options.reportInput)
+        cTerrainEditorTool::SetStrokeReport([](const cTerrainMapPainter& painter) {
+            float ground = 0.0f;
+            if (GetValueUnderBrush(painter, ground))
+                std::fprintf(stderr, "Qv: editor: terrain stroke ended: ground %.2f\n", double(ground));
         });
     if (options.reportInput)
         cEditorModeMove::SetMoveReport([](int32_t count, const tVec3& moved) {

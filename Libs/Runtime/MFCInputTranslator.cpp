@@ -12,12 +12,14 @@ uintptr_t GetMainWindow()
     return g_InputHost != nullptr ? g_InputHost->GetMainWindowHandle() : 0;
 }
 
-// The main window's list, or null when there is no main window.
+uintptr_t GetRenderWindow()
+{
+    return g_InputHost != nullptr ? g_InputHost->GetRenderWindowHandle() : 0;
+}
+
 tInputTranslatorArray* GetTranslatorList()
 {
-    if (g_InputHost == nullptr || g_InputHost->GetMainWindowHandle() == 0)
-        return nullptr;
-    return g_InputHost->GetTranslators();
+    return g_InputHost != nullptr ? g_InputHost->GetTranslators() : nullptr;
 }
 
 int32_t FindTranslator(const tInputTranslatorArray& list, const MFCInputTranslator* translator)
@@ -86,15 +88,16 @@ MFCInputTranslator::~MFCInputTranslator()
 // A translator is listed once however often it registers: the list must not keep it after it dies.
 void MFCInputTranslator::Register()
 {
-    tInputTranslatorArray* list = GetTranslatorList();
+    tInputTranslatorArray* list = GetRenderWindow() != 0 ? GetTranslatorList() : nullptr;
     if (list != nullptr && FindTranslator(*list, this) < 0)
         list->Add(this);
 }
 
+// Also without a render window: a translator that dies while the window is gone must not stay listed.
 void MFCInputTranslator::Unregister()
 {
     tInputTranslatorArray* list = GetTranslatorList();
-    if (list == nullptr)
+    if (list == nullptr || list->GetCount() == 0)
         return;
     const int32_t index = FindTranslator(*list, this);
     if (index >= 0)
@@ -103,15 +106,16 @@ void MFCInputTranslator::Unregister()
 
 void MFCInputTranslator::OnButtonDown(Platform::MouseButton button, int32_t x, int32_t y)
 {
-    const uintptr_t main = GetMainWindow();
+    const uintptr_t view = GetRenderWindow();
     Platform::InputWindowHost* windows = Platform::GetInputWindowHost();
     Platform::WindowRect client;
-    if (main == 0 || windows == nullptr || !windows->GetClientRect(main, client))
+    if (view == 0 || windows == nullptr || !windows->GetClientRect(view, client))
         return;
     if (x < client.left || x >= client.right || y < client.top || y >= client.bottom)
         return;
     m_Captured[int(button)] = true;
-    windows->SetCapture(main);
+    // Held by the render window, the release reaches it even outside it.
+    windows->SetCapture(view);
     SendButton(EventsOf(button).down);
 }
 

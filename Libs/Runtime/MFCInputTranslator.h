@@ -1,8 +1,9 @@
 // The message translator of the input system: an invisible child window of the application's main
-// window, through which the main window hands on the messages that DirectInput does not give: mouse
-// buttons (captured while held), double-clicks, the wheel, typed characters and the window size. Keys
-// are read through DirectInput, so key messages are swallowed here. The DirectInput driver embeds one,
-// registers it with the main window and lets it feed the cursor position in every poll.
+// window, through which the render window hands on its messages that DirectInput does not give: mouse
+// buttons (captured by the render window while held), double-clicks, the wheel, typed characters and
+// the window size. Keys are read through DirectInput, so key messages are swallowed here. The
+// DirectInput driver embeds one, registers it with the render window and lets it feed the cursor
+// position in every poll.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,12 @@ class MFCInputTranslator
     MFCInputTranslator(const MFCInputTranslator&) = delete;
     MFCInputTranslator& operator=(const MFCInputTranslator&) = delete;
 
-    // Enter or leave the main window's translator list; nothing happens without a main window.
+    // Enter or leave the render window's translator list; it is entered only while there is one.
     void Register();
     void Unregister();
 
-    // Message handling. Positions are client coordinates of the main window.
+    // Message handling. Positions are client coordinates of the render window; a press counts only
+    // inside its client rectangle.
     void OnButtonDown(Platform::MouseButton button, int32_t x, int32_t y);
     // Ignored unless the button was captured by its own button-down.
     void OnButtonUp(Platform::MouseButton button);

@@ -679,6 +679,21 @@ cLevelEditorFrameSeam::~cLevelEditorFrameSeam()
         main->RemoveCommandTarget(m_Windows.get());
 }
 
+namespace
+{
+std::vector<tLevelEditorToolMaker>& LevelEditorToolMakers()
+{
+    static std::vector<tLevelEditorToolMaker> makers;
+    return makers;
+}
+} // namespace
+
+void AddLevelEditorToolMaker(tLevelEditorToolMaker maker)
+{
+    if (maker != nullptr)
+        LevelEditorToolMakers().push_back(maker);
+}
+
 void cLevelEditorFrameSeam::Start()
 {
     cEditorFrame::Start();
@@ -698,6 +713,10 @@ void cLevelEditorFrameSeam::Start()
         AddTool(std::move(place));
     }
     // --- end ---
+    // The program's own tools (the terrain tool, 32001).
+    for (tLevelEditorToolMaker maker : LevelEditorToolMakers())
+        if (std::unique_ptr<cEditorTool> tool = maker(*this))
+            AddTool(std::move(tool));
     cMainFrame* main = GetMainFrame();
     if (main == nullptr || main->GetDockManager() == nullptr)
         return;

@@ -196,6 +196,11 @@ private:
     std::unique_ptr<cLevelEditorWindows> m_Windows;
 };
 
+// Tools of the program's own libraries (the terrain tool): the level editor's frame makes one of each
+// maker at Start, after its entity tools. Makers are added before the frame starts; null ones are passed.
+using tLevelEditorToolMaker = std::unique_ptr<cEditorTool> (*)(cEditorFrame& frame);
+void AddLevelEditorToolMaker(tLevelEditorToolMaker maker);
+
 // The editor's menu, accelerators and tool bars as resources, entered once.
 void AddLevelEditorResources();
 // Installs the makers of the frame base and the level editor's frame (before either accessor runs).

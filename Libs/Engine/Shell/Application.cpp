@@ -295,7 +295,7 @@ void cApplication::SetScreenSize(int32_t sizeX, int32_t sizeY)
         setting->SetValue(float(sizeY));
 }
 
-tInputTranslatorArray* cApplication::GetTranslators() { return m_MainWindow != 0 ? &m_Translators : nullptr; }
+tInputTranslatorArray* cApplication::GetTranslators() { return &m_Translators; }
 
 void cApplication::SleepMs(uint32_t milliseconds) { Platform::SleepMs(milliseconds); }
 

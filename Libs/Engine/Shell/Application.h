@@ -114,6 +114,8 @@ public:
     uintptr_t& GetMainWindowHandle() override { return GetMainWindow(); }
     int32_t GetScreenWidth() const override { return m_AspectX; }
     int32_t GetScreenHeight() const override { return m_AspectY; }
+    // None here: the game application has the render window.
+    uintptr_t GetRenderWindowHandle() const override { return 0; }
     tInputTranslatorArray* GetTranslators() override;
 
     // An inactive step shorter than this sleeps until kInactiveStepMs have passed since it began.

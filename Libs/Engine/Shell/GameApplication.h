@@ -33,6 +33,7 @@ public:
 
     virtual void SetRenderWindow(uintptr_t window) { m_RenderWindow = window; }
     virtual uintptr_t& GetRenderWindow() { return m_RenderWindow; }
+    uintptr_t GetRenderWindowHandle() const override { return m_RenderWindow; }
     // Kept and answered; nothing in the program sets or reads it.
     virtual void SetExtraHandle(uintptr_t handle) { m_ExtraHandle = handle; }
     virtual uintptr_t& GetExtraHandle() { return m_ExtraHandle; }

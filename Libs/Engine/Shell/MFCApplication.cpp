@@ -250,8 +250,6 @@ bool cMFCApplication::PreTranslateMessage(QueuedMessage& message)
         }
         return true;
     }
-    if (m_MainFrame != nullptr)
-        m_MainFrame->HandToInputTranslators(message);
     return Application::PreTranslateMessage(message);
 }
 

@@ -4,49 +4,11 @@
 #include "Libs/Engine/Shell/GameApplication.h"
 #include "Libs/Engine/Shell/MFCApplication.h"
 #include "Libs/Engine/Shell/RenderWindow.h"
-#include "Libs/Runtime/MFCInputTranslator.h"
 #include "Libs/Scene/Viewport.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/ModalHost.h"
 
 using namespace Platform;
-
-namespace
-{
-// The input system's translators of the main window; null while there are none.
-tInputTranslatorArray* GetInputTranslators()
-{
-    cApplication* app = ::GetApplication();
-    tInputTranslatorArray* list = app != nullptr ? app->GetTranslators() : nullptr;
-    return list != nullptr && list->GetCount() > 0 ? list : nullptr;
-}
-
-// Calls each translator in list order; one may leave the list while it handles the message, so a copy is walked.
-template <typename TCall>
-void ForEachTranslator(TCall call)
-{
-    if (tInputTranslatorArray* list = GetInputTranslators())
-    {
-        const tInputTranslatorArray translators = *list;
-        for (MFCInputTranslator* translator : translators)
-            call(*translator);
-    }
-}
-
-struct ButtonMessage
-{
-    uint32_t down;
-    uint32_t up;
-    uint32_t doubleClick;
-    MouseButton button;
-};
-
-constexpr ButtonMessage kButtonMessages[] = {
-    {kMessageLButtonDown, kMessageLButtonUp, kMessageLButtonDoubleClick, MouseButton::Left},
-    {kMessageMButtonDown, kMessageMButtonUp, kMessageMButtonDoubleClick, MouseButton::Middle},
-    {kMessageRButtonDown, kMessageRButtonUp, kMessageRButtonDoubleClick, MouseButton::Right},
-};
-} // namespace
 
 cMainFrame::cMainFrame(cMFCApplication* application, std::string_view title, int32_t x, int32_t y, int32_t width,
                        int32_t height)
@@ -137,43 +99,6 @@ const MessageMapBase* cMainFrame::ThisMessageMap()
                          }),
         });
     return &map;
-}
-
-void cMainFrame::HandToInputTranslators(const QueuedMessage& message)
-{
-    // Messages of other top-level windows (a message box) are not the frame's input.
-    if (GetInputTranslators() == nullptr || message.window == kNoWindow ||
-        GetDesktop().GetTopLevel(message.window) != GetHandle())
-        return;
-    const MessageArgs args{message.window, message.message, message.wParam, message.lParam};
-    for (const ButtonMessage& button : kButtonMessages)
-    {
-        if (message.message == button.down)
-        {
-            // The translators judge the press by the main window's client area.
-            const Desktop& desktop = GetDesktop();
-            const UiPoint screen = desktop.ClientToScreen(message.window, args.Point());
-            const UiPoint point = desktop.ScreenToClient(GetHandle(), screen);
-            // The editing modes see presses in the 3D view only.
-            if (!GetMainPaneRect().Contains(point))
-                return;
-            ForEachTranslator([&](MFCInputTranslator& t) { t.OnButtonDown(button.button, point.x, point.y); });
-        }
-        else if (message.message == button.up)
-            ForEachTranslator([&](MFCInputTranslator& t) { t.OnButtonUp(button.button); });
-        else if (message.message == button.doubleClick)
-            ForEachTranslator([&](MFCInputTranslator& t) { t.OnDoubleClick(button.button); });
-    }
-    switch (message.message)
-    {
-    case kMessageMouseWheel: ForEachTranslator([&](MFCInputTranslator& t) { t.OnWheel(args.WheelDelta()); }); break;
-    case kMessageChar: ForEachTranslator([&](MFCInputTranslator& t) { t.OnCharacter(int32_t(args.Key())); }); break;
-    case kMessageKeyDown:
-    case kMessageKeyUp:
-    case kMessageSysKeyDown:
-    case kMessageSysKeyUp: ForEachTranslator([](MFCInputTranslator& t) { t.OnKey(); }); break;
-    default: break;
-    }
 }
 
 void cMainFrame::PlaceViewportInMainPane(cTViewport& viewport) const
@@ -275,7 +200,5 @@ void cMainFrame::OnSize(uint32_t type, int32_t width, int32_t height)
                            height + desktop.GetSystemMetric(kMetricCaptionHeight) +
                                4 * desktop.GetSystemMetric(kMetricDialogFrameHeight));
     }
-    // A size message is sent, never queued: the translators hear of it here.
-    ForEachTranslator([&](MFCInputTranslator& t) { t.OnSize(width, height); });
     FrameWindow::OnSize(type, width, height);
 }

@@ -32,7 +32,6 @@ public:
     // translators of the main window; they only listen. The framework application calls it for every message
     // before the windows' own pre-translation, so that a capture the render window takes after them holds. A
     // press outside the main pane (on a bar or the menu strip) is the bar's alone.
-    void HandToInputTranslators(const Platform::QueuedMessage& message);
 
     // The viewport's screen fractions made the main pane's rectangle in the client area, which is the back
     // buffer: the whole area while no menu or bar takes a side.

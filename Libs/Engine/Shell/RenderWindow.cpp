@@ -3,6 +3,7 @@
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Runtime/InputSystem.h"
+#include "Libs/Runtime/MFCInputTranslator.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TRender.h"
 
@@ -20,6 +21,33 @@ bool GetMouseScale(int32_t width, int32_t height, float& scaleX, float& scaleY)
     scaleY = float(application->GetAspectY()) / float(height);
     return true;
 }
+// Calls each of the input system's translators in list order; one may leave the list while it handles
+// the message, so a copy is walked.
+template <typename TCall>
+void ForEachRenderWindowTranslator(TCall call)
+{
+    cApplication* application = ::GetApplication();
+    tInputTranslatorArray* list = application != nullptr ? application->GetTranslators() : nullptr;
+    if (list == nullptr || list->GetCount() == 0)
+        return;
+    const tInputTranslatorArray translators = *list;
+    for (MFCInputTranslator* translator : translators)
+        call(*translator);
+}
+
+struct tRenderWindowButton
+{
+    uint32_t down;
+    uint32_t up;
+    uint32_t doubleClick;
+    MouseButton button;
+};
+
+constexpr tRenderWindowButton kRenderWindowButtons[] = {
+    {kMessageLButtonDown, kMessageLButtonUp, kMessageLButtonDoubleClick, MouseButton::Left},
+    {kMessageMButtonDown, kMessageMButtonUp, kMessageMButtonDoubleClick, MouseButton::Middle},
+    {kMessageRButtonDown, kMessageRButtonUp, kMessageRButtonDoubleClick, MouseButton::Right},
+};
 } // namespace
 
 void SetMouseScale(int32_t width, int32_t height)
@@ -103,8 +131,35 @@ bool cRenderWindow::CreateRenderWindow(WindowId parent)
     return Create(creation);
 }
 
+void cRenderWindow::HandToInputTranslators(const QueuedMessage& message)
+{
+    const MessageArgs args{message.window, message.message, message.wParam, message.lParam};
+    for (const tRenderWindowButton& button : kRenderWindowButtons)
+    {
+        if (message.message == button.down)
+            ForEachRenderWindowTranslator([&](MFCInputTranslator& t) { t.OnButtonDown(button.button, args.X(), args.Y()); });
+        else if (message.message == button.up)
+            ForEachRenderWindowTranslator([&](MFCInputTranslator& t) { t.OnButtonUp(button.button); });
+        else if (message.message == button.doubleClick)
+            ForEachRenderWindowTranslator([&](MFCInputTranslator& t) { t.OnDoubleClick(button.button); });
+    }
+    switch (message.message)
+    {
+    case kMessageMouseWheel: ForEachRenderWindowTranslator([&](MFCInputTranslator& t) { t.OnWheel(args.WheelDelta()); }); break;
+    case kMessageChar: ForEachRenderWindowTranslator([&](MFCInputTranslator& t) { t.OnCharacter(int32_t(args.Key())); }); break;
+    case kMessageKeyDown:
+    case kMessageKeyUp:
+    case kMessageSysKeyDown:
+    case kMessageSysKeyUp: ForEachRenderWindowTranslator([](MFCInputTranslator& t) { t.OnKey(); }); break;
+    default: break;
+    }
+}
+
 bool cRenderWindow::PreTranslateMessage(QueuedMessage& message)
 {
+    // The translators hear the window's own messages only: presses on the panes beside it reach no tool.
+    if (message.window == GetHandle())
+        HandToInputTranslators(message);
     // A listener may leave the list while it handles the message: walk a copy.
     const tArray<WindowId> listeners = m_Listeners;
     for (WindowId listener : listeners)
@@ -145,6 +200,9 @@ UiPoint cRenderWindow::ToBackBuffer(UiPoint client) const
 
 void cRenderWindow::OnSize(uint32_t, int32_t width, int32_t height)
 {
+    // A size message is sent, never queued: the translators hear of it here, before the scale below,
+    // which spans the bars too and so is the one the mouse keeps.
+    ForEachRenderWindowTranslator([&](MFCInputTranslator& t) { t.OnSize(width, height); });
     if (width != 0 && height != 0)
     {
         cApplication* application = ::GetApplication();

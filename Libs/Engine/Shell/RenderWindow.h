@@ -1,6 +1,6 @@
 // cRenderWindow: the child of the main frame into which the renderer draws (window class "ZmRenderWindow",
 // name "RenderWindow", the frame's main pane). Every queued message for it is first sent to its listener windows
-// (the input translator is one), then dispatched as usual. A size change resizes the windowed renderer and the
+// (the input translator is one) and the input system's translators, then dispatched as usual. A size change resizes the windowed renderer and the
 // mouse scale, which is the back buffer's (the parent's client area, where the bars take their share). Main
 // thread only.
 #pragma once
@@ -23,8 +23,11 @@ public:
     // rectangle. False when it cannot be made.
     bool CreateRenderWindow(Platform::WindowId parent);
 
-    // Sends the message to every listener in list order; never swallows it.
+    // Hands the window's own message to the input system's translators, then sends it to every listener
+    // in list order; never swallows it.
     bool PreTranslateMessage(Platform::QueuedMessage& message) override;
+    // Buttons (positions in this window's client coordinates), wheel, characters and keys.
+    static void HandToInputTranslators(const Platform::QueuedMessage& message);
 
     // A window is listed once.
     void AddListener(Platform::WindowId window);

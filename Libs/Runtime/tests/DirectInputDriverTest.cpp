@@ -224,7 +224,7 @@ TEST_F(DirectInputDriverTest, TranslatorHandlesButtonsWheelAndSize)
 
     translator.OnButtonDown(MouseButton::Middle, 799, 599);
     EXPECT_TRUE(translator.IsCaptured(MouseButton::Middle));
-    EXPECT_EQ(windows.captureWindow, host.mainWindow);
+    EXPECT_EQ(windows.captureWindow, host.renderWindow);
     translator.OnButtonUp(MouseButton::Middle);
     EXPECT_EQ(windows.captureWindow, 0u);
     translator.OnDoubleClick(MouseButton::Right);
@@ -242,6 +242,98 @@ TEST_F(DirectInputDriverTest, TranslatorHandlesButtonsWheelAndSize)
     translator.FeedCursor();
     EXPECT_EQ(events.mice.back().screenX, 20);
     EXPECT_EQ(events.mice.back().screenY, 20);
+}
+
+// The render window's messages as a person makes them: a press outside and the release inside, a drag
+// out of the window, double clicks, and the size of a minimised window.
+TEST_F(DirectInputDriverTest, TranslatorJudgesPressesByTheRenderWindowAndKeepsItsCapture)
+{
+    struct Step
+    {
+        char kind; // 'd' down, 'u' up, 'c' double click, 's' size
+        MouseButton button;
+        int32_t x;
+        int32_t y;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<int32_t> events;
+        uintptr_t captureAfterFirst;
+    };
+    const uintptr_t view = host.renderWindow;
+    const Case cases[] = {
+        {"a press outside, the release inside: nothing",
+         {{'d', MouseButton::Left, 800, 10}, {'u', MouseButton::Left, 10, 10}},
+         {},
+         0},
+        {"a press inside dragged out: the release still counts",
+         {{'d', MouseButton::Right, 10, 599}, {'u', MouseButton::Right, 2000, -40}},
+         {kMouseRightDown, kMouseRightUp},
+         view},
+        {"double clicks without the inside test or the capture",
+         {{'c', MouseButton::Left, 5000, 5000}, {'c', MouseButton::Middle, 0, 0}, {'c', MouseButton::Right, -1, -1}},
+         {kMouseLeftDoubleClick, kMouseMiddleDoubleClick, kMouseRightDoubleClick},
+         0},
+        {"a double click leaves a held button held",
+         {{'d', MouseButton::Left, 0, 0}, {'c', MouseButton::Left, 0, 0}, {'u', MouseButton::Left, 0, 0}},
+         {kMouseLeftDown, kMouseLeftDoubleClick, kMouseLeftUp},
+         view},
+    };
+    cDirectInputDriver* driver = Start();
+    MFCInputTranslator& translator = driver->Translator();
+    for (const Case& c : cases)
+    {
+        events.mice.clear();
+        windows.captureWindow = 0;
+        bool first = true;
+        for (const Step& step : c.steps)
+        {
+            if (step.kind == 'd')
+                translator.OnButtonDown(step.button, step.x, step.y);
+            else if (step.kind == 'u')
+                translator.OnButtonUp(step.button);
+            else
+                translator.OnDoubleClick(step.button);
+            if (first)
+                EXPECT_EQ(windows.captureWindow, c.captureAfterFirst) << c.name;
+            first = false;
+        }
+        std::vector<int32_t> types;
+        for (const cMouseEvent& event : events.mice)
+            types.push_back(event.type);
+        EXPECT_EQ(types, c.events) << c.name;
+        EXPECT_EQ(windows.captureWindow, 0u) << c.name << ": no capture is left";
+        for (MouseButton button : {MouseButton::Left, MouseButton::Middle, MouseButton::Right})
+            EXPECT_FALSE(translator.IsCaptured(button)) << c.name;
+    }
+
+    // Minimised: a size of 0 either way keeps the scale the last real size gave.
+    translator.OnSize(512, 384);
+    translator.OnSize(0, 384);
+    translator.OnSize(512, 0);
+    windows.cursor = {100 + 10, 50 + 10};
+    translator.FeedCursor();
+    EXPECT_EQ(events.mice.back().screenX, 20);
+    EXPECT_EQ(events.mice.back().screenY, 20);
+}
+
+TEST_F(DirectInputDriverTest, TranslatorJoinsOnlyARenderWindowButLeavesWithoutOne)
+{
+    host.renderWindow = 0;
+    cDirectInputDriver* driver = Start();
+    EXPECT_EQ(host.translators.GetCount(), 0) << "no render window to listen to";
+    driver->Translator().OnButtonDown(MouseButton::Left, 10, 10);
+    EXPECT_TRUE(events.mice.empty() || events.mice.back().type == kMouseMove);
+
+    host.renderWindow = 0x78;
+    driver->Activate();
+    ASSERT_EQ(host.translators.GetCount(), 1);
+    // The window goes (a new frame is being made) and the driver stops: the list must not keep it.
+    host.renderWindow = 0;
+    driver->Deactivate();
+    EXPECT_EQ(host.translators.GetCount(), 0);
 }
 
 TEST_F(DirectInputDriverTest, ControllersAreOpenedUpToSixAndScaled)

@@ -1,5 +1,5 @@
-// The shell's side of the input paths for tests: a main window with its translator list and the default screen
-// size, installed as the input host while it lives.
+// The shell's side of the input paths for tests: a main window, a render window with its translator list and the
+// default screen size, installed as the input host while it lives.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,11 @@ class cTestHost final : public IInputHost
     uintptr_t& GetMainWindowHandle() override { return mainWindow; }
     int32_t GetScreenWidth() const override { return 1024; }
     int32_t GetScreenHeight() const override { return 768; }
+    uintptr_t GetRenderWindowHandle() const override { return renderWindow; }
     tInputTranslatorArray* GetTranslators() override { return &translators; }
 
     uintptr_t mainWindow = 0x77;
+    uintptr_t renderWindow = 0x78;
     tInputTranslatorArray translators{1};
 
   private:

@@ -28,7 +28,12 @@ void cTerrainMapPainter::SetModifier(cTerrainMapModifier* tool)
     if (map == nullptr || m_Context.Renderer == nullptr)
         return;
     const int32_t named = map->GetNamedValueCount();
+    // Setting the overlay switches the smooth colours on: a map of named values shows them cell by cell.
     m_Context.Renderer->SetOverlayMap(named >= 1 && named <= 254 ? map->GetName() : cString());
+    if (named >= 1 && named <= 254)
+        m_Context.Renderer->SetSmoothColours(false);
+    if (dynamic_cast<cColorTerrainMap*>(map) != nullptr)
+        m_Context.Renderer->SetSmoothColours(true);
 }
 
 void cTerrainMapPainter::Apply(float sign)

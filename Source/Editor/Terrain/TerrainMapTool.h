@@ -53,6 +53,8 @@ public:
     void OnMouseMove(const tVec3& ground);
     // One tick of the repeat.
     void ApplyStep();
+    // The repeat's timer callback.
+    void OnRepeat(float) { ApplyStep(); }
 
 private:
     cTerrainMapPainter& m_Painter;
@@ -67,6 +69,7 @@ public:
     explicit cTerrainEditStep(cTerrainMapPainter& painter) : m_Painter(painter) {}
     void Undo() override;
     cString GetName() const override { return cString("Terrain Map Editing"); }
+    const cTerrainMapPainter& GetPainter() const { return m_Painter; }
 
 private:
     cTerrainMapPainter& m_Painter;

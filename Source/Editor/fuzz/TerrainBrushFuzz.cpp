@@ -1,6 +1,6 @@
 // libFuzzer target for the terrain tools over a map file that came from outside: the input is a stroke
-// list (one byte of count, then 8 bytes a stroke) followed by a level's map file, read as the level
-// editor reads it. Every stroke is applied with the tool's backup taken first; afterwards the maps keep
+// list (one byte of count, then 8 bytes a stroke: height, tile, value and colour tools) followed by a
+// level's map file, read as the level editor reads it. Every stroke is applied with the tool's backup taken first; afterwards the maps keep
 // their sizes, every tile's usage count equals the cells that show it, and an undo gives back the cells
 // from before the stroke.
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/ClassLists.h"
 #include "Source/Editor/Terrain/HeightTools.h"
+#include "Source/Editor/Terrain/MapValueModifier.h"
 #include "Source/Editor/Terrain/TerrainBrush.h"
 #include "Source/Editor/Terrain/TileMapTool.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
@@ -30,7 +31,13 @@ const char kBrushFuzzDescription[] =
     "\t\t[a]\r\n\t\t{\r\n\t\t\tValue = 0\r\n\t\t\tColor = 1, 2, 3\r\n\t\t}\r\n"
     "\t\t[b]\r\n\t\t{\r\n\t\t\tValue = 1\r\n\t\t\tColor = 1, 2, 3\r\n\t\t}\r\n\t}\r\n}\r\n"
     "[VertexColor]\r\n{\r\n\ttype = ColorMap\r\n\tBlockSize = 2, 2\r\n}\r\n"
-    "[FOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 2, 2\r\n\tTransfer = 0\r\n}\r\n";
+    "[FOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 2, 2\r\n\tTransfer = 0\r\n}\r\n"
+    "[Passability]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\t[Values]\r\n\t{\r\n"
+    "\t\t[Passable]\r\n\t\t{\r\n\t\t\tValue = 0\r\n\t\t\tColor = 0, 255, 0\r\n\t\t}\r\n"
+    "\t\t[Water]\r\n\t\t{\r\n\t\t\tValue = 2\r\n\t\t\tColor = 0, 0, 255\r\n\t\t}\r\n\t}\r\n}\r\n"
+    "[TileMapBlend]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\tLinear = 1\r\n\t[Values]\r\n\t{\r\n"
+    "\t\t[None]\r\n\t\t{\r\n\t\t\tValue = -40\r\n\t\t\tColor = 0, 0, 0\r\n\t\t}\r\n"
+    "\t\t[Full]\r\n\t\t{\r\n\t\t\tValue = 300\r\n\t\t\tColor = 255, 255, 255\r\n\t\t}\r\n\t}\r\n}\r\n";
 
 std::vector<uint8_t> CellBytes(const cTerrainMap& map)
 {
@@ -98,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cHeightSetModifier setHeight(context);
     cHeightSmoothModifier smooth(context);
     cTileMapModifier tiles(context);
-    cTerrainMapModifier* tools[] = {&airbrush, &level, &setHeight, &smooth, &tiles};
+    cMapValueModifier passability(context, cString("Passability"));
+    cMapValueModifier blend(context, cString("TileMapBlend"));
+    cVertexColorModifier colours(context);
+    cTerrainMapModifier* tools[] = {&airbrush, &level, &setHeight, &smooth, &tiles, &passability, &blend, &colours};
+    constexpr size_t kBrushFuzzTools = sizeof(tools) / sizeof(tools[0]);
     cCircularBrush circle;
     cRectangularBrush box;
     cSingleTileBrush single;
@@ -107,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (size_t i = 0; i < strokes; ++i, stroke += 8)
     {
-        cTerrainMapModifier& tool = *tools[stroke[0] % 5];
+        cTerrainMapModifier& tool = *tools[stroke[0] % kBrushFuzzTools];
         cTerrainBrush& brush = *brushes[stroke[1] % 3];
         tool.Activate();
         // Positions from -4 to 59.75: over the edges and past them.
@@ -120,6 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         airbrush.SetStrength(float(int8_t(stroke[6])) * 0.5f);
         setHeight.SetTarget(float(int8_t(stroke[7])) * 2.0f);
         tiles.SetCurrentTile(stroke[6] % 5);
+        // Rows past the lists too: they pick nothing.
+        passability.SetValueIndex(stroke[6] % 3);
+        blend.SetValueIndex(stroke[6] % 3);
+        colours.SetColorIndex(stroke[6] % 3);
+        colours.SetColor(colours.GetColor() ^ (uint32_t(stroke[4]) << 8));
         const std::vector<uint8_t> before = CellBytes(*tool.GetMap());
         tool.BackupMap();
         brush.Apply(tool, (stroke[7] & 0x80) != 0 ? -1.0f : 1.0f);

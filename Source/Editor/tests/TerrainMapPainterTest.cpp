@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/InfFile.h"
 #include "Source/Editor/Terrain/HeightTools.h"
+#include "Source/Editor/Terrain/MapValueModifier.h"
 #include "Source/Editor/Terrain/TerrainBrush.h"
 #include "Source/Editor/Terrain/TerrainMapPainter.h"
+#include "Source/Editor/Terrain/TileMapTool.h"
 #include "Source/Editor/tests/TerrainEditTestSupport.h"
+#include "Source/Game/Terrain/MapVisualization.h"
+#include "Source/Game/Terrain/TileServer.h"
 
 using namespace TerrainEditTest;
 
@@ -75,4 +80,44 @@ TEST(TerrainMapPainter, OnlyTheCurrentBrushAndToolShowTheirWindows)
     painter.Apply(1.0f);
     painter.Track(tVec3(3.0f, 3.0f, 0.0f));
     EXPECT_EQ(box.GetPosition().x, 0.0f);
+}
+
+TEST(TerrainMapPainter, AToolsMapChoosesTheRenderersOverlayAndItsSmoothColours)
+{
+    const char* text = "[HeightMap]\r\n{\r\n\ttype = WordMap\r\n\tBlockSize = 1, 1\r\n}\r\n"
+                       "[TileMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\t[Values]\r\n\t{\r\n"
+                       "\t\t[a]\r\n\t\t{\r\n\t\t\tValue = 0\r\n\t\t\tColor = 1, 2, 3\r\n\t\t}\r\n\t}\r\n}\r\n"
+                       "[VertexColor]\r\n{\r\n\ttype = ColorMap\r\n\tBlockSize = 1, 1\r\n\t[Values]\r\n\t{\r\n"
+                       "\t\t[Red]\r\n\t\t{\r\n\t\t\tValue = 0\r\n\t\t\tColor = 255, 0, 0\r\n\t\t}\r\n\t}\r\n}\r\n";
+    cInfFile description{cString("TerrainMaps.inf"), cString(text)};
+    cTerrainMapTable maps(description, 4.0f, 4.0f);
+    cTileServer tiles;
+    cMapVisualization renderer(maps, tiles);
+    tTerrainEditContext context{&maps, &renderer, &tiles};
+    cHeightAirbrushModifier heights(context);
+    cTileMapModifier tileTool(context);
+    cVertexColorModifier colours(context);
+    cMapValueModifier missing(context, cString("Passability"));
+    cTerrainMapPainter painter(context);
+    struct Case
+    {
+        const char* name;
+        cTerrainMapModifier* tool;
+        std::string overlay;
+        bool smooth;
+    };
+    const Case cases[] = {
+        {"named values: their overlay, cell by cell", &tileTool, "TileMap", false},
+        {"no named values: no overlay, smooth", &heights, "", true},
+        {"a tool without its map leaves both", &missing, "", true},
+        {"a colour map with named values: its overlay, smooth", &colours, "VertexColor", true},
+        {"again named values after the colours", &tileTool, "TileMap", false},
+    };
+    for (const Case& c : cases)
+    {
+        painter.SetModifier(c.tool);
+        EXPECT_EQ(std::string(renderer.GetOverlayMapName().GetText()), c.overlay) << c.name;
+        EXPECT_EQ(renderer.GetSmoothColours(), c.smooth) << c.name;
+    }
+    painter.SetModifier(nullptr);
 }

@@ -322,6 +322,12 @@ void cMapVisualization::LoadVertexColours(const cString& fileName)
     m_VertexColours.Load(fileName, width, height);
 }
 
+void cMapVisualization::RefreshVertexColours()
+{
+    if (m_PatchTree != nullptr)
+        m_PatchTree->MarkColoursDirty(0, 0, 0, 0);
+}
+
 void cMapVisualization::UploadTilePages()
 {
     if (m_TileServer != nullptr)

@@ -84,6 +84,8 @@ public:
     void LoadVertexColours(const cString& fileName);
     const cVertexColorGrid& GetVertexColours() const { return m_VertexColours; }
     cVertexColorGrid& GetVertexColours() { return m_VertexColours; }
+    // The vertex colours were written from outside: every patch's colours are built again.
+    void RefreshVertexColours();
 
     void UploadTilePages();
     // Enters the group into the world's scene.

@@ -9,6 +9,15 @@
 
 void cVertexColorGrid::Clear() { m_Colors.clear(); }
 
+void cVertexColorGrid::Reset(int32_t width, int32_t height, uint32_t color)
+{
+    m_Width = width;
+    m_Height = height;
+    m_Colors.clear();
+    if (width > 0 && height > 0 && int64_t(width) * height <= cTerrainMap::kMaxCellCount)
+        m_Colors.assign(size_t(width) * size_t(height), color);
+}
+
 void cVertexColorGrid::SetColor(int32_t x, int32_t y, uint32_t color)
 {
     if (!m_Colors.empty() && x >= 0 && y >= 0 && x < m_Width && y < m_Height)

@@ -28,6 +28,8 @@ public:
     // Stores the colour when the grid is not empty and the point lies on it.
     void SetColor(int32_t x, int32_t y, uint32_t color);
     void Clear();
+    // Sizes the grid and gives every point the colour; empty when the size is not positive or too big.
+    void Reset(int32_t width, int32_t height, uint32_t color);
 
     int32_t GetWidth() const { return m_Width; }
     int32_t GetHeight() const { return m_Height; }
