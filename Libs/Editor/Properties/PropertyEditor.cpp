@@ -1,11 +1,17 @@
 #include "Libs/Editor/Properties/PropertyEditor.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "Libs/Editor/Properties/PropertyGrid.h"
+#include "Libs/Editor/PropertyEditors/PropertyChangeStep.h"
+#include "Libs/Editor/PropertyEditors/PropertyValues.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/Variant.h"
@@ -43,60 +49,209 @@ void cPropertyEditor::AddRows(int32_t level, int32_t& row)
     AddOwnRow(level, row, true);
 }
 
+namespace
+{
+int32_t PropertyEditorMessageType()
+{
+    return int32_t(cReferencedObject::GetClassDescriptor()->GetClassId());
+}
+
+// The value an enumeration text gives a chosen entry: an item's label or the item itself; false when none
+// matches.
+bool PropertyEditorEnumValue(const cString& enumText, const cString& chosen, int32_t& value)
+{
+    int32_t position = 0;
+    while (position >= 0)
+    {
+        const cString item = GetNextField(enumText, "|", position);
+        const int32_t split = item.FindChar(';');
+        if (item.IsEmpty() || item[0] != '#' || split < 0)
+            continue;
+        const cString label = item.Mid(split + 1, item.GetLength() - split - 1);
+        if (label == chosen || item == chosen)
+            return VariantToInt(Platform::Variant(item.Mid(1, split - 1).GetText()), value);
+    }
+    return false;
+}
+} // namespace
+
+cString DescribeOwnedObject(const cObject* object)
+{
+    if (object == nullptr)
+        return "<NULL>";
+    cClassDescriptor* descriptor = object->GetDescriptor();
+    if (const auto* name = dynamic_cast<const cNameAttribute*>(descriptor->GetClassData(kClassDataDisplayName)))
+        return name->GetText();
+    cString text;
+    text.Format("<%s>", descriptor->GetName().GetText());
+    return text;
+}
+
 void cPropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
 {
     if (m_Property == nullptr || m_Object == nullptr)
         return;
-    control.SetText(row, kPropertyColumnValue, m_Property->GetValueAsText(m_Object).GetText());
+    Platform::Variant value;
+    GetPropertyAsVariant(m_Object, m_Property, value);
+    control.SetText(row, kPropertyColumnValue, value.Text());
+    UpdateCellButton(row);
 }
 
 void cPropertyEditor::ApplyEdit(int32_t row, Platform::GridControl& control)
 {
     if (m_Property == nullptr || m_Object == nullptr || m_ReadOnly)
         return;
-    // A number that does not read leaves the value (the property's own reading would take it as 0); the
-    // refresh after the edit shows the value again.
-    const std::string typed = control.GetText(row, kPropertyColumnValue);
-    const Platform::Variant cell{std::string_view(typed)};
-    int32_t number = 0;
-    double real = 0.0;
-    bool flag = false;
-    switch (m_Property->GetKind())
+    Commit(Platform::Variant(std::string_view(control.GetText(row, kPropertyColumnValue))));
+}
+
+void cPropertyEditor::Commit(const Platform::Variant& value)
+{
+    // Every commit of a referenced object is a step, an unchanged value too.
+    if (m_Object->GetDescriptor()->IsKindOf(cReferencedObject::GetClassDescriptor()))
     {
-    case kPropertyInt:
-        if (m_Property->GetAttribute(kAttributeEnumeration) == nullptr && !cell.ToInt(number))
+        if (cUndoStack* history = GetPropertyUndoStack())
+        {
+            history->Push(std::make_unique<cPropertyChangeStep>(static_cast<cReferencedObject*>(m_Object),
+                                                                m_Property->GetName(), value));
             return;
-        break;
-    case kPropertyFloat:
-        if (!cell.ToDouble(real))
-            return;
-        break;
-    case kPropertyBool:
-        if (!cell.ToBool(flag))
-            return;
-        m_Property->SetBool(m_Object, flag);
-        return;
-    default:
-        break;
+        }
     }
-    m_Property->SetFromText(m_Object, cString(typed.c_str()));
+    SetPropertyFromVariant(m_Object, m_Property, value);
 }
 
 void cPropertyEditor::BeforeEdit(bool& cancel)
 {
     if (m_ReadOnly)
         cancel = true;
+    // A read-only row's choices are installed all the same, as the list is the grid's for the next edit.
+    if (auto* enumeration = m_Property != nullptr
+                                ? dynamic_cast<cEnumAttribute*>(m_Property->GetAttribute(kAttributeEnumeration))
+                                : nullptr)
+        m_Grid->SetEditList(MakeChoiceList(enumeration->GetEnumText(m_Object)));
+}
+
+bool cPropertyEditor::HasEnumList() const
+{
+    return m_Property != nullptr && m_Property->GetAttribute(kAttributeEnumeration) != nullptr;
+}
+
+void cPropertyEditor::OnCellButton()
+{
+    auto* action = m_Property != nullptr ? dynamic_cast<cEditorAttribute*>(m_Property->GetAttribute(kAttributeEditor))
+                                         : nullptr;
+    if (action == nullptr || action->IsBusy())
+        return;
+    // The attribute outlives the grid's rebuild (its property holds it); the editor's fields are read first.
+    cObject* object = m_Object;
+    cProperty* property = m_Property;
+    cPropertyGrid* grid = m_Grid;
+    action->SetBusy(true);
+    action->Edit(object, property);
+    grid->RemoveChildRows(this);
+    grid->RebuildEditor(this);
+    action->SetBusy(false);
+    tPropertyMessageRecord record;
+    record.object = object;
+    record.property = property;
+    cPropertyMessage parameter(record);
+    GetMessageManager()->Dispatch(grid, PropertyEditorMessageType(), kPropertyMsgValueChanged, cString(), &parameter);
+}
+
+void cPropertyEditor::UpdateCellButton(int32_t row)
+{
+    if (m_Property != nullptr && m_Property->GetAttribute(kAttributeEditor) != nullptr)
+        m_Grid->SetEditorCellPicture(row, kPropertyButtonPicture);
+}
+
+cString cPropertyEditor::GetDescription() const
+{
+    const auto* description =
+        m_Property != nullptr ? dynamic_cast<const cNameAttribute*>(m_Property->GetAttribute(kAttributeDescription))
+                              : nullptr;
+    return description != nullptr ? description->GetText() : cString();
+}
+
+void cPropertyEditor::PostEditorMessage(int32_t number)
+{
+    cPropertyEditorMessage parameter(this);
+    GetMessageManager()->Dispatch(m_Grid, PropertyEditorMessageType(), number, cString(), &parameter);
+}
+
+void cPropertyEditor::OnEnterRow()
+{
+    PostEditorMessage(kPropertyMsgRowSelected);
+}
+
+void cPropertyEditor::OnLeaveRow()
+{
+    m_Grid->SetEditList(cString());
+    PostEditorMessage(kPropertyMsgRowDeselected);
+}
+
+void cIntPropertyEditor::ApplyEdit(int32_t row, Platform::GridControl& control)
+{
+    auto* enumeration = m_Property != nullptr
+                            ? dynamic_cast<cEnumAttribute*>(m_Property->GetAttribute(kAttributeEnumeration))
+                            : nullptr;
+    if (enumeration == nullptr || m_Object == nullptr || m_ReadOnly)
+    {
+        cPropertyEditor::ApplyEdit(row, control);
+        return;
+    }
+    // The chosen entry's text, read back to its value through the enumeration.
+    const cString chosen = m_Grid->GetEditListText();
+    int32_t value = 0;
+    if (PropertyEditorEnumValue(enumeration->GetEnumText(m_Object), chosen, value))
+        Commit(Platform::Variant(value));
+    else
+        Commit(Platform::Variant(chosen.GetText()));
+}
+
+void cIntPropertyEditor::DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done)
+{
+    auto* enumeration = m_Property != nullptr && m_Object != nullptr
+                            ? dynamic_cast<cEnumAttribute*>(m_Property->GetAttribute(kAttributeEnumeration))
+                            : nullptr;
+    if (enumeration == nullptr)
+        return;
+    cString label = FindEnumLabel(enumeration->GetEnumText(m_Object), m_Property->GetInt(m_Object));
+    if (label.IsEmpty())
+        label = "<unknown>";
+    Platform::ColourRef back = Platform::MakeColourRef(63, 63, 63);
+    Platform::ColourRef text = Platform::MakeColourRef(240, 240, 240);
+    if (m_Grid->GetControl() != nullptr)
+    {
+        m_Grid->GetControl()->GetColour("BackColor", back);
+        m_Grid->GetControl()->GetColour("ForeColor", text);
+    }
+    canvas.SetPen(back);
+    canvas.SetBrush(back);
+    canvas.Rectangle({rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2});
+    canvas.SetTextColour(text);
+    canvas.TextOut(rect.left + 2, rect.top + 2, label.GetText());
+    done = true;
 }
 
 void cPropertyEditor::DrawValue(Platform::Canvas&, const Platform::UiRect&, bool&)
 {
 }
 
-void cBoolPropertyEditor::BeforeEdit(bool& cancel)
+void cBoolPropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
 {
-    cPropertyEditor::BeforeEdit(cancel);
-    if (!cancel)
-        m_Grid->SetEditList("false|true|");
+    if (m_Property == nullptr || m_Object == nullptr)
+        return;
+    control.SetCell(Platform::GridCellSetting::Checked, row, kPropertyColumnValue,
+                    Platform::Variant(int32_t(m_Property->GetBool(m_Object) ? kPropertyCheckOn : kPropertyCheckOff)));
+    UpdateCellButton(row);
+}
+
+void cBoolPropertyEditor::ApplyEdit(int32_t row, Platform::GridControl& control)
+{
+    if (m_Property == nullptr || m_Object == nullptr || m_ReadOnly)
+        return;
+    int32_t state = 0;
+    control.GetCell(Platform::GridCellSetting::Checked, row, kPropertyColumnValue).ToInt(state);
+    m_Property->SetBool(m_Object, state == kPropertyCheckOn);
 }
 
 void cArgbPropertyEditor::DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done)
@@ -121,6 +276,14 @@ void cObjectPtrPropertyEditor::AddRows(int32_t level, int32_t& row)
     AddOwnRow(level, row, false);
     if (m_Property != nullptr && m_Object != nullptr)
         m_Grid->AddObjectRows(m_Property->GetObjectPtr(m_Object), level + 1, row, this);
+}
+
+void cObjectPtrPropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
+{
+    if (m_Property == nullptr || m_Object == nullptr)
+        return;
+    control.SetText(row, kPropertyColumnValue, DescribeOwnedObject(m_Property->GetObjectPtr(m_Object)).GetText());
+    UpdateCellButton(row);
 }
 
 void cArrayPropertyEditor::AddRows(int32_t level, int32_t& row)

@@ -1,8 +1,9 @@
 // The property grid's row editors: one per shown property, chosen by the property's value kind. An
 // editor inserts its row (or rows, for an owned object or a list) into its grid, shows the property's
-// value in the Value cell, and takes a typed text back into the object. Values travel as the property's
-// own text form (cProperty::GetValueAsText / SetFromText), so a text that does not read leaves the value
-// and the next refresh shows it again. Only a cPropertyGrid makes editors; it owns them. Main thread only.
+// value in the Value cell, and takes a typed text back into the object: for a cReferencedObject as one
+// undoable "Property change" on the editor's history, else directly. Values travel as the cell values of
+// PropertyEditors/PropertyValues.h, so a text that does not read leaves the value and the next refresh
+// shows it again. Only a cPropertyGrid makes editors; it owns them. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
+#include "Platform/Ui/Variant.h"
 
 namespace Platform
 {
@@ -31,6 +33,13 @@ constexpr int32_t kPropertyColumnEditable = 3;
 
 // Numbers of the messages the grid and the editors send (type: the class id of cReferencedObject).
 constexpr int32_t kPropertyMsgValueChanged = 0;
+constexpr int32_t kPropertyMsgRowSelected = 6;
+constexpr int32_t kPropertyMsgRowDeselected = 7;
+// The button cell's picture of a property with its own value editor (three dots).
+constexpr int32_t kPropertyButtonPicture = 1002;
+// The grid's check states of a bool row.
+constexpr int32_t kPropertyCheckOn = 1;
+constexpr int32_t kPropertyCheckOff = 2;
 
 // What a value-changed message carries: the object and property that changed (the indexes of a list's
 // elements, or -1).
@@ -42,6 +51,9 @@ struct tPropertyMessageRecord
     int32_t second = -1;
 };
 using cPropertyMessage = tMessageParameter<tPropertyMessageRecord>;
+class cPropertyEditor;
+// What row-selected and row-deselected messages carry.
+using cPropertyEditorMessage = tMessageParameter<cPropertyEditor*>;
 
 class cPropertyEditor : public cObject
 {
@@ -60,20 +72,29 @@ public:
     virtual void Refresh(int32_t row, Platform::GridControl& control);
     // Takes the Value cell's text into the object.
     virtual void ApplyEdit(int32_t row, Platform::GridControl& control);
-    // Before the in-place editor opens on the Value cell: may cancel it, or offer choices.
+    // Before the in-place editor opens on the Value cell: a read-only row cancels it; an enumeration's
+    // choices are offered all the same.
     virtual void BeforeEdit(bool& cancel);
+    virtual bool HasEnumList() const;
+    // The property's own value editor (a file dialog...), read-only or not; a click while it runs does
+    // nothing. The row is rebuilt and a value-changed message sent.
+    virtual void OnCellButton();
+    // The "..." picture in the button cell of a property with its own value editor.
+    virtual void UpdateCellButton(int32_t row);
     // Before an edit is applied (the current row's editor).
     virtual void BeforeApply() {}
     virtual void OnEditDone() {}
-    // A double click on the editor cell.
-    virtual void Activate() {}
+    // A double click on the editor cell: the button's action.
+    virtual void Activate() { OnCellButton(); }
     // The editor cell (column 1) may be edited in place.
     virtual bool AcceptsEditorCell() const { return false; }
     // Owner drawing of the Value cell; done keeps the grid from drawing its text.
     virtual void DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done);
-    virtual cString GetDescription() const { return cString(); }
-    virtual void OnEnterRow() {}
-    virtual void OnLeaveRow() {}
+    // The description attribute's text, or empty.
+    virtual cString GetDescription() const;
+    // Message 6; leaving empties the grid's choices, then message 7.
+    virtual void OnEnterRow();
+    virtual void OnLeaveRow();
     // A row that heads rows of its own (an owned object, a list).
     virtual bool IsNode() const { return false; }
 
@@ -90,6 +111,10 @@ public:
 protected:
     // Inserts the row as AddRows does; editable rows take typed values.
     void AddOwnRow(int32_t level, int32_t& row, bool editable);
+    // The commit of a cell value: a "Property change" step for a cReferencedObject (the editor may be gone
+    // when it returns, since the step refreshes the windows showing the object), else set directly.
+    void Commit(const Platform::Variant& value);
+    void PostEditorMessage(int32_t number);
 
     cPropertyGrid* m_Grid;
     cProperty* m_Property;
@@ -108,19 +133,29 @@ protected:
         using cPropertyEditor::cPropertyEditor;                                                                 \
     };
 QV_PROPERTY_EDITOR_KIND(cStringPropertyEditor)
-QV_PROPERTY_EDITOR_KIND(cIntPropertyEditor)
 QV_PROPERTY_EDITOR_KIND(cFloatPropertyEditor)
 QV_PROPERTY_EDITOR_KIND(cVec2PropertyEditor)
 QV_PROPERTY_EDITOR_KIND(cVec3PropertyEditor)
 #undef QV_PROPERTY_EDITOR_KIND
 
-// A choice of "false" and "true".
+// With an enumeration the chosen entry is committed and its label drawn over the number.
+class cIntPropertyEditor : public cPropertyEditor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cIntPropertyEditor)
+    using cPropertyEditor::cPropertyEditor;
+    void ApplyEdit(int32_t row, Platform::GridControl& control) override;
+    void DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done) override;
+};
+
+// A check box in the Value cell, set straight into the object: no undo step.
 class cBoolPropertyEditor : public cPropertyEditor
 {
 public:
     QV_DECLARE_DESCRIPTOR(cBoolPropertyEditor)
     using cPropertyEditor::cPropertyEditor;
-    void BeforeEdit(bool& cancel) override;
+    void Refresh(int32_t row, Platform::GridControl& control) override;
+    void ApplyEdit(int32_t row, Platform::GridControl& control) override;
 };
 
 // A swatch of the colour before its text.
@@ -139,6 +174,8 @@ public:
     QV_DECLARE_DESCRIPTOR(cObjectPtrPropertyEditor)
     using cPropertyEditor::cPropertyEditor;
     void AddRows(int32_t level, int32_t& row) override;
+    // The owned object's display name (class data 2), else "<class>", or "<NULL>".
+    void Refresh(int32_t row, Platform::GridControl& control) override;
     void ApplyEdit(int32_t, Platform::GridControl&) override {}
     bool IsNode() const override { return true; }
 };
@@ -192,6 +229,9 @@ public:
     void Refresh(int32_t row, Platform::GridControl& control) override;
     void ApplyEdit(int32_t, Platform::GridControl&) override {}
 };
+
+// What an owned object's row shows of it.
+cString DescribeOwnedObject(const cObject* object);
 
 // The editor of the property's value kind, or null for kinds that get no row (references, unknown).
 cPropertyEditor* MakePropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object,

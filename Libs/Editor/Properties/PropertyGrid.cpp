@@ -91,10 +91,12 @@ cPropertyGrid::~cPropertyGrid()
         events.drawCell = nullptr;
         events.nodeExpanded = nullptr;
         events.doubleClick = nullptr;
+        events.cellButton = nullptr;
     }
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cPropertyGrid::OnPropertyChanged>());
     // Editors whose rows went with the window die here too.
     m_Editors.clear();
+    m_Retired.clear();
 }
 
 bool cPropertyGrid::HasWindow() const
@@ -158,8 +160,19 @@ void cPropertyGrid::Clear()
 
 void cPropertyGrid::DeleteRowEditor(int32_t row)
 {
-    if (cPropertyEditor* editor = GetRowEditor(row))
-        m_Editors.erase(editor->GetHandle());
+    cPropertyEditor* editor = GetRowEditor(row);
+    if (editor == nullptr)
+        return;
+    const auto found = m_Editors.find(editor->GetHandle());
+    if (m_EventDepth > 0)
+        m_Retired.push_back(std::move(found->second));
+    m_Editors.erase(found);
+}
+
+cPropertyGrid::cEventScope::~cEventScope()
+{
+    if (--m_Grid.m_EventDepth == 0)
+        m_Grid.m_Retired.clear();
 }
 
 void cPropertyGrid::DeleteRows(int32_t first, int32_t end)
@@ -399,6 +412,7 @@ void cPropertyGrid::SaveColumnWidths(const cString& section)
 
 void cPropertyGrid::OnBeforeEdit(int32_t row, int32_t column, bool& cancel)
 {
+    const cEventScope scope(*this);
     cancel = true;
     if (m_ReadOnly)
         return;
@@ -418,17 +432,24 @@ void cPropertyGrid::OnBeforeEdit(int32_t row, int32_t column, bool& cancel)
 
 void cPropertyGrid::OnAfterEdit(int32_t row, int32_t)
 {
-    cPropertyEditor* current = GetCurrentEditor();
     tPropertyMessageRecord change;
-    if (current != nullptr)
+    bool tell = false;
     {
-        current->BeforeApply();
-        change.object = current->GetObject();
-        change.property = current->GetProperty();
+        const cEventScope scope(*this);
+        cPropertyEditor* current = GetCurrentEditor();
+        if (current != nullptr)
+        {
+            current->BeforeApply();
+            change.object = current->GetObject();
+            change.property = current->GetProperty();
+            tell = true;
+        }
+        // The commit refreshes the windows showing the object, which may rebuild these rows: the editors
+        // stay alive until the scope ends.
+        if (cPropertyEditor* edited = GetRowEditor(row))
+            edited->ApplyEdit(row, *m_Control);
     }
-    if (cPropertyEditor* edited = GetRowEditor(row))
-        edited->ApplyEdit(row, *m_Control);
-    if (current != nullptr)
+    if (tell)
     {
         cPropertyMessage parameter(change);
         // Every grid refreshes, this one included; a grid may be destroyed by a listener meanwhile, so
@@ -470,8 +491,16 @@ void cPropertyGrid::OnDoubleClick()
 {
     if (m_Control == nullptr || m_Control->GetColumn() != kPropertyColumnEditor)
         return;
+    const cEventScope scope(*this);
     if (cPropertyEditor* editor = GetCurrentEditor())
         editor->Activate();
+}
+
+void cPropertyGrid::OnCellButton(int32_t row)
+{
+    const cEventScope scope(*this);
+    if (cPropertyEditor* editor = GetRowEditor(row))
+        editor->OnCellButton();
 }
 
 void cPropertyGrid::OnPropertyChanged(cRoutedMessage*)
@@ -491,5 +520,6 @@ void cPropertyGrid::AttachEvents()
                              bool& done) { OnDrawCell(canvas, row, column, rect, done); };
     events.nodeExpanded = [this](int32_t row) { OnNodeExpanded(row); };
     events.doubleClick = [this]() { OnDoubleClick(); };
+    events.cellButton = [this](int32_t row, int32_t) { OnCellButton(row); };
     m_EventsAttached = true;
 }

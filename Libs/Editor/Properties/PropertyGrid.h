@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
@@ -103,6 +104,8 @@ public:
     void OnDrawCell(Platform::Canvas& canvas, int32_t row, int32_t column, const Platform::UiRect& rect, bool& done);
     void OnNodeExpanded(int32_t row);
     void OnDoubleClick();
+    // The row's button cell was pressed.
+    void OnCellButton(int32_t row);
     void OnPropertyChanged(cRoutedMessage* message);
     // Routes the control's edit, draw, expand and double-click events to the handlers above.
     void AttachEvents();
@@ -112,6 +115,8 @@ public:
     bool IsInitialised() const { return m_Initialised != 0; }
     // Editors alive (rows and those between a row's removal and its rebuild).
     size_t GetEditorCount() const { return m_Editors.size(); }
+    // Editors whose rows went while an event ran; they die when the outermost event returns.
+    size_t GetRetiredEditorCount() const { return m_Retired.size(); }
 
 private:
     class cShownObjectRef : public tObjectRef<>
@@ -119,6 +124,19 @@ private:
     public:
         explicit cShownObjectRef(cPropertyGrid& grid) : m_Grid(grid) {}
         void OnTargetDying() override { m_Grid.Clear(); }
+
+    private:
+        cPropertyGrid& m_Grid;
+    };
+
+    // While one lives, removed editors are kept: the editor whose code runs may have rebuilt its own rows.
+    class cEventScope
+    {
+    public:
+        explicit cEventScope(cPropertyGrid& grid) : m_Grid(grid) { ++m_Grid.m_EventDepth; }
+        cEventScope(const cEventScope&) = delete;
+        cEventScope& operator=(const cEventScope&) = delete;
+        ~cEventScope();
 
     private:
         cPropertyGrid& m_Grid;
@@ -144,5 +162,7 @@ private:
     // Handles count up and are never reused, so a stale row data finds nothing.
     int32_t m_NextHandle = 1;
     std::unordered_map<int32_t, std::unique_ptr<cPropertyEditor>> m_Editors;
+    int32_t m_EventDepth = 0;
+    std::vector<std::unique_ptr<cPropertyEditor>> m_Retired;
     cShownObjectRef m_Shown{*this};
 };

@@ -114,11 +114,7 @@ void cPropertyWindow::AttachGridEvents()
         if (GetObject() != nullptr)
             m_Grid->OnAfterEdit(row, column);
     };
-    events.cellButton = [this](int32_t, int32_t) {
-        m_MenuEditor = m_Grid->GetCurrentEditor();
-        if (m_MenuEditor != nullptr)
-            m_MenuEditor->Activate();
-    };
+    events.cellButton = [this](int32_t row, int32_t) { m_Grid->OnCellButton(row); };
     events.cellChanged = [this](int32_t oldRow, int32_t, int32_t row, int32_t) { OnCellChanged(oldRow, row); };
     events.nodeExpanded = [this](int32_t row) {
         if (m_GridControl.GetNodeState(row) != Platform::kGridNodeCollapsed)

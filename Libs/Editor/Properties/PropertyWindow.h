@@ -123,5 +123,4 @@ private:
     cWindowObjectRef m_Shown{*this};
     std::unique_ptr<cPropertyGrid> m_Grid;
     // The editor whose cell button was pressed last; not owned.
-    cPropertyEditor* m_MenuEditor = nullptr;
 };

@@ -127,17 +127,17 @@ TEST_F(PropertyGridTest, AnObjectsShownPropertiesBecomeRowsUnderRoot)
           "2 Paint=90,140,60,255 cArgbPropertyEditor",
           "2 Position=1,2,0 cVec3PropertyEditor",
           "2 Serial=4711 cIntPropertyEditor",
-          "2 Speed=12.5000 cFloatPropertyEditor",
+          "2 Speed=12.5 cFloatPropertyEditor",
           "2 StringID=FoldenWicker cStringPropertyEditor",
-          "2 Turret=cGridSampleTurret cObjectPtrPropertyEditor",
+          "2 Turret=<cGridSampleTurret> cObjectPtrPropertyEditor",
           "3 Ammo=30 cIntPropertyEditor",
-          "3 Angle=45.0000 cFloatPropertyEditor",
-          "2 Visible=true cBoolPropertyEditor",
+          "3 Angle=45 cFloatPropertyEditor",
+          "2 Visible= cBoolPropertyEditor",
           "2 Wheels=2 cArrayPropertyEditor",
           "3 [0]=cGridSampleWheel cPropertyEditor",
-          "4 Radius=0.5000 cFloatPropertyEditor",
+          "4 Radius=0.5 cFloatPropertyEditor",
           "3 [1]=cGridSampleWheel cPropertyEditor",
-          "4 Radius=0.7500 cFloatPropertyEditor"}},
+          "4 Radius=0.75 cFloatPropertyEditor"}},
     };
     for (const Case& c : cases)
     {
@@ -222,11 +222,11 @@ TEST_F(PropertyGridTest, ATypedValueGoesIntoTheObjectOrLeavesItWhenItDoesNotRead
     const Case cases[] = {
         {"Health", "250", "250", [](const cGridSampleTank& t) { return t.m_Health == 250; }},
         {"Health", "lots", "100", [](const cGridSampleTank& t) { return t.m_Health == 100; }},
-        {"Speed", "3.25", "3.2500", [](const cGridSampleTank& t) { return t.m_Speed == 3.25f; }},
-        {"Speed", "fast", "12.5000", [](const cGridSampleTank& t) { return t.m_Speed == 12.5f; }},
+        {"Speed", "3.25", "3.25", [](const cGridSampleTank& t) { return t.m_Speed == 3.25f; }},
+        {"Speed", "fast", "12.5", [](const cGridSampleTank& t) { return t.m_Speed == 12.5f; }},
         {"Position", "5, 6, 7", "5,6,7", [](const cGridSampleTank& t) { return t.m_Position.z == 7.0f; }},
         {"StringID", "Tank2", "Tank2", [](const cGridSampleTank& t) { return t.m_StringID == "Tank2"; }},
-        {"Angle", "90", "90.0000", [](const cGridSampleTank& t) { return t.m_Turret->m_Angle == 90.0f; }},
+        {"Angle", "90", "90", [](const cGridSampleTank& t) { return t.m_Turret->m_Angle == 90.0f; }},
     };
     for (const Case& c : cases)
     {
@@ -242,18 +242,27 @@ TEST_F(PropertyGridTest, ATypedValueGoesIntoTheObjectOrLeavesItWhenItDoesNotRead
     }
 }
 
-TEST_F(PropertyGridTest, ABoolRowOffersFalseAndTrue)
+TEST_F(PropertyGridTest, ABoolRowIsACheckBoxThatAClickTicksWithoutAnUndoStep)
 {
     cGridSampleTank tank;
     cPropertyGrid& grid = MakeGrid();
     grid.ShowObject(&tank);
+    grid.RefreshAll();
     GridControl& control = *grid.GetControl();
-    ASSERT_TRUE(control.SetCurrentCell(RowNamed(grid, "Visible"), 2));
-    ASSERT_TRUE(control.StartEdit());
-    EXPECT_EQ(control.GetEditChoices().entries, (std::vector<std::string>{"false", "true"}));
-    ASSERT_TRUE(control.ChooseEntry(0));
+    const int32_t row = RowNamed(grid, "Visible");
+    EXPECT_EQ(control.GetCell(GridCellSetting::Checked, row, 2), Variant(int32_t(1)));
+    // A person clicks the cell, which makes it current, and presses Enter: the box is cleared.
+    UiRect cell;
+    ASSERT_TRUE(control.GetCellRect(row, 2, cell));
+    Click(control.GetHandle(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    ASSERT_EQ(control.GetRow(), row);
+    Key(0x0D); // Return
     EXPECT_FALSE(tank.m_Visible);
-    EXPECT_EQ(grid.GetEditListText(), "false");
+    EXPECT_EQ(control.GetCell(GridCellSetting::Checked, row, 2), Variant(int32_t(2)));
+    EXPECT_EQ(control.GetText(row, 2), "");
+    EXPECT_FALSE(control.IsEditing());
+    Key(0x0D); // Return
+    EXPECT_TRUE(tank.m_Visible);
 }
 
 // A person clicks the value cell, types and presses Enter: the object takes it and a second grid over
