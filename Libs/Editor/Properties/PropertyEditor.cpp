@@ -28,7 +28,6 @@ QV_DEFINE_DESCRIPTOR(cVec3PropertyEditor, cPropertyEditor, NotCreatable)
 QV_DEFINE_DESCRIPTOR(cArgbPropertyEditor, cPropertyEditor, NotCreatable)
 QV_DEFINE_DESCRIPTOR(cQuatPropertyEditor, cPropertyEditor, NotCreatable)
 QV_DEFINE_DESCRIPTOR(cKeyedValuePropertyEditor, cPropertyEditor, NotCreatable)
-QV_DEFINE_DESCRIPTOR(cMultiObject, cReferencedObject, NotCreatable)
 
 cPropertyEditor::cPropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object, cPropertyEditor* parent)
     : m_Grid(grid), m_Property(property), m_Object(object), m_Parent(parent),
@@ -369,9 +368,4 @@ cPropertyEditor* MakePropertyEditor(cPropertyGrid* grid, cProperty* property, cO
     case kPropertyKeyedVec3: return new cKeyedValuePropertyEditor(grid, property, object, parent);
     default: return nullptr; // references and unknown kinds get no row
     }
-}
-
-bool cMultiObject::Build(const tPtrArray<cObject*>&)
-{
-    return false;
 }

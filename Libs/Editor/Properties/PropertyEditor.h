@@ -236,11 +236,3 @@ cString DescribeOwnedObject(const cObject* object);
 // The editor of the property's value kind, or null for kinds that get no row (references, unknown).
 cPropertyEditor* MakePropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object,
                                     cPropertyEditor* parent);
-
-// Several objects edited as one. Not built yet: Build refuses, so no window opens over a proxy.
-class cMultiObject : public cReferencedObject
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cMultiObject)
-    bool Build(const tPtrArray<cObject*>& objects);
-};

@@ -11,6 +11,7 @@
 
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/Properties/PropertyGrid.h"
+#include "Libs/Editor/PropertyEditors/MultiObject.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
@@ -637,7 +638,7 @@ TEST_F(PropertyGridTest, TheRowEditorsAreReflectedButNotCreatable)
     EXPECT_EQ(cClassRegistry::FindClass("cPropertyGrid")->GetBase(), cReferencedObject::GetClassDescriptor());
 }
 
-TEST_F(PropertyGridTest, SeveralObjectsAreNotBuiltIntoOne)
+TEST_F(PropertyGridTest, SeveralObjectsAreBuiltIntoOne)
 {
     cGridSampleTank first;
     cGridSampleTank second;
@@ -645,7 +646,11 @@ TEST_F(PropertyGridTest, SeveralObjectsAreNotBuiltIntoOne)
     objects.Add(&first);
     objects.Add(&second);
     cMultiObject multi;
-    EXPECT_FALSE(multi.Build(objects));
+    EXPECT_TRUE(multi.Build(objects));
+    cPropertyGrid& grid = MakeGrid();
+    grid.ShowObject(&multi);
+    grid.RefreshAll();
+    EXPECT_EQ(grid.GetControl()->GetText(RowNamed(grid, "Health"), 2), "100");
 }
 } // namespace
 } // namespace EditorTest
