@@ -285,55 +285,6 @@ void cObjectPtrPropertyEditor::Refresh(int32_t row, Platform::GridControl& contr
     UpdateCellButton(row);
 }
 
-void cArrayPropertyEditor::AddRows(int32_t level, int32_t& row)
-{
-    AddOwnRow(level, row, false);
-    if (m_Property == nullptr || m_Object == nullptr)
-        return;
-    const int32_t count = m_Property->GetCount(m_Object);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        cPropertyEditor* element =
-            m_Grid->Adopt(new cArrayElementPropertyEditor(m_Grid, m_Property, m_Object, this, i));
-        element->AddRows(level + 1, row);
-    }
-}
-
-void cArrayPropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
-{
-    if (m_Property == nullptr || m_Object == nullptr)
-        return;
-    cString text;
-    text.Format("%d", m_Property->GetCount(m_Object));
-    control.SetText(row, kPropertyColumnValue, text.GetText());
-}
-
-cArrayElementPropertyEditor::cArrayElementPropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object,
-                                                         cPropertyEditor* parent, int32_t index)
-    : cPropertyEditor(grid, property, object, parent), m_Index(index)
-{
-}
-
-void cArrayElementPropertyEditor::AddRows(int32_t level, int32_t& row)
-{
-    cString label;
-    label.Format("[%d]", m_Index);
-    const int32_t index = m_Grid->AddRow(label, level, this, row);
-    if (index < 0)
-        return;
-    row = index + 1;
-    if (m_Property != nullptr && m_Object != nullptr && m_Index < m_Property->GetCount(m_Object))
-        m_Grid->AddObjectRows(m_Property->GetAt(m_Object, m_Index), level + 1, row, this);
-}
-
-void cArrayElementPropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
-{
-    cObject* element = nullptr;
-    if (m_Property != nullptr && m_Object != nullptr && m_Index < m_Property->GetCount(m_Object))
-        element = m_Property->GetAt(m_Object, m_Index);
-    control.SetText(row, kPropertyColumnValue, element != nullptr ? element->Describe().GetText() : "NULL");
-}
-
 void cKeyedValuePropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
 {
     if (m_Property == nullptr || m_Object == nullptr)

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/Object.h"
@@ -20,6 +22,7 @@ namespace Platform
 {
 class Canvas;
 class GridControl;
+class Menu;
 struct UiRect;
 } // namespace Platform
 
@@ -33,6 +36,11 @@ constexpr int32_t kPropertyColumnEditable = 3;
 
 // Numbers of the messages the grid and the editors send (type: the class id of cReferencedObject).
 constexpr int32_t kPropertyMsgValueChanged = 0;
+constexpr int32_t kPropertyMsgObjectSet = 1;
+constexpr int32_t kPropertyMsgObjectCleared = 2;
+constexpr int32_t kPropertyMsgElementsInserted = 3;
+constexpr int32_t kPropertyMsgElementsRemoved = 4;
+constexpr int32_t kPropertyMsgElementsSwapped = 5;
 constexpr int32_t kPropertyMsgRowSelected = 6;
 constexpr int32_t kPropertyMsgRowDeselected = 7;
 // The button cell's picture of a property with its own value editor (three dots).
@@ -97,6 +105,13 @@ public:
     virtual void OnLeaveRow();
     // A row that heads rows of its own (an owned object, a list).
     virtual bool IsNode() const { return false; }
+    // The row's pop-up menu (null: none) and its commands; run through cPropertyGrid::RunCommand, so a
+    // command that rebuilds the rows leaves this editor alive until it returns.
+    virtual std::unique_ptr<Platform::Menu> GetContextMenu() { return nullptr; }
+    virtual void OnCommand(uint32_t) {}
+    // A double click on the row outside the button cell.
+    virtual void DefaultAction() {}
+    virtual int32_t GetIndex() const { return 0; }
 
     virtual cObject* GetObject() const { return m_Object; }
     cProperty* GetProperty() const { return m_Property; }
@@ -180,7 +195,10 @@ public:
     bool IsNode() const override { return true; }
 };
 
-// A row for the list (its count) and, one level deeper, a row per element with the element's rows.
+// A list of owned objects: its heading row "Name(count)", and two levels deeper a row per element with
+// the element's rows one level below that. Its menu adds, pastes and loads; an element's deletes, cuts,
+// copies, pastes after it, moves, saves and opens the element. Every change rebuilds the list's rows
+// and tells the router (3 inserted, 4 removed, 5 swapped with both indices).
 class cArrayPropertyEditor : public cPropertyEditor
 {
 public:
@@ -190,23 +208,53 @@ public:
     void Refresh(int32_t row, Platform::GridControl& control) override;
     void ApplyEdit(int32_t, Platform::GridControl&) override {}
     bool IsNode() const override { return true; }
+    std::unique_ptr<Platform::Menu> GetContextMenu() override;
+    void OnCommand(uint32_t command) override;
+    void DefaultAction() override;
+
+    // The elements of the grid's selected rows: from its first row, as many rows as it spans; rows that
+    // are no element rows are passed over.
+    std::vector<int32_t> GetSelectedElements() const;
+    void DeleteSelected();
+    void CutSelected();
+    void CopySelected();
+    // The clipboard's fitting entries from index on.
+    void PasteAt(int32_t index);
+    void SwapElements(int32_t first, int32_t second);
+    const tArray<int32_t>& GetElementRows() const { return m_ElementRows; }
+
+private:
+    void Rebuild();
+    void Tell(int32_t number, int32_t first = -1, int32_t second = -1);
+    void AddChosenClass();
+
+    tArray<int32_t> m_ElementRows{1};
 };
 
-// One element of a list: the element object's description; its rows follow one level deeper.
+// One element of a list: the element's class name as its label, the value of its class's principal
+// property (class data 13) and the box of its active property (16).
 class cArrayElementPropertyEditor : public cPropertyEditor
 {
 public:
     // No descriptor of its own: it answers as a cPropertyEditor.
-    cArrayElementPropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object, cPropertyEditor* parent,
+    cArrayElementPropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object, cArrayPropertyEditor* list,
                                 int32_t index);
     void AddRows(int32_t level, int32_t& row) override;
     void Refresh(int32_t row, Platform::GridControl& control) override;
-    void ApplyEdit(int32_t, Platform::GridControl&) override {}
+    void ApplyEdit(int32_t row, Platform::GridControl& control) override;
+    void BeforeEdit(bool&) override {}
     bool IsNode() const override { return true; }
-    int32_t GetIndex() const { return m_Index; }
+    // The element.
+    cObject* GetObject() const override;
+    std::unique_ptr<Platform::Menu> GetContextMenu() override;
+    void OnCommand(uint32_t command) override;
+    int32_t GetIndex() const override { return m_Index; }
+    cObject* GetElement() const;
 
 private:
     int32_t m_Index;
+    int32_t m_Row = -1;
+    cArrayPropertyEditor* m_List;
 };
 
 // Shown, not typed: the quaternion's text form does not read back.
@@ -229,6 +277,30 @@ public:
     void Refresh(int32_t row, Platform::GridControl& control) override;
     void ApplyEdit(int32_t, Platform::GridControl&) override {}
 };
+
+// The menu commands of the rows' pop-up menus.
+constexpr uint32_t kPropertyCommandSet = 2001;
+constexpr uint32_t kPropertyCommandAdd = 2002;
+constexpr uint32_t kPropertyCommandClear = 2003;
+constexpr uint32_t kPropertyCommandDelete = 2004;
+constexpr uint32_t kPropertyCommandCut = 2005;
+constexpr uint32_t kPropertyCommandCopy = 2006;
+constexpr uint32_t kPropertyCommandPaste = 2007;
+constexpr uint32_t kPropertyCommandPasteFirst = 2008;
+constexpr uint32_t kPropertyCommandPasteLast = 2009;
+constexpr uint32_t kPropertyCommandMoveUp = 2010;
+constexpr uint32_t kPropertyCommandMoveDown = 2011;
+constexpr uint32_t kPropertyCommandLoad = 2012;
+constexpr uint32_t kPropertyCommandSave = 2013;
+constexpr uint32_t kPropertyCommandBrowse = 2017;
+// The menus of an owned object's row, a list's row and an element's row.
+constexpr uint32_t kPropertyMenuObject = 2014;
+constexpr uint32_t kPropertyMenuList = 2015;
+constexpr uint32_t kPropertyMenuElement = 2016;
+// The rows' menus in the program's resources (once).
+void AddPropertyEditorMenus();
+// The menu's pop-up, with every command but the ones kept greyed when readOnly.
+std::unique_ptr<Platform::Menu> MakePropertyMenu(uint32_t menu, bool readOnly);
 
 // What an owned object's row shows of it.
 cString DescribeOwnedObject(const cObject* object);

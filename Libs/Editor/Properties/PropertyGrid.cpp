@@ -77,6 +77,9 @@ cPropertyGrid::cPropertyGrid(Platform::GridControl* control, const cString& prof
 {
     GetMessageManager()->AddListener(cMessageListener::Make<&cPropertyGrid::OnPropertyChanged>(
         this, cMessageListener::kFilterType, nullptr, PropertyChangeClassId(), kPropertyMsgValueChanged));
+    for (const int32_t number : {kPropertyMsgElementsInserted, kPropertyMsgElementsRemoved, kPropertyMsgElementsSwapped})
+        GetMessageManager()->AddListener(cMessageListener::Make<&cPropertyGrid::OnListChanged>(
+            this, cMessageListener::kFilterType, nullptr, PropertyChangeClassId(), number));
 }
 
 cPropertyGrid::~cPropertyGrid()
@@ -94,6 +97,7 @@ cPropertyGrid::~cPropertyGrid()
         events.cellButton = nullptr;
     }
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cPropertyGrid::OnPropertyChanged>());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cPropertyGrid::OnListChanged>());
     // Editors whose rows went with the window die here too.
     m_Editors.clear();
     m_Retired.clear();
@@ -489,11 +493,35 @@ void cPropertyGrid::OnNodeExpanded(int32_t row)
 
 void cPropertyGrid::OnDoubleClick()
 {
-    if (m_Control == nullptr || m_Control->GetColumn() != kPropertyColumnEditor)
+    if (m_Control == nullptr)
         return;
     const cEventScope scope(*this);
-    if (cPropertyEditor* editor = GetCurrentEditor())
+    cPropertyEditor* editor = GetCurrentEditor();
+    if (editor == nullptr)
+        return;
+    if (m_Control->GetColumn() == kPropertyColumnEditor)
         editor->Activate();
+    else
+        editor->DefaultAction();
+}
+
+void cPropertyGrid::RunCommand(int32_t row, uint32_t command)
+{
+    const cEventScope scope(*this);
+    if (cPropertyEditor* editor = GetRowEditor(row))
+        editor->OnCommand(command);
+}
+
+bool cPropertyGrid::GetSelectedRows(int32_t& first, int32_t& last) const
+{
+    if (m_Control == nullptr)
+        return false;
+    const Platform::GridBlock block = m_Control->GetSelection();
+    if (block.row < 0)
+        return false;
+    first = block.row;
+    last = block.lastRow;
+    return true;
 }
 
 void cPropertyGrid::OnCellButton(int32_t row)
@@ -501,6 +529,29 @@ void cPropertyGrid::OnCellButton(int32_t row)
     const cEventScope scope(*this);
     if (cPropertyEditor* editor = GetRowEditor(row))
         editor->OnCellButton();
+}
+
+void cPropertyGrid::OnListChanged(cRoutedMessage* message)
+{
+    const tPropertyMessageRecord* change = GetParameterValue<tPropertyMessageRecord>(message->GetParameter());
+    if (change == nullptr || message->GetSender() == this || !HasWindow())
+        return;
+    bool showsList = false;
+    for (int32_t row = 0; row < m_Control->GetRowCount() && !showsList; ++row)
+    {
+        const cPropertyEditor* editor = GetRowEditor(row);
+        showsList = editor != nullptr && editor->GetProperty() == change->property &&
+                    editor->cPropertyEditor::GetObject() == change->object;
+    }
+    cReferencedObject* shown = m_Shown.Get();
+    if (!showsList || shown == nullptr)
+        return;
+    const cEventScope scope(*this);
+    SetRedraw(false);
+    Clear();
+    ShowObject(shown);
+    RefreshAll();
+    SetRedraw(true);
 }
 
 void cPropertyGrid::OnPropertyChanged(cRoutedMessage*)

@@ -106,7 +106,14 @@ public:
     void OnDoubleClick();
     // The row's button cell was pressed.
     void OnCellButton(int32_t row);
+    // A command of the row's pop-up menu, run by the row's editor.
+    void RunCommand(int32_t row, uint32_t command);
+    // The selected block's first and last rows (first is where the selection started); false when none.
+    bool GetSelectedRows(int32_t& first, int32_t& last) const;
     void OnPropertyChanged(cRoutedMessage* message);
+    // Another grid inserted, removed or swapped list elements: a grid with rows of that list shows its
+    // object again, as its element rows may hold removed elements.
+    void OnListChanged(cRoutedMessage* message);
     // Routes the control's edit, draw, expand and double-click events to the handlers above.
     void AttachEvents();
 

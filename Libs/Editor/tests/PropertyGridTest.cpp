@@ -93,6 +93,13 @@ class PropertyGridTest : public UiTest::ControlTest
         return control.CommitEdit();
     }
 
+    // The row of the tank's second wheel: element rows are labelled by their class.
+    static int32_t LastWheelRow(cPropertyGrid& grid)
+    {
+        auto* list = dynamic_cast<cArrayPropertyEditor*>(grid.GetRowEditor(RowNamed(grid, "Wheels(2)")));
+        return list != nullptr && list->GetElementRows().GetCount() == 2 ? list->GetElementRows()[1] : -1;
+    }
+
     // Whether the row lies within the grid's client area.
     static bool InView(GridControl& control, int32_t row, int32_t height)
     {
@@ -134,11 +141,11 @@ TEST_F(PropertyGridTest, AnObjectsShownPropertiesBecomeRowsUnderRoot)
           "3 Ammo=30 cIntPropertyEditor",
           "3 Angle=45 cFloatPropertyEditor",
           "2 Visible= cBoolPropertyEditor",
-          "2 Wheels=2 cArrayPropertyEditor",
-          "3 [0]=cGridSampleWheel cPropertyEditor",
-          "4 Radius=0.5 cFloatPropertyEditor",
-          "3 [1]=cGridSampleWheel cPropertyEditor",
-          "4 Radius=0.75 cFloatPropertyEditor"}},
+          "2 Wheels(2)= cArrayPropertyEditor",
+          "4 <cGridSampleWheel>= cPropertyEditor",
+          "5 Radius=0.5 cFloatPropertyEditor",
+          "4 <cGridSampleWheel>= cPropertyEditor",
+          "5 Radius=0.75 cFloatPropertyEditor"}},
     };
     for (const Case& c : cases)
     {
@@ -170,7 +177,7 @@ TEST_F(PropertyGridTest, NestedRowsStartCollapsedUnlessNodesAreExpanded)
         grid.ShowObject(&tank);
         const int32_t state = expand ? kGridNodeExpanded : kGridNodeCollapsed;
         EXPECT_EQ(grid.GetControl()->GetNodeState(RowNamed(grid, "Turret")), state) << expand;
-        EXPECT_EQ(grid.GetControl()->GetNodeState(RowNamed(grid, "[1]")), state) << expand;
+        EXPECT_EQ(grid.GetControl()->GetNodeState(LastWheelRow(grid)), state) << expand;
         EXPECT_EQ(grid.GetControl()->GetNodeState(1), kGridNodeExpanded);
     }
 }
@@ -187,7 +194,7 @@ TEST_F(PropertyGridTest, OnlyEditableValueCellsOfWritableRowsOpenTheEditor)
     const Case cases[] = {
         {"Health", 2, false, true},   {"Health", 2, true, false},  {"Health", 1, false, false},
         {"Health", 0, false, false},  {"Serial", 2, false, false}, {"Root", 2, false, false},
-        {"Turret", 2, false, false},  {"Wheels", 2, false, false}, {"Facing", 2, false, false},
+        {"Turret", 2, false, false},  {"Wheels(2)", 2, false, false}, {"Facing", 2, false, false},
         {"Visible", 2, false, true},  {"Angle", 2, false, true},
     };
     cGridSampleTank tank;
@@ -418,7 +425,7 @@ TEST_F(PropertyGridTest, ExpandingTheLastNodeScrollsToTheLastRow)
     grid.ShowObject(&tank);
     GridControl& control = *grid.GetControl();
     const int32_t last = control.GetRowCount() - 1;
-    const int32_t node = RowNamed(grid, "[1]");
+    const int32_t node = LastWheelRow(grid);
     ASSERT_EQ(node, last - 1);
     control.SetNodeState(node, kGridNodeCollapsed);
     control.SetTopRow(1);
