@@ -260,6 +260,33 @@ TEST_F(ObjectListRowsTest, AnElementsOwnDeleteLeavesItAliveUntilTheCommandReturn
     EXPECT_EQ(grid->GetRetiredEditorCount(), 0u);
 }
 
+TEST_F(ObjectListRowsTest, AnotherGridShowingTheListShowsItAgainAfterElementsWentAway)
+{
+    sample.Fill({0.0f, 1.0f, 2.0f});
+    Show();
+    GridControl otherControl;
+    ASSERT_TRUE(otherControl.CreateGrid(parent, 2032, {0, 400, 400, 800}));
+    {
+        cPropertyGrid other(&otherControl, "Editor\\PropertyWindows\\Test", nullptr);
+        other.SetExpandNodes(true);
+        other.ShowObject(&sample);
+        other.RefreshAll();
+        Select("Items", 0, 1);
+        grid->RunCommand(ElementRow("Items", 0), kPropertyCommandDelete);
+        EXPECT_EQ(sample.Radii(), (std::vector<float>{2.0f}));
+        // Its element rows were made again: a refresh reads no removed element.
+        other.RefreshAll();
+        int32_t listRow = -1;
+        for (int32_t row = 1; row < otherControl.GetRowCount(); ++row)
+            if (otherControl.GetText(row, 0).rfind("Items(", 0) == 0)
+                listRow = row;
+        ASSERT_GE(listRow, 0);
+        EXPECT_EQ(otherControl.GetText(listRow, 0), "Items(1)");
+        EXPECT_EQ(otherControl.GetText(listRow + 2, 2), "2");
+    }
+    otherControl.DestroyWindow();
+}
+
 TEST(ObjectClipboard, CopiesAreClonesAndEveryPasteIsANewOne)
 {
     cObjectClipboard& clipboard = cObjectClipboard::Instance();
