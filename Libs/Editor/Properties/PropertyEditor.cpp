@@ -4,7 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "Libs/Editor/Controls/ClassSelectDialog.h"
+#include "Libs/Editor/Controls/KeyFramer.h"
+#include "Libs/Editor/Controls/ModalDialog.h"
 #include "Libs/Editor/Properties/PropertyGrid.h"
+#include "Libs/Editor/PropertyEditors/ObjectClipboard.h"
+#include "Libs/Editor/PropertyEditors/ObjectFiles.h"
 #include "Libs/Editor/PropertyEditors/PropertyChangeStep.h"
 #include "Libs/Editor/PropertyEditors/PropertyValues.h"
 #include "Libs/Objects/Attribute.h"
@@ -12,8 +17,11 @@
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Runtime/ExitList.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Grid.h"
+#include "Platform/Ui/Menu.h"
+#include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/Variant.h"
 
 QV_DEFINE_DESCRIPTOR(cPropertyEditor, cObject, NotCreatable)
@@ -285,13 +293,188 @@ void cObjectPtrPropertyEditor::Refresh(int32_t row, Platform::GridControl& contr
     UpdateCellButton(row);
 }
 
-void cKeyedValuePropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
+namespace
 {
-    if (m_Property == nullptr || m_Object == nullptr)
+std::unique_ptr<CPropertyKeyFramer>& PropertyKeyFramerSlot()
+{
+    static std::unique_ptr<CPropertyKeyFramer> framer;
+    return framer;
+}
+
+void DestroyPropertyKeyFramer()
+{
+    PropertyKeyFramerSlot().reset();
+}
+} // namespace
+
+CPropertyKeyFramer* GetPropertyKeyFramer()
+{
+    return PropertyKeyFramerSlot().get();
+}
+
+void ResetPropertyKeyFramer()
+{
+    DestroyPropertyKeyFramer();
+}
+
+cKeyedValuePropertyEditor::~cKeyedValuePropertyEditor()
+{
+    CPropertyKeyFramer* framer = GetPropertyKeyFramer();
+    if (framer != nullptr && m_Object != nullptr && framer->GetObject() == m_Object)
+    {
+        framer->Unbind();
+        framer->ShowWindow(Platform::kShowHide);
+    }
+}
+
+void cKeyedValuePropertyEditor::Refresh(int32_t row, Platform::GridControl&)
+{
+    UpdateCellButton(row);
+}
+
+void cKeyedValuePropertyEditor::UpdateCellButton(int32_t row)
+{
+    const int32_t keys = m_Property != nullptr && m_Object != nullptr ? m_Property->GetKeyCount(m_Object) : 0;
+    m_Grid->SetEditorCellPicture(row, keys > 1 ? kPropertyKeysPicture : kPropertyKeyedPicture);
+}
+
+void cKeyedValuePropertyEditor::OnCellButton()
+{
+    std::unique_ptr<CPropertyKeyFramer>& framer = PropertyKeyFramerSlot();
+    if (!framer)
+    {
+        // Modeless, without a parent; the exit list destroys it.
+        auto made = std::make_unique<CPropertyKeyFramer>();
+        if (!made->Create(Platform::kNoWindow))
+            return;
+        framer = std::move(made);
+        static const bool registered = [] {
+            RegisterAtExit(&DestroyPropertyKeyFramer);
+            return true;
+        }();
+        (void)registered;
+    }
+    framer->Unbind();
+    framer->Bind(m_Object, m_Property, m_Grid);
+    framer->ShowWindow(Platform::kShowNormal);
+}
+
+void cQuatPropertyEditor::AddRows(int32_t level, int32_t& row)
+{
+    AddOwnRow(level, row, false);
+    cPropertyEditor* value =
+        m_Grid->Adopt(new cLabeledValuePropertyEditor(m_Grid, m_Property, m_Object, m_Parent, "Axang"));
+    value->AddRows(level + 1, row);
+}
+
+void cLabeledValuePropertyEditor::AddRows(int32_t level, int32_t& row)
+{
+    const int32_t index = m_Grid->AddEditableRow(m_Label, level, this, row);
+    if (index >= 0)
+        row = index + 1;
+}
+
+cObject* cObjectPtrPropertyEditor::GetObject() const
+{
+    return m_Property != nullptr && m_Object != nullptr ? m_Property->GetObjectPtr(m_Object) : nullptr;
+}
+
+std::unique_ptr<Platform::Menu> cObjectPtrPropertyEditor::GetContextMenu()
+{
+    if (m_Property == nullptr || m_Property->GetAttribute(kAttributeFillInPlace) != nullptr)
+        return nullptr;
+    return MakePropertyMenu(kPropertyMenuObject, false);
+}
+
+void cObjectPtrPropertyEditor::Rebuild(int32_t message)
+{
+    m_Grid->RemoveChildRows(this);
+    m_Grid->RebuildEditor(this);
+    tPropertyMessageRecord record;
+    record.object = m_Object;
+    record.property = m_Property;
+    cPropertyMessage parameter(record);
+    GetMessageManager()->Dispatch(m_Grid, PropertyEditorMessageType(), message, cString(), &parameter);
+}
+
+void cObjectPtrPropertyEditor::OnCommand(uint32_t command)
+{
+    if (m_Property == nullptr || m_Object == nullptr || m_Property->GetAttribute(kAttributeFillInPlace) != nullptr)
         return;
-    cString text;
-    text.Format("%d keys", m_Property->GetKeyCount(m_Object));
-    control.SetText(row, kPropertyColumnValue, text.GetText());
+    cObject* pointed = m_Property->GetObjectPtr(m_Object);
+    switch (command)
+    {
+    case kPropertyCommandSet:
+    {
+        cClassSelectDialog dialog("Select a class", false);
+        const auto* required = dynamic_cast<const cClassAttribute*>(m_Property->GetAttribute(kAttributeRequiredClass));
+        cClassDescriptor* root = required != nullptr ? required->GetClass() : nullptr;
+        dialog.SetRootClass(root != nullptr ? root : cObject::GetClassDescriptor());
+        if (dialog.DoModal() != kDialogOk || dialog.GetResultClass() == nullptr)
+            return;
+        cObject* instance = dialog.GetResultClass()->CreateInstance();
+        if (instance == nullptr)
+        {
+            Platform::ShowMessageBox(Platform::kNoWindow, dialog.GetResultClass()->GetName().GetText(),
+                                     "CLASS CREATION ERROR", Platform::kBoxIconError);
+            return;
+        }
+        if (!m_Property->SetObjectPtr(m_Object, instance))
+        {
+            delete instance;
+            return;
+        }
+        Rebuild(kPropertyMsgObjectSet);
+        break;
+    }
+    case kPropertyCommandClear:
+        m_Property->SetObjectPtr(m_Object, nullptr);
+        Rebuild(kPropertyMsgObjectCleared);
+        break;
+    case kPropertyCommandCut:
+        // An empty pointer is cleared all the same.
+        if (pointed != nullptr)
+            cObjectClipboard::Instance().SetObject(pointed);
+        m_Property->SetObjectPtr(m_Object, nullptr);
+        Rebuild(kPropertyMsgObjectCleared);
+        break;
+    case kPropertyCommandCopy:
+        if (pointed != nullptr)
+            cObjectClipboard::Instance().SetObject(pointed);
+        break;
+    case kPropertyCommandPaste:
+    {
+        cObjectClipboard& clipboard = cObjectClipboard::Instance();
+        if (clipboard.Get(0) == nullptr || !CheckRequiredClass(m_Property, clipboard.Get(0)))
+            return;
+        cObject* copy = clipboard.GetCopy(0);
+        if (!m_Property->SetObjectPtr(m_Object, copy))
+        {
+            delete copy;
+            return;
+        }
+        Rebuild(kPropertyMsgObjectSet);
+        break;
+    }
+    case kPropertyCommandLoad:
+    {
+        cObject* loaded = LoadObjectFromFile(cString());
+        if (loaded == nullptr)
+            return;
+        if (!CheckRequiredClass(m_Property, loaded) || !m_Property->SetObjectPtr(m_Object, loaded))
+        {
+            delete loaded;
+            return;
+        }
+        Rebuild(kPropertyMsgObjectSet);
+        break;
+    }
+    case kPropertyCommandSave:
+        if (pointed != nullptr)
+            SaveObjectToFile(pointed, cString());
+        break;
+    default: break; // "&Browse" has no action on an owned object's row
+    }
 }
 
 cPropertyEditor* MakePropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object, cPropertyEditor* parent)

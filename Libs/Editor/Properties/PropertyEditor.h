@@ -48,6 +48,25 @@ constexpr int32_t kPropertyButtonPicture = 1002;
 // The grid's check states of a bool row.
 constexpr int32_t kPropertyCheckOn = 1;
 constexpr int32_t kPropertyCheckOff = 2;
+// The menu commands of the rows' pop-up menus.
+constexpr uint32_t kPropertyCommandSet = 2001;
+constexpr uint32_t kPropertyCommandAdd = 2002;
+constexpr uint32_t kPropertyCommandClear = 2003;
+constexpr uint32_t kPropertyCommandDelete = 2004;
+constexpr uint32_t kPropertyCommandCut = 2005;
+constexpr uint32_t kPropertyCommandCopy = 2006;
+constexpr uint32_t kPropertyCommandPaste = 2007;
+constexpr uint32_t kPropertyCommandPasteFirst = 2008;
+constexpr uint32_t kPropertyCommandPasteLast = 2009;
+constexpr uint32_t kPropertyCommandMoveUp = 2010;
+constexpr uint32_t kPropertyCommandMoveDown = 2011;
+constexpr uint32_t kPropertyCommandLoad = 2012;
+constexpr uint32_t kPropertyCommandSave = 2013;
+constexpr uint32_t kPropertyCommandBrowse = 2017;
+// The menus of an owned object's row, a list's row and an element's row.
+constexpr uint32_t kPropertyMenuObject = 2014;
+constexpr uint32_t kPropertyMenuList = 2015;
+constexpr uint32_t kPropertyMenuElement = 2016;
 
 // What a value-changed message carries: the object and property that changed (the indexes of a list's
 // elements, or -1).
@@ -191,6 +210,15 @@ public:
     void AddRows(int32_t level, int32_t& row) override;
     // The owned object's display name (class data 2), else "<class>", or "<NULL>".
     void Refresh(int32_t row, Platform::GridControl& control) override;
+    // The pointed-to object.
+    cObject* GetObject() const override;
+    // Menu 2014, none greyed; none (and no command) for an object its owner always holds (key 5).
+    std::unique_ptr<Platform::Menu> GetContextMenu() override;
+    void OnCommand(uint32_t command) override;
+    void DefaultAction() override { OnCommand(kPropertyCommandSet); }
+
+private:
+    void Rebuild(int32_t message);
     void ApplyEdit(int32_t, Platform::GridControl&) override {}
     bool IsNode() const override { return true; }
 };
@@ -257,46 +285,56 @@ private:
     cArrayPropertyEditor* m_List;
 };
 
-// Shown, not typed: the quaternion's text form does not read back.
+// A rotation: a heading row, and one level deeper the "Axang" row of its axis and angle in degrees.
 class cQuatPropertyEditor : public cPropertyEditor
 {
 public:
     QV_DECLARE_DESCRIPTOR(cQuatPropertyEditor)
     using cPropertyEditor::cPropertyEditor;
-    void AddRows(int32_t level, int32_t& row) override { AddOwnRow(level, row, false); }
+    void AddRows(int32_t level, int32_t& row) override;
+    void Refresh(int32_t, Platform::GridControl&) override {}
     void ApplyEdit(int32_t, Platform::GridControl&) override {}
 };
 
-// Time-keyed values: the key count; their keys are edited in the key framer.
+// A value row under its own label; no descriptor of its own.
+class cLabeledValuePropertyEditor : public cPropertyEditor
+{
+public:
+    cLabeledValuePropertyEditor(cPropertyGrid* grid, cProperty* property, cObject* object, cPropertyEditor* parent,
+                                const cString& label)
+        : cPropertyEditor(grid, property, object, parent), m_Label(label)
+    {
+    }
+    void AddRows(int32_t level, int32_t& row) override;
+
+private:
+    cString m_Label;
+};
+
+// Time-keyed values: no text; the button's picture tells one key (1000) from several (1001), and opens
+// the program's one key framer on the value.
 class cKeyedValuePropertyEditor : public cPropertyEditor
 {
 public:
     QV_DECLARE_DESCRIPTOR(cKeyedValuePropertyEditor)
     using cPropertyEditor::cPropertyEditor;
+    // A framer bound to this editor's object is unbound and hidden.
+    ~cKeyedValuePropertyEditor() override;
     void AddRows(int32_t level, int32_t& row) override { AddOwnRow(level, row, false); }
     void Refresh(int32_t row, Platform::GridControl& control) override;
     void ApplyEdit(int32_t, Platform::GridControl&) override {}
+    void OnCellButton() override;
+    void UpdateCellButton(int32_t row) override;
 };
+constexpr int32_t kPropertyKeyedPicture = 1000;
+constexpr int32_t kPropertyKeysPicture = 1001;
 
-// The menu commands of the rows' pop-up menus.
-constexpr uint32_t kPropertyCommandSet = 2001;
-constexpr uint32_t kPropertyCommandAdd = 2002;
-constexpr uint32_t kPropertyCommandClear = 2003;
-constexpr uint32_t kPropertyCommandDelete = 2004;
-constexpr uint32_t kPropertyCommandCut = 2005;
-constexpr uint32_t kPropertyCommandCopy = 2006;
-constexpr uint32_t kPropertyCommandPaste = 2007;
-constexpr uint32_t kPropertyCommandPasteFirst = 2008;
-constexpr uint32_t kPropertyCommandPasteLast = 2009;
-constexpr uint32_t kPropertyCommandMoveUp = 2010;
-constexpr uint32_t kPropertyCommandMoveDown = 2011;
-constexpr uint32_t kPropertyCommandLoad = 2012;
-constexpr uint32_t kPropertyCommandSave = 2013;
-constexpr uint32_t kPropertyCommandBrowse = 2017;
-// The menus of an owned object's row, a list's row and an element's row.
-constexpr uint32_t kPropertyMenuObject = 2014;
-constexpr uint32_t kPropertyMenuList = 2015;
-constexpr uint32_t kPropertyMenuElement = 2016;
+class CPropertyKeyFramer;
+// The program's key framer of keyed rows (made by the first keyed row's button), or null.
+CPropertyKeyFramer* GetPropertyKeyFramer();
+// Destroys it now (tests); the next button makes a new one.
+void ResetPropertyKeyFramer();
+
 // The rows' menus in the program's resources (once).
 void AddPropertyEditorMenus();
 // The menu's pop-up, with every command but the ones kept greyed when readOnly.

@@ -130,7 +130,8 @@ TEST_F(PropertyGridTest, AnObjectsShownPropertiesBecomeRowsUnderRoot)
         // Hidden, a reference and a list of references get no row; owned objects nest.
         {"every kind", [] { return new cGridSampleTank; }, true,
          {"1 Root= -",
-          "2 Facing=0,0,0,0 cQuatPropertyEditor",
+          "2 Facing= cQuatPropertyEditor",
+          "3 Axang=0,0,0,0 cPropertyEditor",
           "2 Health=100 cIntPropertyEditor",
           "2 Paint=90,140,60,255 cArgbPropertyEditor",
           "2 Position=1,2,0 cVec3PropertyEditor",
