@@ -9,6 +9,8 @@
 
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/Properties/PropertyGrid.h"
+#include "Libs/Editor/Properties/PropertyWindow.h"
+#include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/PropertyEditors/ObjectClipboard.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
 #include "Libs/Objects/Attribute.h"
@@ -17,6 +19,7 @@
 #include "Libs/Objects/Property.h"
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/Menu.h"
+#include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
 
 namespace EditorTest
@@ -285,6 +288,36 @@ TEST_F(ObjectListRowsTest, AnotherGridShowingTheListShowsItAgainAfterElementsWen
         EXPECT_EQ(otherControl.GetText(listRow + 2, 2), "2");
     }
     otherControl.DestroyWindow();
+}
+
+// A person in the property window: an element row made current, the menu key, "&Move Down" chosen.
+TEST_F(ObjectListRowsTest, TheMenuKeyShowsTheRowsMenuAndRunsTheChosenCommand)
+{
+    sample.Fill({0.0f, 1.0f});
+    cPropertyWindow* window = GetPropertyWindowManager().OpenNewWindow("Lists", &sample);
+    ASSERT_NE(window, nullptr);
+    GridControl& shown = window->GetGridControl();
+    auto* list = [&]() -> cArrayPropertyEditor* {
+        for (int32_t row = 1; row < shown.GetRowCount(); ++row)
+            if (auto* editor = dynamic_cast<cArrayPropertyEditor*>(window->GetGrid()->GetRowEditor(row)))
+                if (editor->GetProperty()->GetName() == cString("Items"))
+                    return editor;
+        return nullptr;
+    }();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(shown.SetCurrentCell(list->GetElementRows()[0], 0));
+    ScriptedModalHost host;
+    ScriptedModalHost::Expectation choose;
+    choose.kind = ModalKind::Menu;
+    choose.answer.result = int32_t(kPropertyCommandMoveDown);
+    host.Expect(choose);
+    desktop.SetFocus(shown.GetHandle());
+    Key(0x5D); // the menu key
+    EXPECT_EQ(host.GetPendingCount(), 0u);
+    ASSERT_FALSE(host.GetRequests().empty());
+    EXPECT_EQ(host.GetRequests().back().kind, ModalKind::Menu);
+    EXPECT_EQ(sample.Radii(), (std::vector<float>{1.0f, 0.0f}));
+    ResetPropertyWindowManager();
 }
 
 TEST(ObjectClipboard, CopiesAreClonesAndEveryPasteIsANewOne)
