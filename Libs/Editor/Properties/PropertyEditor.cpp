@@ -374,6 +374,21 @@ void cLabeledValuePropertyEditor::AddRows(int32_t level, int32_t& row)
         row = index + 1;
 }
 
+cObject* CreateChosenInstance(const cProperty* property)
+{
+    cClassSelectDialog dialog("Select a class", false);
+    const auto* required = dynamic_cast<const cClassAttribute*>(property->GetAttribute(kAttributeRequiredClass));
+    cClassDescriptor* root = required != nullptr ? required->GetClass() : nullptr;
+    dialog.SetRootClass(root != nullptr ? root : cObject::GetClassDescriptor());
+    if (dialog.DoModal() != kDialogOk || dialog.GetResultClass() == nullptr)
+        return nullptr;
+    cObject* instance = dialog.GetResultClass()->CreateInstance();
+    if (instance == nullptr)
+        Platform::ShowMessageBox(Platform::kNoWindow, dialog.GetResultClass()->GetName().GetText(), "CLASS CREATION ERROR",
+                                 Platform::kBoxIconError);
+    return instance;
+}
+
 cObject* cObjectPtrPropertyEditor::GetObject() const
 {
     return m_Property != nullptr && m_Object != nullptr ? m_Property->GetObjectPtr(m_Object) : nullptr;
@@ -406,19 +421,9 @@ void cObjectPtrPropertyEditor::OnCommand(uint32_t command)
     {
     case kPropertyCommandSet:
     {
-        cClassSelectDialog dialog("Select a class", false);
-        const auto* required = dynamic_cast<const cClassAttribute*>(m_Property->GetAttribute(kAttributeRequiredClass));
-        cClassDescriptor* root = required != nullptr ? required->GetClass() : nullptr;
-        dialog.SetRootClass(root != nullptr ? root : cObject::GetClassDescriptor());
-        if (dialog.DoModal() != kDialogOk || dialog.GetResultClass() == nullptr)
-            return;
-        cObject* instance = dialog.GetResultClass()->CreateInstance();
+        cObject* instance = CreateChosenInstance(m_Property);
         if (instance == nullptr)
-        {
-            Platform::ShowMessageBox(Platform::kNoWindow, dialog.GetResultClass()->GetName().GetText(),
-                                     "CLASS CREATION ERROR", Platform::kBoxIconError);
             return;
-        }
         if (!m_Property->SetObjectPtr(m_Object, instance))
         {
             delete instance;

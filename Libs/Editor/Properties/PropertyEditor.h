@@ -340,6 +340,10 @@ void AddPropertyEditorMenus();
 // The menu's pop-up, with every command but the ones kept greyed when readOnly.
 std::unique_ptr<Platform::Menu> MakePropertyMenu(uint32_t menu, bool readOnly);
 
+// An instance of the class a person picks under the property's required class ("Select a class"), or
+// null: cancelled, or a class that makes none ("CLASS CREATION ERROR" says which).
+cObject* CreateChosenInstance(const cProperty* property);
+
 // What an owned object's row shows of it.
 cString DescribeOwnedObject(const cObject* object);
 

@@ -1,8 +1,6 @@
 // The rows of a list of owned objects and of its elements (cArrayPropertyEditor, cArrayElementPropertyEditor).
 #include <algorithm>
 
-#include "Libs/Editor/Controls/ClassSelectDialog.h"
-#include "Libs/Editor/Controls/ModalDialog.h"
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/Properties/PropertyGrid.h"
 #include "Libs/Editor/Properties/PropertyWindow.h"
@@ -14,7 +12,6 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/Menu.h"
-#include "Platform/Ui/ModalHost.h"
 
 namespace
 {
@@ -85,19 +82,9 @@ void cArrayPropertyEditor::Rebuild()
 
 void cArrayPropertyEditor::AddChosenClass()
 {
-    cClassSelectDialog dialog("Select a class", false);
-    const auto* required = dynamic_cast<const cClassAttribute*>(m_Property->GetAttribute(kAttributeRequiredClass));
-    cClassDescriptor* root = required != nullptr ? required->GetClass() : nullptr;
-    dialog.SetRootClass(root != nullptr ? root : cObject::GetClassDescriptor());
-    if (dialog.DoModal() != kDialogOk || dialog.GetResultClass() == nullptr)
-        return;
-    cObject* instance = dialog.GetResultClass()->CreateInstance();
+    cObject* instance = CreateChosenInstance(m_Property);
     if (instance == nullptr)
-    {
-        Platform::ShowMessageBox(Platform::kNoWindow, dialog.GetResultClass()->GetName().GetText(), "CLASS CREATION ERROR",
-                                 Platform::kBoxIconError);
         return;
-    }
     if (!m_Property->Insert(m_Object, instance, -1))
     {
         delete instance;

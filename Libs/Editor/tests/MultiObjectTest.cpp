@@ -15,6 +15,7 @@
 #include "Libs/Editor/PropertyEditors/MultiObject.h"
 #include "Libs/Editor/PropertyEditors/PropertyChangeStep.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
+#include "Libs/Editor/tests/PropertyRowsFixture.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Platform/Ui/Grid.h"
@@ -129,13 +130,12 @@ TEST(MultiObject, TheSharedPropertiesOfTheSameKindRemainAndAMissingOneTakesTheLa
     EXPECT_EQ(nobody.GetDescriptor()->CreateInstance(), nullptr);
 }
 
-class MultiObjectGridTest : public UiTest::ControlTest
+class MultiObjectGridTest : public PropertyRowsFixture
 {
 protected:
     void SetUp() override
     {
-        ControlTest::SetUp();
-        RegisterPropertyEditorColors();
+        PropertyRowsFixture::SetUp();
         m_Previous = SetPropertyUndoStack(&history);
         second.m_StringID = "Other";
         second.m_Visible = false;
@@ -147,61 +147,27 @@ protected:
     {
         SetPropertyUndoStack(m_Previous);
         ResetPropertyWindowManager();
-        grid.reset();
-        control.reset();
-        ControlTest::TearDown();
+        PropertyRowsFixture::TearDown();
     }
-    cPropertyGrid& Show(cObject* object)
-    {
-        grid.reset();
-        control = std::make_unique<GridControl>();
-        EXPECT_TRUE(control->CreateGrid(parent, 2031, {0, 0, 400, 400}));
-        grid = std::make_unique<cPropertyGrid>(control.get(), "Editor\\PropertyWindows\\Test", nullptr);
-        grid->AttachEvents();
-        grid->SetExpandNodes(true);
-        grid->ShowObject(object);
-        grid->RefreshAll();
-        return *grid;
-    }
-    // Rows after Root as "level name=value".
+    // Rows after Root as "level name=value", check boxes as [x] and [ ].
     std::vector<std::string> Rows() const
     {
         std::vector<std::string> rows;
         for (int32_t row = 2; row < control->GetRowCount(); ++row)
         {
             std::string value = control->GetText(row, 2);
-            const int32_t checked = [&] {
-                int32_t state = 0;
-                control->GetCell(GridCellSetting::Checked, row, 2).ToInt(state);
-                return state;
-            }();
+            int32_t checked = 0;
+            control->GetCell(GridCellSetting::Checked, row, 2).ToInt(checked);
             if (checked != 0)
                 value = checked == 1 ? "[x]" : "[ ]";
             rows.push_back(std::to_string(control->GetOutlineLevel(row)) + " " + control->GetText(row, 0) + "=" + value);
         }
         return rows;
     }
-    int32_t Row(const char* name) const
-    {
-        for (int32_t row = 1; row < control->GetRowCount(); ++row)
-            if (control->GetText(row, 0) == name)
-                return row;
-        ADD_FAILURE() << "no row " << name;
-        return -1;
-    }
-    bool Type(const char* row, const std::string& text)
-    {
-        if (!control->SetCurrentCell(Row(row), 2) || !control->StartEdit())
-            return false;
-        control->SetEditText(text);
-        return control->CommitEdit();
-    }
 
     cGridSampleTank first;
     cGridSampleTank second;
     cUndoStack history;
-    std::unique_ptr<GridControl> control;
-    std::unique_ptr<cPropertyGrid> grid;
 
 private:
     cUndoStack* m_Previous = nullptr;

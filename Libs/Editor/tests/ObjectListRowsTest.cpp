@@ -13,6 +13,7 @@
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/PropertyEditors/ObjectClipboard.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
+#include "Libs/Editor/tests/PropertyRowsFixture.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -113,33 +114,20 @@ public:
     std::function<void()> during;
 };
 
-class ObjectListRowsTest : public UiTest::ControlTest
+class ObjectListRowsTest : public PropertyRowsFixture
 {
 protected:
     void SetUp() override
     {
-        ControlTest::SetUp();
-        RegisterPropertyEditorColors();
+        PropertyRowsFixture::SetUp();
         cObjectClipboard::Instance().Clear();
     }
     void TearDown() override
     {
-        grid.reset();
-        control.reset();
+        PropertyRowsFixture::TearDown();
         cObjectClipboard::Instance().Clear();
-        ControlTest::TearDown();
     }
-    void Show()
-    {
-        grid.reset();
-        control = std::make_unique<GridControl>();
-        ASSERT_TRUE(control->CreateGrid(parent, 2031, {0, 0, 400, 400}));
-        grid = std::make_unique<cPropertyGrid>(control.get(), "Editor\\PropertyWindows\\Test", nullptr);
-        grid->AttachEvents();
-        grid->SetExpandNodes(true);
-        grid->ShowObject(&sample);
-        grid->RefreshAll();
-    }
+    void Show() { PropertyRowsFixture::Show(&sample); }
     int32_t ListRow(const char* list) const
     {
         const std::string prefix = std::string(list) + "(";
@@ -162,8 +150,6 @@ protected:
     }
 
     cListRowsSample sample;
-    std::unique_ptr<GridControl> control;
-    std::unique_ptr<cPropertyGrid> grid;
 };
 
 // One line an item: "---" for a separator, "[-]" before a greyed item's text.

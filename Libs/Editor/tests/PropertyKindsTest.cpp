@@ -11,6 +11,7 @@
 #include "Libs/Editor/Properties/PropertyGrid.h"
 #include "Libs/Editor/PropertyEditors/ObjectClipboard.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
+#include "Libs/Editor/tests/PropertyRowsFixture.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/KeyedValue.h"
@@ -77,46 +78,24 @@ public:
     std::vector<int32_t> numbers;
 };
 
-class PropertyKindsTest : public UiTest::ControlTest
+class PropertyKindsTest : public PropertyRowsFixture
 {
 protected:
     void SetUp() override
     {
-        ControlTest::SetUp();
-        RegisterPropertyEditorColors();
+        PropertyRowsFixture::SetUp();
         cObjectClipboard::Instance().Clear();
     }
     void TearDown() override
     {
         grid.reset();
-        control.reset();
         ResetPropertyKeyFramer();
+        PropertyRowsFixture::TearDown();
         cObjectClipboard::Instance().Clear();
-        ControlTest::TearDown();
     }
-    void Show()
-    {
-        grid.reset();
-        control = std::make_unique<GridControl>();
-        ASSERT_TRUE(control->CreateGrid(parent, 2031, {0, 0, 400, 400}));
-        grid = std::make_unique<cPropertyGrid>(control.get(), "Editor\\PropertyWindows\\Test", nullptr);
-        grid->AttachEvents();
-        grid->SetExpandNodes(true);
-        grid->ShowObject(&sample);
-        grid->RefreshAll();
-    }
-    int32_t Row(const char* name) const
-    {
-        for (int32_t row = 1; row < control->GetRowCount(); ++row)
-            if (control->GetText(row, 0) == name)
-                return row;
-        return -1;
-    }
-    std::string Value(const char* name) const { return control->GetText(Row(name), kPropertyColumnValue); }
+    void Show() { PropertyRowsFixture::Show(&sample); }
 
     cKindsSample sample;
-    std::unique_ptr<GridControl> control;
-    std::unique_ptr<cPropertyGrid> grid;
 };
 
 TEST_F(PropertyKindsTest, AnOwnedObjectIsCutClearedAndPastedBackByItsMenu)

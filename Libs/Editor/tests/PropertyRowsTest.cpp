@@ -18,6 +18,7 @@
 #include "Libs/Editor/PropertyEditors/PropertyValues.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
+#include "Libs/Editor/tests/PropertyRowsFixture.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -260,55 +261,22 @@ TEST(PropertyValues, ChoicesAreSortedByBytesWithEmptyItemsDropped)
         EXPECT_EQ(MakeChoiceList(c.text), cString(c.choices)) << c.text;
 }
 
-class PropertyRowsTest : public UiTest::ControlTest
+class PropertyRowsTest : public PropertyRowsFixture
 {
 protected:
     void SetUp() override
     {
-        ControlTest::SetUp();
-        RegisterPropertyEditorColors();
+        PropertyRowsFixture::SetUp();
         m_PreviousStack = SetPropertyUndoStack(&history);
     }
     void TearDown() override
     {
         SetPropertyUndoStack(m_PreviousStack);
         ResetPropertyWindowManager();
-        grid.reset();
-        control.reset();
-        ControlTest::TearDown();
-    }
-
-    cPropertyGrid& Show(cObject* object)
-    {
-        grid.reset();
-        control = std::make_unique<GridControl>();
-        EXPECT_TRUE(control->CreateGrid(parent, 2031, {0, 0, 400, 400}));
-        grid = std::make_unique<cPropertyGrid>(control.get(), "Editor\\PropertyWindows\\Test", nullptr);
-        grid->AttachEvents();
-        grid->SetExpandNodes(true);
-        grid->ShowObject(object);
-        grid->RefreshAll();
-        return *grid;
-    }
-    int32_t Row(const char* name) const
-    {
-        for (int32_t row = 1; row < control->GetRowCount(); ++row)
-            if (control->GetText(row, 0) == name)
-                return row;
-        ADD_FAILURE() << "no row " << name;
-        return -1;
-    }
-    bool Type(const char* row, const std::string& text)
-    {
-        if (!control->SetCurrentCell(Row(row), kPropertyColumnValue) || !control->StartEdit())
-            return false;
-        control->SetEditText(text);
-        return control->CommitEdit();
+        PropertyRowsFixture::TearDown();
     }
 
     cUndoStack history;
-    std::unique_ptr<GridControl> control;
-    std::unique_ptr<cPropertyGrid> grid;
 
 private:
     cUndoStack* m_PreviousStack = nullptr;
