@@ -2,7 +2,7 @@
 // ints, floats, vectors, colours, quaternions, bools as check boxes) against a plain loop that writes
 // each property's GetValueAsText into the same cells. Goal: the rows' refresh at most twice the baseline.
 // Counters: cells written per refresh, heap objects per refresh. Sanitizer build, a shared machine: the
-// rows 593 us against 667 us (0.89).
+// rows 781 us against 894 us (0.87).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -127,16 +127,19 @@ BENCHMARK(BM_PropertyRowsRefreshed)->Unit(benchmark::kMicrosecond);
 void BM_PropertyRowsWrittenAsValueTexts(benchmark::State& state)
 {
     tRowsBenchGrid bench;
-    cClassDescriptor* descriptor = bench.object.GetDescriptor();
     int64_t cells = 0;
     int64_t heap = 0;
     for (auto _ : state)
     {
         const int64_t before = GetBenchHeapObjects();
+        // The same rows, each written its property's text (a rotation's heading and value row both).
         for (int32_t row = 2; row < bench.control.GetRowCount(); ++row)
         {
-            const cProperty* property = descriptor->FindProperty(cString(bench.control.GetText(row, 0).c_str()));
-            bench.control.SetText(row, kPropertyColumnValue, property->GetValueAsText(&bench.object).GetText());
+            const cPropertyEditor* editor = bench.grid->GetRowEditor(row);
+            if (editor == nullptr)
+                continue;
+            bench.control.SetText(row, kPropertyColumnValue,
+                                  editor->GetProperty()->GetValueAsText(&bench.object).GetText());
             ++cells;
         }
         heap += GetBenchHeapObjects() - before;
