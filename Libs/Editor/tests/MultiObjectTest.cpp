@@ -15,6 +15,7 @@
 #include "Libs/Editor/PropertyEditors/MultiObject.h"
 #include "Libs/Editor/PropertyEditors/PropertyChangeStep.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
+#include "Libs/Engine/Editor/PropertyWindow.h"
 #include "Libs/Editor/tests/PropertyRowsFixture.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -254,6 +255,30 @@ TEST_F(MultiObjectGridTest, TheMultiObjectWindowShowsTheProxyAndDeletesItWhenItC
     EXPECT_EQ(window->GetObject(), multi);
     ResetPropertyWindowManager();
     EXPECT_EQ(watch.Get(), nullptr);
+}
+// The game's road: several selected objects handed to the property windows open one window over them all.
+TEST_F(MultiObjectGridTest, SeveralObjectsOpenedFromTheGameShowInTheMultiObjectWindow)
+{
+    InstallPropertyWindows();
+    tArray<cReferencedObject*> objects;
+    objects.Add(&first);
+    objects.Add(&second);
+    EXPECT_EQ(GetDoubleListSingleton()->OpenMultiObjectEditor(objects, cString(), 0), nullptr);
+    cPropertyWindowManager& manager = GetPropertyWindowManager();
+    ASSERT_EQ(manager.GetEntryCount(), 1);
+    EXPECT_EQ(manager.GetEntry(0).name, cString(kMultiObjectEditorName));
+    auto* shown = dynamic_cast<cMultiObject*>(manager.GetEntry(0).window->GetObject());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetObjectAt(1), &second);
+    // Objects sharing nothing open no window and fall back to the engine's record.
+    cMultiSampleFour four;
+    tArray<cReferencedObject*> unrelated;
+    unrelated.Add(&four);
+    unrelated.Add(&first);
+    EXPECT_NE(GetDoubleListSingleton()->OpenMultiObjectEditor(unrelated, cString(), 0), nullptr);
+    InstallPropertyWindowOpener(nullptr);
+    InstallMultiObjectEditorOpener(nullptr);
+    GetDoubleListSingleton()->Clear();
 }
 } // namespace
 } // namespace EditorTest
