@@ -214,6 +214,25 @@ void cIntPropertyEditor::ApplyEdit(int32_t row, Platform::GridControl& control)
         Commit(Platform::Variant(chosen.GetText()));
 }
 
+namespace
+{
+cString IntPropertyEnumLabel(const cProperty* property, cObject* object)
+{
+    auto* enumeration = dynamic_cast<cEnumAttribute*>(property->GetAttribute(kAttributeEnumeration));
+    if (enumeration == nullptr)
+        return cString();
+    const cString label = FindEnumLabel(enumeration->GetEnumText(object), property->GetInt(object));
+    return label.IsEmpty() ? cString("<unknown>") : label;
+}
+} // namespace
+
+void cIntPropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
+{
+    cPropertyEditor::Refresh(row, control);
+    if (m_Property != nullptr && m_Object != nullptr && HasEnumList())
+        control.SetText(row, kPropertyColumnValue, IntPropertyEnumLabel(m_Property, m_Object).GetText());
+}
+
 void cIntPropertyEditor::DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done)
 {
     auto* enumeration = m_Property != nullptr && m_Object != nullptr
@@ -221,9 +240,7 @@ void cIntPropertyEditor::DrawValue(Platform::Canvas& canvas, const Platform::UiR
                             : nullptr;
     if (enumeration == nullptr)
         return;
-    cString label = FindEnumLabel(enumeration->GetEnumText(m_Object), m_Property->GetInt(m_Object));
-    if (label.IsEmpty())
-        label = "<unknown>";
+    const cString label = IntPropertyEnumLabel(m_Property, m_Object);
     Platform::ColourRef back = Platform::MakeColourRef(63, 63, 63);
     Platform::ColourRef text = Platform::MakeColourRef(240, 240, 240);
     if (m_Grid->GetControl() != nullptr)

@@ -178,6 +178,8 @@ class cIntPropertyEditor : public cPropertyEditor
 public:
     QV_DECLARE_DESCRIPTOR(cIntPropertyEditor)
     using cPropertyEditor::cPropertyEditor;
+    // With an enumeration the cell's text is the value's label too, for drawers that show no owner drawing.
+    void Refresh(int32_t row, Platform::GridControl& control) override;
     void ApplyEdit(int32_t row, Platform::GridControl& control) override;
     void DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done) override;
 };

@@ -355,6 +355,11 @@ TEST_F(PropertyRowsTest, AnEnumerationOffersItsSortedChoicesAndTakesTheChosenEnt
     ASSERT_TRUE(control->ChooseEntry(0));
     EXPECT_EQ(sample.m_Mode, 10);
     EXPECT_EQ(history.GetCount(), 1);
+    // The cell shows the value's label; a value the enumeration lacks shows "<unknown>".
+    EXPECT_EQ(Value("Mode"), "10 - Fly");
+    sample.m_Mode = 3;
+    grid->RefreshAll();
+    EXPECT_EQ(Value("Mode"), "<unknown>");
 
     // No choices at all: one entry, which sets nothing.
     ASSERT_TRUE(control->SetCurrentCell(Row("Bare"), kPropertyColumnValue));
