@@ -280,18 +280,17 @@ void cBoolPropertyEditor::ApplyEdit(int32_t row, Platform::GridControl& control)
 
 void cArgbPropertyEditor::DrawValue(Platform::Canvas& canvas, const Platform::UiRect& rect, bool& done)
 {
-    if (m_Property == nullptr || m_Object == nullptr || rect.Height() < 6 || rect.Width() < 24)
+    if (m_Property == nullptr || m_Object == nullptr || rect.Width() <= kPropertySwatchFreeRight + 4 || rect.Height() < 5)
         return;
+    // Red, green and blue; alpha is left out, so a half-transparent colour shows whole.
     const uint32_t argb = m_Property->GetColor(m_Object);
+    const Platform::ColourRef colour = Platform::MakeColourRef((argb >> 16) & 0xFFu, (argb >> 8) & 0xFFu, argb & 0xFFu);
+    const int32_t right = rect.right - kPropertySwatchFreeRight;
+    // A black frame, and the colour inside it 2 pixels in; the cell's right end stays the grid's.
     canvas.SetPen(Platform::MakeColourRef(0, 0, 0));
-    canvas.SetBrush(Platform::MakeColourRef((argb >> 16) & 0xFFu, (argb >> 8) & 0xFFu, argb & 0xFFu));
-    canvas.Rectangle({rect.left + 3, rect.top + 3, rect.left + 17, rect.bottom - 3});
-    // The text after the swatch, in the grid's text colour.
-    Platform::ColourRef text = Platform::MakeColourRef(240, 240, 240);
-    if (m_Grid->GetControl() != nullptr)
-        m_Grid->GetControl()->GetColour("ForeColor", text);
-    canvas.SetTextColour(text);
-    canvas.TextOut(rect.left + 21, rect.top + 2, m_Property->GetValueAsText(m_Object).GetText());
+    canvas.SetNoBrush();
+    canvas.Rectangle({rect.left, rect.top, right, rect.bottom});
+    canvas.FillRect({rect.left + 2, rect.top + 2, right - 2, rect.bottom - 2}, colour);
     done = true;
 }
 

@@ -194,7 +194,8 @@ public:
     void ApplyEdit(int32_t row, Platform::GridControl& control) override;
 };
 
-// A swatch of the colour before its text.
+// A swatch of the colour over the Value cell but its right 30 pixels.
+constexpr int32_t kPropertySwatchFreeRight = 30;
 class cArgbPropertyEditor : public cPropertyEditor
 {
 public:

@@ -17,6 +17,7 @@
 #include "Libs/Objects/KeyedValue.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
+#include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
@@ -136,6 +137,28 @@ TEST_F(PropertyKindsTest, AnOwnedObjectIsCutClearedAndPastedBackByItsMenu)
     cGridSampleTurret* fixed = sample.m_Fixed.get();
     grid->RunCommand(Row("Fixed"), kPropertyCommandCut);
     EXPECT_EQ(sample.m_Fixed.get(), fixed);
+}
+
+TEST_F(PropertyKindsTest, AColourPaintsAFramedSwatchOfItsRedGreenAndBlueLeavingTheCellsRightEnd)
+{
+    cGridSampleTank tank;
+    tank.m_Paint = 0x80FF0000u; // half-transparent red
+    PropertyRowsFixture::Show(&tank);
+    cPropertyEditor* paint = grid->GetRowEditor(Row("Paint"));
+    ASSERT_NE(paint, nullptr);
+    Canvas canvas(100, 20);
+    bool done = false;
+    paint->DrawValue(canvas, {0, 0, 100, 20}, done);
+    EXPECT_TRUE(done);
+    std::vector<uint32_t> pixels;
+    const uint32_t background = 0xFF123456u;
+    canvas.Rasterise(pixels, background);
+    auto at = [&](int32_t x, int32_t y) { return pixels[size_t(y * 100 + x)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(10, 10), 0xFF0000u) << "alpha is left out";
+    EXPECT_EQ(at(0, 10), 0x000000u) << "the frame";
+    EXPECT_EQ(at(69, 10), 0x000000u) << "the frame's right edge";
+    EXPECT_EQ(at(1, 10), background & 0xFFFFFFu) << "between frame and swatch";
+    EXPECT_EQ(at(85, 10), background & 0xFFFFFFu) << "the right 30 pixels";
 }
 
 TEST_F(PropertyKindsTest, ARotationIsAHeadingWithItsAxisAndAngleOneLevelDeeper)
