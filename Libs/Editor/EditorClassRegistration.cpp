@@ -7,6 +7,7 @@
 #include "Libs/Editor/Viewport/EditorModeRotate.h"
 #include "Libs/Editor/Viewport/EditorModeScale.h"
 #include "Libs/Editor/Properties/PropertyEditor.h"
+#include "Libs/Editor/PropertyEditors/MultiObject.h"
 #include "Libs/Editor/Properties/PropertyGrid.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Viewport/EditorModeVertexMove.h"

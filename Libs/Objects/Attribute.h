@@ -23,6 +23,7 @@ constexpr int32_t kAttributeLimits = 10;        // cMinMaxAttribute: the editor'
 constexpr int32_t kAttributeHidden = 11;        // mark: the property grid does not show it
 constexpr int32_t kAttributeNoScriptRead = 14;  // mark: scripts cannot read it
 constexpr int32_t kAttributeNoScriptWrite = 15; // mark: scripts cannot set it
+constexpr int32_t kAttributeDescription = 17;   // cNameAttribute: the text the property window describes it by
 constexpr int32_t kAttributeUnchecked = 18;     // mark: never part of the check sum
 constexpr int32_t kAttributeEditor = 100;       // the editor's own value editor for the property
 constexpr int32_t kAttributeEditorInfo = 101;   // further editor information

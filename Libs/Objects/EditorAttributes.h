@@ -17,6 +17,13 @@ public:
     // Lets the user pick a new value of the property on the object; true when the value changed.
     // The editor supplies the dialogs; without the editor nothing is picked.
     virtual bool Edit(cObject* object, const cProperty* property);
+
+    // Set while Edit runs, so a second click (a modal dialog keeps messages flowing) does nothing.
+    bool IsBusy() const { return m_Busy; }
+    void SetBusy(bool busy) { m_Busy = busy; }
+
+private:
+    bool m_Busy = false;
 };
 
 // A string property chosen with a file dialog; the filter is in the dialog's form, e.g.

@@ -642,6 +642,16 @@ bool GridControl::StartEdit()
     GridChoiceList choices = std::exchange(m_NextChoices, {});
     if (cancel || !IsCell(row, column))
         return false;
+    Cell& cell = m_Rows[size_t(row)].cells[size_t(column)];
+    if (cell.checked == 1 || cell.checked == 2)
+    {
+        // A check box is ticked or cleared at once; no text editor opens over it.
+        cell.checked = cell.checked == 1 ? 2 : 1;
+        Changed();
+        if (m_Events.afterEdit)
+            m_Events.afterEdit(row, column);
+        return true;
+    }
     m_EditChoices = std::move(choices);
     m_Editing = true;
     m_EditRow = row;

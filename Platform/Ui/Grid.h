@@ -200,7 +200,8 @@ class GridControl : public WindowObject
     // The in-place editor. The choice list set here is for the next edit only.
     void SetEditList(std::string_view text);
     const GridChoiceList& GetEditChoices() const { return m_EditChoices; }
-    // Opens the editor on the current cell after the before-edit event; false when cancelled.
+    // Opens the editor on the current cell after the before-edit event; false when cancelled. A check-box
+    // cell (checked 1 or 2) toggles instead and gives after-edit at once.
     bool StartEdit();
     bool IsEditing() const { return m_Editing; }
     // The editor's text while it is open; after an edit, the text it held.

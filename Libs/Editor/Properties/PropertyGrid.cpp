@@ -77,6 +77,9 @@ cPropertyGrid::cPropertyGrid(Platform::GridControl* control, const cString& prof
 {
     GetMessageManager()->AddListener(cMessageListener::Make<&cPropertyGrid::OnPropertyChanged>(
         this, cMessageListener::kFilterType, nullptr, PropertyChangeClassId(), kPropertyMsgValueChanged));
+    for (const int32_t number : {kPropertyMsgElementsInserted, kPropertyMsgElementsRemoved, kPropertyMsgElementsSwapped})
+        GetMessageManager()->AddListener(cMessageListener::Make<&cPropertyGrid::OnListChanged>(
+            this, cMessageListener::kFilterType, nullptr, PropertyChangeClassId(), number));
 }
 
 cPropertyGrid::~cPropertyGrid()
@@ -91,10 +94,13 @@ cPropertyGrid::~cPropertyGrid()
         events.drawCell = nullptr;
         events.nodeExpanded = nullptr;
         events.doubleClick = nullptr;
+        events.cellButton = nullptr;
     }
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cPropertyGrid::OnPropertyChanged>());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cPropertyGrid::OnListChanged>());
     // Editors whose rows went with the window die here too.
     m_Editors.clear();
+    m_Retired.clear();
 }
 
 bool cPropertyGrid::HasWindow() const
@@ -158,8 +164,19 @@ void cPropertyGrid::Clear()
 
 void cPropertyGrid::DeleteRowEditor(int32_t row)
 {
-    if (cPropertyEditor* editor = GetRowEditor(row))
-        m_Editors.erase(editor->GetHandle());
+    cPropertyEditor* editor = GetRowEditor(row);
+    if (editor == nullptr)
+        return;
+    const auto found = m_Editors.find(editor->GetHandle());
+    if (m_EventDepth > 0)
+        m_Retired.push_back(std::move(found->second));
+    m_Editors.erase(found);
+}
+
+cPropertyGrid::cEventScope::~cEventScope()
+{
+    if (--m_Grid.m_EventDepth == 0)
+        m_Grid.m_Retired.clear();
 }
 
 void cPropertyGrid::DeleteRows(int32_t first, int32_t end)
@@ -399,6 +416,7 @@ void cPropertyGrid::SaveColumnWidths(const cString& section)
 
 void cPropertyGrid::OnBeforeEdit(int32_t row, int32_t column, bool& cancel)
 {
+    const cEventScope scope(*this);
     cancel = true;
     if (m_ReadOnly)
         return;
@@ -418,17 +436,24 @@ void cPropertyGrid::OnBeforeEdit(int32_t row, int32_t column, bool& cancel)
 
 void cPropertyGrid::OnAfterEdit(int32_t row, int32_t)
 {
-    cPropertyEditor* current = GetCurrentEditor();
     tPropertyMessageRecord change;
-    if (current != nullptr)
+    bool tell = false;
     {
-        current->BeforeApply();
-        change.object = current->GetObject();
-        change.property = current->GetProperty();
+        const cEventScope scope(*this);
+        cPropertyEditor* current = GetCurrentEditor();
+        if (current != nullptr)
+        {
+            current->BeforeApply();
+            change.object = current->GetObject();
+            change.property = current->GetProperty();
+            tell = true;
+        }
+        // The commit refreshes the windows showing the object, which may rebuild these rows: the editors
+        // stay alive until the scope ends.
+        if (cPropertyEditor* edited = GetRowEditor(row))
+            edited->ApplyEdit(row, *m_Control);
     }
-    if (cPropertyEditor* edited = GetRowEditor(row))
-        edited->ApplyEdit(row, *m_Control);
-    if (current != nullptr)
+    if (tell)
     {
         cPropertyMessage parameter(change);
         // Every grid refreshes, this one included; a grid may be destroyed by a listener meanwhile, so
@@ -468,10 +493,65 @@ void cPropertyGrid::OnNodeExpanded(int32_t row)
 
 void cPropertyGrid::OnDoubleClick()
 {
-    if (m_Control == nullptr || m_Control->GetColumn() != kPropertyColumnEditor)
+    if (m_Control == nullptr)
         return;
-    if (cPropertyEditor* editor = GetCurrentEditor())
+    const cEventScope scope(*this);
+    cPropertyEditor* editor = GetCurrentEditor();
+    if (editor == nullptr)
+        return;
+    if (m_Control->GetColumn() == kPropertyColumnEditor)
         editor->Activate();
+    else
+        editor->DefaultAction();
+}
+
+void cPropertyGrid::RunCommand(int32_t row, uint32_t command)
+{
+    const cEventScope scope(*this);
+    if (cPropertyEditor* editor = GetRowEditor(row))
+        editor->OnCommand(command);
+}
+
+bool cPropertyGrid::GetSelectedRows(int32_t& first, int32_t& last) const
+{
+    if (m_Control == nullptr)
+        return false;
+    const Platform::GridBlock block = m_Control->GetSelection();
+    if (block.row < 0)
+        return false;
+    first = block.row;
+    last = block.lastRow;
+    return true;
+}
+
+void cPropertyGrid::OnCellButton(int32_t row)
+{
+    const cEventScope scope(*this);
+    if (cPropertyEditor* editor = GetRowEditor(row))
+        editor->OnCellButton();
+}
+
+void cPropertyGrid::OnListChanged(cRoutedMessage* message)
+{
+    const tPropertyMessageRecord* change = GetParameterValue<tPropertyMessageRecord>(message->GetParameter());
+    if (change == nullptr || message->GetSender() == this || !HasWindow())
+        return;
+    bool showsList = false;
+    for (int32_t row = 0; row < m_Control->GetRowCount() && !showsList; ++row)
+    {
+        const cPropertyEditor* editor = GetRowEditor(row);
+        showsList = editor != nullptr && editor->GetProperty() == change->property &&
+                    editor->cPropertyEditor::GetObject() == change->object;
+    }
+    cReferencedObject* shown = m_Shown.Get();
+    if (!showsList || shown == nullptr)
+        return;
+    const cEventScope scope(*this);
+    SetRedraw(false);
+    Clear();
+    ShowObject(shown);
+    RefreshAll();
+    SetRedraw(true);
 }
 
 void cPropertyGrid::OnPropertyChanged(cRoutedMessage*)
@@ -491,5 +571,6 @@ void cPropertyGrid::AttachEvents()
                              bool& done) { OnDrawCell(canvas, row, column, rect, done); };
     events.nodeExpanded = [this](int32_t row) { OnNodeExpanded(row); };
     events.doubleClick = [this]() { OnDoubleClick(); };
+    events.cellButton = [this](int32_t row, int32_t) { OnCellButton(row); };
     m_EventsAttached = true;
 }

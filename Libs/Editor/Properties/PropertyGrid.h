@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
@@ -103,7 +104,16 @@ public:
     void OnDrawCell(Platform::Canvas& canvas, int32_t row, int32_t column, const Platform::UiRect& rect, bool& done);
     void OnNodeExpanded(int32_t row);
     void OnDoubleClick();
+    // The row's button cell was pressed.
+    void OnCellButton(int32_t row);
+    // A command of the row's pop-up menu, run by the row's editor.
+    void RunCommand(int32_t row, uint32_t command);
+    // The selected block's first and last rows (first is where the selection started); false when none.
+    bool GetSelectedRows(int32_t& first, int32_t& last) const;
     void OnPropertyChanged(cRoutedMessage* message);
+    // Another grid inserted, removed or swapped list elements: a grid with rows of that list shows its
+    // object again, as its element rows may hold removed elements.
+    void OnListChanged(cRoutedMessage* message);
     // Routes the control's edit, draw, expand and double-click events to the handlers above.
     void AttachEvents();
 
@@ -112,6 +122,8 @@ public:
     bool IsInitialised() const { return m_Initialised != 0; }
     // Editors alive (rows and those between a row's removal and its rebuild).
     size_t GetEditorCount() const { return m_Editors.size(); }
+    // Editors whose rows went while an event ran; they die when the outermost event returns.
+    size_t GetRetiredEditorCount() const { return m_Retired.size(); }
 
 private:
     class cShownObjectRef : public tObjectRef<>
@@ -119,6 +131,19 @@ private:
     public:
         explicit cShownObjectRef(cPropertyGrid& grid) : m_Grid(grid) {}
         void OnTargetDying() override { m_Grid.Clear(); }
+
+    private:
+        cPropertyGrid& m_Grid;
+    };
+
+    // While one lives, removed editors are kept: the editor whose code runs may have rebuilt its own rows.
+    class cEventScope
+    {
+    public:
+        explicit cEventScope(cPropertyGrid& grid) : m_Grid(grid) { ++m_Grid.m_EventDepth; }
+        cEventScope(const cEventScope&) = delete;
+        cEventScope& operator=(const cEventScope&) = delete;
+        ~cEventScope();
 
     private:
         cPropertyGrid& m_Grid;
@@ -144,5 +169,7 @@ private:
     // Handles count up and are never reused, so a stale row data finds nothing.
     int32_t m_NextHandle = 1;
     std::unordered_map<int32_t, std::unique_ptr<cPropertyEditor>> m_Editors;
+    int32_t m_EventDepth = 0;
+    std::vector<std::unique_ptr<cPropertyEditor>> m_Retired;
     cShownObjectRef m_Shown{*this};
 };

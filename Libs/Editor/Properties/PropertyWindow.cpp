@@ -2,17 +2,22 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/IdentifiedObject.h"
 #include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/Grid.h"
+#include "Platform/Ui/Menu.h"
 #include "Platform/Ui/WindowTypes.h"
 
 namespace
 {
 constexpr uint32_t kPropertyWindowEscape = 27;
+// The keyboard's menu key.
+constexpr uint32_t kPropertyWindowMenuKey = 0x5D;
 constexpr int32_t kPropertyWindowCancel = 2;
 
 Platform::DialogTemplate MakePropertyWindowTemplate()
@@ -114,11 +119,7 @@ void cPropertyWindow::AttachGridEvents()
         if (GetObject() != nullptr)
             m_Grid->OnAfterEdit(row, column);
     };
-    events.cellButton = [this](int32_t, int32_t) {
-        m_MenuEditor = m_Grid->GetCurrentEditor();
-        if (m_MenuEditor != nullptr)
-            m_MenuEditor->Activate();
-    };
+    events.cellButton = [this](int32_t row, int32_t) { m_Grid->OnCellButton(row); };
     events.cellChanged = [this](int32_t oldRow, int32_t, int32_t row, int32_t) { OnCellChanged(oldRow, row); };
     events.nodeExpanded = [this](int32_t row) {
         if (m_GridControl.GetNodeState(row) != Platform::kGridNodeCollapsed)
@@ -127,7 +128,24 @@ void cPropertyWindow::AttachGridEvents()
     events.keyUp = [this](uint32_t key) {
         if (key == kPropertyWindowEscape)
             ShowAt(false, 0, 0, 0, 0, 0, 0, 0);
+        else if (key == kPropertyWindowMenuKey)
+            ShowRowMenu();
     };
+}
+
+void cPropertyWindow::ShowRowMenu()
+{
+    const int32_t row = m_GridControl.GetRow();
+    cPropertyEditor* editor = m_Grid ? m_Grid->GetRowEditor(row) : nullptr;
+    std::unique_ptr<Platform::Menu> menu = editor != nullptr ? editor->GetContextMenu() : nullptr;
+    if (menu == nullptr)
+        return;
+    Platform::UiRect cell;
+    m_GridControl.GetCellRect(row, kPropertyColumnValue, cell);
+    const Platform::UiPoint at = Platform::GetDesktop().ClientToScreen(m_GridControl.GetHandle(), {cell.left, cell.bottom});
+    const int32_t command = Platform::TrackPopupMenu(*menu, Platform::kTrackReturnCommand, at, GetHandle());
+    if (command != 0)
+        m_Grid->RunCommand(row, uint32_t(command));
 }
 
 void cPropertyWindow::OnCellChanged(int32_t oldRow, int32_t row)

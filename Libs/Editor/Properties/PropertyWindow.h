@@ -104,6 +104,8 @@ private:
     void AddToHistory(cReferencedObject* object);
     void ShowHistoryLine(int32_t line);
     void OnCellChanged(int32_t oldRow, int32_t row);
+    // The current row's pop-up menu at its cell (the menu key); the chosen command goes to the row.
+    void ShowRowMenu();
 
     Platform::WindowId m_Parent;
     cString m_Title{"Properties"};
@@ -123,5 +125,4 @@ private:
     cWindowObjectRef m_Shown{*this};
     std::unique_ptr<cPropertyGrid> m_Grid;
     // The editor whose cell button was pressed last; not owned.
-    cPropertyEditor* m_MenuEditor = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Libs/Editor/Properties/PropertyWindow.h"
+#include "Libs/Editor/PropertyEditors/MultiObject.h"
 #include "Libs/Engine/Editor/PropertyWindow.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
@@ -103,7 +105,11 @@ cPropertyWindow* cPropertyWindowManager::OpenMultiObjectEditor(cReferencedObject
 {
     if (proxy == nullptr)
         return nullptr;
-    return Open(kMultiObjectEditorName, proxy, true, proxy);
+    cPropertyWindow* window = Open(kMultiObjectEditorName, proxy, true, proxy);
+    // No window took the proxy: it goes now, as it would with the window.
+    if (window == nullptr)
+        delete proxy;
+    return window;
 }
 
 cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedObject* object, bool reuseByName,
@@ -319,4 +325,13 @@ void InstallPropertyWindows()
 {
     InstallPropertyWindowOpener(
         [](const cString& name, cReferencedObject* object) { GetPropertyWindowManager().OpenWindow(name, object); });
+    // Several objects go to the window "MULTIOBJECTEDITOR" as one, when they share a property.
+    InstallMultiObjectEditorOpener([](const tArray<cReferencedObject*>& objects) {
+        auto multi = std::make_unique<cMultiObject>();
+        for (cReferencedObject* object : objects)
+            multi->AddObject(object);
+        if (!multi->BuildProperties())
+            return false;
+        return GetPropertyWindowManager().OpenMultiObjectEditor(multi.release()) != nullptr;
+    });
 }

@@ -53,7 +53,7 @@ public:
     cPropertyWindow* OpenWindow(const cString& name, cReferencedObject* object);
     // Never reuses a window by name.
     cPropertyWindow* OpenNewWindow(const cString& name, cReferencedObject* object);
-    // The proxy is the window's: it is deleted when the window closes.
+    // The proxy is the window's: it is deleted when the window closes, or at once when no window opens.
     cPropertyWindow* OpenMultiObjectEditor(cReferencedObject* proxy);
 
     void SetWindowClosed(cPropertyWindow* window, bool closed);

@@ -11,6 +11,7 @@
 
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/Properties/PropertyGrid.h"
+#include "Libs/Editor/PropertyEditors/MultiObject.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
@@ -92,6 +93,13 @@ class PropertyGridTest : public UiTest::ControlTest
         return control.CommitEdit();
     }
 
+    // The row of the tank's second wheel: element rows are labelled by their class.
+    static int32_t LastWheelRow(cPropertyGrid& grid)
+    {
+        auto* list = dynamic_cast<cArrayPropertyEditor*>(grid.GetRowEditor(RowNamed(grid, "Wheels(2)")));
+        return list != nullptr && list->GetElementRows().GetCount() == 2 ? list->GetElementRows()[1] : -1;
+    }
+
     // Whether the row lies within the grid's client area.
     static bool InView(GridControl& control, int32_t row, int32_t height)
     {
@@ -122,22 +130,23 @@ TEST_F(PropertyGridTest, AnObjectsShownPropertiesBecomeRowsUnderRoot)
         // Hidden, a reference and a list of references get no row; owned objects nest.
         {"every kind", [] { return new cGridSampleTank; }, true,
          {"1 Root= -",
-          "2 Facing=0,0,0,0 cQuatPropertyEditor",
+          "2 Facing= cQuatPropertyEditor",
+          "3 Axang=0,0,0,0 cPropertyEditor",
           "2 Health=100 cIntPropertyEditor",
           "2 Paint=90,140,60,255 cArgbPropertyEditor",
           "2 Position=1,2,0 cVec3PropertyEditor",
           "2 Serial=4711 cIntPropertyEditor",
-          "2 Speed=12.5000 cFloatPropertyEditor",
+          "2 Speed=12.5 cFloatPropertyEditor",
           "2 StringID=FoldenWicker cStringPropertyEditor",
-          "2 Turret=cGridSampleTurret cObjectPtrPropertyEditor",
+          "2 Turret=<cGridSampleTurret> cObjectPtrPropertyEditor",
           "3 Ammo=30 cIntPropertyEditor",
-          "3 Angle=45.0000 cFloatPropertyEditor",
-          "2 Visible=true cBoolPropertyEditor",
-          "2 Wheels=2 cArrayPropertyEditor",
-          "3 [0]=cGridSampleWheel cPropertyEditor",
-          "4 Radius=0.5000 cFloatPropertyEditor",
-          "3 [1]=cGridSampleWheel cPropertyEditor",
-          "4 Radius=0.7500 cFloatPropertyEditor"}},
+          "3 Angle=45 cFloatPropertyEditor",
+          "2 Visible= cBoolPropertyEditor",
+          "2 Wheels(2)= cArrayPropertyEditor",
+          "4 <cGridSampleWheel>= cPropertyEditor",
+          "5 Radius=0.5 cFloatPropertyEditor",
+          "4 <cGridSampleWheel>= cPropertyEditor",
+          "5 Radius=0.75 cFloatPropertyEditor"}},
     };
     for (const Case& c : cases)
     {
@@ -169,7 +178,7 @@ TEST_F(PropertyGridTest, NestedRowsStartCollapsedUnlessNodesAreExpanded)
         grid.ShowObject(&tank);
         const int32_t state = expand ? kGridNodeExpanded : kGridNodeCollapsed;
         EXPECT_EQ(grid.GetControl()->GetNodeState(RowNamed(grid, "Turret")), state) << expand;
-        EXPECT_EQ(grid.GetControl()->GetNodeState(RowNamed(grid, "[1]")), state) << expand;
+        EXPECT_EQ(grid.GetControl()->GetNodeState(LastWheelRow(grid)), state) << expand;
         EXPECT_EQ(grid.GetControl()->GetNodeState(1), kGridNodeExpanded);
     }
 }
@@ -186,7 +195,7 @@ TEST_F(PropertyGridTest, OnlyEditableValueCellsOfWritableRowsOpenTheEditor)
     const Case cases[] = {
         {"Health", 2, false, true},   {"Health", 2, true, false},  {"Health", 1, false, false},
         {"Health", 0, false, false},  {"Serial", 2, false, false}, {"Root", 2, false, false},
-        {"Turret", 2, false, false},  {"Wheels", 2, false, false}, {"Facing", 2, false, false},
+        {"Turret", 2, false, false},  {"Wheels(2)", 2, false, false}, {"Facing", 2, false, false},
         {"Visible", 2, false, true},  {"Angle", 2, false, true},
     };
     cGridSampleTank tank;
@@ -222,11 +231,11 @@ TEST_F(PropertyGridTest, ATypedValueGoesIntoTheObjectOrLeavesItWhenItDoesNotRead
     const Case cases[] = {
         {"Health", "250", "250", [](const cGridSampleTank& t) { return t.m_Health == 250; }},
         {"Health", "lots", "100", [](const cGridSampleTank& t) { return t.m_Health == 100; }},
-        {"Speed", "3.25", "3.2500", [](const cGridSampleTank& t) { return t.m_Speed == 3.25f; }},
-        {"Speed", "fast", "12.5000", [](const cGridSampleTank& t) { return t.m_Speed == 12.5f; }},
+        {"Speed", "3.25", "3.25", [](const cGridSampleTank& t) { return t.m_Speed == 3.25f; }},
+        {"Speed", "fast", "12.5", [](const cGridSampleTank& t) { return t.m_Speed == 12.5f; }},
         {"Position", "5, 6, 7", "5,6,7", [](const cGridSampleTank& t) { return t.m_Position.z == 7.0f; }},
         {"StringID", "Tank2", "Tank2", [](const cGridSampleTank& t) { return t.m_StringID == "Tank2"; }},
-        {"Angle", "90", "90.0000", [](const cGridSampleTank& t) { return t.m_Turret->m_Angle == 90.0f; }},
+        {"Angle", "90", "90", [](const cGridSampleTank& t) { return t.m_Turret->m_Angle == 90.0f; }},
     };
     for (const Case& c : cases)
     {
@@ -242,18 +251,27 @@ TEST_F(PropertyGridTest, ATypedValueGoesIntoTheObjectOrLeavesItWhenItDoesNotRead
     }
 }
 
-TEST_F(PropertyGridTest, ABoolRowOffersFalseAndTrue)
+TEST_F(PropertyGridTest, ABoolRowIsACheckBoxThatAClickTicksWithoutAnUndoStep)
 {
     cGridSampleTank tank;
     cPropertyGrid& grid = MakeGrid();
     grid.ShowObject(&tank);
+    grid.RefreshAll();
     GridControl& control = *grid.GetControl();
-    ASSERT_TRUE(control.SetCurrentCell(RowNamed(grid, "Visible"), 2));
-    ASSERT_TRUE(control.StartEdit());
-    EXPECT_EQ(control.GetEditChoices().entries, (std::vector<std::string>{"false", "true"}));
-    ASSERT_TRUE(control.ChooseEntry(0));
+    const int32_t row = RowNamed(grid, "Visible");
+    EXPECT_EQ(control.GetCell(GridCellSetting::Checked, row, 2), Variant(int32_t(1)));
+    // A person clicks the cell, which makes it current, and presses Enter: the box is cleared.
+    UiRect cell;
+    ASSERT_TRUE(control.GetCellRect(row, 2, cell));
+    Click(control.GetHandle(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    ASSERT_EQ(control.GetRow(), row);
+    Key(0x0D); // Return
     EXPECT_FALSE(tank.m_Visible);
-    EXPECT_EQ(grid.GetEditListText(), "false");
+    EXPECT_EQ(control.GetCell(GridCellSetting::Checked, row, 2), Variant(int32_t(2)));
+    EXPECT_EQ(control.GetText(row, 2), "");
+    EXPECT_FALSE(control.IsEditing());
+    Key(0x0D); // Return
+    EXPECT_TRUE(tank.m_Visible);
 }
 
 // A person clicks the value cell, types and presses Enter: the object takes it and a second grid over
@@ -408,7 +426,7 @@ TEST_F(PropertyGridTest, ExpandingTheLastNodeScrollsToTheLastRow)
     grid.ShowObject(&tank);
     GridControl& control = *grid.GetControl();
     const int32_t last = control.GetRowCount() - 1;
-    const int32_t node = RowNamed(grid, "[1]");
+    const int32_t node = LastWheelRow(grid);
     ASSERT_EQ(node, last - 1);
     control.SetNodeState(node, kGridNodeCollapsed);
     control.SetTopRow(1);
@@ -628,7 +646,7 @@ TEST_F(PropertyGridTest, TheRowEditorsAreReflectedButNotCreatable)
     EXPECT_EQ(cClassRegistry::FindClass("cPropertyGrid")->GetBase(), cReferencedObject::GetClassDescriptor());
 }
 
-TEST_F(PropertyGridTest, SeveralObjectsAreNotBuiltIntoOne)
+TEST_F(PropertyGridTest, SeveralObjectsAreBuiltIntoOne)
 {
     cGridSampleTank first;
     cGridSampleTank second;
@@ -636,7 +654,11 @@ TEST_F(PropertyGridTest, SeveralObjectsAreNotBuiltIntoOne)
     objects.Add(&first);
     objects.Add(&second);
     cMultiObject multi;
-    EXPECT_FALSE(multi.Build(objects));
+    EXPECT_TRUE(multi.Build(objects));
+    cPropertyGrid& grid = MakeGrid();
+    grid.ShowObject(&multi);
+    grid.RefreshAll();
+    EXPECT_EQ(grid.GetControl()->GetText(RowNamed(grid, "Health"), 2), "100");
 }
 } // namespace
 } // namespace EditorTest

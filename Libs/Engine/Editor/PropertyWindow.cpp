@@ -6,6 +6,7 @@ namespace
 {
 cPropertyWindowRegistry* g_PropertyWindowRegistry = nullptr;
 tPropertyWindowOpener g_PropertyWindowOpener = nullptr;
+tMultiObjectEditorOpener g_MultiObjectEditorOpener = nullptr;
 
 void DestroyPropertyWindowRegistry()
 {
@@ -57,6 +58,8 @@ cHeadlessPropertyWindow* cPropertyWindowRegistry::OpenForObject(const cString& n
 tMultiObjectEditor* cPropertyWindowRegistry::OpenMultiObjectEditor(const tArray<cReferencedObject*>& objects,
                                                                    const cString& name, int32_t)
 {
+    if (g_MultiObjectEditorOpener != nullptr && g_MultiObjectEditorOpener(objects))
+        return nullptr;
     auto editor = std::make_unique<tMultiObjectEditor>();
     editor->Name = name;
     for (cReferencedObject* object : objects)
@@ -72,6 +75,7 @@ void cPropertyWindowRegistry::Clear()
 }
 
 void InstallPropertyWindowOpener(tPropertyWindowOpener opener) { g_PropertyWindowOpener = opener; }
+void InstallMultiObjectEditorOpener(tMultiObjectEditorOpener opener) { g_MultiObjectEditorOpener = opener; }
 
 cPropertyWindowRegistry* GetDoubleListSingleton()
 {

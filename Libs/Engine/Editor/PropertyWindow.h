@@ -77,6 +77,8 @@ struct tMultiObjectEditor
 
 // The program's real property windows: installed at start, the registry then hands each open to it.
 using tPropertyWindowOpener = void (*)(const cString& name, cReferencedObject* object);
+// Several objects shown as one; true when the installed editor showed them.
+using tMultiObjectEditorOpener = bool (*)(const tArray<cReferencedObject*>& objects);
 
 class cPropertyWindowRegistry
 {
@@ -88,6 +90,7 @@ public:
 
     // A shown window captioned with the name; null when an installed opener showed the object instead.
     cHeadlessPropertyWindow* OpenForObject(const cString& name, cReferencedObject* object);
+    // Null when an installed opener showed the objects instead.
     tMultiObjectEditor* OpenMultiObjectEditor(const tArray<cReferencedObject*>& objects, const cString& name, int32_t flags);
     // Closes and frees every window and editor.
     void Clear();
@@ -104,6 +107,7 @@ private:
 
 // Null uninstalls.
 void InstallPropertyWindowOpener(tPropertyWindowOpener opener);
+void InstallMultiObjectEditorOpener(tMultiObjectEditorOpener opener);
 
 // Made on the first call; the exit list clears and frees it, and a later call makes a new one.
 cPropertyWindowRegistry* GetDoubleListSingleton();
