@@ -13,6 +13,7 @@
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
+#include "Libs/Editor/PropertyEditors/MultiObject.h"
 #include "Libs/Engine/Editor/ObjectListCommands.h"
 #include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/Entities/Entity.h"
