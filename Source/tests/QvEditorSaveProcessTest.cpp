@@ -60,8 +60,10 @@ TEST_F(QvEditorSaveProcess, CtrlSInTheEditorWritesTheLevelItOpenedWholeInItsPlac
             arguments.insert(arguments.end(), {"-input-replay", c.replay});
         std::string output;
         ASSERT_EQ(Run(arguments, output), 0) << output;
-        EXPECT_NE(output.find("Qv: desktop at frame 40:\nFrameworkWindow \"Qvandor - levels/Sample.level\""),
-                  std::string::npos)
+        // The editor's hidden query table may be listed before the main window.
+        const size_t desktop = output.find("Qv: desktop at frame 40:\n");
+        ASSERT_NE(desktop, std::string::npos) << output;
+        EXPECT_NE(output.find("\nFrameworkWindow \"Qvandor - levels/Sample.level\"", desktop), std::string::npos)
             << output;
         const std::string level = Read("levels/Sample.level");
         EXPECT_EQ(level != before, c.saved);

@@ -84,10 +84,11 @@ TEST_F(QvProcess, ReportsTheDesktopAsTheLastFrameLeavesIt)
         const char* absent;
     } cases[] = {
         // The level editor as the start mode, which dresses the main frame with its menu, tool bars and status
-        // bar; the render window is the main pane below the bars. The title names the level, none here.
+        // bar; the render window is the main pane below the bars. The title names the level, none here. The
+        // editor's query table, a hidden top-level window of its own, may be listed before the main window.
         {"the level editor as the start mode",
          "[: cNumberSetting]\n{\n\tStringID = \"StartAppMode\"\n\tEditorHierarchyPath = \"Stub/System\"\n\tValue = 1\n}\n",
-         {"Qv: desktop at frame 3:\nFrameworkWindow \"Qvandor - \" [", "  menu:\n    \"&File\"\n", "  dock:\n    main pane [0,225 ",
+         {"Qv: desktop at frame 3:\n", "\nFrameworkWindow \"Qvandor - \" [", "  menu:\n    \"&File\"\n", "  dock:\n    main pane [0,225 ",
           "      row 0: \"File\"\n", "    status bar [", "  ZmRenderWindow \"RenderWindow\" id 59648 [6,250 "},
          nullptr},
         // The game, the player's front end: the render window over the whole client area as the main pane; the

@@ -11,6 +11,7 @@
 
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/Windows/TableEditor.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Profile.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
 
@@ -67,8 +68,8 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        folder = ::testing::TempDir() + "TableEditorProfile";
-        std::filesystem::remove_all(folder);
+        // A folder of this run's own: several test programs may run at once.
+        folder = scratch.GetPath() + "/TableEditorProfile";
         SetConfigurationFolder(folder);
         ASSERT_TRUE(profile.Open("QvTest", "TableEditor"));
         window.SetProfile(&profile);
@@ -95,6 +96,7 @@ protected:
         Click(grid.GetHandle(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
     }
 
+    Platform::TemporaryDirectory scratch;
     std::string folder;
     Profile profile;
     cRecordingTableModel model;
