@@ -160,6 +160,20 @@ bool cScriptSetupHolder::RemoveSetup(const cString& name)
     return true;
 }
 
+void cScriptSetupHolder::RemoveSetupAt(int32_t index)
+{
+    if (!m_Setups.IsValidIndex(index) || m_Setups[index] == nullptr)
+        return;
+    cScriptSetup* setup = m_Setups[index];
+    m_Setups.RemoveAt(index);
+    // Built again from the list: the setup may have been renamed since it was entered, and the index
+    // must not keep a pointer to it under the old name.
+    m_Index.Clear();
+    for (cScriptSetup* kept : m_Setups)
+        m_Index.Insert(ToLower(kept->GetStringID()), kept);
+    setup->Delete();
+}
+
 void cScriptSetupHolder::Clear()
 {
     m_Index.Clear();

@@ -116,6 +116,8 @@ public:
     bool AddSetup(cScriptSetup* setup);
     // Deletes the setup of the name; false when there is none.
     bool RemoveSetup(const cString& name);
+    // Deletes the setup at the list position; a position outside the list, or one holding none, changes nothing.
+    void RemoveSetupAt(int32_t index);
     void Clear();
     cScriptSetup* FindSetup(const cString& name) const;
     int32_t GetSetupCount() const { return m_Setups.GetCount(); }
