@@ -9,6 +9,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfProblems.h"
 #include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
 #include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 
@@ -127,7 +128,19 @@ int32_t LoadScriptSetups(cScriptSetupHolder& holder)
             PrintSetupFileProblem(problem);
         loaded += setup != nullptr ? 1 : 0;
     }
+    // The stand-in elements name no scripts to build a missing program from: such a setup runs nothing.
+    for (int32_t i = 0; i < holder.GetSetupCount(); ++i)
+    {
+        cScriptSetup* setup = holder.GetSetupAt(i);
+        if (!FileExists(setup->GetScriptFileName()))
+            PrintSetupFileProblem("Cannot Create " + setup->GetStringID() + "_SETUP.amx Name Script!");
+    }
     return loaded;
+}
+
+void InstallScriptSetupFiles()
+{
+    SetScriptSetupLoader([](cScriptSetupHolder& holder) { LoadScriptSetups(holder); });
 }
 
 bool SaveScriptSetups(const cScriptSetupHolder& holder)

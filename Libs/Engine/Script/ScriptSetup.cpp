@@ -204,6 +204,23 @@ cString cScriptSetupHolder::GetEnumText() const
     return text;
 }
 
+namespace
+{
+tScriptSetupLoader g_ScriptSetupLoader = nullptr;
+} // namespace
+
+void SetScriptSetupLoader(tScriptSetupLoader loader)
+{
+    g_ScriptSetupLoader = loader;
+}
+
+void LoadGameScriptSetups()
+{
+    cGame* game = cGame::FindInstance();
+    if (g_ScriptSetupLoader != nullptr && game != nullptr && game->GetScriptSetupHolder() != nullptr)
+        g_ScriptSetupLoader(*game->GetScriptSetupHolder());
+}
+
 cScriptSetup* FindScriptSetup(const cString& name)
 {
     cGame* game = cGame::FindInstance();

@@ -130,6 +130,13 @@ private:
     tStringHashMap<cScriptSetup*> m_Index{31};
 };
 
+// Fills a holder from the setup files; the editor tools read those files and install it. Without one a
+// game's holder keeps what it was given.
+using tScriptSetupLoader = void (*)(cScriptSetupHolder& holder);
+void SetScriptSetupLoader(tScriptSetupLoader loader);
+// Before a level's entities start: the game's holder filled anew by the loader, when there is one.
+void LoadGameScriptSetups();
+
 // The setup of the name in the game mode's holder, or null.
 cScriptSetup* FindScriptSetup(const cString& name);
 // The enumeration text of the game mode's holder ("#name;name|" per setup), empty without one.
