@@ -10,7 +10,6 @@
 #include "Libs/Objects/InfProblems.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
-#include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 
 namespace
@@ -23,16 +22,6 @@ cString SetupFileProblem(const cString& file, int32_t line, const char* what)
 void PrintSetupFileProblem(const cString& problem)
 {
     std::fprintf(stderr, "Qv: %s\n", problem.GetText());
-}
-
-bool WriteSetupFileWhole(const std::string& path, const cString& text)
-{
-    Platform::FileStream file;
-    if (!file.Open(path, Platform::FileAccess::Write))
-        return false;
-    const auto length = static_cast<size_t>(text.GetLength());
-    const bool written = file.Write(text.GetText(), length) == length;
-    return file.Close() && written;
 }
 } // namespace
 
@@ -169,7 +158,7 @@ bool SaveScriptSetups(const cScriptSetupHolder& holder)
             continue;
         }
         // Beside and renamed over: a save that fails halfway leaves the old file whole.
-        if (!WriteSetupFileWhole(temporary, text) || !Platform::RenameFile(temporary, path))
+        if (!WriteScriptSetupFileWhole(temporary, text) || !Platform::RenameFile(temporary, path))
         {
             Platform::RemoveFile(temporary);
             ShowScriptSetupMessage("Cannot write " + cString(path.c_str()), cString("Error"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Script/ScriptSetup.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -69,6 +70,18 @@ protected:
         m_Folder = m_Root.GetPath() + "/setups/";
         ASSERT_TRUE(Platform::CreateDirectory(m_Folder));
         kScriptSetupBasePathSetting.Set(cString(m_Folder.c_str()));
+        // The programs of the setups the cases name, so that only the cases' own faults are told.
+        const std::string bin = m_Root.GetPath() + "/bin/";
+        ASSERT_TRUE(Platform::CreateDirectory(bin));
+        kScriptSetupBinPathSetting.Set(cString(bin.c_str()));
+        for (const char* id : {"Door", "First", "Second", "Third", "New", "Inf", "A", "B", "Same"})
+            WriteSetupFileForTest(bin + id + "_SETUP.amx", "program");
+    }
+
+    void TearDown() override
+    {
+        kScriptSetupBasePathSetting.Set(cString(kScriptSetupBasePathSetting.GetDefault()));
+        kScriptSetupBinPathSetting.Set(cString(kScriptSetupBinPathSetting.GetDefault()));
     }
 
     // The holder's StringIDs in its order, and what the load printed.
@@ -167,6 +180,15 @@ TEST_F(ScriptSetupFilesTest, TheFolderDecidesWhatLoadsAndInWhichOrder)
             EXPECT_EQ(told.rfind("Qv: " + m_Folder, 0), 0u) << told;
         }
     }
+}
+
+TEST_F(ScriptSetupFilesTest, ASetupWithoutItsProgramIsToldAndStillLoads)
+{
+    WriteSetupFileForTest(m_Folder + "a.inf", SetupFileNamed("A"));
+    WriteSetupFileForTest(m_Folder + "b.inf", SetupFileNamed("Unbuilt"));
+    std::string told;
+    EXPECT_EQ(Load(&told), "A,Unbuilt");
+    EXPECT_EQ(told, "Qv: Cannot Create Unbuilt_SETUP.amx Name Script!\n");
 }
 
 TEST_F(ScriptSetupFilesTest, LoadingReplacesWhatTheHolderHad)
