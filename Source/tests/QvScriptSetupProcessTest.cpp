@@ -1,9 +1,8 @@
 // The sample script setup as a player meets it: the setup files of GameLogic/ScriptSetups are read when the
 // level loads, and the setup sample's tank, whose template names "Patrol", is sent east by the setup's timer.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 
@@ -27,10 +26,10 @@ protected:
     std::string RunSetupSample()
     {
         std::string output;
-        EXPECT_EQ(Run({"-level", "levels/SetupSample.level", "-frames", "300", "-gfx", "null", "-report-entity",
-                       "scripted1"},
-                      output),
-                  0)
+        EXPECT_EQ(
+            Run({"-level", "levels/SetupSample.level", "-frames", "300", "-gfx", "null", "-report-entity", "scripted1"},
+                output),
+            0)
             << output;
         return output;
     }

@@ -108,8 +108,9 @@ int32_t LoadScriptSetups(cScriptSetupHolder& holder)
         if (setup != nullptr && !holder.AddSetup(setup))
         {
             problems.push_back(SetupFileProblem(file, 0,
-                                                setup->GetStringID().IsEmpty() ? "the setup has no StringID"
-                                                                               : "a setup of its StringID is loaded already"));
+                                                setup->GetStringID().IsEmpty()
+                                                    ? "the setup has no StringID"
+                                                    : "a setup of its StringID is loaded already"));
             setup->Delete();
             setup = nullptr;
         }

@@ -18,8 +18,8 @@ class cScriptSetupHolder;
 
 // The folder of the setup files; the stored text ends in a separator, names are appended to it.
 inline constexpr cTextSettingHandle kScriptSetupBasePathSetting{kScriptSetupCompilerSection, "BasePath",
-                                                                "GameLogic\\ScriptSetups\\",  eSettingView::User,
-                                                                eSettingStorage::Global,      kStringSettingDir};
+                                                                "GameLogic\\ScriptSetups\\", eSettingView::User,
+                                                                eSettingStorage::Global,     kStringSettingDir};
 
 // The setup of one file's text, owned by the caller. Null when the text does not parse or its first
 // top-level section is no cScriptSetup; each reason ("FILE:LINE: what") is appended to problems.

@@ -151,7 +151,9 @@ TEST_F(ScriptSetupFilesTest, TheFolderDecidesWhatLoadsAndInWhichOrder)
          {{"a.inf", "[: cScriptSetupElementTimer]\n{\n\tFunctionName = x\n}\n"}, {"b.inf", SetupFileNamed("B")}},
          "B",
          "a.inf:1: holds no cScriptSetup"},
-        {"an empty file is told and skipped", {{"a.inf", ""}, {"b.inf", SetupFileNamed("B")}}, "B",
+        {"an empty file is told and skipped",
+         {{"a.inf", ""}, {"b.inf", SetupFileNamed("B")}},
+         "B",
          "a.inf: holds no cScriptSetup"},
         {"an unknown class is told and skipped",
          {{"a.inf", "[: cNoSuchClass]\n{\n}\n"}, {"b.inf", SetupFileNamed("B")}},
@@ -161,7 +163,10 @@ TEST_F(ScriptSetupFilesTest, TheFolderDecidesWhatLoadsAndInWhichOrder)
          {{"a.inf", SetupFileNamed("Same")}, {"b.inf", SetupFileNamed("same")}},
          "Same",
          "b.inf: a setup of its StringID is loaded already"},
-        {"a setup without a name is told and dropped", {{"a.inf", SetupFileNamed("")}}, "", "a.inf: the setup has no StringID"},
+        {"a setup without a name is told and dropped",
+         {{"a.inf", SetupFileNamed("")}},
+         "",
+         "a.inf: the setup has no StringID"},
     };
     for (const Case& c : cases)
     {
