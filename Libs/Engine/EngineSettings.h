@@ -69,6 +69,6 @@ inline constexpr cNumberSettingHandle kBinaryInfFilesSetting{kGameEngineSection,
 inline constexpr cNumberSettingHandle kDrawSectorsSetting{"Debug", "DrawSectors", 0.0f, EngineSettings::kDeveloper,
                                                           EngineSettings::kLocal};
 // The folder in front of a script set-up's compiled "<id>_SETUP.amx".
-inline constexpr cTextSettingHandle kScriptSetupBinPathSetting{kScriptSetupSection, kScriptSetupBinPathKey, "",
+inline constexpr cTextSettingHandle kScriptSetupBinPathSetting{kScriptSetupSection, kScriptSetupBinPathKey, "Scripts\\Bins\\",
                                                                EngineSettings::kDeveloper, EngineSettings::kGlobal,
                                                                kStringSettingDir};

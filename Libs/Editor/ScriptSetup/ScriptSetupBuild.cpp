@@ -17,16 +17,6 @@ constexpr size_t kSetupHeaderPieceBytes = 1023;
 // The compiler's output shown at most: a runaway compiler does not fill the message box without end.
 constexpr size_t kCompilerOutputShownBytes = 1u << 20;
 
-bool WriteWholeSetupFile(const std::string& path, const cString& text)
-{
-    Platform::FileStream file;
-    if (!file.Open(path, Platform::FileAccess::Write))
-        return false;
-    const auto length = static_cast<size_t>(text.GetLength());
-    const bool written = file.Write(text.GetText(), length) == length;
-    return file.Close() && written;
-}
-
 std::string SetupPath(const cString& folder, const cString& name, const char* extension)
 {
     return std::string(folder.GetText()) + name.GetText() + extension;
@@ -54,6 +44,16 @@ bool ReadScriptSetupFile(const std::string& path, std::string& text)
     while ((got = file.Read(buffer, sizeof(buffer))) > 0)
         text.append(buffer, got);
     return !file.HasFailed();
+}
+
+bool WriteScriptSetupFileWhole(const std::string& path, const cString& text)
+{
+    Platform::FileStream file;
+    if (!file.Open(path, Platform::FileAccess::Write))
+        return false;
+    const auto length = static_cast<size_t>(text.GetLength());
+    const bool written = file.Write(text.GetText(), length) == length;
+    return file.Close() && written;
 }
 
 IScriptSetupMessages* SetScriptSetupMessages(IScriptSetupMessages* messages)
@@ -169,7 +169,7 @@ bool BuildSetupProgram(const cString& stringId, const std::vector<cString>& scri
         return false;
     }
     const cString programName = stringId + "_SETUP";
-    if (!WriteWholeSetupFile(SetupPath(source, programName, ".sma"), MakeSetupSource(header, scriptNames)))
+    if (!WriteScriptSetupFileWhole(SetupPath(source, programName, ".sma"), MakeSetupSource(header, scriptNames)))
     {
         ShowScriptSetupMessage(cString("Cannot Write ") + programName + ".sma", cString("ERROR"));
         return false;

@@ -38,6 +38,8 @@ void ShowScriptSetupMessage(const cString& text, const cString& caption);
 
 // The whole file; false when it cannot be read.
 bool ReadScriptSetupFile(const std::string& path, std::string& text);
+// Writes the whole text; false when the file cannot be written or closed.
+bool WriteScriptSetupFileWhole(const std::string& path, const cString& text);
 
 // A name that stays inside its folder when a folder and an extension are put around it: not empty, no "/",
 // "\", ":", quotes, wildcards or control characters, and neither "." nor "..".

@@ -1,5 +1,7 @@
 #include "Libs/Engine/Script/ScriptComponent.h"
 
+#include <cstdio>
+
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Script/ScriptSetup.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -54,14 +56,25 @@ cString cCpScript::GetEffectiveSetupName() const
     return base != nullptr ? base->GetScriptSetupName() : cString();
 }
 
+bool cCpScript::HasSetupInHolder(const cString& name)
+{
+    if (FindScriptSetup(name) != nullptr)
+        return true;
+    // Once per component: a missing setup is met again at every start.
+    if (!name.IsEmpty() && !m_ToldSetupMissing)
+        std::fprintf(stderr, "Qv: the script setup \"%s\" is not there: its entity runs none\n", name.GetText());
+    m_ToldSetupMissing = !name.IsEmpty();
+    return false;
+}
+
 void cCpScript::OnStart()
 {
     if (m_ScriptSetup == nullptr)
     {
         const cString name = GetEffectiveSetupName();
-        cScriptSetup* setup = FindScriptSetup(name);
-        if (setup == nullptr)
+        if (!HasSetupInHolder(name))
             return;
+        cScriptSetup* setup = FindScriptSetup(name);
         auto* copy = dynamic_cast<cScriptSetup*>(setup->Clone(0));
         if (copy == nullptr)
             return;
@@ -69,13 +82,16 @@ void cCpScript::OnStart()
         copy->SetOwner(GetOwner());
         m_ScriptSetup = copy;
     }
+    else if (!HasSetupInHolder(m_ScriptSetup->GetStringID()))
+        return;
     m_ScriptSetup->PrepareScript();
 }
 
 void cCpScript::Start()
 {
     cComponent::Start();
-    if (m_ScriptSetup != nullptr)
+    // A copy whose setup left the holder (removed in the editor) would run a program no one keeps.
+    if (m_ScriptSetup != nullptr && HasSetupInHolder(m_ScriptSetup->GetStringID()))
         m_ScriptSetup->Activate();
 }
 

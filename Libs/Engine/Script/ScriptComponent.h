@@ -65,7 +65,10 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     cString GetOverideScriptSetupNameValue() const { return m_OverideScriptSetupName; }
+    // Whether the holder has the setup; tells once when a named one is not there.
+    bool HasSetupInHolder(const cString& name);
 
     cString m_OverideScriptSetupName;
     cScriptSetup* m_ScriptSetup = nullptr;
+    bool m_ToldSetupMissing = false;
 };

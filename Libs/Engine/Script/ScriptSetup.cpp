@@ -160,6 +160,20 @@ bool cScriptSetupHolder::RemoveSetup(const cString& name)
     return true;
 }
 
+void cScriptSetupHolder::RemoveSetupAt(int32_t index)
+{
+    if (!m_Setups.IsValidIndex(index) || m_Setups[index] == nullptr)
+        return;
+    cScriptSetup* setup = m_Setups[index];
+    m_Setups.RemoveAt(index);
+    // Built again from the list: the setup may have been renamed since it was entered, and the index
+    // must not keep a pointer to it under the old name.
+    m_Index.Clear();
+    for (cScriptSetup* kept : m_Setups)
+        m_Index.Insert(ToLower(kept->GetStringID()), kept);
+    setup->Delete();
+}
+
 void cScriptSetupHolder::Clear()
 {
     m_Index.Clear();
@@ -188,6 +202,23 @@ cString cScriptSetupHolder::GetEnumText() const
         text += "|";
     }
     return text;
+}
+
+namespace
+{
+tScriptSetupLoader g_ScriptSetupLoader = nullptr;
+} // namespace
+
+void SetScriptSetupLoader(tScriptSetupLoader loader)
+{
+    g_ScriptSetupLoader = loader;
+}
+
+void LoadGameScriptSetups()
+{
+    cGame* game = cGame::FindInstance();
+    if (g_ScriptSetupLoader != nullptr && game != nullptr && game->GetScriptSetupHolder() != nullptr)
+        g_ScriptSetupLoader(*game->GetScriptSetupHolder());
 }
 
 cScriptSetup* FindScriptSetup(const cString& name)

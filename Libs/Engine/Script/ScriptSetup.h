@@ -116,6 +116,8 @@ public:
     bool AddSetup(cScriptSetup* setup);
     // Deletes the setup of the name; false when there is none.
     bool RemoveSetup(const cString& name);
+    // Deletes the setup at the list position; a position outside the list, or one holding none, changes nothing.
+    void RemoveSetupAt(int32_t index);
     void Clear();
     cScriptSetup* FindSetup(const cString& name) const;
     int32_t GetSetupCount() const { return m_Setups.GetCount(); }
@@ -127,6 +129,13 @@ private:
     tPtrArray<cScriptSetup*> m_Setups{1};
     tStringHashMap<cScriptSetup*> m_Index{31};
 };
+
+// Fills a holder from the setup files; the editor tools read those files and install it. Without one a
+// game's holder keeps what it was given.
+using tScriptSetupLoader = void (*)(cScriptSetupHolder& holder);
+void SetScriptSetupLoader(tScriptSetupLoader loader);
+// Before a level's entities start: the game's holder filled anew by the loader, when there is one.
+void LoadGameScriptSetups();
 
 // The setup of the name in the game mode's holder, or null.
 cScriptSetup* FindScriptSetup(const cString& name);

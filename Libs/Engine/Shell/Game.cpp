@@ -140,6 +140,7 @@ bool cGame::LoadLevel(const cString& levelName, bool synchronised)
     {
         m_World->SetSynchronised(synchronised);
         m_World->PrepareLevel();
+        LoadGameScriptSetups();
         try
         {
             m_World->LoadLevel(cString(levelName));

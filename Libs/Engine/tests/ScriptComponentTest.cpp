@@ -191,4 +191,59 @@ TEST_F(ScriptComponentTest, SetupNamesAreOfferedInTheHoldersOrder)
     EXPECT_FALSE(Holder().AddSetup(duplicate));
     duplicate->Delete();
 }
+TEST_F(ScriptComponentTest, ACopyWhoseSetupLeftTheHolderStartsNothingAndIsToldOnce)
+{
+    cEntity* entity = MakeScripted("DoorA");
+    entity->Activate();
+    cScriptSetup* copy = entity->GetComponent<cCpScript>()->GetScriptSetup();
+    ASSERT_NE(copy, nullptr);
+    entity->Deactivate();
+    ASSERT_TRUE(Holder().RemoveSetup("DoorA"));
+
+    testing::internal::CaptureStderr();
+    entity->Activate();
+    entity->Deactivate();
+    entity->Activate();
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (int32_t i = 0; i < copy->GetElementCount(); ++i)
+        EXPECT_FALSE(copy->GetElementAt(i)->IsActive());
+    static_cast<cScriptSetupElementTimer*>(copy->GetElementAt(0))->OnTimer(0.1f);
+    EXPECT_TRUE(m_Log.runs.empty());
+    const std::string line = "Qv: the script setup \"DoorA\" is not there: its entity runs none\n";
+    EXPECT_EQ(told, line);
+    entity->Release();
+}
+
+TEST_F(ScriptComponentTest, RemovingAListPositionTakesOnlyASetupThatIsThere)
+{
+    struct Case
+    {
+        int32_t index;
+        const char* left; // the holder's names afterwards
+    };
+    const Case cases[] = {{-1, "DoorA,DoorB"}, {2, "DoorA,DoorB"}, {100, "DoorA,DoorB"}, {0, "DoorB"}, {1, "DoorA"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        Holder().Clear();
+        AddSetup("DoorA");
+        AddSetup("DoorB");
+        Holder().RemoveSetupAt(c.index);
+        std::string names;
+        for (int32_t i = 0; i < Holder().GetSetupCount(); ++i)
+            names += (i > 0 ? "," : "") + std::string(Holder().GetSetupAt(i)->GetStringID().GetText());
+        EXPECT_EQ(names, c.left);
+        EXPECT_NE(Holder().FindSetup("DoorA") != nullptr, names.find("DoorA") == std::string::npos);
+        EXPECT_NE(Holder().FindSetup("DoorB") != nullptr, names.find("DoorB") == std::string::npos);
+    }
+    // A setup renamed after it was entered leaves no stale name behind when its position is removed.
+    Holder().Clear();
+    AddSetup("DoorA");
+    AddSetup("DoorB");
+    Holder().GetSetupAt(0)->SetStringID("Renamed");
+    Holder().RemoveSetupAt(0);
+    EXPECT_EQ(Holder().GetSetupCount(), 1);
+    EXPECT_EQ(Holder().FindSetup("DoorA"), nullptr);
+    EXPECT_NE(Holder().FindSetup("DoorB"), nullptr);
+}
 } // namespace

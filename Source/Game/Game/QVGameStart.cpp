@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Script/ScriptSetup.h"
 #include "Libs/Objects/IdentifiedObject.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/World/LineBatch.h"
@@ -260,6 +261,7 @@ bool cQVGame::LoadLevel(const cString& levelName, bool synchronised)
     cWorld* world = CreateWorld();
     world->SetSynchronised(synchronised);
     world->PrepareLevel();
+    LoadGameScriptSetups();
     try
     {
         world->LoadLevel(levelName);
