@@ -539,7 +539,7 @@ void cEffectAppMode::OnToolPress()
         return;
     if (!m_Ctrl->m_SelectionLocked && m_CurrentTool >= 1 && m_CurrentTool <= 3)
     {
-        const tRefPtr<cTNode> under = m_Ctrl->PickNodeAt(m_Ctrl->GetMousePosition());
+        const tRefPtr<cTNode> under = m_Pick ? m_Pick() : m_Ctrl->PickNodeAt(m_Ctrl->GetMousePosition());
         const std::vector<tRefPtr<cTNode>>& selection = m_Ctrl->GetSelection();
         const bool selected = under && std::any_of(selection.begin(), selection.end(),
                                                    [&](const tRefPtr<cTNode>& node) { return node.Get() == under.Get(); });
@@ -568,7 +568,7 @@ void cEffectAppMode::ShowContextMenu()
             CopyMenuItems(popup, *loaded);
     cMFCApplication* application = GetMFCApplication();
     cMainFrame* frame = application != nullptr ? application->GetMainFrame() : nullptr;
-    const Platform::WindowId owner = frame != nullptr ? frame->GetHandle() : Platform::kNoWindow;
+    const Platform::WindowId owner = frame != nullptr ? frame->GetHandle() : m_BarFrame;
     const int32_t chosen = Platform::TrackPopupMenu(popup, Platform::kTrackReturnCommand,
                                                     Platform::GetDesktop().GetCursorPosition(), owner);
     // The view choices are the menu's own: "&Top" shares its id with the options bar's Snap.
@@ -700,6 +700,7 @@ void cEffectAppMode::CreateBars(cMainFrame& frame)
     if (m_Bars[0])
         return;
     AddEffectEditorResources();
+    m_BarFrame = frame.GetHandle();
     frame.EnableMainFrameDocking(Platform::kDockAny);
     Platform::DockManager* dock = frame.GetDockManager();
     for (int32_t i = 0; i < kEffectBarCount; ++i)
@@ -736,6 +737,15 @@ void cEffectAppMode::CreateBars(cMainFrame& frame)
     SetButtonCheck(kEffectCmdSelect, true);
     for (uint32_t command : {kEffectCmdGrid, kEffectCmdEditorFlag, kEffectCmdAutoScroll, kEffectCmdHeadLight})
         SetButtonCheck(command, true);
+}
+
+void cEffectAppMode::DestroyBars()
+{
+    m_RefCoordSysCombo.reset();
+    m_PivotCombo.reset();
+    for (std::unique_ptr<Platform::ToolBar>& bar : m_Bars)
+        bar.reset();
+    m_BarFrame = Platform::kNoWindow;
 }
 
 void cEffectAppMode::ShowBars(bool show)

@@ -15,6 +15,7 @@
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Scene/TCamera.h"
 #include "Libs/Scene/TNode.h"
+#include "Platform/Ui/WindowTypes.h"
 
 namespace Platform
 {
@@ -158,6 +159,10 @@ public:
     Platform::ComboBoxControl* GetPivotCombo() const { return m_PivotCombo.get(); }
     // The check of the command's button, -1 when no bar holds it.
     int32_t GetButtonCheck(uint32_t command) const;
+    // Takes the bars and boxes down (before their frame goes).
+    void DestroyBars();
+    // What lies under the pointer for a press; tests give their own.
+    void SetPickForTests(std::function<tRefPtr<cTNode>()> pick) { m_Pick = std::move(pick); }
 
     // The scene: models loaded under their names, placed on the point under the mouse.
     tRefPtr<cTNode> AddSceneModel(const cString& name);
@@ -216,6 +221,9 @@ private:
     std::unique_ptr<Platform::ToolBar> m_Bars[5];
     std::unique_ptr<Platform::ComboBoxControl> m_RefCoordSysCombo;
     std::unique_ptr<Platform::ComboBoxControl> m_PivotCombo;
+    // The window the bars were made in: the pop-up menu's owner without an application.
+    Platform::WindowId m_BarFrame = Platform::kNoWindow;
+    std::function<tRefPtr<cTNode>()> m_Pick;
     bool m_PreviewPlaying = false;
     double m_PlayStartTime = 0.0;
     float m_LastPlayTime = 0.0f;
