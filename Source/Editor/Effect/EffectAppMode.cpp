@@ -306,6 +306,21 @@ void cEffectAppMode::ListenToControl()
     }
 }
 
+void cEffectAppMode::ActivateControl()
+{
+    if (m_Ctrl == nullptr)
+        return;
+    // The control takes the mouse over the preview's own viewport, so that its modes see presses and raise
+    // the events the tools answer.
+    GetSceneList();
+    m_Ctrl->SetGameViewport(&m_View->viewport);
+    m_Ctrl->Activate();
+    // The preview keeps its own camera until a view is chosen from the pop-up menu.
+    m_View->viewport.SetCamera(m_View->seen.camera);
+    if (cEffectSystem* system = cEffectSystem::GetSystem())
+        system->SetCamera(m_View->seen.camera);
+}
+
 void cEffectAppMode::StopListeningToControl()
 {
     for (cEventListener* listener : m_Listeners)
@@ -346,6 +361,7 @@ void cEffectAppMode::Enter(const cString& name)
         LoadNamedEffectFile();
     }
     ListenToControl();
+    ActivateControl();
     if (m_PreviewPlaying)
     {
         m_PreviewPlaying = false;
@@ -381,6 +397,12 @@ void cEffectAppMode::Leave()
         ShowBars(false);
         frame->RecalcMainFrameLayout();
         frame->RemoveCommandTarget(m_Commands.get());
+    }
+    // Before the server's camera is given back: the control's view lets go of it.
+    if (m_Ctrl != nullptr)
+    {
+        m_Ctrl->Deactivate();
+        m_Ctrl->SetGameViewport(nullptr);
     }
     cEffectServer* server = cEffectServer::GetInstance();
     m_FileName = server->GetEffectFile();
@@ -767,6 +789,9 @@ void cEffectAppMode::Render()
     // Counted in frames, so that an unattended run's frame 25 shows exactly one second.
     ++m_Frames;
     AdvanceClock();
+    // The preview draws itself, not through the control: the control's mode hands on its clicks here.
+    if (m_Ctrl != nullptr && m_Ctrl->IsActive())
+        m_Ctrl->GetCurrentMode().Update();
     // The view takes the main pane, between the menu and the bars.
     cMFCApplication* application = GetMFCApplication();
     if (cMainFrame* frame = application != nullptr ? application->GetMainFrame() : nullptr)

@@ -196,6 +196,7 @@ private:
     void MakeControl();
     void ListenToControl();
     void StopListeningToControl();
+    void ActivateControl();
     void SetButtonCheck(uint32_t command, bool on);
     void ShowBars(bool show);
     // The time this frame shows: the slider's, or the play clock's looped over the play range.
