@@ -591,8 +591,11 @@ void cEffectAppMode::ShowContextMenu()
     cMFCApplication* application = GetMFCApplication();
     cMainFrame* frame = application != nullptr ? application->GetMainFrame() : nullptr;
     const Platform::WindowId owner = frame != nullptr ? frame->GetHandle() : m_BarFrame;
-    const int32_t chosen = Platform::TrackPopupMenu(popup, Platform::kTrackReturnCommand,
-                                                    Platform::GetDesktop().GetCursorPosition(), owner);
+    // Where the mouse is: the input system's pixels are the drawn desktop's screen points.
+    Platform::UiPoint at = Platform::GetDesktop().GetCursorPosition();
+    if (const cMouseDevice* mouse = InputSystem::Get()->GetMouse())
+        at = {int32_t(mouse->GetLastX()), int32_t(mouse->GetLastY())};
+    const int32_t chosen = Platform::TrackPopupMenu(popup, Platform::kTrackReturnCommand, at, owner);
     // The view choices are the menu's own: "&Top" shares its id with the options bar's Snap.
     if (const int32_t view = PopupViewOf(uint32_t(chosen)); view >= 0)
     {
@@ -792,6 +795,7 @@ void cEffectAppMode::Render()
     // The preview draws itself, not through the control: the control's mode hands on its clicks here.
     if (m_Ctrl != nullptr && m_Ctrl->IsActive())
         m_Ctrl->GetCurrentMode().Update();
+
     // The view takes the main pane, between the menu and the bars.
     cMFCApplication* application = GetMFCApplication();
     if (cMainFrame* frame = application != nullptr ? application->GetMainFrame() : nullptr)
