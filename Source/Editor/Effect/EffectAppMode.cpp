@@ -26,10 +26,14 @@
 #include "Platform/System/DebugOutput.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/Ui/Accelerators.h"
+#include "Platform/Ui/ControlBars.h"
+#include "Platform/Ui/Controls.h"
+#include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Effect/EffectCmdTarget.h"
+#include "Source/Editor/Effect/EffectEditorBars.h"
 #include "Source/Editor/Effect/TimeSliderBar.h"
 #include "Source/Game/Game/SampleShowcase.h"
 
@@ -267,6 +271,7 @@ void cEffectAppMode::Start()
                 dock->DockControlBar(*m_Slider, Platform::DockSite::Bottom);
                 dock->ShowControlBar(*m_Slider, false);
             }
+        CreateBars(*frame);
     }
     LoadEditorSettings();
 }
@@ -301,6 +306,21 @@ void cEffectAppMode::ListenToControl()
     }
 }
 
+void cEffectAppMode::ActivateControl()
+{
+    if (m_Ctrl == nullptr)
+        return;
+    // The control takes the mouse over the preview's own viewport, so that its modes see presses and raise
+    // the events the tools answer.
+    GetSceneList();
+    m_Ctrl->SetGameViewport(&m_View->viewport);
+    m_Ctrl->Activate();
+    // The preview keeps its own camera until a view is chosen from the pop-up menu.
+    m_View->viewport.SetCamera(m_View->seen.camera);
+    if (cEffectSystem* system = cEffectSystem::GetSystem())
+        system->SetCamera(m_View->seen.camera);
+}
+
 void cEffectAppMode::StopListeningToControl()
 {
     for (cEventListener* listener : m_Listeners)
@@ -329,6 +349,7 @@ void cEffectAppMode::Enter(const cString& name)
         frame->SetAccelerators(m_Accelerators.get());
         if (m_Slider->GetDockManager() != nullptr)
             m_Slider->GetDockManager()->ShowControlBar(*m_Slider, true);
+        ShowBars(true);
         frame->RecalcMainFrameLayout();
         frame->AddCommandTarget(m_Commands.get());
     }
@@ -340,14 +361,14 @@ void cEffectAppMode::Enter(const cString& name)
         LoadNamedEffectFile();
     }
     ListenToControl();
+    ActivateControl();
     if (m_PreviewPlaying)
     {
         m_PreviewPlaying = false;
         m_PlayStartTime = 0.0;
         m_LastPlayTime = 0.0f;
     }
-    if (m_Ctrl != nullptr)
-        m_Ctrl->SetMode(m_CurrentTool);
+    ApplyIdleMouseMode();
     if (m_VisibleEffectProperty)
         if (cEffectSystem* system = cEffectSystem::GetSystem())
             GetPropertyWindowManager().OpenWindow(cString(kEffectWindow), system);
@@ -373,8 +394,15 @@ void cEffectAppMode::Leave()
             frame->SetAccelerators(nullptr);
         if (m_Slider->GetDockManager() != nullptr)
             m_Slider->GetDockManager()->ShowControlBar(*m_Slider, false);
+        ShowBars(false);
         frame->RecalcMainFrameLayout();
         frame->RemoveCommandTarget(m_Commands.get());
+    }
+    // Before the server's camera is given back: the control's view lets go of it.
+    if (m_Ctrl != nullptr)
+    {
+        m_Ctrl->Deactivate();
+        m_Ctrl->SetGameViewport(nullptr);
     }
     cEffectServer* server = cEffectServer::GetInstance();
     m_FileName = server->GetEffectFile();
@@ -498,13 +526,258 @@ void cEffectAppMode::OnEffectBaseMessage(cRoutedMessage* message)
     OnEffectBaseChanged(message != nullptr ? message->GetSender() : nullptr);
 }
 
-void cEffectAppMode::SetEditMode(int32_t mode)
+void cEffectAppMode::SetTool(int32_t tool)
 {
-    if (mode < 0 || mode > 7)
+    if (tool == m_CurrentTool)
         return;
-    m_CurrentTool = mode;
-    if (m_Ctrl != nullptr && IsEntered())
-        m_Ctrl->SetMode(mode);
+    m_CurrentTool = tool;
+    if (tool >= 0 && tool <= 7)
+    {
+        const bool objectTool = tool <= 3;
+        Platform::ToolBar* own = GetToolBar(objectTool ? kEffectBarObjectTools : kEffectBarCameraTools);
+        Platform::ToolBar* other = GetToolBar(objectTool ? kEffectBarCameraTools : kEffectBarObjectTools);
+        // The bar's other buttons go out, as a check group's do.
+        if (own != nullptr)
+            UncheckToolBarButtons(*own);
+        if (own != nullptr)
+            if (const int32_t index = own->CommandToIndex(ToolCommand(tool)); index >= 0)
+                own->SetButtonCheck(size_t(index), 1);
+        if (other != nullptr)
+            UncheckToolBarButtons(*other);
+    }
+    ApplyIdleMouseMode();
+}
+
+void cEffectAppMode::ApplyIdleMouseMode()
+{
+    if (m_Ctrl != nullptr)
+        m_Ctrl->SetMode(ToolIdleMode(m_CurrentTool, m_AutoScroll));
+}
+
+void cEffectAppMode::OnToolPress()
+{
+    ++m_ToolEvents;
+    if (m_Ctrl == nullptr)
+        return;
+    if (!m_Ctrl->m_SelectionLocked && m_CurrentTool >= 1 && m_CurrentTool <= 3)
+    {
+        const tRefPtr<cTNode> under = m_Pick ? m_Pick() : m_Ctrl->PickNodeAt(m_Ctrl->GetMousePosition());
+        const std::vector<tRefPtr<cTNode>>& selection = m_Ctrl->GetSelection();
+        const bool selected = under && std::any_of(selection.begin(), selection.end(),
+                                                   [&](const tRefPtr<cTNode>& node) { return node.Get() == under.Get(); });
+        if (!selected)
+        {
+            m_Ctrl->SetMode(ToolPressMode(0));
+            return;
+        }
+    }
+    m_Ctrl->SetMode(ToolPressMode(m_CurrentTool));
+}
+
+void cEffectAppMode::OnToolRelease()
+{
+    ++m_ToolEvents;
+    ApplyIdleMouseMode();
+    // The control keeps the pointer from its own input listener; a release changes nothing of it here.
+}
+
+void cEffectAppMode::ShowContextMenu()
+{
+    ++m_ContextMenus;
+    Platform::Menu popup;
+    if (const auto* items = Platform::GetResources().FindMenu(kEffectEditorViewMenu))
+        if (std::unique_ptr<Platform::Menu> loaded = Platform::Menu::FromTemplate(*items))
+            CopyMenuItems(popup, *loaded);
+    cMFCApplication* application = GetMFCApplication();
+    cMainFrame* frame = application != nullptr ? application->GetMainFrame() : nullptr;
+    const Platform::WindowId owner = frame != nullptr ? frame->GetHandle() : m_BarFrame;
+    // Where the mouse is: the input system's pixels are the drawn desktop's screen points.
+    Platform::UiPoint at = Platform::GetDesktop().GetCursorPosition();
+    if (const cMouseDevice* mouse = InputSystem::Get()->GetMouse())
+        at = {int32_t(mouse->GetLastX()), int32_t(mouse->GetLastY())};
+    const int32_t chosen = Platform::TrackPopupMenu(popup, Platform::kTrackReturnCommand, at, owner);
+    // The view choices are the menu's own: "&Top" shares its id with the options bar's Snap.
+    if (const int32_t view = PopupViewOf(uint32_t(chosen)); view >= 0)
+    {
+        if (m_Ctrl != nullptr)
+            m_Ctrl->SetView(view);
+        return;
+    }
+    // A dismissed menu chooses nothing, so there is nothing to send.
+    if (chosen > 0 && owner != Platform::kNoWindow)
+        Platform::GetDesktop().SendMessage(owner, Platform::kMessageCommand,
+                                           Platform::MakeWParam(uint32_t(chosen), uint32_t(Platform::kCommandNotify)), 0);
+}
+
+void cEffectAppMode::SetButtonCheck(uint32_t command, bool on)
+{
+    for (const std::unique_ptr<Platform::ToolBar>& bar : m_Bars)
+        if (bar)
+            if (const int32_t index = bar->CommandToIndex(command); index >= 0)
+                bar->SetButtonCheck(size_t(index), on ? 1 : 0);
+}
+
+int32_t cEffectAppMode::GetButtonCheck(uint32_t command) const
+{
+    for (const std::unique_ptr<Platform::ToolBar>& bar : m_Bars)
+        if (bar)
+            if (const int32_t index = bar->CommandToIndex(command); index >= 0)
+                return bar->GetButton(size_t(index)).check;
+    return -1;
+}
+
+void cEffectAppMode::SetLocked(bool on)
+{
+    if (m_Ctrl != nullptr)
+        m_Ctrl->m_SelectionLocked = on;
+    SetButtonCheck(kEffectCmdLock, on);
+}
+
+bool cEffectAppMode::GetLocked() const
+{
+    return m_Ctrl != nullptr && m_Ctrl->m_SelectionLocked;
+}
+
+void cEffectAppMode::SetSnap(bool on)
+{
+    if (m_Ctrl != nullptr)
+        m_Ctrl->m_SnapToGrid = on;
+    SetButtonCheck(kEffectCmdSnap, on);
+}
+
+bool cEffectAppMode::GetSnap() const
+{
+    return m_Ctrl != nullptr && m_Ctrl->m_SnapToGrid;
+}
+
+void cEffectAppMode::SetGrid(bool on)
+{
+    if (m_Ctrl != nullptr)
+        m_Ctrl->m_GridVisible = on;
+    SetButtonCheck(kEffectCmdGrid, on);
+}
+
+bool cEffectAppMode::GetGrid() const
+{
+    return m_Ctrl != nullptr && m_Ctrl->m_GridVisible;
+}
+
+void cEffectAppMode::SetAutoScroll(bool on)
+{
+    m_AutoScroll = on;
+    SetButtonCheck(kEffectCmdAutoScroll, on);
+    ApplyIdleMouseMode();
+}
+
+void cEffectAppMode::SetHeadLight(bool on)
+{
+    m_HeadLightOn = on;
+    SetButtonCheck(kEffectCmdHeadLight, on);
+}
+
+void cEffectAppMode::SetServerEditorFlag(bool on)
+{
+    if (cEffectSystem* system = cEffectSystem::GetSystem())
+        system->SetEditorFlag(on);
+    SetButtonCheck(kEffectCmdEditorFlag, on);
+}
+
+bool cEffectAppMode::GetServerEditorFlag() const
+{
+    cEffectSystem* system = cEffectSystem::GetSystem();
+    return system != nullptr && system->GetEditorFlag();
+}
+
+void cEffectAppMode::OnRefCoordSysChanged()
+{
+    if (m_Ctrl != nullptr && m_RefCoordSysCombo)
+        m_Ctrl->SetRCS(m_RefCoordSysCombo->GetCurSel());
+}
+
+void cEffectAppMode::OnPivotChanged()
+{
+    if (m_Ctrl != nullptr && m_PivotCombo)
+        m_Ctrl->m_PivotChoice = m_PivotCombo->GetCurSel();
+}
+
+Platform::ToolBar* cEffectAppMode::GetToolBar(int32_t bar) const
+{
+    return bar >= 0 && bar < kEffectBarCount ? m_Bars[bar].get() : nullptr;
+}
+
+namespace
+{
+struct tEffectCombo
+{
+    uint32_t id;
+    int32_t width;
+    const char* items[4];
+    int32_t selected;
+};
+constexpr tEffectCombo kEffectCombos[] = {
+    {kEffectCmdReferenceSystem, 60, {"Grid", "View", "Local", "World"}, 2},
+    {kEffectCmdPivot, 90, {"Local", "First", "RefCoordSys", nullptr}, 0},
+};
+} // namespace
+
+void cEffectAppMode::CreateBars(cMainFrame& frame)
+{
+    if (m_Bars[0])
+        return;
+    AddEffectEditorResources();
+    m_BarFrame = frame.GetHandle();
+    frame.EnableMainFrameDocking(Platform::kDockAny);
+    Platform::DockManager* dock = frame.GetDockManager();
+    for (int32_t i = 0; i < kEffectBarCount; ++i)
+    {
+        m_Bars[i] = i == kEffectBarOptions ? std::make_unique<cEffectOptionsBar>() : std::make_unique<Platform::ToolBar>();
+        // A bar that cannot be made stays without buttons; the rest go on.
+        if (!CreateEditorToolBar(*m_Bars[i], frame.GetHandle(), kEffectBarResources[i], kEffectBarStyles[i]))
+            continue;
+        if (dock != nullptr && dock->AddBar(*m_Bars[i]))
+        {
+            dock->DockControlBar(*m_Bars[i], Platform::DockSite::Top);
+            dock->ShowControlBar(*m_Bars[i], IsEntered());
+        }
+    }
+    Platform::ToolBar& options = *m_Bars[kEffectBarOptions];
+    std::unique_ptr<Platform::ComboBoxControl>* combos[] = {&m_RefCoordSysCombo, &m_PivotCombo};
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const tEffectCombo& layout = kEffectCombos[c];
+        auto combo = std::make_unique<Platform::ComboBoxControl>();
+        if (options.GetHandle() != Platform::kNoWindow &&
+            combo->CreateControl(options.GetHandle(), int32_t(layout.id), "", {0, 0, layout.width, 20}))
+        {
+            combo->SetDropDownList(true);
+            for (const char* item : layout.items)
+                if (item != nullptr)
+                    combo->AddString(item);
+            combo->SetCurSel(layout.selected);
+            options.InsertControl(options.GetButtonCount(), *combo, layout.width);
+        }
+        *combos[c] = std::move(combo);
+    }
+    // The first checks: the select tool, the grid, the editor flag, auto scroll and the head light.
+    SetButtonCheck(kEffectCmdSelect, true);
+    for (uint32_t command : {kEffectCmdGrid, kEffectCmdEditorFlag, kEffectCmdAutoScroll, kEffectCmdHeadLight})
+        SetButtonCheck(command, true);
+}
+
+void cEffectAppMode::DestroyBars()
+{
+    m_RefCoordSysCombo.reset();
+    m_PivotCombo.reset();
+    for (std::unique_ptr<Platform::ToolBar>& bar : m_Bars)
+        bar.reset();
+    m_BarFrame = Platform::kNoWindow;
+}
+
+void cEffectAppMode::ShowBars(bool show)
+{
+    for (const std::unique_ptr<Platform::ToolBar>& bar : m_Bars)
+        if (bar && bar->GetDockManager() != nullptr)
+            bar->GetDockManager()->ShowControlBar(*bar, show);
 }
 
 void cEffectAppMode::Render()
@@ -519,6 +792,10 @@ void cEffectAppMode::Render()
     // Counted in frames, so that an unattended run's frame 25 shows exactly one second.
     ++m_Frames;
     AdvanceClock();
+    // The preview draws itself, not through the control: the control's mode hands on its clicks here.
+    if (m_Ctrl != nullptr && m_Ctrl->IsActive())
+        m_Ctrl->GetCurrentMode().Update();
+
     // The view takes the main pane, between the menu and the bars.
     cMFCApplication* application = GetMFCApplication();
     if (cMainFrame* frame = application != nullptr ? application->GetMainFrame() : nullptr)

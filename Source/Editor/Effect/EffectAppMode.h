@@ -15,11 +15,14 @@
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Scene/TCamera.h"
 #include "Libs/Scene/TNode.h"
+#include "Platform/Ui/WindowTypes.h"
 
 namespace Platform
 {
 class AcceleratorTable;
+class ComboBoxControl;
 class Menu;
+class ToolBar;
 } // namespace Platform
 
 class cEditorCtrl;
@@ -27,6 +30,7 @@ class cEffectCmdTarget;
 class cEffectPreview;
 class cEffectSystem;
 class cInfFile;
+class cMainFrame;
 class cTimeSliderBar;
 class cTScene;
 class cRoutedMessage;
@@ -115,13 +119,50 @@ public:
     // The last text drawn in the view's corner, with its colour.
     const cString& GetParticleText() const { return m_ParticleText; }
 
-    // The editing mode (0 select ... 7 view rotate) and the two settings of the mode's own.
-    void SetEditMode(int32_t mode);
+    // The editing tool (0 select, 1 move, 2 rotate, 3 scale, 4 FOV, 5 view move, 6 zoom, 7 view rotate): its
+    // button checked and the other tools' bar cleared, the control in the tool's idle mouse mode. The current
+    // tool again changes nothing.
+    void SetTool(int32_t tool);
     int32_t GetEditMode() const { return m_CurrentTool; }
+    void ApplyIdleMouseMode();
+    // The editor control's press (events 6, 15), release (5) and context-menu (9, 18, 38) events. With the
+    // lock off, an object tool pressed anywhere but on a selected object selects instead.
+    void OnToolPress();
+    void OnToolRelease();
+    void ShowContextMenu();
+
+    // The toggles: each setter keeps the value and sets its options button's check.
+    void SetLocked(bool on);
+    bool GetLocked() const;
+    void SetSnap(bool on);
+    bool GetSnap() const;
+    void SetGrid(bool on);
+    bool GetGrid() const;
+    // Re-applies the idle mouse mode.
+    void SetAutoScroll(bool on);
     bool GetAutoScroll() const { return m_AutoScroll; }
-    void SetAutoScroll(bool on) { m_AutoScroll = on; }
-    bool GetSecondSwitch() const { return m_SecondSwitch; }
-    void SetSecondSwitch(bool on) { m_SecondSwitch = on; }
+    void SetHeadLight(bool on);
+    bool GetHeadLight() const { return m_HeadLightOn; }
+    void SetServerEditorFlag(bool on);
+    bool GetServerEditorFlag() const;
+
+    // The combo boxes' new choices: the control's reference coordinate system and pivot.
+    void OnRefCoordSysChanged();
+    void OnPivotChanged();
+
+    // The five tool bars (file, object tools, camera tools, zoom, options) at the frame's top with the
+    // options bar's two combo boxes and the first checks. Start makes them; once.
+    void CreateBars(cMainFrame& frame);
+    // Null before CreateBars.
+    Platform::ToolBar* GetToolBar(int32_t bar) const;
+    Platform::ComboBoxControl* GetRefCoordSysCombo() const { return m_RefCoordSysCombo.get(); }
+    Platform::ComboBoxControl* GetPivotCombo() const { return m_PivotCombo.get(); }
+    // The check of the command's button, -1 when no bar holds it.
+    int32_t GetButtonCheck(uint32_t command) const;
+    // Takes the bars and boxes down (before their frame goes).
+    void DestroyBars();
+    // What lies under the pointer for a press; tests give their own.
+    void SetPickForTests(std::function<tRefPtr<cTNode>()> pick) { m_Pick = std::move(pick); }
 
     // The scene: models loaded under their names, placed on the point under the mouse.
     tRefPtr<cTNode> AddSceneModel(const cString& name);
@@ -155,9 +196,9 @@ private:
     void MakeControl();
     void ListenToControl();
     void StopListeningToControl();
-    void OnToolRelease() { ++m_ToolEvents; }
-    void OnToolPress() { ++m_ToolEvents; }
-    void ShowContextMenu() { ++m_ContextMenus; }
+    void ActivateControl();
+    void SetButtonCheck(uint32_t command, bool on);
+    void ShowBars(bool show);
     // The time this frame shows: the slider's, or the play clock's looped over the play range.
     void AdvanceClock();
     // "FileName" into the server, when it names a file; false for no name.
@@ -177,7 +218,13 @@ private:
     std::vector<tRefPtr<cTNode>> m_SceneModels;
     int32_t m_CurrentTool = 0;
     bool m_AutoScroll = true;
-    bool m_SecondSwitch = true;
+    bool m_HeadLightOn = true;
+    std::unique_ptr<Platform::ToolBar> m_Bars[5];
+    std::unique_ptr<Platform::ComboBoxControl> m_RefCoordSysCombo;
+    std::unique_ptr<Platform::ComboBoxControl> m_PivotCombo;
+    // The window the bars were made in: the pop-up menu's owner without an application.
+    Platform::WindowId m_BarFrame = Platform::kNoWindow;
+    std::function<tRefPtr<cTNode>()> m_Pick;
     bool m_PreviewPlaying = false;
     double m_PlayStartTime = 0.0;
     float m_LastPlayTime = 0.0f;

@@ -16,17 +16,21 @@
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Effect/EffectAppMode.h"
+#include "Source/Editor/Effect/EffectEditorBars.h"
 
 namespace
 {
 using Platform::kMenuItemPopup;
+using Platform::kMenuItemSeparator;
 
 constexpr Platform::MenuTemplateItem kEffectEditorMenuItems[] = {
     {0, 0, "&File", kMenuItemPopup},
     {1, kEffectCmdNew, "&New"},
+    {1, 0, "", kMenuItemSeparator},
     {1, kEffectCmdLoad, "&Load...\tCtrl+L"},
     {1, kEffectCmdSave, "&Save\tCtrl+S"},
     {1, kEffectCmdSaveAs, "Save &As..."},
+    {1, 0, "", kMenuItemSeparator},
     {1, kEffectCmdExit, "&Exit"},
     {0, 0, "Panel", kMenuItemPopup},
     {1, kEffectCmdLevelEditor, "Level Editor\tF5"},
@@ -34,8 +38,10 @@ constexpr Platform::MenuTemplateItem kEffectEditorMenuItems[] = {
     {1, kEffectCmdCutSceneEditor, "CutScene Editor\tF7"},
     {0, 0, "Scene", kMenuItemPopup},
     {1, kEffectCmdClearScene, "&Clear"},
+    {1, 0, "", kMenuItemSeparator},
     {1, kEffectCmdLoadBackground, "Load &background..."},
     {1, kEffectCmdLoadModel, "&Load model..."},
+    {1, 0, "", kMenuItemSeparator},
     {1, kEffectCmdDeleteModel, "Model &delete\tDel"},
     {0, 0, "&Customize", kMenuItemPopup},
     {1, 40103, "&Settings"},
@@ -43,6 +49,51 @@ constexpr Platform::MenuTemplateItem kEffectEditorMenuItems[] = {
     {2, kEffectCmdShadow, "&Shadow"},
     {2, kEffectCmdGlow, "&Glow"},
     {0, kEffectCmdEffectProperties, "&Effect properties"},
+};
+
+// The view's pop-up menu. Its "&Top" carries the id of the options bar's Snap; the menu's owner takes the
+// view choices itself.
+constexpr Platform::MenuTemplateItem kEffectViewMenuItems[] = {
+    {0, 0, "&View", kMenuItemPopup},
+    {1, kEffectViewLeft, "&Left"},
+    {1, kEffectViewRight, "&Right"},
+    {1, kEffectViewFront, "&Front"},
+    {1, kEffectViewBack, "&Back"},
+    {1, kEffectViewTop, "&Top"},
+    {1, kEffectViewBottom, "B&ottom"},
+    {1, kEffectViewPerspective, "&Perspective"},
+    {1, kEffectViewGame, "&Game"},
+    {0, 0, "Scene", kMenuItemPopup},
+    {1, kEffectCmdClearScene, "&Clear"},
+    {1, 0, "", kMenuItemSeparator},
+    {1, kEffectCmdLoadBackground, "Load &background..."},
+    {1, kEffectCmdLoadModel, "&Load model..."},
+    {1, 0, "", kMenuItemSeparator},
+    {1, kEffectCmdDeleteModel, "Model &delete\tDel"},
+    {0, 0, "", kMenuItemSeparator},
+    {0, kEffectCmdEditorProperties, "&Properties"},
+};
+
+// The tool buttons' texts: the status bar's prompt, then the tip.
+constexpr Platform::StringEntry kEffectToolTexts[] = {
+    {kEffectCmdNew, "New\nNew"},
+    {kEffectCmdLoad, "Load\nLoad"},
+    {kEffectCmdSave, "Save\nSave"},
+    {kEffectCmdSelect, "Select\nSelect"},
+    {kEffectCmdMove, "Move\nMove"},
+    {kEffectCmdRotate, "Rotate\nRotate"},
+    {kEffectCmdScale, "Scale\nScale"},
+    {kEffectCmdViewMove, "Move\nMove"},
+    {kEffectCmdFov, "FOV\nFOV"},
+    {kEffectCmdZoom, "Zoom\nZoom"},
+    {kEffectCmdViewRotate, "Rotate\nRotate"},
+    {kEffectCmdZoomExtents, "Zoom extents\nZoom extents"},
+    {kEffectCmdLock, "Lock/Unlock\nLock/Unlock"},
+    {kEffectCmdGrid, "Grid\nGrid"},
+    {kEffectCmdSnap, "Snap\nSnap"},
+    {kEffectCmdAutoScroll, "Auto scroll\nAuto scroll"},
+    {kEffectCmdReferenceSystem, "Reference coordinate system\nReference coordinate system"},
+    {kEffectCmdPivot, "Pivot\nPivot"},
 };
 
 constexpr uint8_t kFxVk = Platform::kAcceleratorVirtualKey;
@@ -74,22 +125,13 @@ constexpr Platform::AcceleratorEntry kEffectEditorAcceleratorEntries[] = {
     {kFxVk, kFxKeySpace, kEffectCmdEffectProperties},
 };
 
-// The editing mode of each mode command: the camera bar's buttons run Move, FOV, Zoom, Rotate, but FOV is
-// mode 4 and view Move mode 5.
+// The editing tool of each tool command, -1 for any other.
 int32_t EditModeOf(uint32_t id)
 {
-    switch (id)
-    {
-    case kEffectCmdSelect: return 0;
-    case kEffectCmdMove: return 1;
-    case kEffectCmdRotate: return 2;
-    case kEffectCmdScale: return 3;
-    case kEffectCmdFov: return 4;
-    case kEffectCmdViewMove: return 5;
-    case kEffectCmdZoom: return 6;
-    case kEffectCmdViewRotate: return 7;
-    default: return -1;
-    }
+    for (int32_t tool = 0; tool <= 7; ++tool)
+        if (ToolCommand(tool) == id)
+            return tool;
+    return -1;
 }
 
 bool IsEffectCommand(uint32_t id)
@@ -114,7 +156,7 @@ bool IsEffectCommand(uint32_t id)
     case kEffectCmdSnap:
     case kEffectCmdAutoScroll:
     case kEffectCmdEditorFlag:
-    case kEffectCmdSecondSwitch:
+    case kEffectCmdHeadLight:
     case kEffectCmdReferenceSystem:
     case kEffectCmdPivot:
     case kEffectCmdClearScene:
@@ -153,7 +195,9 @@ void AddEffectEditorResources()
     if (resources.FindMenu(kEffectEditorMenu) != nullptr)
         return;
     resources.AddMenu(kEffectEditorMenu, kEffectEditorMenuItems);
+    resources.AddMenu(kEffectEditorViewMenu, kEffectViewMenuItems);
     resources.AddAccelerators(kEffectEditorAccelerators, kEffectEditorAcceleratorEntries);
+    resources.AddStrings(kEffectToolTexts);
     resources.AddToolBar(29002, Platform::ToolBarTemplate{16, 15, {kEffectCmdNew, kEffectCmdLoad, kEffectCmdSave}});
     resources.AddToolBar(29004, Platform::ToolBarTemplate{16, 15, {kEffectCmdViewMove, kEffectCmdFov, kEffectCmdZoom,
                                                                    kEffectCmdViewRotate}});
@@ -161,7 +205,7 @@ void AddEffectEditorResources()
                                                                    kEffectCmdScale}});
     resources.AddToolBar(29011, Platform::ToolBarTemplate{16, 15, {kEffectCmdLock, kEffectCmdGrid, kEffectCmdSnap,
                                                                    kEffectCmdAutoScroll, kEffectCmdEditorFlag,
-                                                                   kEffectCmdSecondSwitch}});
+                                                                   kEffectCmdHeadLight}});
     resources.AddToolBar(29012, Platform::ToolBarTemplate{16, 15, {kEffectCmdZoomExtents}});
 }
 
@@ -184,9 +228,18 @@ bool cEffectCmdTarget::OnCommandMessage(uint32_t id, int32_t code, Platform::Com
 {
     if (!IsEffectCommand(id))
         return Platform::CommandTarget::OnCommandMessage(id, code, update);
-    // Every command is always offered; the combo boxes send their selection change.
-    if (code == Platform::kCommandNotify || code == Platform::kComboSelectionChange)
+    // The combo boxes send their selection change; their other notices change nothing.
+    if (id == kEffectCmdReferenceSystem || id == kEffectCmdPivot)
+        return code == Platform::kComboSelectionChange ? Run(id) : true;
+    if (code == Platform::kCommandNotify)
         return Run(id);
+    // The buttons' checks are the mode's, set as the values change: the update pass gives them back as they
+    // are, and asks every pass.
+    if (code == Platform::kCommandLocate && update != nullptr)
+        update->MarkUncacheable();
+    if (code == Platform::kCommandUpdate && update != nullptr)
+        if (const int32_t check = cEffectAppMode::GetInstance()->GetButtonCheck(id); check >= 0)
+            update->SetCheck(check);
     return true;
 }
 
@@ -281,7 +334,7 @@ bool cEffectCmdTarget::Run(uint32_t id)
     cEffectSystem* system = cEffectSystem::GetSystem();
     if (const int32_t editMode = EditModeOf(id); editMode >= 0)
     {
-        mode->SetEditMode(editMode);
+        mode->SetTool(editMode);
         return true;
     }
     switch (id)
@@ -306,27 +359,14 @@ bool cEffectCmdTarget::Run(uint32_t id)
         GetPropertyWindowManager().OpenWindow(cString(cEffectAppMode::kEditorWindow), mode);
         break;
     case kEffectCmdZoomExtents: ZoomExtents(); break;
-    case kEffectCmdLock:
-        if (control != nullptr)
-            control->m_SelectionLocked = !control->m_SelectionLocked;
-        break;
-    case kEffectCmdGrid:
-        if (control != nullptr)
-            control->m_GridVisible = !control->m_GridVisible;
-        break;
-    case kEffectCmdSnap:
-        if (control != nullptr)
-            control->m_SnapToGrid = !control->m_SnapToGrid;
-        break;
+    case kEffectCmdLock: mode->SetLocked(!mode->GetLocked()); break;
+    case kEffectCmdGrid: mode->SetGrid(!mode->GetGrid()); break;
+    case kEffectCmdSnap: mode->SetSnap(!mode->GetSnap()); break;
     case kEffectCmdAutoScroll: mode->SetAutoScroll(!mode->GetAutoScroll()); break;
-    case kEffectCmdEditorFlag:
-        if (system != nullptr)
-            system->SetEditorFlag(!system->GetEditorFlag());
-        break;
-    case kEffectCmdSecondSwitch: mode->SetSecondSwitch(!mode->GetSecondSwitch()); break;
-    // The combo boxes come with the effect editor's tool bars; until then there is no choice to read.
-    case kEffectCmdReferenceSystem:
-    case kEffectCmdPivot: break;
+    case kEffectCmdEditorFlag: mode->SetServerEditorFlag(!mode->GetServerEditorFlag()); break;
+    case kEffectCmdHeadLight: mode->SetHeadLight(!mode->GetHeadLight()); break;
+    case kEffectCmdReferenceSystem: mode->OnRefCoordSysChanged(); break;
+    case kEffectCmdPivot: mode->OnPivotChanged(); break;
     case kEffectCmdClearScene:
         mode->ClearScene();
         if (control != nullptr)

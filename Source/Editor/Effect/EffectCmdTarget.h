@@ -39,7 +39,7 @@ enum eEffectCommand : uint32_t
     kEffectCmdSnap = 29430,
     kEffectCmdAutoScroll = 29437,
     kEffectCmdEditorFlag = 29517,
-    kEffectCmdSecondSwitch = 29522,
+    kEffectCmdHeadLight = 29522,
     kEffectCmdReferenceSystem = 29201,
     kEffectCmdPivot = 29202,
     kEffectCmdClearScene = 29516,
@@ -50,7 +50,21 @@ enum eEffectCommand : uint32_t
     kEffectCmdGlow = 29525,
 };
 
+// The view's pop-up menu's view choices.
+enum eEffectViewChoice : uint32_t
+{
+    kEffectViewLeft = 29426,
+    kEffectViewRight = 29427,
+    kEffectViewFront = 29428,
+    kEffectViewBack = 29429,
+    kEffectViewTop = 29430,
+    kEffectViewBottom = 29431,
+    kEffectViewPerspective = 29432,
+    kEffectViewGame = 29433,
+};
+
 constexpr uint32_t kEffectEditorMenu = 29000;
+constexpr uint32_t kEffectEditorViewMenu = 29010;
 constexpr uint32_t kEffectEditorAccelerators = 29001;
 // The tool-bar layouts: file, camera, object tools, options, zoom.
 constexpr uint32_t kEffectEditorToolBars[] = {29002, 29004, 29007, 29011, 29012};
@@ -59,7 +73,8 @@ constexpr const char* kModelFileFilter = "Model Files (*.bmod;*.drs)|*.bmod;*.dr
 constexpr const char* kEffectQuestionText = "Are you sure?";
 constexpr const char* kEffectQuestionCaption = "Veltramoor Effect System v1.1";
 
-// Enters menu 29000, accelerators 29001 and the tool-bar layouts once.
+// Enters menu 29000, the view's pop-up menu 29010, accelerators 29001, the tool-bar layouts and the buttons'
+// texts once.
 void AddEffectEditorResources();
 
 // The path Save As writes: "." and "fx" appended unless the extension is "fx" in any case.

@@ -240,7 +240,7 @@ TEST_F(EffectCommands, TogglesTwiceLeaveEverythingAsItWas)
         {kEffectCmdSnap, [](cEffectAppMode&, cEditorCtrl& c, cEffectSystem&) { return c.m_SnapToGrid; }},
         {kEffectCmdAutoScroll, [](cEffectAppMode& m, cEditorCtrl&, cEffectSystem&) { return m.GetAutoScroll(); }},
         {kEffectCmdEditorFlag, [](cEffectAppMode&, cEditorCtrl&, cEffectSystem& s) { return s.GetEditorFlag(); }},
-        {kEffectCmdSecondSwitch, [](cEffectAppMode& m, cEditorCtrl&, cEffectSystem&) { return m.GetSecondSwitch(); }},
+        {kEffectCmdHeadLight, [](cEffectAppMode& m, cEditorCtrl&, cEffectSystem&) { return m.GetHeadLight(); }},
     };
     for (const tToggle& t : toggles)
     {
