@@ -1,0 +1,312 @@
+#include "Source/Editor/Terrain/BrushPropertiesDialog.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Platform/Ui/Dialogs.h"
+#include "Platform/Ui/Framework.h"
+#include "Platform/Ui/ModalHost.h"
+#include "Platform/Ui/WindowTypes.h"
+#include "Source/Editor/Terrain/TerrainBrush.h"
+
+namespace
+{
+constexpr int32_t kBrushPropertiesOk = 1;
+constexpr int32_t kBrushPropertiesCancel = 2;
+constexpr int32_t kBrushRowHeight = 20;
+constexpr float kBrushPercent = 0.01f;
+constexpr uintptr_t kBrushPropertiesEnter = 13;
+
+constexpr tBrushPropertyRow kCircularBrushRows[] = {
+    {"&Pressure", 1017, 1010, 0.0f, 100.0f, 100.0f},
+    {"&Diameter:", 1018, 1020, 1.0f, 100.0f, 10.0f},
+    {"&Hardness:", 1019, 1029, 0.0f, 100.0f, 50.0f},
+};
+constexpr tBrushPropertyRow kRectangularBrushRows[] = {
+    {"&Pressure", 1033, 1035, 0.0f, 100.0f, 100.0f},
+    {"&Width:", 1031, 1032, 1.0f, 100.0f, 5.0f},
+    {"&Height:", 1022, 1024, 1.0f, 100.0f, 5.0f},
+    {"&Hardness:", 1034, 1036, 0.0f, 100.0f, 50.0f},
+};
+constexpr tBrushPropertyRow kSingleTileBrushRows[] = {
+    {"&Pressure", 2026, 2027, 0.0f, 100.0f, 0.0f},
+};
+} // namespace
+
+cBrushPropertiesDialog::cBrushPropertiesDialog(int32_t templateId, const char* caption, const char* section,
+                                               const tBrushPropertyRow* rows, int32_t rowCount)
+    : cEditorDialog(templateId), m_Caption(caption), m_Section(section), m_Rows(rows), m_RowCount(rowCount)
+{
+    for (int32_t row = 0; row < m_RowCount; ++row)
+        m_Values[size_t(row)] = m_Rows[row].Initial;
+}
+
+Platform::DialogTemplate cBrushPropertiesDialog::MakeTemplate() const
+{
+    using Platform::DialogControlTemplate;
+    Platform::DialogTemplate dialog;
+    dialog.style = Platform::kStylePopup | Platform::kStyleCaption | Platform::kStyleSystemMenu;
+    // The caption comes out of the template's height.
+    dialog.rect = {0, 0, 200, 30 + kBrushRowHeight * m_RowCount};
+    dialog.caption = m_Caption;
+    dialog.fontName = "MS Sans Serif";
+    const uint32_t child = Platform::kStyleChild | Platform::kStyleVisible;
+    for (int32_t row = 0; row < m_RowCount; ++row)
+    {
+        const int32_t top = 5 + kBrushRowHeight * row;
+        dialog.controls.push_back(DialogControlTemplate{"Static", m_Rows[row].Label, -1, {5, top + 2, 50, top + 12}, child});
+        dialog.controls.push_back(DialogControlTemplate{"Edit", "", m_Rows[row].EditId, {55, top, 85, top + 12}, child});
+        dialog.controls.push_back(
+            DialogControlTemplate{"TrackBar", "", m_Rows[row].SliderId, {90, top, 195, top + 14}, child});
+    }
+    return dialog;
+}
+
+bool cBrushPropertiesDialog::Create()
+{
+    if (GetHandle() != Platform::kNoWindow)
+        return true;
+    if (!CreateDialog(MakeTemplate(), Platform::kNoWindow, GetDialogTemplateId()))
+        return false;
+    UpdateData(false);
+    OnInitialised();
+    ShowWindow(Platform::kShowHide);
+    return true;
+}
+
+void cBrushPropertiesDialog::DoDataExchange(Platform::DataExchange& exchange)
+{
+    for (int32_t row = 0; row < m_RowCount; ++row)
+    {
+        exchange.Control(m_Rows[row].EditId, m_Edits[size_t(row)]);
+        exchange.Control(m_Rows[row].SliderId, m_Sliders[size_t(row)]);
+        exchange.Float(m_Rows[row].EditId, m_Values[size_t(row)]);
+    }
+}
+
+void cBrushPropertiesDialog::OnInitialised()
+{
+    for (int32_t row = 0; row < m_RowCount; ++row)
+        m_Sliders[size_t(row)].SetRange(int32_t(m_Rows[row].Min), int32_t(m_Rows[row].Max));
+    SlidersFromValues();
+}
+
+void cBrushPropertiesDialog::SlidersFromValues()
+{
+    for (int32_t row = 0; row < m_RowCount; ++row)
+        m_Sliders[size_t(row)].SetPos(int32_t(m_Values[size_t(row)]));
+}
+
+bool cBrushPropertiesDialog::ReadValues()
+{
+    Platform::DataExchange exchange(GetHandle(), true);
+    std::array<float, kMaxRows> read = m_Values;
+    for (int32_t row = 0; row < m_RowCount; ++row)
+    {
+        const tBrushPropertyRow& info = m_Rows[row];
+        float& value = read[size_t(row)];
+        std::string message;
+        if (!exchange.Float(info.EditId, value))
+            message = "Enter a number.";
+        else if (!(value >= info.Min && value <= info.Max))
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "Enter a number between %g and %g.", double(info.Min), double(info.Max));
+            message = text;
+        }
+        if (!message.empty())
+        {
+            // The box and the focus going back would end a second edit's focus: that one stays silent.
+            m_Validating = true;
+            Platform::ShowMessageBox(GetHandle(), message, "", Platform::kBoxOk | Platform::kBoxIconWarning);
+            m_Edits[size_t(row)].SetFocus();
+            m_Validating = false;
+            return false;
+        }
+    }
+    m_Values = read;
+    return true;
+}
+
+void cBrushPropertiesDialog::WriteValues()
+{
+    UpdateData(false);
+}
+
+void cBrushPropertiesDialog::Show()
+{
+    if (Create())
+        ShowWindow(Platform::kShowNormal);
+}
+
+void cBrushPropertiesDialog::Hide()
+{
+    if (GetHandle() != Platform::kNoWindow)
+        ShowWindow(Platform::kShowHide);
+}
+
+void cBrushPropertiesDialog::SaveState()
+{
+    Platform::Application* application = Platform::GetApplication();
+    if (application != nullptr && GetHandle() != Platform::kNoWindow)
+        cEditorDialog::SaveState(application->GetProfile());
+}
+
+void cBrushPropertiesDialog::LoadState()
+{
+    Platform::Application* application = Platform::GetApplication();
+    if (application != nullptr && Create())
+        cEditorDialog::LoadState(application->GetProfile());
+}
+
+bool cBrushPropertiesDialog::OnCommand(uintptr_t wParam, intptr_t lParam)
+{
+    const int32_t id = int32_t(Platform::LowWord(wParam));
+    const int32_t code = int32_t(Platform::HighWord(wParam));
+    // Enter leaves a typed value to the edit's focus loss.
+    if (id == kBrushPropertiesOk)
+        return true;
+    if (id == kBrushPropertiesCancel)
+    {
+        Hide();
+        return true;
+    }
+    if (code == Platform::kEditKillFocus && !m_Validating)
+        for (int32_t row = 0; row < m_RowCount; ++row)
+            if (m_Rows[row].EditId == id)
+            {
+                OnEditDone(row);
+                return true;
+            }
+    return cEditorDialog::OnCommand(wParam, lParam);
+}
+
+bool cBrushPropertiesDialog::PreTranslateMessage(Platform::QueuedMessage& message)
+{
+    // The edits would keep the keys: the window answers them as its OK and Cancel.
+    if (message.message == Platform::kMessageKeyDown &&
+        (message.wParam == Platform::kVirtualKeyEscape || message.wParam == kBrushPropertiesEnter))
+        return OnCommand(message.wParam == Platform::kVirtualKeyEscape ? kBrushPropertiesCancel : kBrushPropertiesOk, 0);
+    return cEditorDialog::PreTranslateMessage(message);
+}
+
+intptr_t cBrushPropertiesDialog::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message == Platform::kMessageHorizontalScroll)
+        for (int32_t row = 0; row < m_RowCount; ++row)
+            if (m_Sliders[size_t(row)].GetHandle() == Platform::WindowId(lParam))
+            {
+                OnSliderMoved();
+                break;
+            }
+    return cEditorDialog::WindowProc(message, wParam, lParam);
+}
+
+cCircularBrushDialog::cCircularBrushDialog(cShapedBrush& brush)
+    : cBrushPropertiesDialog(kCircularBrushTemplate, "Circular brush properties", "LandscapeCircularBrush",
+                             kCircularBrushRows, 3),
+      m_Brush(brush)
+{
+    Create();
+    brush.SetWindow(this);
+}
+
+void cCircularBrushDialog::OnEditDone(int32_t row)
+{
+    if (!ReadValues())
+        return;
+    if (row == 0)
+        m_Brush.SetPressure(m_Values[0] * kBrushPercent);
+    else if (row == 1)
+        m_Brush.SetSize(m_Values[1], m_Values[1], 0.0f);
+    else
+        m_Brush.SetHardness(m_Values[2] * kBrushPercent);
+    // The circle's first typed value leaves its sliders where they stand; later ones move them.
+    if (m_Follow)
+        SlidersFromValues();
+    m_Follow = true;
+}
+
+void cCircularBrushDialog::OnSliderMoved()
+{
+    for (int32_t row = 0; row < GetRowCount(); ++row)
+        m_Values[size_t(row)] = float(m_Sliders[size_t(row)].GetPos());
+    WriteValues();
+    m_Brush.SetPressure(m_Values[0] * kBrushPercent);
+    m_Brush.SetSize(m_Values[1], m_Values[1], 0.0f);
+    m_Brush.SetHardness(m_Values[2] * kBrushPercent);
+    m_Follow = true;
+}
+
+cRectangularBrushDialog::cRectangularBrushDialog(cShapedBrush& brush)
+    : cBrushPropertiesDialog(kRectangularBrushTemplate, "Rectangular brush properties", "LandscapeRectangular",
+                             kRectangularBrushRows, 4),
+      m_Brush(brush)
+{
+    Create();
+    brush.SetWindow(this);
+}
+
+void cRectangularBrushDialog::OnInitialised()
+{
+    cBrushPropertiesDialog::OnInitialised();
+    m_Follow = true;
+}
+
+void cRectangularBrushDialog::OnEditDone(int32_t row)
+{
+    if (!ReadValues())
+        return;
+    if (row == 0)
+        m_Brush.SetPressure(m_Values[0] * kBrushPercent);
+    else if (row == 3)
+        m_Brush.SetHardness(m_Values[3] * kBrushPercent);
+    else
+        m_Brush.SetSize(m_Values[1], m_Values[2], 0.0f);
+    if (m_Follow)
+        SlidersFromValues();
+    m_Follow = true;
+}
+
+void cRectangularBrushDialog::OnSliderMoved()
+{
+    for (int32_t row = 0; row < GetRowCount(); ++row)
+        m_Values[size_t(row)] = float(m_Sliders[size_t(row)].GetPos());
+    WriteValues();
+    m_Brush.SetPressure(m_Values[0] * kBrushPercent);
+    m_Brush.SetSize(m_Values[1], m_Values[2], 0.0f);
+    m_Brush.SetHardness(m_Values[3] * kBrushPercent);
+    m_Follow = true;
+}
+
+cSingleTileBrushDialog::cSingleTileBrushDialog(cSingleTileBrush& brush)
+    : cBrushPropertiesDialog(kSingleTileBrushTemplate, "Dialog", "LandscapeSingleTileBrush", kSingleTileBrushRows, 1),
+      m_Brush(brush)
+{
+    Create();
+    brush.SetWindow(this);
+}
+
+void cSingleTileBrushDialog::OnInitialised()
+{
+    // The bar keeps its own range; only its position shows the value.
+    SlidersFromValues();
+}
+
+void cSingleTileBrushDialog::OnEditDone(int32_t)
+{
+    if (!ReadValues())
+        return;
+    m_Sliders[0].SetPos(int32_t(m_Values[0]));
+    m_Brush.SetPressure(m_Values[0] * kBrushPercent);
+    WriteValues();
+}
+
+void cSingleTileBrushDialog::OnSliderMoved()
+{
+    if (!ReadValues())
+        return;
+    m_Values[0] = float(m_Sliders[0].GetPos());
+    m_Brush.SetPressure(m_Values[0] * kBrushPercent);
+    WriteValues();
+}
