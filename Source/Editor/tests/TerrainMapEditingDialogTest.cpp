@@ -9,7 +9,7 @@
 #include "Platform/Ui/Profile.h"
 #include "Platform/Ui/UiDriver.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
-#include "Source/Editor/Terrain/BrushPropertiesDialog.h"
+#include "Source/Editor/Terrain/TerrainPropertiesDialog.h"
 #include "Source/Editor/Terrain/MapValueModifier.h"
 #include "Source/Editor/Terrain/TerrainBrush.h"
 #include "Source/Editor/Terrain/TerrainMapEditingDialog.h"
@@ -215,6 +215,39 @@ TEST_F(TerrainMapEditingDialogTest, OnlyTheCurrentBrushShowsItsPropertyWindow)
         }
         for (int32_t i = 0; i < 3; ++i)
             EXPECT_EQ(dialog.GetBrushWindow(i)->IsWindowVisible(), i == step.shownWindow) << step.name << " " << i;
+    }
+}
+
+TEST_F(TerrainMapEditingDialogTest, TheAirbrushAndHeightSetWindowsShowWhileTheirToolIsCurrent)
+{
+    struct Step
+    {
+        const char* name;
+        char action; // 's' show, 'h' hide, 't' click the tool
+        int32_t tool;
+        int32_t shownWindow; // 0 the airbrush's, 1 the height set tool's, -1 none
+    };
+    const Step steps[] = {
+        {"shown: the airbrush's", 's', 0, 0},
+        {"height set clicked", 't', 2, 1},
+        {"height level has none", 't', 1, -1},
+        {"the airbrush again", 't', 0, 0},
+        {"hidden: none", 'h', 0, -1},
+    };
+    ASSERT_NE(dialog.GetHeightToolWindow(0), nullptr);
+    ASSERT_NE(dialog.GetHeightToolWindow(1), nullptr);
+    EXPECT_EQ(dialog.GetHeightToolWindow(0)->GetDialogTemplateId(), kAirbrushTemplate);
+    EXPECT_EQ(dialog.GetHeightToolWindow(1)->GetDialogTemplateId(), kHeightSetTemplate);
+    for (const Step& step : steps)
+    {
+        switch (step.action)
+        {
+        case 's': dialog.ShowWindow(kShowNormal); break;
+        case 'h': dialog.ShowWindow(kShowHide); break;
+        case 't': ClickEntry(dialog.GetToolList(), step.tool); break;
+        }
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_EQ(dialog.GetHeightToolWindow(i)->IsWindowVisible(), i == step.shownWindow) << step.name << " " << i;
     }
 }
 } // namespace

@@ -8,7 +8,8 @@
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/UiDriver.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
-#include "Source/Editor/Terrain/BrushPropertiesDialog.h"
+#include "Source/Editor/Terrain/HeightTools.h"
+#include "Source/Editor/Terrain/TerrainPropertiesDialog.h"
 #include "Source/Editor/Terrain/TerrainBrush.h"
 
 namespace
@@ -16,11 +17,11 @@ namespace
 using namespace Platform;
 
 // Keeps every message box a window asks for and answers it with its default.
-class cBrushPropertiesBoxes final : public ModalHost
+class cTerrainPropertiesBoxes final : public ModalHost
 {
 public:
-    cBrushPropertiesBoxes() : m_Previous(SetModalHost(this)) {}
-    ~cBrushPropertiesBoxes() override { SetModalHost(m_Previous); }
+    cTerrainPropertiesBoxes() : m_Previous(SetModalHost(this)) {}
+    ~cTerrainPropertiesBoxes() override { SetModalHost(m_Previous); }
     ModalAnswer Answer(const ModalRequest& request) override
     {
         requests.push_back(request);
@@ -32,7 +33,7 @@ private:
     ModalHost* m_Previous;
 };
 
-class BrushPropertiesDialogTest : public UiTest::ControlTest
+class TerrainPropertiesDialogTest : public UiTest::ControlTest
 {
 protected:
     void SetUp() override
@@ -55,26 +56,36 @@ protected:
         circularWindow = std::make_unique<cCircularBrushDialog>(*circular);
         rectangularWindow = std::make_unique<cRectangularBrushDialog>(*rectangular);
         singleWindow = std::make_unique<cSingleTileBrushDialog>(*single);
+        airbrush = std::make_unique<cHeightAirbrushModifier>(context);
+        heightSet = std::make_unique<cHeightSetModifier>(context);
+        airbrushWindow = std::make_unique<cAirbrushDialog>(*airbrush);
+        heightSetWindow = std::make_unique<cHeightSetDialog>(*heightSet);
     }
     void DropWindows()
     {
+        heightSetWindow.reset();
+        airbrushWindow.reset();
         singleWindow.reset();
         rectangularWindow.reset();
         circularWindow.reset();
     }
 
-    cBrushPropertiesDialog& Window(char which)
+    cTerrainPropertiesDialog& Window(char which)
     {
         if (which == 'c')
             return *circularWindow;
         if (which == 'r')
             return *rectangularWindow;
+        if (which == 'a')
+            return *airbrushWindow;
+        if (which == 'h')
+            return *heightSetWindow;
         return *singleWindow;
     }
 
     // A person clicks into the row's edit, replaces its text and clicks another edit, which ends
     // the first one's focus.
-    void TypeAndLeave(cBrushPropertiesDialog& window, int32_t row, const std::string& text)
+    void TypeAndLeave(cTerrainPropertiesDialog& window, int32_t row, const std::string& text)
     {
         window.ShowWindow(kShowNormal);
         EditControl& edit = window.GetEdit(row);
@@ -106,9 +117,14 @@ protected:
     std::unique_ptr<cCircularBrushDialog> circularWindow;
     std::unique_ptr<cRectangularBrushDialog> rectangularWindow;
     std::unique_ptr<cSingleTileBrushDialog> singleWindow;
+    tTerrainEditContext context;
+    std::unique_ptr<cHeightAirbrushModifier> airbrush;
+    std::unique_ptr<cHeightSetModifier> heightSet;
+    std::unique_ptr<cAirbrushDialog> airbrushWindow;
+    std::unique_ptr<cHeightSetDialog> heightSetWindow;
 };
 
-TEST_F(BrushPropertiesDialogTest, TheWindowsShowTheirRowsWhileTheBrushesKeepTheirOwnValues)
+TEST_F(TerrainPropertiesDialogTest, TheWindowsShowTheirRowsWhileTheBrushesKeepTheirOwnValues)
 {
     struct Row
     {
@@ -140,10 +156,12 @@ TEST_F(BrushPropertiesDialogTest, TheWindowsShowTheirRowsWhileTheBrushesKeepThei
           {"&Hardness:", 1034, 1036, "50", 50, 0, 100}}},
         // The bar's own range.
         {'s', 138, "Dialog", "LandscapeSingleTileBrush", {{"&Pressure", 2026, 2027, "0", 0, 0, 100}}},
+        {'a', 104, "Airbrush properties", "LandscapeAirbrush", {{"&Strength", 1043, 1044, "5", 5, 0, 50}}},
+        {'h', 103, "Height set properties", "LandscapeHeightSet", {{"&Target:", 1045, 1046, "0", 0, -200, 200}}},
     };
     for (const Case& c : cases)
     {
-        cBrushPropertiesDialog& window = Window(c.window);
+        cTerrainPropertiesDialog& window = Window(c.window);
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(window.GetDialogTemplateId(), c.templateId);
         EXPECT_EQ(window.GetWindowText(), c.caption);
@@ -175,9 +193,12 @@ TEST_F(BrushPropertiesDialogTest, TheWindowsShowTheirRowsWhileTheBrushesKeepThei
     EXPECT_EQ(single->GetPressure(), 0.5f);
     EXPECT_EQ(circular->GetSize().x, 10.0f);
     EXPECT_EQ(rectangular->GetSize().x, 5.0f);
+    EXPECT_EQ(airbrushWindow->GetCheckBox().GetId(), kAirbrushSinkId);
+    EXPECT_EQ(airbrushWindow->GetCheckBox().GetWindowText(), "Sink terrain");
+    EXPECT_EQ(airbrushWindow->GetCheckBox().GetCheck(), 0);
 }
 
-TEST_F(BrushPropertiesDialogTest, ATypedValueReachesTheBrushWhenItsEditLosesTheFocus)
+TEST_F(TerrainPropertiesDialogTest, ATypedValueReachesTheBrushWhenItsEditLosesTheFocus)
 {
     struct Case
     {
@@ -220,7 +241,47 @@ TEST_F(BrushPropertiesDialogTest, ATypedValueReachesTheBrushWhenItsEditLosesTheF
     }
 }
 
-TEST_F(BrushPropertiesDialogTest, TheCircleFollowsWithItsSlidersFromTheSecondTypedValueTheRectangleAtOnce)
+TEST_F(TerrainPropertiesDialogTest, TheHeightToolsTakeTheirStrengthAndTargetWithTheSinkTurningTheSign)
+{
+    struct Case
+    {
+        const char* name;
+        bool sink; // clicked before the value is typed
+        char window;
+        const char* text;
+        float value; // the tool's strength or target
+        int32_t slider;
+    };
+    const Case cases[] = {
+        {"strength", false, 'a', "20", 20.0f, 20},
+        {"sunk strength", true, 'a', "12.5", -12.5f, 12},
+        {"target below zero, its slider truncated", false, 'h', "-35.75", -35.75f, -35},
+        {"target at the top", false, 'h', "200", 200.0f, 200},
+    };
+    for (const Case& c : cases)
+    {
+        Renew();
+        SCOPED_TRACE(c.name);
+        cTerrainPropertiesDialog& window = Window(c.window);
+        window.ShowWindow(kShowNormal);
+        if (c.sink)
+        {
+            // The click alone hands the shown strength over, sunk.
+            Click(airbrushWindow->GetCheckBox().GetHandle(), {2, 2});
+            EXPECT_EQ(airbrushWindow->GetCheckBox().GetCheck(), 1);
+            EXPECT_EQ(airbrush->GetStrength(), -5.0f);
+        }
+        TypeAndLeave(window, 0, c.text);
+        EXPECT_EQ(c.window == 'a' ? airbrush->GetStrength() : heightSet->GetTarget(), c.value);
+        // Both windows move their slider from the first typed value.
+        EXPECT_EQ(window.GetSlider(0).GetPos(), c.slider);
+    }
+    // Cleared again, the strength is raised.
+    Click(airbrushWindow->GetCheckBox().GetHandle(), {2, 2});
+    EXPECT_EQ(airbrush->GetStrength(), 5.0f);
+}
+
+TEST_F(TerrainPropertiesDialogTest, TheCircleFollowsWithItsSlidersFromTheSecondTypedValueTheRectangleAtOnce)
 {
     TypeAndLeave(*circularWindow, 1, "20");
     EXPECT_EQ(circularWindow->GetSlider(1).GetPos(), 10);
@@ -232,7 +293,7 @@ TEST_F(BrushPropertiesDialogTest, TheCircleFollowsWithItsSlidersFromTheSecondTyp
     EXPECT_EQ(rectangularWindow->GetSlider(1).GetPos(), 30);
 }
 
-TEST_F(BrushPropertiesDialogTest, ValuesTypedThroughTheWindowShapeTheCircle)
+TEST_F(TerrainPropertiesDialogTest, ValuesTypedThroughTheWindowShapeTheCircle)
 {
     TypeAndLeave(*circularWindow, 0, "100");
     TypeAndLeave(*circularWindow, 1, "10");
@@ -243,7 +304,7 @@ TEST_F(BrushPropertiesDialogTest, ValuesTypedThroughTheWindowShapeTheCircle)
     EXPECT_FLOAT_EQ(circular->GetStrength(10.5f, 0.0f), 0.0f);
 }
 
-TEST_F(BrushPropertiesDialogTest, AValueOutsideItsRangeOrNoNumberIsRefusedWithAMessage)
+TEST_F(TerrainPropertiesDialogTest, AValueOutsideItsRangeOrNoNumberIsRefusedWithAMessage)
 {
     struct Case
     {
@@ -258,13 +319,15 @@ TEST_F(BrushPropertiesDialogTest, AValueOutsideItsRangeOrNoNumberIsRefusedWithAM
         {'r', 3, "-1", "Enter a number between 0 and 100."},
         {'r', 1, "wide", "Enter a number."},
         {'s', 0, "250", "Enter a number between 0 and 100."},
+        {'a', 0, "50.5", "Enter a number between 0 and 50."},
+        {'h', 0, "-201", "Enter a number between -200 and 200."},
     };
     for (const Case& c : cases)
     {
         Renew();
         SCOPED_TRACE(c.text);
-        cBrushPropertiesBoxes boxes;
-        cBrushPropertiesDialog& window = Window(c.window);
+        cTerrainPropertiesBoxes boxes;
+        cTerrainPropertiesDialog& window = Window(c.window);
         TypeAndLeave(window, c.row, c.text);
         ASSERT_EQ(boxes.requests.size(), 1u);
         EXPECT_EQ(boxes.requests[0].text, c.message);
@@ -275,10 +338,12 @@ TEST_F(BrushPropertiesDialogTest, AValueOutsideItsRangeOrNoNumberIsRefusedWithAM
         EXPECT_EQ(rectangular->GetHardness(), 0.5f);
         EXPECT_EQ(rectangular->GetSize().x, 5.0f);
         EXPECT_EQ(single->GetPressure(), 0.5f);
+        EXPECT_EQ(airbrush->GetStrength(), 5.0f);
+        EXPECT_EQ(heightSet->GetTarget(), 0.0f);
     }
 }
 
-TEST_F(BrushPropertiesDialogTest, ADraggedSliderHandsEveryValueToTheBrush)
+TEST_F(TerrainPropertiesDialogTest, ADraggedSliderHandsEveryValueToItsOwner)
 {
     DragToRightEnd(circularWindow->GetSlider(1));
     EXPECT_EQ(circularWindow->GetSlider(1).GetPos(), 100);
@@ -298,14 +363,26 @@ TEST_F(BrushPropertiesDialogTest, ADraggedSliderHandsEveryValueToTheBrush)
     DragToRightEnd(singleWindow->GetSlider(0));
     EXPECT_EQ(singleWindow->GetEdit(0).GetWindowText(), "100");
     EXPECT_FLOAT_EQ(single->GetPressure(), 1.0f);
+
+    singleWindow->Hide();
+    airbrushWindow->ShowWindow(kShowNormal);
+    Click(airbrushWindow->GetCheckBox().GetHandle(), {2, 2});
+    DragToRightEnd(airbrushWindow->GetSlider(0));
+    EXPECT_EQ(airbrushWindow->GetEdit(0).GetWindowText(), "50");
+    EXPECT_EQ(airbrush->GetStrength(), -50.0f) << "sunk";
+
+    airbrushWindow->Hide();
+    DragToRightEnd(heightSetWindow->GetSlider(0));
+    EXPECT_EQ(heightSetWindow->GetEdit(0).GetWindowText(), "200");
+    EXPECT_EQ(heightSet->GetTarget(), 200.0f);
 }
 
-TEST_F(BrushPropertiesDialogTest, EnterDoesNothingEscapeHides)
+TEST_F(TerrainPropertiesDialogTest, EnterDoesNothingEscapeHides)
 {
     UiDriver driver(desktop);
-    for (char which : {'c', 'r', 's'})
+    for (char which : {'c', 'r', 's', 'a', 'h'})
     {
-        cBrushPropertiesDialog& window = Window(which);
+        cTerrainPropertiesDialog& window = Window(which);
         window.ShowWindow(kShowNormal);
         window.GetEdit(0).SetFocus();
         window.GetEdit(0).SelectAll();
@@ -313,8 +390,13 @@ TEST_F(BrushPropertiesDialogTest, EnterDoesNothingEscapeHides)
         driver.Key(13);
         EXPECT_TRUE(window.IsWindowVisible()) << which;
         // Enter took nothing over: the brush waits for the focus to leave.
-        EXPECT_EQ(which == 'c' ? circular->GetPressure() : which == 'r' ? rectangular->GetPressure() : single->GetPressure(),
-                  which == 'r' ? 1.0f : 0.5f);
+        const float now = which == 'c'   ? circular->GetPressure()
+                          : which == 'r' ? rectangular->GetPressure()
+                          : which == 's' ? single->GetPressure()
+                          : which == 'a' ? airbrush->GetStrength()
+                                         : heightSet->GetTarget();
+        const float own = which == 'r' ? 1.0f : which == 'a' ? 5.0f : which == 'h' ? 0.0f : 0.5f;
+        EXPECT_EQ(now, own) << which;
         driver.Key(27);
         EXPECT_FALSE(window.IsWindowVisible()) << which;
     }

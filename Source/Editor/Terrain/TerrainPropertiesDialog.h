@@ -1,8 +1,8 @@
-// The brushes' property windows: "Circular brush properties" (template 101), "Rectangular brush
-// properties" (102) and the single tile's (138). Each row is a label, an edit with a ranged number and
-// a track bar. A value reaches the brush when its edit loses the focus or its slider moves; the
-// window's first values are only shown (a new brush keeps its own). Enter does nothing, Escape hides.
-// Main thread only.
+// The property windows of the brushes ("Circular brush properties" 101, "Rectangular brush
+// properties" 102, the single tile's 138) and of two height tools ("Airbrush properties" 104, "Height
+// set properties" 103). Each row is a label, an edit with a ranged number and a track bar. A value
+// reaches its owner when its edit loses the focus or its slider moves; the window's first values are
+// only shown (a new owner keeps its own). Enter does nothing, Escape hides. Main thread only.
 #pragma once
 
 #include <array>
@@ -16,13 +16,18 @@
 
 class cShapedBrush;
 class cSingleTileBrush;
+class cHeightAirbrushModifier;
+class cHeightSetModifier;
 
 constexpr int32_t kCircularBrushTemplate = 101;
 constexpr int32_t kRectangularBrushTemplate = 102;
 constexpr int32_t kSingleTileBrushTemplate = 138;
+constexpr int32_t kHeightSetTemplate = 103;
+constexpr int32_t kAirbrushTemplate = 104;
+constexpr int32_t kAirbrushSinkId = 1049;
 
 // One row of a window: its edit and slider ids, the value's range and its first value.
-struct tBrushPropertyRow
+struct tTerrainPropertyRow
 {
     const char* Label;
     int32_t EditId;
@@ -32,7 +37,7 @@ struct tBrushPropertyRow
     float Initial;
 };
 
-class cBrushPropertiesDialog : public cEditorDialog, public ITerrainToolWindow
+class cTerrainPropertiesDialog : public cEditorDialog, public ITerrainToolWindow
 {
 public:
     static constexpr int32_t kMaxRows = 4;
@@ -49,18 +54,22 @@ public:
 
     cString GetProfileName() const override { return cString(m_Section); }
     int32_t GetRowCount() const { return m_RowCount; }
-    const tBrushPropertyRow& GetRow(int32_t row) const { return m_Rows[size_t(row)]; }
+    const tTerrainPropertyRow& GetRow(int32_t row) const { return m_Rows[size_t(row)]; }
     float GetValue(int32_t row) const { return m_Values[size_t(row)]; }
     Platform::EditControl& GetEdit(int32_t row) { return m_Edits[size_t(row)]; }
     Platform::TrackBarControl& GetSlider(int32_t row) { return m_Sliders[size_t(row)]; }
+    Platform::ButtonControl& GetCheckBox() { return m_Check; }
 
     bool OnCommand(uintptr_t wParam, intptr_t lParam) override;
     intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     bool PreTranslateMessage(Platform::QueuedMessage& message) override;
 
 protected:
-    cBrushPropertiesDialog(int32_t templateId, const char* caption, const char* section,
-                           const tBrushPropertyRow* rows, int32_t rowCount);
+    cTerrainPropertiesDialog(int32_t templateId, const char* caption, const char* section,
+                           const tTerrainPropertyRow* rows, int32_t rowCount);
+    // A check box under the rows (the airbrush's "Sink terrain").
+    void AddCheckBox(int32_t id, const char* label);
+    virtual void OnCheckClicked() {}
 
     void DoDataExchange(Platform::DataExchange& exchange) override;
     // The window's first values are in place: set the slider ranges and positions.
@@ -76,6 +85,7 @@ protected:
 
     std::array<float, kMaxRows> m_Values{};
     std::array<Platform::TrackBarControl, kMaxRows> m_Sliders;
+    Platform::ButtonControl m_Check;
     bool m_Follow = false;
     // A range message is up: the focus it moves tells nothing.
     bool m_Validating = false;
@@ -85,13 +95,15 @@ private:
 
     const char* m_Caption;
     const char* m_Section;
-    const tBrushPropertyRow* m_Rows;
+    const tTerrainPropertyRow* m_Rows;
     int32_t m_RowCount;
     std::array<Platform::EditControl, kMaxRows> m_Edits;
+    int32_t m_CheckId = 0;
+    const char* m_CheckLabel = nullptr;
 };
 
 // Pressure, diameter (the circle's radius) and hardness.
-class cCircularBrushDialog : public cBrushPropertiesDialog
+class cCircularBrushDialog : public cTerrainPropertiesDialog
 {
 public:
     explicit cCircularBrushDialog(cShapedBrush& brush);
@@ -105,7 +117,7 @@ private:
 };
 
 // Pressure, width, height and hardness.
-class cRectangularBrushDialog : public cBrushPropertiesDialog
+class cRectangularBrushDialog : public cTerrainPropertiesDialog
 {
 public:
     explicit cRectangularBrushDialog(cShapedBrush& brush);
@@ -120,7 +132,7 @@ private:
 };
 
 // Pressure alone; its slider keeps the bar's own range.
-class cSingleTileBrushDialog : public cBrushPropertiesDialog
+class cSingleTileBrushDialog : public cTerrainPropertiesDialog
 {
 public:
     explicit cSingleTileBrushDialog(cSingleTileBrush& brush);
@@ -132,4 +144,37 @@ protected:
 
 private:
     cSingleTileBrush& m_Brush;
+};
+
+// Strength 0 to 50; "Sink terrain" turns its sign.
+class cAirbrushDialog : public cTerrainPropertiesDialog
+{
+public:
+    explicit cAirbrushDialog(cHeightAirbrushModifier& tool);
+
+protected:
+    void OnInitialised() override;
+    void OnEditDone(int32_t row) override;
+    void OnSliderMoved() override;
+    void OnCheckClicked() override;
+
+private:
+    void SendStrength();
+
+    cHeightAirbrushModifier& m_Tool;
+};
+
+// The target height, -200 to 200.
+class cHeightSetDialog : public cTerrainPropertiesDialog
+{
+public:
+    explicit cHeightSetDialog(cHeightSetModifier& tool);
+
+protected:
+    void OnInitialised() override;
+    void OnEditDone(int32_t row) override;
+    void OnSliderMoved() override;
+
+private:
+    cHeightSetModifier& m_Tool;
 };

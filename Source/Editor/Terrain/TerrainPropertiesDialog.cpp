@@ -1,4 +1,4 @@
-#include "Source/Editor/Terrain/BrushPropertiesDialog.h"
+#include "Source/Editor/Terrain/TerrainPropertiesDialog.h"
 
 #include <cstdio>
 #include <string>
@@ -7,47 +7,55 @@
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/WindowTypes.h"
+#include "Source/Editor/Terrain/HeightTools.h"
 #include "Source/Editor/Terrain/TerrainBrush.h"
 
 namespace
 {
-constexpr int32_t kBrushPropertiesOk = 1;
-constexpr int32_t kBrushPropertiesCancel = 2;
+constexpr int32_t kTerrainPropertiesOk = 1;
+constexpr int32_t kTerrainPropertiesCancel = 2;
 constexpr int32_t kBrushRowHeight = 20;
 constexpr float kBrushPercent = 0.01f;
-constexpr uintptr_t kBrushPropertiesEnter = 13;
+constexpr uintptr_t kTerrainPropertiesEnter = 13;
 
-constexpr tBrushPropertyRow kCircularBrushRows[] = {
+constexpr tTerrainPropertyRow kCircularBrushRows[] = {
     {"&Pressure", 1017, 1010, 0.0f, 100.0f, 100.0f},
     {"&Diameter:", 1018, 1020, 1.0f, 100.0f, 10.0f},
     {"&Hardness:", 1019, 1029, 0.0f, 100.0f, 50.0f},
 };
-constexpr tBrushPropertyRow kRectangularBrushRows[] = {
+constexpr tTerrainPropertyRow kRectangularBrushRows[] = {
     {"&Pressure", 1033, 1035, 0.0f, 100.0f, 100.0f},
     {"&Width:", 1031, 1032, 1.0f, 100.0f, 5.0f},
     {"&Height:", 1022, 1024, 1.0f, 100.0f, 5.0f},
     {"&Hardness:", 1034, 1036, 0.0f, 100.0f, 50.0f},
 };
-constexpr tBrushPropertyRow kSingleTileBrushRows[] = {
+constexpr tTerrainPropertyRow kSingleTileBrushRows[] = {
     {"&Pressure", 2026, 2027, 0.0f, 100.0f, 0.0f},
+};
+constexpr tTerrainPropertyRow kAirbrushRows[] = {
+    {"&Strength", 1043, 1044, 0.0f, 50.0f, 5.0f},
+};
+constexpr tTerrainPropertyRow kHeightSetRows[] = {
+    {"&Target:", 1045, 1046, -200.0f, 200.0f, 0.0f},
 };
 } // namespace
 
-cBrushPropertiesDialog::cBrushPropertiesDialog(int32_t templateId, const char* caption, const char* section,
-                                               const tBrushPropertyRow* rows, int32_t rowCount)
+cTerrainPropertiesDialog::cTerrainPropertiesDialog(int32_t templateId, const char* caption, const char* section,
+                                               const tTerrainPropertyRow* rows, int32_t rowCount)
     : cEditorDialog(templateId), m_Caption(caption), m_Section(section), m_Rows(rows), m_RowCount(rowCount)
 {
     for (int32_t row = 0; row < m_RowCount; ++row)
         m_Values[size_t(row)] = m_Rows[row].Initial;
 }
 
-Platform::DialogTemplate cBrushPropertiesDialog::MakeTemplate() const
+Platform::DialogTemplate cTerrainPropertiesDialog::MakeTemplate() const
 {
     using Platform::DialogControlTemplate;
     Platform::DialogTemplate dialog;
     dialog.style = Platform::kStylePopup | Platform::kStyleCaption | Platform::kStyleSystemMenu;
     // The caption comes out of the template's height.
-    dialog.rect = {0, 0, 200, 30 + kBrushRowHeight * m_RowCount};
+    const int32_t checkRows = m_CheckLabel != nullptr ? 1 : 0;
+    dialog.rect = {0, 0, 200, 30 + kBrushRowHeight * (m_RowCount + checkRows)};
     dialog.caption = m_Caption;
     dialog.fontName = "MS Sans Serif";
     const uint32_t child = Platform::kStyleChild | Platform::kStyleVisible;
@@ -59,10 +67,22 @@ Platform::DialogTemplate cBrushPropertiesDialog::MakeTemplate() const
         dialog.controls.push_back(
             DialogControlTemplate{"TrackBar", "", m_Rows[row].SliderId, {90, top, 195, top + 14}, child});
     }
+    if (m_CheckLabel != nullptr)
+    {
+        const int32_t top = 5 + kBrushRowHeight * m_RowCount;
+        dialog.controls.push_back(DialogControlTemplate{"Button", m_CheckLabel, m_CheckId, {5, top, 100, top + 12}, child});
+    }
     return dialog;
 }
 
-bool cBrushPropertiesDialog::Create()
+void cTerrainPropertiesDialog::AddCheckBox(int32_t id, const char* label)
+{
+    m_CheckId = id;
+    m_CheckLabel = label;
+    m_Check.SetKind(Platform::ButtonKind::Check);
+}
+
+bool cTerrainPropertiesDialog::Create()
 {
     if (GetHandle() != Platform::kNoWindow)
         return true;
@@ -74,7 +94,7 @@ bool cBrushPropertiesDialog::Create()
     return true;
 }
 
-void cBrushPropertiesDialog::DoDataExchange(Platform::DataExchange& exchange)
+void cTerrainPropertiesDialog::DoDataExchange(Platform::DataExchange& exchange)
 {
     for (int32_t row = 0; row < m_RowCount; ++row)
     {
@@ -82,28 +102,30 @@ void cBrushPropertiesDialog::DoDataExchange(Platform::DataExchange& exchange)
         exchange.Control(m_Rows[row].SliderId, m_Sliders[size_t(row)]);
         exchange.Float(m_Rows[row].EditId, m_Values[size_t(row)]);
     }
+    if (m_CheckLabel != nullptr)
+        exchange.Control(m_CheckId, m_Check);
 }
 
-void cBrushPropertiesDialog::OnInitialised()
+void cTerrainPropertiesDialog::OnInitialised()
 {
     for (int32_t row = 0; row < m_RowCount; ++row)
         m_Sliders[size_t(row)].SetRange(int32_t(m_Rows[row].Min), int32_t(m_Rows[row].Max));
     SlidersFromValues();
 }
 
-void cBrushPropertiesDialog::SlidersFromValues()
+void cTerrainPropertiesDialog::SlidersFromValues()
 {
     for (int32_t row = 0; row < m_RowCount; ++row)
         m_Sliders[size_t(row)].SetPos(int32_t(m_Values[size_t(row)]));
 }
 
-bool cBrushPropertiesDialog::ReadValues()
+bool cTerrainPropertiesDialog::ReadValues()
 {
     Platform::DataExchange exchange(GetHandle(), true);
     std::array<float, kMaxRows> read = m_Values;
     for (int32_t row = 0; row < m_RowCount; ++row)
     {
-        const tBrushPropertyRow& info = m_Rows[row];
+        const tTerrainPropertyRow& info = m_Rows[row];
         float& value = read[size_t(row)];
         std::string message;
         if (!exchange.Float(info.EditId, value))
@@ -128,47 +150,52 @@ bool cBrushPropertiesDialog::ReadValues()
     return true;
 }
 
-void cBrushPropertiesDialog::WriteValues()
+void cTerrainPropertiesDialog::WriteValues()
 {
     UpdateData(false);
 }
 
-void cBrushPropertiesDialog::Show()
+void cTerrainPropertiesDialog::Show()
 {
     if (Create())
         ShowWindow(Platform::kShowNormal);
 }
 
-void cBrushPropertiesDialog::Hide()
+void cTerrainPropertiesDialog::Hide()
 {
     if (GetHandle() != Platform::kNoWindow)
         ShowWindow(Platform::kShowHide);
 }
 
-void cBrushPropertiesDialog::SaveState()
+void cTerrainPropertiesDialog::SaveState()
 {
     Platform::Application* application = Platform::GetApplication();
     if (application != nullptr && GetHandle() != Platform::kNoWindow)
         cEditorDialog::SaveState(application->GetProfile());
 }
 
-void cBrushPropertiesDialog::LoadState()
+void cTerrainPropertiesDialog::LoadState()
 {
     Platform::Application* application = Platform::GetApplication();
     if (application != nullptr && Create())
         cEditorDialog::LoadState(application->GetProfile());
 }
 
-bool cBrushPropertiesDialog::OnCommand(uintptr_t wParam, intptr_t lParam)
+bool cTerrainPropertiesDialog::OnCommand(uintptr_t wParam, intptr_t lParam)
 {
     const int32_t id = int32_t(Platform::LowWord(wParam));
     const int32_t code = int32_t(Platform::HighWord(wParam));
     // Enter leaves a typed value to the edit's focus loss.
-    if (id == kBrushPropertiesOk)
+    if (id == kTerrainPropertiesOk)
         return true;
-    if (id == kBrushPropertiesCancel)
+    if (id == kTerrainPropertiesCancel)
     {
         Hide();
+        return true;
+    }
+    if (m_CheckLabel != nullptr && id == m_CheckId && code == Platform::kButtonClicked)
+    {
+        OnCheckClicked();
         return true;
     }
     if (code == Platform::kEditKillFocus && !m_Validating)
@@ -181,16 +208,16 @@ bool cBrushPropertiesDialog::OnCommand(uintptr_t wParam, intptr_t lParam)
     return cEditorDialog::OnCommand(wParam, lParam);
 }
 
-bool cBrushPropertiesDialog::PreTranslateMessage(Platform::QueuedMessage& message)
+bool cTerrainPropertiesDialog::PreTranslateMessage(Platform::QueuedMessage& message)
 {
     // The edits would keep the keys: the window answers them as its OK and Cancel.
     if (message.message == Platform::kMessageKeyDown &&
-        (message.wParam == Platform::kVirtualKeyEscape || message.wParam == kBrushPropertiesEnter))
-        return OnCommand(message.wParam == Platform::kVirtualKeyEscape ? kBrushPropertiesCancel : kBrushPropertiesOk, 0);
+        (message.wParam == Platform::kVirtualKeyEscape || message.wParam == kTerrainPropertiesEnter))
+        return OnCommand(message.wParam == Platform::kVirtualKeyEscape ? kTerrainPropertiesCancel : kTerrainPropertiesOk, 0);
     return cEditorDialog::PreTranslateMessage(message);
 }
 
-intptr_t cBrushPropertiesDialog::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
+intptr_t cTerrainPropertiesDialog::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     if (message == Platform::kMessageHorizontalScroll)
         for (int32_t row = 0; row < m_RowCount; ++row)
@@ -203,7 +230,7 @@ intptr_t cBrushPropertiesDialog::WindowProc(uint32_t message, uintptr_t wParam, 
 }
 
 cCircularBrushDialog::cCircularBrushDialog(cShapedBrush& brush)
-    : cBrushPropertiesDialog(kCircularBrushTemplate, "Circular brush properties", "LandscapeCircularBrush",
+    : cTerrainPropertiesDialog(kCircularBrushTemplate, "Circular brush properties", "LandscapeCircularBrush",
                              kCircularBrushRows, 3),
       m_Brush(brush)
 {
@@ -239,7 +266,7 @@ void cCircularBrushDialog::OnSliderMoved()
 }
 
 cRectangularBrushDialog::cRectangularBrushDialog(cShapedBrush& brush)
-    : cBrushPropertiesDialog(kRectangularBrushTemplate, "Rectangular brush properties", "LandscapeRectangular",
+    : cTerrainPropertiesDialog(kRectangularBrushTemplate, "Rectangular brush properties", "LandscapeRectangular",
                              kRectangularBrushRows, 4),
       m_Brush(brush)
 {
@@ -249,7 +276,7 @@ cRectangularBrushDialog::cRectangularBrushDialog(cShapedBrush& brush)
 
 void cRectangularBrushDialog::OnInitialised()
 {
-    cBrushPropertiesDialog::OnInitialised();
+    cTerrainPropertiesDialog::OnInitialised();
     m_Follow = true;
 }
 
@@ -280,7 +307,7 @@ void cRectangularBrushDialog::OnSliderMoved()
 }
 
 cSingleTileBrushDialog::cSingleTileBrushDialog(cSingleTileBrush& brush)
-    : cBrushPropertiesDialog(kSingleTileBrushTemplate, "Dialog", "LandscapeSingleTileBrush", kSingleTileBrushRows, 1),
+    : cTerrainPropertiesDialog(kSingleTileBrushTemplate, "Dialog", "LandscapeSingleTileBrush", kSingleTileBrushRows, 1),
       m_Brush(brush)
 {
     Create();
@@ -309,4 +336,82 @@ void cSingleTileBrushDialog::OnSliderMoved()
     m_Values[0] = float(m_Sliders[0].GetPos());
     m_Brush.SetPressure(m_Values[0] * kBrushPercent);
     WriteValues();
+}
+
+cAirbrushDialog::cAirbrushDialog(cHeightAirbrushModifier& tool)
+    : cTerrainPropertiesDialog(kAirbrushTemplate, "Airbrush properties", "LandscapeAirbrush", kAirbrushRows, 1),
+      m_Tool(tool)
+{
+    AddCheckBox(kAirbrushSinkId, "Sink terrain");
+    Create();
+    tool.SetWindow(this);
+}
+
+void cAirbrushDialog::OnInitialised()
+{
+    cTerrainPropertiesDialog::OnInitialised();
+    m_Follow = true;
+}
+
+void cAirbrushDialog::SendStrength()
+{
+    m_Tool.SetStrength(m_Check.GetCheck() == 1 ? -m_Values[0] : m_Values[0]);
+}
+
+void cAirbrushDialog::OnEditDone(int32_t)
+{
+    if (!ReadValues())
+        return;
+    SendStrength();
+    if (m_Follow)
+        SlidersFromValues();
+    m_Follow = true;
+}
+
+void cAirbrushDialog::OnCheckClicked()
+{
+    if (!ReadValues())
+        return;
+    SendStrength();
+    SlidersFromValues();
+}
+
+void cAirbrushDialog::OnSliderMoved()
+{
+    m_Values[0] = float(m_Sliders[0].GetPos());
+    WriteValues();
+    SendStrength();
+    m_Follow = true;
+}
+
+cHeightSetDialog::cHeightSetDialog(cHeightSetModifier& tool)
+    : cTerrainPropertiesDialog(kHeightSetTemplate, "Height set properties", "LandscapeHeightSet", kHeightSetRows, 1),
+      m_Tool(tool)
+{
+    Create();
+    tool.SetWindow(this);
+}
+
+void cHeightSetDialog::OnInitialised()
+{
+    cTerrainPropertiesDialog::OnInitialised();
+    m_Follow = true;
+}
+
+void cHeightSetDialog::OnEditDone(int32_t)
+{
+    if (!ReadValues())
+        return;
+    m_Tool.SetTarget(m_Values[0]);
+    if (m_Follow)
+        SlidersFromValues();
+    m_Follow = true;
+}
+
+void cHeightSetDialog::OnSliderMoved()
+{
+    m_Values[0] = float(m_Sliders[0].GetPos());
+    WriteValues();
+    m_Tool.SetTarget(m_Values[0]);
+    m_Follow = true;
 }
