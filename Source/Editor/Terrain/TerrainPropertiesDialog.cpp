@@ -42,7 +42,7 @@ constexpr tTerrainPropertyRow kHeightSetRows[] = {
 
 cTerrainPropertiesDialog::cTerrainPropertiesDialog(int32_t templateId, const char* caption, const char* section,
                                                const tTerrainPropertyRow* rows, int32_t rowCount)
-    : cEditorDialog(templateId), m_Caption(caption), m_Section(section), m_Rows(rows), m_RowCount(rowCount)
+    : tTerrainToolDialog(templateId), m_Caption(caption), m_Section(section), m_Rows(rows), m_RowCount(rowCount)
 {
     for (int32_t row = 0; row < m_RowCount; ++row)
         m_Values[size_t(row)] = m_Rows[row].Initial;
@@ -153,32 +153,6 @@ bool cTerrainPropertiesDialog::ReadValues()
 void cTerrainPropertiesDialog::WriteValues()
 {
     UpdateData(false);
-}
-
-void cTerrainPropertiesDialog::Show()
-{
-    if (Create())
-        ShowWindow(Platform::kShowNormal);
-}
-
-void cTerrainPropertiesDialog::Hide()
-{
-    if (GetHandle() != Platform::kNoWindow)
-        ShowWindow(Platform::kShowHide);
-}
-
-void cTerrainPropertiesDialog::SaveState()
-{
-    Platform::Application* application = Platform::GetApplication();
-    if (application != nullptr && GetHandle() != Platform::kNoWindow)
-        cEditorDialog::SaveState(application->GetProfile());
-}
-
-void cTerrainPropertiesDialog::LoadState()
-{
-    Platform::Application* application = Platform::GetApplication();
-    if (application != nullptr && Create())
-        cEditorDialog::LoadState(application->GetProfile());
 }
 
 bool cTerrainPropertiesDialog::OnCommand(uintptr_t wParam, intptr_t lParam)

@@ -8,11 +8,11 @@
 #include <array>
 #include <cstdint>
 
-#include "Libs/Editor/Properties/EditorDialog.h"
 #include "Libs/Runtime/String.h"
 #include "Platform/Ui/Controls.h"
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Terrain/TerrainEditContext.h"
+#include "Source/Editor/Terrain/TerrainToolDialog.h"
 
 class cShapedBrush;
 class cSingleTileBrush;
@@ -37,20 +37,13 @@ struct tTerrainPropertyRow
     float Initial;
 };
 
-class cTerrainPropertiesDialog : public cEditorDialog, public ITerrainToolWindow
+class cTerrainPropertiesDialog : public tTerrainToolDialog<ITerrainToolWindow>
 {
 public:
     static constexpr int32_t kMaxRows = 4;
 
-    // The hidden window with its rows; false when the desktop refuses a window.
-    bool Create();
-
-    void Show() override;
-    void Hide() override;
-    void SaveState() override;
-    void LoadState() override;
-    using cEditorDialog::LoadState;
-    using cEditorDialog::SaveState;
+    // The hidden window with its rows.
+    bool Create() override;
 
     cString GetProfileName() const override { return cString(m_Section); }
     int32_t GetRowCount() const { return m_RowCount; }
