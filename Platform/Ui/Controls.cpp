@@ -13,7 +13,9 @@ namespace
 constexpr uint32_t kControlKeyBack = 0x08;
 constexpr uint32_t kControlKeyReturn = 0x0D;
 constexpr uint32_t kControlKeySpace = 0x20;
+constexpr uint32_t kControlKeyLeft = 0x25;
 constexpr uint32_t kControlKeyUp = 0x26;
+constexpr uint32_t kControlKeyRight = 0x27;
 constexpr uint32_t kControlKeyDown = 0x28;
 
 char ControlLower(char c)
@@ -533,6 +535,73 @@ intptr_t CanvasControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t 
     case kMessageMButtonUp:
         if (onMouse)
             onMouse(message, {LowSigned(lParam), HighSigned(lParam)});
+        return 0;
+    default:
+        return PlainControl::WindowProc(message, wParam, lParam);
+    }
+}
+
+void TrackBarControl::SetRange(int32_t minimum, int32_t maximum)
+{
+    m_Min = minimum;
+    m_Max = maximum < minimum ? minimum : maximum;
+    SetPos(m_Pos);
+}
+
+void TrackBarControl::SetPos(int32_t position)
+{
+    m_Pos = position < m_Min ? m_Min : (position > m_Max ? m_Max : position);
+}
+
+int32_t TrackBarControl::PositionAt(int32_t clientX) const
+{
+    UiRect client;
+    if (!GetClientRect(client) || client.right - client.left <= 1)
+        return m_Pos;
+    const int64_t width = client.right - client.left - 1;
+    const int64_t x = clientX < 0 ? 0 : (clientX > width ? width : clientX);
+    // Rounded to the nearest step so a click on a tick lands on it.
+    return int32_t(m_Min + (x * (int64_t(m_Max) - m_Min) + width / 2) / width);
+}
+
+void TrackBarControl::MoveTo(int32_t position, int32_t code)
+{
+    SetPos(position);
+    const WindowId parent = GetParent();
+    if (parent != kNoWindow)
+        GetDesktop().SendMessage(parent, kMessageHorizontalScroll, MakeWParam(uint32_t(code), uint32_t(m_Pos)),
+                                 intptr_t(GetHandle()));
+}
+
+intptr_t TrackBarControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    switch (message)
+    {
+    case kMessageLButtonDown:
+        if (!IsEnabled())
+            return 0;
+        SetFocus();
+        GetDesktop().SetCapture(GetHandle());
+        m_Dragging = true;
+        MoveTo(PositionAt(LowSigned(lParam)), kTrackBarThumbTrack);
+        return 0;
+    case kMessageMouseMove:
+        if (m_Dragging)
+            MoveTo(PositionAt(LowSigned(lParam)), kTrackBarThumbTrack);
+        return 0;
+    case kMessageLButtonUp:
+        if (!m_Dragging)
+            return 0;
+        m_Dragging = false;
+        GetDesktop().ReleaseCapture();
+        MoveTo(m_Pos, kTrackBarEndTrack);
+        return 0;
+    case kMessageCaptureChanged:
+        m_Dragging = false;
+        return PlainControl::WindowProc(message, wParam, lParam);
+    case kMessageKeyDown:
+        if (wParam == kControlKeyLeft || wParam == kControlKeyRight)
+            MoveTo(m_Pos + (wParam == kControlKeyLeft ? -1 : 1), kTrackBarEndTrack);
         return 0;
     default:
         return PlainControl::WindowProc(message, wParam, lParam);

@@ -217,4 +217,34 @@ class CanvasControl : public PlainControl
   private:
     Canvas m_Canvas;
 };
+
+// The horizontal scroll message a track bar sends its parent: wParam's low word the code, the high word
+// the position; lParam the bar's window.
+constexpr uint32_t kMessageHorizontalScroll = 0x0114;
+constexpr int32_t kTrackBarThumbTrack = 5;
+constexpr int32_t kTrackBarEndTrack = 8;
+
+// A horizontal track bar: a position within its range (0 to 100 until set). A person's press or drag
+// puts the thumb under the mouse, the arrow keys move it by one; each move tells the parent.
+class TrackBarControl : public PlainControl
+{
+  public:
+    void SetRange(int32_t minimum, int32_t maximum);
+    int32_t GetRangeMin() const { return m_Min; }
+    int32_t GetRangeMax() const { return m_Max; }
+    // Clamped to the range; the parent hears nothing of a program's move.
+    void SetPos(int32_t position);
+    int32_t GetPos() const { return m_Pos; }
+
+    intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+  private:
+    void MoveTo(int32_t position, int32_t code);
+    int32_t PositionAt(int32_t clientX) const;
+
+    int32_t m_Min = 0;
+    int32_t m_Max = 100;
+    int32_t m_Pos = 0;
+    bool m_Dragging = false;
+};
 } // namespace Platform

@@ -295,5 +295,64 @@ TEST_F(Controls_, AFloatExchangeWritesSixDigitsAndTakesBackOnlyAWholeFiniteNumbe
     EXPECT_FALSE(missing.Float(99, member));
     EXPECT_FALSE(missing.IsComplete());
 }
+
+TEST_F(Controls_, ATrackBarPutsItsThumbUnderTheMouseAndTellsItsParentEachMove)
+{
+    TrackBarControl bar;
+    // 101 pixels wide: each pixel one step of 0..100.
+    ASSERT_TRUE(bar.CreateControl(parent, 1020, "", {10, 10, 111, 30}));
+    bar.SetRange(1, 101);
+    EXPECT_EQ(bar.GetPos(), 1) << "a range clamps the position";
+    bar.SetPos(500);
+    EXPECT_EQ(bar.GetPos(), 101);
+    bar.SetPos(-3);
+    EXPECT_EQ(bar.GetPos(), 1);
+    EXPECT_TRUE(recorder.Only({kMessageHorizontalScroll}).empty()) << "a program's move is silent";
+
+    auto scrolls = [this, &bar] {
+        std::vector<std::pair<int32_t, int32_t>> out; // (code, position)
+        for (const Received& r : recorder.Only({kMessageHorizontalScroll}))
+        {
+            EXPECT_EQ(r.lParam, intptr_t(bar.GetHandle()));
+            out.push_back({LowWord(r.wParam), HighWord(r.wParam)});
+        }
+        recorder.received.clear();
+        return out;
+    };
+    struct Step
+    {
+        const char* name;
+        char action; // 'p' press, 'm' move, 'r' release, 'k' key
+        int32_t x; // client x, or the key
+        int32_t position;
+        std::vector<std::pair<int32_t, int32_t>> heard;
+    };
+    const Step steps[] = {
+        {"press at the middle", 'p', 50, 51, {{kTrackBarThumbTrack, 51}}},
+        {"dragged past the right end", 'm', 400, 101, {{kTrackBarThumbTrack, 101}}},
+        {"dragged past the left end", 'm', -50, 1, {{kTrackBarThumbTrack, 1}}},
+        {"let go outside", 'r', 300, 101, {{kTrackBarThumbTrack, 101}, {kTrackBarEndTrack, 101}}},
+        {"a move without the button", 'm', 10, 101, {}},
+        {"left arrow", 'k', 0x25, 100, {{kTrackBarEndTrack, 100}}},
+        {"right arrow at the end", 'k', 0x27, 101, {{kTrackBarEndTrack, 101}}},
+        {"right arrow stays at the end", 'k', 0x27, 101, {{kTrackBarEndTrack, 101}}},
+    };
+    for (const Step& step : steps)
+    {
+        switch (step.action)
+        {
+        case 'p': Press(bar.GetHandle(), {step.x, 10}); break;
+        case 'm':
+            desktop.SetCursorPosition(desktop.ClientToScreen(bar.GetHandle(), {step.x, 10}));
+            Pump();
+            break;
+        case 'r': Release(bar.GetHandle(), {step.x, 10}); break;
+        case 'k': Key(uint32_t(step.x)); break;
+        }
+        EXPECT_EQ(bar.GetPos(), step.position) << step.name;
+        EXPECT_EQ(scrolls(), step.heard) << step.name;
+    }
+    EXPECT_EQ(desktop.GetCapture(), kNoWindow) << "let go, the bar gives the mouse back";
+}
 } // namespace
 } // namespace UiTest

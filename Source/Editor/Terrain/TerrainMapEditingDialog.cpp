@@ -6,6 +6,7 @@
 #include "Source/Editor/Terrain/MapValueModifier.h"
 #include "Source/Editor/Terrain/TerrainBrush.h"
 #include "Source/Editor/Terrain/TerrainMapPainter.h"
+#include "Source/Editor/Terrain/TerrainPropertiesDialog.h"
 #include "Source/Editor/Terrain/TerrainValuesDialog.h"
 #include "Source/Editor/Terrain/TileMapTool.h"
 #include "Source/Game/Terrain/TerrainMap.h"
@@ -78,6 +79,8 @@ void cTerrainMapEditingDialog::Release()
 {
     if (m_Painter != nullptr)
         MakeNoneCurrent();
+    m_BrushWindows.clear();
+    m_ToolWindows.clear();
     m_ValuesWindows.clear();
     m_Tools.clear();
     m_Brushes.clear();
@@ -88,13 +91,23 @@ void cTerrainMapEditingDialog::Initialise()
 {
     Release();
     m_Painter = std::make_unique<cTerrainMapPainter>(m_Context);
-    m_Brushes.push_back(std::make_unique<cCircularBrush>());
-    m_Brushes.push_back(std::make_unique<cRectangularBrush>());
-    m_Brushes.push_back(std::make_unique<cSingleTileBrush>());
+    auto circular = std::make_unique<cCircularBrush>();
+    auto rectangular = std::make_unique<cRectangularBrush>();
+    auto single = std::make_unique<cSingleTileBrush>();
+    m_BrushWindows.push_back(std::make_unique<cCircularBrushDialog>(*circular));
+    m_BrushWindows.push_back(std::make_unique<cRectangularBrushDialog>(*rectangular));
+    m_BrushWindows.push_back(std::make_unique<cSingleTileBrushDialog>(*single));
+    m_Brushes.push_back(std::move(circular));
+    m_Brushes.push_back(std::move(rectangular));
+    m_Brushes.push_back(std::move(single));
 
-    m_Tools.push_back(std::make_unique<cHeightAirbrushModifier>(m_Context));
+    auto airbrush = std::make_unique<cHeightAirbrushModifier>(m_Context);
+    auto heightSet = std::make_unique<cHeightSetModifier>(m_Context);
+    m_ToolWindows.push_back(std::make_unique<cAirbrushDialog>(*airbrush));
+    m_ToolWindows.push_back(std::make_unique<cHeightSetDialog>(*heightSet));
+    m_Tools.push_back(std::move(airbrush));
     m_Tools.push_back(std::make_unique<cHeightLevelModifier>(m_Context));
-    m_Tools.push_back(std::make_unique<cHeightSetModifier>(m_Context));
+    m_Tools.push_back(std::move(heightSet));
     m_Tools.push_back(std::make_unique<cHeightSmoothModifier>(m_Context));
     m_ValuesWindows.resize(4);
     auto addValues = [this](const char* map) {
@@ -140,6 +153,16 @@ cTerrainMapModifier* cTerrainMapEditingDialog::GetTool(int32_t index) const
 cTerrainBrush* cTerrainMapEditingDialog::GetBrush(int32_t index) const
 {
     return index >= 0 && index < int32_t(m_Brushes.size()) ? m_Brushes[size_t(index)].get() : nullptr;
+}
+
+cTerrainPropertiesDialog* cTerrainMapEditingDialog::GetBrushWindow(int32_t index) const
+{
+    return index >= 0 && index < int32_t(m_BrushWindows.size()) ? m_BrushWindows[size_t(index)].get() : nullptr;
+}
+
+cTerrainPropertiesDialog* cTerrainMapEditingDialog::GetHeightToolWindow(int32_t index) const
+{
+    return index >= 0 && index < int32_t(m_ToolWindows.size()) ? m_ToolWindows[size_t(index)].get() : nullptr;
 }
 
 cTerrainValuesDialog* cTerrainMapEditingDialog::GetValuesWindow(int32_t index) const

@@ -15,6 +15,7 @@
 #include "Source/Editor/Terrain/TerrainEditContext.h"
 
 class cTerrainBrush;
+class cTerrainPropertiesDialog;
 class cTerrainMapModifier;
 class cTerrainMapPainter;
 class cTerrainValuesDialog;
@@ -45,6 +46,9 @@ public:
     cTerrainBrush* GetBrush(int32_t index) const;
     // The tool's grid window, for the value and colour tools; null for the others.
     cTerrainValuesDialog* GetValuesWindow(int32_t index) const;
+    cTerrainPropertiesDialog* GetBrushWindow(int32_t index) const;
+    // 0 the airbrush's, 1 the height set tool's.
+    cTerrainPropertiesDialog* GetHeightToolWindow(int32_t index) const;
 
     intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     // Escape and Enter pressed in the window or its lists are its cancel and OK.
@@ -68,4 +72,8 @@ private:
     std::vector<std::unique_ptr<cTerrainMapModifier>> m_Tools;
     // Index of the tools: the windows of the value and colour tools, the others null.
     std::vector<std::unique_ptr<cTerrainValuesDialog>> m_ValuesWindows;
+    // Index of the brushes; they go before their brushes.
+    std::vector<std::unique_ptr<cTerrainPropertiesDialog>> m_BrushWindows;
+    // The airbrush's and the height set tool's.
+    std::vector<std::unique_ptr<cTerrainPropertiesDialog>> m_ToolWindows;
 };

@@ -31,7 +31,7 @@ Platform::DialogTemplate MakeTerrainValuesTemplate(const char* caption, int32_t 
 
 cTerrainValuesDialog::cTerrainValuesDialog(int32_t templateId, const cString& section,
                                            std::function<void(int32_t)> pick)
-    : cEditorDialog(templateId), m_Section(section), m_Pick(std::move(pick))
+    : tTerrainToolDialog(templateId), m_Section(section), m_Pick(std::move(pick))
 {
 }
 
@@ -94,32 +94,6 @@ void cTerrainValuesDialog::Fill(const cTerrainMap* map)
                        Platform::Variant(int32_t(Platform::MakeColourRef((argb >> 16) & 0xFFu, (argb >> 8) & 0xFFu,
                                                                          argb & 0xFFu))));
     }
-}
-
-void cTerrainValuesDialog::Show()
-{
-    if (Create())
-        ShowWindow(Platform::kShowNormal);
-}
-
-void cTerrainValuesDialog::Hide()
-{
-    if (GetHandle() != Platform::kNoWindow)
-        ShowWindow(Platform::kShowHide);
-}
-
-void cTerrainValuesDialog::SaveState()
-{
-    Platform::Application* application = Platform::GetApplication();
-    if (application != nullptr && GetHandle() != Platform::kNoWindow)
-        cEditorDialog::SaveState(application->GetProfile());
-}
-
-void cTerrainValuesDialog::LoadState()
-{
-    Platform::Application* application = Platform::GetApplication();
-    if (application != nullptr && Create())
-        cEditorDialog::LoadState(application->GetProfile());
 }
 
 bool cTerrainValuesDialog::OnCommand(uintptr_t wParam, intptr_t lParam)

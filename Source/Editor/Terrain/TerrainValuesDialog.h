@@ -7,33 +7,27 @@
 #include <cstdint>
 #include <functional>
 
-#include "Libs/Editor/Properties/EditorDialog.h"
 #include "Libs/Runtime/String.h"
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Terrain/MapValueModifier.h"
+#include "Source/Editor/Terrain/TerrainToolDialog.h"
 
 constexpr int32_t kTerrainValuesTemplate = 106;
 constexpr int32_t kTerrainValuesGridId = 1050;
 constexpr int32_t kVertexColorTemplate = 152;
 constexpr int32_t kVertexColorGridId = 2060;
 
-class cTerrainValuesDialog : public cEditorDialog, public ITerrainValuesWindow
+class cTerrainValuesDialog : public tTerrainToolDialog<ITerrainValuesWindow>
 {
 public:
     // pick gets the picked row's index among the named values (the grid's row - 1).
     cTerrainValuesDialog(int32_t templateId, const cString& section, std::function<void(int32_t)> pick);
 
-    // The hidden window with its grid; false when the desktop refuses a window.
-    bool Create();
+    // The hidden window with its grid.
+    bool Create() override;
 
     void Fill(const cTerrainMap* map) override;
-    void Show() override;
-    void Hide() override;
-    void SaveState() override;
-    void LoadState() override;
-    using cEditorDialog::LoadState;
-    using cEditorDialog::SaveState;
 
     cString GetProfileName() const override { return m_Section; }
     Platform::GridControl& GetGrid() { return m_Grid; }

@@ -9,6 +9,7 @@
 #include "Platform/Ui/Profile.h"
 #include "Platform/Ui/UiDriver.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
+#include "Source/Editor/Terrain/TerrainPropertiesDialog.h"
 #include "Source/Editor/Terrain/MapValueModifier.h"
 #include "Source/Editor/Terrain/TerrainBrush.h"
 #include "Source/Editor/Terrain/TerrainMapEditingDialog.h"
@@ -180,5 +181,73 @@ TEST_F(TerrainMapEditingDialogTest, LoadStateSelectsWithoutTouchingThePainter)
     }
     SetConfigurationFolder("");
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(TerrainMapEditingDialogTest, OnlyTheCurrentBrushShowsItsPropertyWindow)
+{
+    struct Step
+    {
+        const char* name;
+        char action; // 's' show, 'h' hide, 'b' click the brush
+        int32_t brush;
+        int32_t shownWindow; // -1: none
+    };
+    const Step steps[] = {
+        {"shown: the circle's", 's', 0, 0},
+        {"the rectangle clicked", 'b', 1, 1},
+        {"the single tile clicked", 'b', 2, 2},
+        {"hidden: none", 'h', 0, -1},
+        {"shown again: the same brush's", 's', 0, 2},
+    };
+    const int32_t templates[] = {kCircularBrushTemplate, kRectangularBrushTemplate, kSingleTileBrushTemplate};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(dialog.GetBrushWindow(i), nullptr);
+        EXPECT_EQ(dialog.GetBrushWindow(i)->GetDialogTemplateId(), templates[i]);
+    }
+    for (const Step& step : steps)
+    {
+        switch (step.action)
+        {
+        case 's': dialog.ShowWindow(kShowNormal); break;
+        case 'h': dialog.ShowWindow(kShowHide); break;
+        case 'b': ClickEntry(dialog.GetBrushList(), step.brush); break;
+        }
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(dialog.GetBrushWindow(i)->IsWindowVisible(), i == step.shownWindow) << step.name << " " << i;
+    }
+}
+
+TEST_F(TerrainMapEditingDialogTest, TheAirbrushAndHeightSetWindowsShowWhileTheirToolIsCurrent)
+{
+    struct Step
+    {
+        const char* name;
+        char action; // 's' show, 'h' hide, 't' click the tool
+        int32_t tool;
+        int32_t shownWindow; // 0 the airbrush's, 1 the height set tool's, -1 none
+    };
+    const Step steps[] = {
+        {"shown: the airbrush's", 's', 0, 0},
+        {"height set clicked", 't', 2, 1},
+        {"height level has none", 't', 1, -1},
+        {"the airbrush again", 't', 0, 0},
+        {"hidden: none", 'h', 0, -1},
+    };
+    ASSERT_NE(dialog.GetHeightToolWindow(0), nullptr);
+    ASSERT_NE(dialog.GetHeightToolWindow(1), nullptr);
+    EXPECT_EQ(dialog.GetHeightToolWindow(0)->GetDialogTemplateId(), kAirbrushTemplate);
+    EXPECT_EQ(dialog.GetHeightToolWindow(1)->GetDialogTemplateId(), kHeightSetTemplate);
+    for (const Step& step : steps)
+    {
+        switch (step.action)
+        {
+        case 's': dialog.ShowWindow(kShowNormal); break;
+        case 'h': dialog.ShowWindow(kShowHide); break;
+        case 't': ClickEntry(dialog.GetToolList(), step.tool); break;
+        }
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_EQ(dialog.GetHeightToolWindow(i)->IsWindowVisible(), i == step.shownWindow) << step.name << " " << i;
+    }
 }
 } // namespace
