@@ -2,13 +2,15 @@
 
 #include <cstring>
 
+#include "Libs/Scene/TModel.h"
+
 bool IsPitCarvingMesh(const cString& name)
 {
     return std::strcmp(name.GetText(), kPitCarvingMeshName) == 0;
 }
 
-tPitCarvingWork CarvePitTriangles(cTerrainMap& heights, const float* positions, size_t vertexCount,
-                                  const uint16_t* indices, size_t indexCount, const tMatrix4& world)
+tPitCarvingWork CarvePitTriangles(cTerrainMap& heights, const tVec3* positions, size_t vertexCount,
+                                  const tTriangleIndices* triangles, size_t triangleCount, const tMatrix4& world)
 {
     tPitCarvingWork work;
     const int32_t width = heights.GetWidth();
@@ -17,20 +19,19 @@ tPitCarvingWork CarvePitTriangles(cTerrainMap& heights, const float* positions, 
     const float translation = heights.GetTranslation();
     const int32_t cellBits = heights.GetCellSize() * 8;
     const double maxRaw = cellBits >= 32 ? 4294967295.0 : double((uint64_t(1) << cellBits) - 1);
-    if (positions == nullptr || indices == nullptr || scale == 0.0f || !std::isfinite(scale))
+    if (positions == nullptr || triangles == nullptr || scale == 0.0f || !std::isfinite(scale))
         return work;
-    const size_t corners = indexCount - indexCount % 3;
+    const size_t corners = triangleCount * 3;
     for (size_t i = 0; i < corners; ++i)
     {
         ++work.visits;
-        const size_t vertex = indices[i];
+        const size_t vertex = triangles[i / 3].vertex[i % 3];
         if (vertex >= vertexCount)
         {
             ++work.skipped;
             continue;
         }
-        const float* v = positions + vertex * 3;
-        const tVec3 p = world.TransformPoint(tVec3(v[0], v[1], v[2]));
+        const tVec3 p = world.TransformPoint(positions[vertex]);
         const float fx = std::trunc(p.x + 0.5f);
         const float fy = std::trunc(p.y + 0.5f);
         // Compared as floats first: a vertex far off (or not finite) names no cell.
@@ -54,4 +55,18 @@ tPitCarvingWork CarvePitTriangles(cTerrainMap& heights, const float* positions, 
         ++work.writes;
     }
     return work;
+}
+
+tPitCarvingWork CarveModelPits(cTerrainMap& heights, cTModel& model)
+{
+    cTPositionBuffer* positions = model.m_Streams.GetPositions(0);
+    cTTriBuffer* triangles = model.m_Triangles.Get();
+    if (positions == nullptr || triangles == nullptr)
+        return {};
+    const tVec3* points = positions->GetElements();
+    const tTriangleIndices* corners = triangles->GetElements();
+    if (points == nullptr || corners == nullptr || positions->GetCount() <= 0 || triangles->GetCount() <= 0)
+        return {};
+    return CarvePitTriangles(heights, points, size_t(positions->GetCount()), corners, size_t(triangles->GetCount()),
+                             model.GetWorldMatrix());
 }

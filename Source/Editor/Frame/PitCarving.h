@@ -9,6 +9,7 @@
 
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Libs/Runtime/Matrix.h"
+#include "Libs/Scene/TGeometryBuffer.h"
 #include "Libs/Runtime/String.h"
 
 inline constexpr const char* kPitCarvingMeshName = "PF_CARVING";
@@ -26,11 +27,16 @@ struct tPitCarvingWork
 
 // For each triangle corner in order: p = world x position; cell (trunc(p.x + 0.5), trunc(p.y + 0.5));
 // the cell's height (in world units) becomes p.z where it was higher. Never raises a cell, so carving
-// again changes nothing. Positions are x, y, z per vertex. A corner whose index is not below
-// vertexCount is skipped (a model file may name one past its vertices), and so is a cell off the map.
-// No allocation; no announcement (the caller announces the map once).
-tPitCarvingWork CarvePitTriangles(cTerrainMap& heights, const float* positions, size_t vertexCount,
-                                  const uint16_t* indices, size_t indexCount, const tMatrix4& world);
+// again changes nothing. A corner whose index is not below vertexCount is skipped (a model file may
+// name one past its vertices), and so is a cell off the map. No allocation; no announcement (the
+// caller announces the map once).
+tPitCarvingWork CarvePitTriangles(cTerrainMap& heights, const tVec3* positions, size_t vertexCount,
+                                  const tTriangleIndices* triangles, size_t triangleCount, const tMatrix4& world);
+
+class cTModel;
+// The model's first position stream and its triangles carved at its world matrix, the renderer's
+// copies preferred; nothing when either is missing.
+tPitCarvingWork CarveModelPits(cTerrainMap& heights, cTModel& model);
 
 // Writes raw 1 into the overlay's cell (x, y) where the movement grid's cell is above 0, else 0, for
 // every whole x below width and y below length (world units). Grid cells are (trunc(x x scale),

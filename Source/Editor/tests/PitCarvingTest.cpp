@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "Libs/Scene/TModel.h"
+#include "Platform/Ui/MessageMap.h"
 #include "Source/Editor/Frame/PitCarving.h"
+#include "Source/Editor/Frame/QVEditorFunc.h"
 #include "Source/Editor/tests/TerrainEditTestSupport.h"
 
 namespace
@@ -69,9 +72,8 @@ TEST(PitCarving, OneVertexLowersOnlyTheNearestCellAndNeverRaises)
     {
         tCarveFixture f;
         const std::vector<uint32_t> before = f.Cells();
-        const float positions[3] = {c.vertex.x, c.vertex.y, c.vertex.z};
-        const uint16_t triangle[3] = {0, 0, 0};
-        CarvePitTriangles(f.heights, positions, 1, triangle, 3, c.world);
+        const tTriangleIndices triangle{{0, 0, 0}};
+        CarvePitTriangles(f.heights, &c.vertex, 1, &triangle, 1, c.world);
         std::vector<uint32_t> expected = before;
         if (c.cellX >= 0)
             expected[size_t(c.cellY * f.heights.GetWidth() + c.cellX)] = c.expected;
@@ -81,26 +83,49 @@ TEST(PitCarving, OneVertexLowersOnlyTheNearestCellAndNeverRaises)
 
 TEST(PitCarving, CarvingTwiceGivesWhatCarvingOnceGave)
 {
-    const float positions[] = {1.0f, 1.0f, 3.0f, 4.0f, 1.0f, 12.0f, 2.0f, 5.0f, 7.5f, 6.0f, 6.0f, 0.5f};
-    const uint16_t triangles[] = {0, 1, 2, 1, 2, 3, 3, 0, 2};
+    const tVec3 positions[] = {{1.0f, 1.0f, 3.0f}, {4.0f, 1.0f, 12.0f}, {2.0f, 5.0f, 7.5f}, {6.0f, 6.0f, 0.5f}};
+    const tTriangleIndices triangles[] = {{{0, 1, 2}}, {{1, 2, 3}}, {{3, 0, 2}}};
     tCarveFixture f;
-    const tPitCarvingWork first = CarvePitTriangles(f.heights, positions, 4, triangles, 9, tMatrix4::Identity);
+    const tPitCarvingWork first = CarvePitTriangles(f.heights, positions, 4, triangles, 3, tMatrix4::Identity);
     const std::vector<uint32_t> once = f.Cells();
-    const tPitCarvingWork second = CarvePitTriangles(f.heights, positions, 4, triangles, 9, tMatrix4::Identity);
+    const tPitCarvingWork second = CarvePitTriangles(f.heights, positions, 4, triangles, 3, tMatrix4::Identity);
     EXPECT_EQ(f.Cells(), once);
     EXPECT_EQ(first.visits, 9u); // shared vertices are visited at each of their corners
     EXPECT_EQ(first.writes, 3u); // the three vertices below the ground, each lowered once
     EXPECT_EQ(second.writes, 0u);
 }
 
+// A carving mesh as a model holds it: the first position stream and the triangle buffer, placed by the
+// model's matrix.
+TEST(PitCarving, ModelCarvesItsFirstStreamAtItsWorldMatrix)
+{
+    tRefPtr<cTModel> model(new cTModel());
+    model->SetName("PF_CARVING");
+    model->CreateBuffers(3, 0, 1, 0, kBufferPositions | kBufferTriangles);
+    tVec3* points = model->m_Streams.GetPositions(0)->Lock();
+    points[0] = {0.0f, 0.0f, -4.0f};
+    points[1] = {1.0f, 0.0f, -4.0f};
+    points[2] = {0.0f, 1.0f, 5.0f};
+    model->m_Streams.GetPositions(0)->Unlock();
+    model->m_Triangles->Lock()[0] = tTriangleIndices{{0, 1, 2}};
+    model->m_Triangles->Unlock();
+    model->SetLocalMatrix(Translation(3.0f, 2.0f, 8.0f));
+    tCarveFixture f;
+    CarveModelPits(f.heights, *model);
+    std::vector<uint32_t> expected(f.Cells().size(), kCarveGround);
+    expected[size_t(2 * f.heights.GetWidth() + 3)] = 4;
+    expected[size_t(2 * f.heights.GetWidth() + 4)] = 4;
+    EXPECT_EQ(f.Cells(), expected);
+}
+
 // The buffer holds a fourth vertex that would carve cell (6, 6); the mesh says it has three, so a
 // triangle naming index 3 reaches past its vertices and that corner must be left out.
 TEST(PitCarving, IndexPastTheVertexCountIsSkipped)
 {
-    const float positions[] = {1.0f, 1.0f, 3.0f, 2.0f, 1.0f, 3.0f, 1.0f, 2.0f, 3.0f, 6.0f, 6.0f, 0.0f};
-    const uint16_t triangles[] = {0, 1, 3, 2, 3, 3, 4, 65535, 0};
+    const tVec3 positions[] = {{1.0f, 1.0f, 3.0f}, {2.0f, 1.0f, 3.0f}, {1.0f, 2.0f, 3.0f}, {6.0f, 6.0f, 0.0f}};
+    const tTriangleIndices triangles[] = {{{0, 1, 3}}, {{2, 3, 3}}, {{4, 65535, 0}}};
     tCarveFixture f;
-    const tPitCarvingWork work = CarvePitTriangles(f.heights, positions, 3, triangles, 9, tMatrix4::Identity);
+    const tPitCarvingWork work = CarvePitTriangles(f.heights, positions, 3, triangles, 3, tMatrix4::Identity);
     EXPECT_EQ(f.heights.GetValue(6, 6), kCarveGround);
     EXPECT_EQ(f.heights.GetValue(1, 1), 3u);
     EXPECT_EQ(f.heights.GetValue(2, 1), 3u);
@@ -162,5 +187,88 @@ TEST(PathfinderOverlay, PositiveGridCellsBecomeOneTheRestZero)
     // An empty grid writes nothing.
     FillPathfinderCells(overlay, tPassGrid{}, 4.0f, 4.0f, 1.0f);
     EXPECT_EQ(overlay.GetValue(0, 0), kCarveGround);
+}
+// What the overlay and pit commands ask of the level editor, recorded.
+class cTerrainCommandsHost final : public ILevelEditorHost
+{
+public:
+    bool LoadLevel(const cString&) override { return false; }
+    void NewWorld(uint32_t, uint32_t) override {}
+    bool SaveLevel(const cString&, std::string&) override { return false; }
+    cString GetLevelPath() const override { return cString(); }
+    tVec2 GetLevelSize() const override { return {257.0f, 257.0f}; }
+    void RescaleLevel(float, float, float, float) override {}
+    void ClearSelection() override {}
+    void SelectTool(uint32_t) override {}
+    void CopyGameCameraToView() override {}
+    void CopyViewToGameCamera() override {}
+    void RestartMode() override {}
+    cString GetTitle() const override { return cString(); }
+    void SetTitle(const cString&) override {}
+    void ResetSaveState() override {}
+    void ToggleDebugMode() override {}
+    Platform::WindowId GetOwnerWindow() const override { return Platform::kNoWindow; }
+
+    bool GetTerrainOverlayName(cString& name) const override
+    {
+        name = overlay;
+        return hasRenderer;
+    }
+    void ShowTerrainOverlay(const cString& name) override
+    {
+        overlay = name;
+        calls.push_back(std::string("show '") + name.GetText() + "'");
+    }
+    void FillPathfinderMap(int32_t sizeClass) override { calls.push_back("fill " + std::to_string(sizeClass)); }
+    void CarvePits() override { calls.push_back("carve"); }
+
+    bool hasRenderer = true;
+    cString overlay;
+    std::vector<std::string> calls;
+};
+
+TEST(PathfinderOverlay, CommandsShowRefillAndToggleTheOverlay)
+{
+    using tCalls = std::vector<std::string>;
+    struct tCase
+    {
+        const char* name;
+        const char* shownBefore;
+        std::vector<uint32_t> commands;
+        tCalls calls;
+        const char* shownAfter;
+    };
+    const uint32_t alt1 = kLevelCommandPathfinderMap1, alt2 = alt1 + 1, alt3 = alt1 + 2;
+    const tCase cases[] = {
+        {"Alt+1 shows", "", {alt1}, {"fill 1", "show 'PathfinderMap'"}, "PathfinderMap"},
+        {"Alt+1 twice hides, refilled",
+         "",
+         {alt1, alt1},
+         {"fill 1", "show 'PathfinderMap'", "fill 1", "show 'PathfinderMap'", "show ''"},
+         ""},
+        {"Alt+1 then Alt+2 hides, holding class 2",
+         "",
+         {alt1, alt2},
+         {"fill 1", "show 'PathfinderMap'", "fill 2", "show 'PathfinderMap'", "show ''"},
+         ""},
+        {"Alt+3 over another overlay shows", "Passability", {alt3}, {"fill 3", "show 'PathfinderMap'"}, "PathfinderMap"},
+        {"carve", "", {kLevelCommandCarvePits}, {"carve"}, ""},
+    };
+    for (const tCase& c : cases)
+    {
+        cTerrainCommandsHost host;
+        host.overlay = c.shownBefore;
+        cQVEditorFunc commands(host);
+        for (uint32_t id : c.commands)
+            EXPECT_TRUE(commands.OnCommandMessage(id, Platform::kCommandNotify, nullptr)) << c.name;
+        EXPECT_EQ(host.calls, c.calls) << c.name;
+        EXPECT_STREQ(host.overlay.GetText(), c.shownAfter) << c.name;
+    }
+    // No terrain renderer: nothing is filled or shown.
+    cTerrainCommandsHost bare;
+    bare.hasRenderer = false;
+    cQVEditorFunc commands(bare);
+    commands.OnCommandMessage(alt1, Platform::kCommandNotify, nullptr);
+    EXPECT_TRUE(bare.calls.empty());
 }
 } // namespace
