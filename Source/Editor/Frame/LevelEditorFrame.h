@@ -78,6 +78,11 @@ private:
     void ToggleDebugMode() override;
     Platform::WindowId GetOwnerWindow() const override;
     void OnRecentFilesChanged() override;
+    // The terrain's overlay and pits (LevelTerrainCommands.cpp).
+    bool GetTerrainOverlayName(cString& name) const override;
+    void ShowTerrainOverlay(const cString& name) override;
+    void FillPathfinderMap(int32_t sizeClass) override;
+    void CarvePits() override;
 
     void RemoveFrameTimers();
 

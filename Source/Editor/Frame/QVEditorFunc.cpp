@@ -9,6 +9,7 @@
 #include "Platform/Ui/ModalHost.h"
 #include "Source/Editor/Frame/LevelEditorRules.h"
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
+#include "Source/Editor/Frame/PitCarving.h"
 
 namespace
 {
@@ -46,6 +47,12 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
                              [](cQVEditorFunc& self, CommandUpdate& u) {
                                  u.Enable(u.GetId() - kLevelCommandFirstRecent < self.m_Recent.size());
                              }),
+            // The terrain's overlay and pits.
+            Map::CommandRange(kLevelCommandPathfinderMap1, kLevelCommandPathfinderMap3,
+                              [](cQVEditorFunc& self, uint32_t id) {
+                                  self.OnShowPathfinderMap(int32_t(id - kLevelCommandPathfinderMap1) + 1);
+                              }),
+            Map::Command(kLevelCommandCarvePits, [](cQVEditorFunc& self, uint32_t) { self.m_Host.CarvePits(); }),
         });
     return &map;
 }
@@ -185,6 +192,18 @@ void cQVEditorFunc::OnRescaleLevel()
     const tVec2 wanted(float(dialog.GetNewWidth()), float(dialog.GetNewHeight()));
     const tVec2 offset = RescaleOffset(dialog.GetAnchor(), wanted, size);
     m_Host.RescaleLevel(wanted.x, wanted.y, offset.x, offset.y);
+}
+
+// The terrain's overlay and pits.
+void cQVEditorFunc::OnShowPathfinderMap(int32_t sizeClass)
+{
+    cString shown;
+    if (!m_Host.GetTerrainOverlayName(shown))
+        return;
+    m_Host.FillPathfinderMap(sizeClass);
+    m_Host.ShowTerrainOverlay(kPathfinderMapName);
+    if (shown == kPathfinderMapName)
+        m_Host.ShowTerrainOverlay(cString());
 }
 
 void cQVEditorFunc::SetRecentFiles(std::vector<std::string> files)

@@ -35,6 +35,10 @@ constexpr uint32_t kLevelCommandTriggerEditor = 32883;
 constexpr uint32_t kLevelCommandClearLink = 32863;
 constexpr uint32_t kLevelCommandKeyI = 32852;
 constexpr uint32_t kLevelCommandKeyCtrlI = 32853;
+// The path-finding overlay of size classes 1, 2 and 3 (Alt+1 .. Alt+3), and the pits.
+constexpr uint32_t kLevelCommandPathfinderMap1 = 32836;
+constexpr uint32_t kLevelCommandPathfinderMap3 = 32838;
+constexpr uint32_t kLevelCommandCarvePits = 32874;
 // The recent files' commands, the first of at most kRecentLevelCount.
 constexpr uint32_t kLevelCommandFirstRecent = 57616;
 constexpr size_t kRecentLevelCount = 4;
@@ -75,6 +79,19 @@ public:
     virtual Platform::WindowId GetOwnerWindow() const = 0;
     // The recent files changed (the File bar's drop-down is made anew).
     virtual void OnRecentFilesChanged() {}
+
+    // The terrain's overlay and pits. False when the world has no terrain renderer.
+    virtual bool GetTerrainOverlayName(cString& name) const
+    {
+        (void)name;
+        return false;
+    }
+    // Shows that map as the terrain's overlay ("" for none) and redraws it.
+    virtual void ShowTerrainOverlay(const cString& name) { (void)name; }
+    // "PathfinderMap" holds 1 where movers of the size class can go, 0 elsewhere.
+    virtual void FillPathfinderMap(int32_t sizeClass) { (void)sizeClass; }
+    // The height map lowered under every entity's carving meshes, announced whole.
+    virtual void CarvePits() {}
 };
 
 class cQVEditorFunc : public Platform::CommandTarget
@@ -103,6 +120,9 @@ public:
     const std::vector<std::string>& GetRecentFiles() const { return m_Recent; }
     void SetRecentFiles(std::vector<std::string> files);
     bool GetSunTestMove() const { return m_SunTestMove; }
+
+    // The overlay is refilled each time; shown, or hidden when it was already shown.
+    void OnShowPathfinderMap(int32_t sizeClass);
 
 private:
     // Writes the level; a failure is the person's to know, and the save state stays as it was.
