@@ -15,6 +15,7 @@
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Frame/LevelEditorRules.h"
 #include "Source/Editor/Frame/LevelFileWriter.h"
+#include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -148,7 +149,19 @@ void cLevelEditorFrame::Stop()
 void cLevelEditorFrame::PlaceDefaultArmy()
 {
     cLevelEditorFrameSeam::PlaceDefaultArmy();
-    m_SavingNotAdvised = true;
+    m_Commands.OnPlaceDefaultArmy();
+}
+
+void cLevelEditorFrame::PlaceLevelDefaultArmy(const cString& levelPath)
+{
+    if (cQVWorld* world = LevelEditorWorld())
+        ::PlaceDefaultArmy(levelPath, world->GetPlayerTeam());
+}
+
+void cLevelEditorFrame::MarkDefaultArmyPlaced()
+{
+    if (cQVWorld* world = LevelEditorWorld())
+        world->SetDefaultArmyPlaced(true);
 }
 
 std::string cLevelEditorFrame::GetSaveStatusText() const

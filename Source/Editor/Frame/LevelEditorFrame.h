@@ -42,7 +42,7 @@ public:
     void Leave() override;
     // The level's file name for the next run, then the base's end.
     void Stop() override;
-    // Saving is not advised until the level is saved, opened or made anew.
+    // The level commands' Place default army (the game's switch from the editor asks for it too).
     void PlaceDefaultArmy() override;
 
     cQVEditorFunc& GetLevelCommands() { return m_Commands; }
@@ -78,6 +78,9 @@ private:
     void ToggleDebugMode() override;
     Platform::WindowId GetOwnerWindow() const override;
     void OnRecentFilesChanged() override;
+    void PlaceLevelDefaultArmy(const cString& levelPath) override;
+    void SetSavingNotAdvised() override { m_SavingNotAdvised = true; }
+    void MarkDefaultArmyPlaced() override;
 
     void RemoveFrameTimers();
 

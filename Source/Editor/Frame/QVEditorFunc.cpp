@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/MessageMap.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Source/Editor/Frame/LevelEditorRules.h"
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
+#include "Source/Game/Entities/DefaultArmy.h"
 
 namespace
 {
@@ -46,6 +48,8 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
                              [](cQVEditorFunc& self, CommandUpdate& u) {
                                  u.Enable(u.GetId() - kLevelCommandFirstRecent < self.m_Recent.size());
                              }),
+            // --- The default army, the tables, the variables and the placement variants ---
+            Map::Command(kLevelCommandPlaceDefaultArmy, [](cQVEditorFunc& self, uint32_t) { self.OnPlaceDefaultArmy(); }),
         });
     return &map;
 }
@@ -235,4 +239,36 @@ std::unique_ptr<Platform::Menu> MakeOpenDropDownMenu(const Platform::Menu& fileM
         menu->AppendItem(item.id, item.text);
     }
     return menu;
+}
+
+// --- The default army ---
+
+void cQVEditorFunc::OnPlaceDefaultArmy()
+{
+    const cString level = m_Host.GetLevelPath();
+    const cString description = LevelDescriptionFileName(level);
+    if (!FileExists(description))
+    {
+        const std::string text =
+            std::string("The file ") + description.GetText() + " is missing!, \nDefault army will not be placed!";
+        Platform::ShowMessageBox(Platform::kNoWindow, text, kDefaultArmyWarningCaption,
+                                 Platform::kBoxOk | Platform::kBoxIconWarning);
+    }
+    else
+    {
+        cInfProblemLog problems;
+        m_Host.PlaceLevelDefaultArmy(level);
+        m_Host.SetSavingNotAdvised();
+        // Amounts cut or refused are the designer's to know, not only the log's.
+        if (!problems.GetProblems().empty())
+        {
+            std::string text;
+            for (const sInfProblem& problem : problems.GetProblems())
+                text += std::string(problem.File.GetText()) + "(" + std::to_string(problem.Line) +
+                        "): " + problem.Message.GetText() + "\n";
+            Platform::ShowMessageBox(Platform::kNoWindow, text, kDefaultArmyWarningCaption,
+                                     Platform::kBoxOk | Platform::kBoxIconWarning);
+        }
+    }
+    m_Host.MarkDefaultArmyPlaced();
 }

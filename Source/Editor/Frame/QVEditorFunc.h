@@ -41,6 +41,10 @@ constexpr size_t kRecentLevelCount = 4;
 // The Mode menu's Select: no tool current.
 constexpr uint32_t kLevelSelectMode = 32018;
 
+// --- The default army, the tables, the variables and the placement variants ---
+constexpr uint32_t kLevelCommandPlaceDefaultArmy = 32867;
+inline constexpr const char* kDefaultArmyWarningCaption = "Warning!";
+
 inline constexpr const char* kLevelFileFilter = "Level Files (*.level)|*.level|All Files (*.*)|*.*||";
 inline constexpr const char* kLevelTitlePrefix = "Qvandor - ";
 inline constexpr const char* kUntitledLevelTitle = "Qvandor - Untitled";
@@ -75,6 +79,15 @@ public:
     virtual Platform::WindowId GetOwnerWindow() const = 0;
     // The recent files changed (the File bar's drop-down is made anew).
     virtual void OnRecentFilesChanged() {}
+
+    // --- The default army ---
+    // Makes the default army of the level's description and places it on the start locations; problems
+    // of the description go to the open cInfProblemLog.
+    virtual void PlaceLevelDefaultArmy(const cString& levelPath) { (void)levelPath; }
+    // The status shows "SAVING IS NOT ADVISED!" until the level is saved, opened or made anew.
+    virtual void SetSavingNotAdvised() {}
+    // The world asks for no default army again.
+    virtual void MarkDefaultArmyPlaced() {}
 };
 
 class cQVEditorFunc : public Platform::CommandTarget
@@ -103,6 +116,12 @@ public:
     const std::vector<std::string>& GetRecentFiles() const { return m_Recent; }
     void SetRecentFiles(std::vector<std::string> files);
     bool GetSunTestMove() const { return m_SunTestMove; }
+
+    // --- The default army ---
+    // The army of the level's ".desc" placed; a missing file is reported and places none, what the file
+    // holds wrongly is reported with its file and line. Saving is not advised once the file was read; the
+    // world's army counts as placed in every case.
+    void OnPlaceDefaultArmy();
 
 private:
     // Writes the level; a failure is the person's to know, and the save state stays as it was.

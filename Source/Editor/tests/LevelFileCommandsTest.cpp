@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/InfProblems.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Menu.h"
@@ -58,6 +59,14 @@ public:
     void ResetSaveState() override { Note("reset"); }
     void ToggleDebugMode() override { Note("debug"); }
     Platform::WindowId GetOwnerWindow() const override { return Platform::kNoWindow; }
+    void PlaceLevelDefaultArmy(const cString& path) override
+    {
+        Note("army of " + std::string(path.GetText()));
+        if (!armyProblem.empty())
+            cInfProblemLog::Report(cString("levels/x.desc"), 7, cString(armyProblem.c_str()));
+    }
+    void SetSavingNotAdvised() override { Note("not advised"); }
+    void MarkDefaultArmyPlaced() override { Note("army placed"); }
 
     void Note(std::string what) { calls.push_back(std::move(what)); }
     std::vector<std::string> calls;
@@ -66,6 +75,7 @@ public:
     tVec2 size{257.0f, 257.0f};
     bool loads = true;
     bool saves = true;
+    std::string armyProblem;
 };
 
 using tCalls = std::vector<std::string>;
@@ -368,13 +378,57 @@ TEST_F(LevelFileCommands, CommandsReachTheirHandlersAndTheOthersStayUnhandled)
     m_Host.levelPath = "";
     EXPECT_FALSE(update(kLevelCommandRevert).second) << "nothing to go back to";
     EXPECT_FALSE(update(kLevelCommandFirstRecent).second) << "no recent file yet";
-    for (const uint32_t unbuilt : {32864u, 32867u, 32836u, 32822u, 32869u, 32868u, 32839u})
+    for (const uint32_t unbuilt : {32864u, 32836u, 32822u, 32869u, 32868u, 32839u})
         EXPECT_FALSE(m_Commands.OnCommandMessage(unbuilt, Platform::kCommandProbe, nullptr)) << unbuilt;
     for (const uint32_t quiet : {32852u, 32853u, 32883u})
         EXPECT_TRUE(m_Commands.OnCommandMessage(quiet, Platform::kCommandNotify, nullptr)) << quiet;
     EXPECT_FALSE(m_Commands.GetSunTestMove());
     m_Commands.OnCommandMessage(kLevelCommandSunTestMove, Platform::kCommandNotify, nullptr);
     EXPECT_TRUE(m_Commands.GetSunTestMove());
+}
+
+// Place default army: a missing ".desc" is said and places nothing, yet the army counts as placed; a file
+// read leaves saving not advised, and what it held wrongly reaches the designer with its file and line.
+TEST_F(LevelFileCommands, PlaceDefaultArmyReadsTheDescriptionBesideTheLevelAndSaysWhatWentWrong)
+{
+    Platform::TemporaryDirectory folder;
+    const std::string stem = (std::filesystem::path(folder.GetPath()) / "Hill").string();
+    std::ofstream(stem + ".desc") << "[Info]\n{\n}\n";
+    const struct
+    {
+        const char* what;
+        std::string level;
+        std::string problem;
+        tCalls calls;
+        std::string box; // empty: none
+    } cases[] = {
+        {"missing", stem + "Gone.level", "", {"army placed"},
+         "The file " + stem + "Gone.desc is missing!, \nDefault army will not be placed!"},
+        {"no extension", stem, "", {"army of " + stem, "not advised", "army placed"}, ""},
+        {"read", stem + ".level", "", {"army of " + stem + ".level", "not advised", "army placed"}, ""},
+        {"amount cut", stem + ".level", "Level1Amount is more than 200",
+         {"army of " + stem + ".level", "not advised", "army placed"},
+         "levels/x.desc(7): Level1Amount is more than 200\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Host.calls.clear();
+        m_Host.levelPath = c.level.c_str();
+        m_Host.armyProblem = c.problem;
+        if (!c.box.empty())
+        {
+            Platform::ScriptedModalHost::Expectation box;
+            box.text = c.box;
+            box.caption = "Warning!";
+            box.style = Platform::kBoxOk | Platform::kBoxIconWarning;
+            box.answer.result = Platform::kAnswerOk;
+            m_Modal.Expect(box);
+        }
+        EXPECT_TRUE(m_Commands.OnCommandMessage(kLevelCommandPlaceDefaultArmy, Platform::kCommandNotify, nullptr));
+        EXPECT_EQ(m_Host.calls, c.calls);
+        EXPECT_EQ(m_Modal.GetPendingCount(), 0u);
+    }
 }
 
 // The recent files: newest first, each once whatever its letters' case or separators, four at most; the
