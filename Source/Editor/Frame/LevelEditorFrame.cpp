@@ -152,10 +152,10 @@ void cLevelEditorFrame::PlaceDefaultArmy()
     m_Commands.OnPlaceDefaultArmy();
 }
 
-void cLevelEditorFrame::PlaceLevelDefaultArmy(const cString& levelPath)
+int32_t cLevelEditorFrame::PlaceLevelDefaultArmy(const cString& levelPath)
 {
-    if (cQVWorld* world = LevelEditorWorld())
-        ::PlaceDefaultArmy(levelPath, world->GetPlayerTeam());
+    cQVWorld* world = LevelEditorWorld();
+    return world != nullptr ? ::PlaceDefaultArmy(levelPath, world->GetPlayerTeam()) : 0;
 }
 
 void cLevelEditorFrame::MarkDefaultArmyPlaced()

@@ -78,7 +78,7 @@ private:
     void ToggleDebugMode() override;
     Platform::WindowId GetOwnerWindow() const override;
     void OnRecentFilesChanged() override;
-    void PlaceLevelDefaultArmy(const cString& levelPath) override;
+    int32_t PlaceLevelDefaultArmy(const cString& levelPath) override;
     void SetSavingNotAdvised() override { m_SavingNotAdvised = true; }
     void MarkDefaultArmyPlaced() override;
 

@@ -243,8 +243,19 @@ std::unique_ptr<Platform::Menu> MakeOpenDropDownMenu(const Platform::Menu& fileM
 
 // --- The default army ---
 
+namespace
+{
+void (*g_DefaultArmyReport)(int32_t) = nullptr;
+} // namespace
+
+void cQVEditorFunc::SetDefaultArmyReport(void (*report)(int32_t made))
+{
+    g_DefaultArmyReport = report;
+}
+
 void cQVEditorFunc::OnPlaceDefaultArmy()
 {
+    int32_t made = -1;
     const cString level = m_Host.GetLevelPath();
     const cString description = LevelDescriptionFileName(level);
     if (!FileExists(description))
@@ -257,7 +268,7 @@ void cQVEditorFunc::OnPlaceDefaultArmy()
     else
     {
         cInfProblemLog problems;
-        m_Host.PlaceLevelDefaultArmy(level);
+        made = m_Host.PlaceLevelDefaultArmy(level);
         m_Host.SetSavingNotAdvised();
         // Amounts cut or refused are the designer's to know, not only the log's.
         if (!problems.GetProblems().empty())
@@ -271,4 +282,6 @@ void cQVEditorFunc::OnPlaceDefaultArmy()
         }
     }
     m_Host.MarkDefaultArmyPlaced();
+    if (g_DefaultArmyReport != nullptr)
+        g_DefaultArmyReport(made);
 }

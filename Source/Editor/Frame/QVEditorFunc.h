@@ -82,8 +82,12 @@ public:
 
     // --- The default army ---
     // Makes the default army of the level's description and places it on the start locations; problems
-    // of the description go to the open cInfProblemLog.
-    virtual void PlaceLevelDefaultArmy(const cString& levelPath) { (void)levelPath; }
+    // of the description go to the open cInfProblemLog. The count of units made, crews included.
+    virtual int32_t PlaceLevelDefaultArmy(const cString& levelPath)
+    {
+        (void)levelPath;
+        return 0;
+    }
     // The status shows "SAVING IS NOT ADVISED!" until the level is saved, opened or made anew.
     virtual void SetSavingNotAdvised() {}
     // The world asks for no default army again.
@@ -122,6 +126,9 @@ public:
     // holds wrongly is reported with its file and line. Saving is not advised once the file was read; the
     // world's army counts as placed in every case.
     void OnPlaceDefaultArmy();
+    // Told after each Place default army: the units made, -1 when the description was missing (a run's
+    // report for a person's script).
+    static void SetDefaultArmyReport(void (*report)(int32_t made));
 
 private:
     // Writes the level; a failure is the person's to know, and the save state stays as it was.

@@ -44,9 +44,9 @@ public:
     void ResetSaveState() override {}
     void ToggleDebugMode() override {}
     Platform::WindowId GetOwnerWindow() const override { return Platform::kNoWindow; }
-    void PlaceLevelDefaultArmy(const cString& levelPath) override
+    int32_t PlaceLevelDefaultArmy(const cString& levelPath) override
     {
-        PlaceDefaultArmy(levelPath, m_World.GetPlayerTeam());
+        return PlaceDefaultArmy(levelPath, m_World.GetPlayerTeam());
     }
     void SetSavingNotAdvised() override { notAdvised = true; }
     void MarkDefaultArmyPlaced() override { m_World.SetDefaultArmyPlaced(true); }

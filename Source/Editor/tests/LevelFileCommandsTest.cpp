@@ -59,11 +59,12 @@ public:
     void ResetSaveState() override { Note("reset"); }
     void ToggleDebugMode() override { Note("debug"); }
     Platform::WindowId GetOwnerWindow() const override { return Platform::kNoWindow; }
-    void PlaceLevelDefaultArmy(const cString& path) override
+    int32_t PlaceLevelDefaultArmy(const cString& path) override
     {
         Note("army of " + std::string(path.GetText()));
         if (!armyProblem.empty())
             cInfProblemLog::Report(cString("levels/x.desc"), 7, cString(armyProblem.c_str()));
+        return 3;
     }
     void SetSavingNotAdvised() override { Note("not advised"); }
     void MarkDefaultArmyPlaced() override { Note("army placed"); }
@@ -425,7 +426,12 @@ TEST_F(LevelFileCommands, PlaceDefaultArmyReadsTheDescriptionBesideTheLevelAndSa
             box.answer.result = Platform::kAnswerOk;
             m_Modal.Expect(box);
         }
+        static int32_t reported;
+        reported = -2;
+        cQVEditorFunc::SetDefaultArmyReport([](int32_t made) { reported = made; });
         EXPECT_TRUE(m_Commands.OnCommandMessage(kLevelCommandPlaceDefaultArmy, Platform::kCommandNotify, nullptr));
+        cQVEditorFunc::SetDefaultArmyReport(nullptr);
+        EXPECT_EQ(reported, c.box.rfind("The file ", 0) == 0 ? -1 : 3) << "the host's count, -1 for no file";
         EXPECT_EQ(m_Host.calls, c.calls);
         EXPECT_EQ(m_Modal.GetPendingCount(), 0u);
     }
