@@ -142,6 +142,7 @@ void cLevelEditorFrame::Stop()
         for (size_t i = 0; i < kRecentLevelCount; ++i)
             profile->WriteString("Recent File List", "File" + std::to_string(i + 1), i < recent.size() ? recent[i] : "");
     }
+    m_Commands.SaveChangedTables();
     RemoveFrameTimers();
     cLevelEditorFrameSeam::Stop();
 }
@@ -156,6 +157,12 @@ int32_t cLevelEditorFrame::PlaceLevelDefaultArmy(const cString& levelPath)
 {
     cQVWorld* world = LevelEditorWorld();
     return world != nullptr ? ::PlaceDefaultArmy(levelPath, world->GetPlayerTeam()) : 0;
+}
+
+cAlliance* cLevelEditorFrame::GetAllianceTable()
+{
+    cQVWorld* world = LevelEditorWorld();
+    return world != nullptr ? &world->GetAlliancesForEdit() : nullptr;
 }
 
 void cLevelEditorFrame::MarkDefaultArmyPlaced()

@@ -81,6 +81,7 @@ private:
     int32_t PlaceLevelDefaultArmy(const cString& levelPath) override;
     void SetSavingNotAdvised() override { m_SavingNotAdvised = true; }
     void MarkDefaultArmyPlaced() override;
+    cAlliance* GetAllianceTable() override;
 
     void RemoveFrameTimers();
 

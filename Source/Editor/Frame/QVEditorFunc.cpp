@@ -4,12 +4,16 @@
 #include <cstdio>
 
 #include "Libs/Objects/InfProblems.h"
+#include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/MessageMap.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Source/Editor/Frame/LevelEditorRules.h"
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
+#include "Source/Editor/Tables/TableModels.h"
+#include "Libs/Editor/Windows/TableEditor.h"
+#include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 
 namespace
@@ -50,9 +54,18 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
                              }),
             // --- The default army, the tables, the variables and the placement variants ---
             Map::Command(kLevelCommandPlaceDefaultArmy, [](cQVEditorFunc& self, uint32_t) { self.OnPlaceDefaultArmy(); }),
+            Map::Command(kLevelCommandDamageTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
+            Map::Command(kLevelCommandHitEffectTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
+            Map::Command(kLevelCommandAllianceTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
+            Map::Update(kLevelCommandAllianceTable,
+                        [](cQVEditorFunc& self, CommandUpdate& u) { u.Enable(self.m_Host.GetAllianceTable() != nullptr); }),
         });
     return &map;
 }
+
+cQVEditorFunc::cQVEditorFunc(ILevelEditorHost& host) : m_Host(host) {}
+
+cQVEditorFunc::~cQVEditorFunc() = default;
 
 void cQVEditorFunc::OnFileNew()
 {
@@ -284,4 +297,85 @@ void cQVEditorFunc::OnPlaceDefaultArmy()
     m_Host.MarkDefaultArmyPlaced();
     if (g_DefaultArmyReport != nullptr)
         g_DefaultArmyReport(made);
+}
+
+// --- The tables ---
+
+namespace
+{
+int32_t TableSlotOf(uint32_t command)
+{
+    switch (command)
+    {
+    case kLevelCommandDamageTable:
+        return 0;
+    case kLevelCommandHitEffectTable:
+        return 1;
+    case kLevelCommandAllianceTable:
+        return 2;
+    default:
+        return -1;
+    }
+}
+} // namespace
+
+cTableEditor* cQVEditorFunc::GetTableWindow(uint32_t command) const
+{
+    const int32_t slot = TableSlotOf(command);
+    return slot >= 0 ? m_TableWindows[slot].get() : nullptr;
+}
+
+void cQVEditorFunc::ToggleTable(uint32_t command)
+{
+    const int32_t slot = TableSlotOf(command);
+    if (slot < 0)
+        return;
+    // A world loaded since holds another alliance table.
+    if (slot == 2)
+    {
+        cAlliance* alliances = m_Host.GetAllianceTable();
+        if (alliances == nullptr)
+            return;
+        m_TableModels[2] = std::make_unique<cAllianceTableModel>(*alliances);
+    }
+    else if (!m_TableModels[slot])
+    {
+        if (slot == 0)
+            m_TableModels[0] = std::make_unique<cDamageTableModel>(GetDamageTable());
+        else
+            m_TableModels[1] = std::make_unique<cHitEffectTableModel>(GetHitEffectTable(), std::vector<cString>());
+    }
+    if (!m_TableWindows[slot])
+    {
+        auto window = std::make_unique<cTableEditor>();
+        if (!window->Create(Platform::kNoWindow))
+            return;
+        m_TableWindows[slot] = std::move(window);
+    }
+    cTableEditor& window = *m_TableWindows[slot];
+    if (window.GetModel() != m_TableModels[slot].get())
+        window.SetModel(m_TableModels[slot].get());
+    window.ShowWindow(window.IsWindowVisible() ? Platform::kShowHide : Platform::kShowNormal);
+}
+
+void cQVEditorFunc::SaveChangedTables()
+{
+    const auto writeTable = [](auto& table, const char* name) {
+        if (!*table.GetModified())
+            return;
+        try
+        {
+            cFile file(cString(name), cFile::kAccessWrite);
+            table.Serialize(file);
+        }
+        catch (cException* error)
+        {
+            // The edits stay in the running game; the person hears why the file kept its old values.
+            Platform::ShowMessageBox(Platform::kNoWindow, std::string(name) + ": " + error->GetText().GetText(),
+                                     kDefaultArmyWarningCaption, Platform::kBoxOk | Platform::kBoxIconWarning);
+            delete error;
+        }
+    };
+    writeTable(GetDamageTable(), "inf/damagetable.dat");
+    writeTable(GetHitEffectTable(), "inf/hiteffecttable.dat");
 }

@@ -20,6 +20,7 @@ namespace Platform
 {
 class Menu;
 }
+class cAlliance;
 
 // The level editor's commands handled here.
 constexpr uint32_t kLevelCommandNew = 57600;
@@ -43,6 +44,9 @@ constexpr uint32_t kLevelSelectMode = 32018;
 
 // --- The default army, the tables, the variables and the placement variants ---
 constexpr uint32_t kLevelCommandPlaceDefaultArmy = 32867;
+constexpr uint32_t kLevelCommandDamageTable = 32834;
+constexpr uint32_t kLevelCommandHitEffectTable = 32861;
+constexpr uint32_t kLevelCommandAllianceTable = 32860;
 inline constexpr const char* kDefaultArmyWarningCaption = "Warning!";
 
 inline constexpr const char* kLevelFileFilter = "Level Files (*.level)|*.level|All Files (*.*)|*.*||";
@@ -92,12 +96,20 @@ public:
     virtual void SetSavingNotAdvised() {}
     // The world asks for no default army again.
     virtual void MarkDefaultArmyPlaced() {}
+
+    // --- The tables ---
+    // The running world's alliance table; null without a world.
+    virtual cAlliance* GetAllianceTable() { return nullptr; }
 };
+
+class cTableEditor;
+class cTableModel;
 
 class cQVEditorFunc : public Platform::CommandTarget
 {
 public:
-    explicit cQVEditorFunc(ILevelEditorHost& host) : m_Host(host) {}
+    explicit cQVEditorFunc(ILevelEditorHost& host);
+    ~cQVEditorFunc() override;
     static const Platform::MessageMapBase* ThisMessageMap();
     const Platform::MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
 
@@ -130,6 +142,16 @@ public:
     // report for a person's script).
     static void SetDefaultArmyReport(void (*report)(int32_t made));
 
+    // --- The tables ---
+    // "Damage table", "Hit effect table", "&Alliance table": the table's window, made at the first
+    // command, shown when hidden and hidden when shown. The alliance window follows the world of the
+    // moment (none without a world).
+    void ToggleTable(uint32_t command);
+    // Null until the table's first command.
+    cTableEditor* GetTableWindow(uint32_t command) const;
+    // The game's damage and hit-effect tables written back to their files when edited (at the editor's end).
+    void SaveChangedTables();
+
 private:
     // Writes the level; a failure is the person's to know, and the save state stays as it was.
     bool WriteLevel(const cString& path);
@@ -138,6 +160,10 @@ private:
     ILevelEditorHost& m_Host;
     std::vector<std::string> m_Recent;
     bool m_SunTestMove = false;
+
+    // --- The tables: damage, hit effects, alliances ---
+    std::unique_ptr<cTableModel> m_TableModels[3];
+    std::unique_ptr<cTableEditor> m_TableWindows[3];
 };
 
 // The File bar Open button's menu: the File menu of menu 128 without New, Save, Save as, Save optimized and

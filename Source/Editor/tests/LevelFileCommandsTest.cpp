@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Libs/Objects/InfProblems.h"
+#include "Libs/Runtime/File.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Menu.h"
@@ -18,6 +19,9 @@
 #include "Platform/Ui/UiDriver.h"
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
 #include "Source/Editor/Frame/QVEditorFunc.h"
+#include "Libs/Editor/Windows/TableEditor.h"
+#include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Terrain/Alliance.h"
 
 namespace
 {
@@ -68,6 +72,7 @@ public:
     }
     void SetSavingNotAdvised() override { Note("not advised"); }
     void MarkDefaultArmyPlaced() override { Note("army placed"); }
+    cAlliance* GetAllianceTable() override { return alliances; }
 
     void Note(std::string what) { calls.push_back(std::move(what)); }
     std::vector<std::string> calls;
@@ -77,6 +82,7 @@ public:
     bool loads = true;
     bool saves = true;
     std::string armyProblem;
+    cAlliance* alliances = nullptr;
 };
 
 using tCalls = std::vector<std::string>;
@@ -435,6 +441,57 @@ TEST_F(LevelFileCommands, PlaceDefaultArmyReadsTheDescriptionBesideTheLevelAndSa
         EXPECT_EQ(m_Host.calls, c.calls);
         EXPECT_EQ(m_Modal.GetPendingCount(), 0u);
     }
+}
+
+// The View menu's tables: each command shows its window over the game's table, the next hides it; the
+// alliance table is greyed without a world; a typed damage value is written back at the end, an untouched
+// table is not.
+TEST_F(LevelFileCommands, TheTableCommandsShowTheGamesTablesAndTheEditedOnesAreWrittenBack)
+{
+    const auto update = [this](uint32_t id) {
+        Platform::CommandUpdate u(id);
+        m_Commands.OnCommandMessage(id, Platform::kCommandUpdate, &u);
+        return u.IsEnabled();
+    };
+    EXPECT_FALSE(update(kLevelCommandAllianceTable)) << "no world";
+    cAlliance alliances;
+    m_Host.alliances = &alliances;
+    EXPECT_TRUE(update(kLevelCommandAllianceTable));
+    for (const uint32_t command : {kLevelCommandDamageTable, kLevelCommandHitEffectTable, kLevelCommandAllianceTable})
+    {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(m_Commands.GetTableWindow(command), nullptr);
+        EXPECT_TRUE(m_Commands.OnCommandMessage(command, Platform::kCommandNotify, nullptr));
+        cTableEditor* window = m_Commands.GetTableWindow(command);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->GetModel(), nullptr);
+        EXPECT_TRUE(window->IsWindowVisible());
+        m_Commands.OnCommandMessage(command, Platform::kCommandNotify, nullptr);
+        EXPECT_FALSE(window->IsWindowVisible());
+    }
+    EXPECT_EQ(m_Commands.GetTableWindow(kLevelCommandAllianceTable)->GetModel()->GetCellValue(1, 1).Text(), "Friendly");
+
+    Platform::TemporaryDirectory folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.GetPath());
+    std::filesystem::create_directories("inf");
+    GetDamageTable().SetModified(false);
+    GetHitEffectTable().SetModified(false);
+    m_Commands.GetTableWindow(kLevelCommandDamageTable)->GetModel()->SetCellValue(2, 1, Platform::Variant("1"));
+    m_Commands.SaveChangedTables();
+    const bool damageWritten = std::filesystem::exists("inf/damagetable.dat");
+    const bool effectsWritten = std::filesystem::exists("inf/hiteffecttable.dat");
+    cDamageTable again;
+    if (damageWritten)
+    {
+        cFile in(cString("inf/damagetable.dat"), cFile::kAccessRead);
+        again.Serialize(in);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(damageWritten);
+    EXPECT_FALSE(effectsWritten) << "an untouched table keeps its file";
+    EXPECT_EQ(again.GetValue(0, 1), 1.0f);
+    EXPECT_FALSE(*GetDamageTable().GetModified()) << "written, the table is saved";
 }
 
 // The recent files: newest first, each once whatever its letters' case or separators, four at most; the
