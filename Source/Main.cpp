@@ -358,6 +358,14 @@ int main(int argc, char** argv)
         else
             std::fprintf(stderr, "Qv: no window (%s): the program runs without one\n", reason.c_str());
     }
+    // What the level editor's Place default army made.
+    if (options.reportInput)
+        cQVEditorFunc::SetDefaultArmyReport([](int32_t made) {
+            if (made < 0)
+                std::fprintf(stderr, "Qv: editor: no default army description\n");
+            else
+                std::fprintf(stderr, "Qv: editor: default army of %d placed\n", made);
+        });
     // What the editor's select mode made of the person's clicks and bands.
     if (options.reportInput)
         cEditorModeSelect::SetSelectionReport([](int32_t count) {

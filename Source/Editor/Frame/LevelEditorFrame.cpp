@@ -15,6 +15,7 @@
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Frame/LevelEditorRules.h"
 #include "Source/Editor/Frame/LevelFileWriter.h"
+#include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -141,6 +142,7 @@ void cLevelEditorFrame::Stop()
         for (size_t i = 0; i < kRecentLevelCount; ++i)
             profile->WriteString("Recent File List", "File" + std::to_string(i + 1), i < recent.size() ? recent[i] : "");
     }
+    m_Commands.SaveChangedTables();
     RemoveFrameTimers();
     cLevelEditorFrameSeam::Stop();
 }
@@ -148,7 +150,25 @@ void cLevelEditorFrame::Stop()
 void cLevelEditorFrame::PlaceDefaultArmy()
 {
     cLevelEditorFrameSeam::PlaceDefaultArmy();
-    m_SavingNotAdvised = true;
+    m_Commands.OnPlaceDefaultArmy();
+}
+
+int32_t cLevelEditorFrame::PlaceLevelDefaultArmy(const cString& levelPath)
+{
+    cQVWorld* world = LevelEditorWorld();
+    return world != nullptr ? ::PlaceDefaultArmy(levelPath, world->GetPlayerTeam()) : 0;
+}
+
+cAlliance* cLevelEditorFrame::GetAllianceTable()
+{
+    cQVWorld* world = LevelEditorWorld();
+    return world != nullptr ? &world->GetAlliancesForEdit() : nullptr;
+}
+
+void cLevelEditorFrame::MarkDefaultArmyPlaced()
+{
+    if (cQVWorld* world = LevelEditorWorld())
+        world->SetDefaultArmyPlaced(true);
 }
 
 std::string cLevelEditorFrame::GetSaveStatusText() const

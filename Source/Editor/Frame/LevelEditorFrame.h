@@ -42,7 +42,7 @@ public:
     void Leave() override;
     // The level's file name for the next run, then the base's end.
     void Stop() override;
-    // Saving is not advised until the level is saved, opened or made anew.
+    // The level commands' Place default army (the game's switch from the editor asks for it too).
     void PlaceDefaultArmy() override;
 
     cQVEditorFunc& GetLevelCommands() { return m_Commands; }
@@ -83,6 +83,10 @@ private:
     void ShowTerrainOverlay(const cString& name) override;
     void FillPathfinderMap(int32_t sizeClass) override;
     void CarvePits() override;
+    int32_t PlaceLevelDefaultArmy(const cString& levelPath) override;
+    void SetSavingNotAdvised() override { m_SavingNotAdvised = true; }
+    void MarkDefaultArmyPlaced() override;
+    cAlliance* GetAllianceTable() override;
 
     void RemoveFrameTimers();
 

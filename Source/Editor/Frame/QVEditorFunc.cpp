@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Libs/Editor/Windows/TableEditor.h"
+#include "Libs/Objects/InfProblems.h"
+#include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/MessageMap.h"
@@ -10,6 +13,9 @@
 #include "Source/Editor/Frame/LevelEditorRules.h"
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
 #include "Source/Editor/Frame/PitCarving.h"
+#include "Source/Editor/Tables/TableModels.h"
+#include "Source/Game/Entities/DefaultArmy.h"
+#include "Source/Game/Game/GameTables.h"
 
 namespace
 {
@@ -53,9 +59,20 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
                                   self.OnShowPathfinderMap(int32_t(id - kLevelCommandPathfinderMap1) + 1);
                               }),
             Map::Command(kLevelCommandCarvePits, [](cQVEditorFunc& self, uint32_t) { self.m_Host.CarvePits(); }),
+            // --- The default army, the tables, the variables and the placement variants ---
+            Map::Command(kLevelCommandPlaceDefaultArmy, [](cQVEditorFunc& self, uint32_t) { self.OnPlaceDefaultArmy(); }),
+            Map::Command(kLevelCommandDamageTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
+            Map::Command(kLevelCommandHitEffectTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
+            Map::Command(kLevelCommandAllianceTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
+            Map::Update(kLevelCommandAllianceTable,
+                        [](cQVEditorFunc& self, CommandUpdate& u) { u.Enable(self.m_Host.GetAllianceTable() != nullptr); }),
         });
     return &map;
 }
+
+cQVEditorFunc::cQVEditorFunc(ILevelEditorHost& host) : m_Host(host) {}
+
+cQVEditorFunc::~cQVEditorFunc() = default;
 
 void cQVEditorFunc::OnFileNew()
 {
@@ -254,4 +271,130 @@ std::unique_ptr<Platform::Menu> MakeOpenDropDownMenu(const Platform::Menu& fileM
         menu->AppendItem(item.id, item.text);
     }
     return menu;
+}
+
+// --- The default army ---
+
+namespace
+{
+void (*g_DefaultArmyReport)(int32_t) = nullptr;
+} // namespace
+
+void cQVEditorFunc::SetDefaultArmyReport(void (*report)(int32_t made))
+{
+    g_DefaultArmyReport = report;
+}
+
+void cQVEditorFunc::OnPlaceDefaultArmy()
+{
+    int32_t made = -1;
+    const cString level = m_Host.GetLevelPath();
+    const cString description = LevelDescriptionFileName(level);
+    if (!FileExists(description))
+    {
+        const std::string text =
+            std::string("The file ") + description.GetText() + " is missing!, \nDefault army will not be placed!";
+        Platform::ShowMessageBox(Platform::kNoWindow, text, kDefaultArmyWarningCaption,
+                                 Platform::kBoxOk | Platform::kBoxIconWarning);
+    }
+    else
+    {
+        cInfProblemLog problems;
+        made = m_Host.PlaceLevelDefaultArmy(level);
+        m_Host.SetSavingNotAdvised();
+        // Amounts cut or refused are the designer's to know, not only the log's.
+        if (!problems.GetProblems().empty())
+        {
+            std::string text;
+            for (const sInfProblem& problem : problems.GetProblems())
+                text += std::string(problem.File.GetText()) + "(" + std::to_string(problem.Line) +
+                        "): " + problem.Message.GetText() + "\n";
+            Platform::ShowMessageBox(Platform::kNoWindow, text, kDefaultArmyWarningCaption,
+                                     Platform::kBoxOk | Platform::kBoxIconWarning);
+        }
+    }
+    m_Host.MarkDefaultArmyPlaced();
+    if (g_DefaultArmyReport != nullptr)
+        g_DefaultArmyReport(made);
+}
+
+// --- The tables ---
+
+namespace
+{
+int32_t TableSlotOf(uint32_t command)
+{
+    switch (command)
+    {
+    case kLevelCommandDamageTable:
+        return 0;
+    case kLevelCommandHitEffectTable:
+        return 1;
+    case kLevelCommandAllianceTable:
+        return 2;
+    default:
+        return -1;
+    }
+}
+} // namespace
+
+cTableEditor* cQVEditorFunc::GetTableWindow(uint32_t command) const
+{
+    const int32_t slot = TableSlotOf(command);
+    return slot >= 0 ? m_TableWindows[slot].get() : nullptr;
+}
+
+void cQVEditorFunc::ToggleTable(uint32_t command)
+{
+    const int32_t slot = TableSlotOf(command);
+    if (slot < 0)
+        return;
+    // A world loaded since holds another alliance table.
+    if (slot == 2)
+    {
+        cAlliance* alliances = m_Host.GetAllianceTable();
+        if (alliances == nullptr)
+            return;
+        m_TableModels[2] = std::make_unique<cAllianceTableModel>(*alliances);
+    }
+    else if (!m_TableModels[slot])
+    {
+        if (slot == 0)
+            m_TableModels[0] = std::make_unique<cDamageTableModel>(GetDamageTable());
+        else
+            m_TableModels[1] = std::make_unique<cHitEffectTableModel>(GetHitEffectTable(), std::vector<cString>());
+    }
+    if (!m_TableWindows[slot])
+    {
+        auto window = std::make_unique<cTableEditor>();
+        if (!window->Create(Platform::kNoWindow))
+            return;
+        m_TableWindows[slot] = std::move(window);
+    }
+    cTableEditor& window = *m_TableWindows[slot];
+    if (window.GetModel() != m_TableModels[slot].get())
+        window.SetModel(m_TableModels[slot].get());
+    window.ShowWindow(window.IsWindowVisible() ? Platform::kShowHide : Platform::kShowNormal);
+}
+
+void cQVEditorFunc::SaveChangedTables()
+{
+    const auto writeTable = [](auto& table, const char* name) {
+        if (!*table.GetModified())
+            return;
+        try
+        {
+            cFile file(cString(name), cFile::kAccessWrite);
+            table.Serialize(file);
+        }
+        catch (cException* error)
+        {
+            // The edits stay in the running game; the person hears why the file kept its old values.
+            Platform::ShowMessageBox(Platform::kNoWindow, std::string(name) + ": " + error->GetText().GetText(),
+                                     kDefaultArmyWarningCaption, Platform::kBoxOk | Platform::kBoxIconWarning);
+            delete error;
+        }
+    };
+    writeTable(GetDamageTable(), "inf/damagetable.dat");
+    writeTable(GetHitEffectTable(), "inf/hiteffecttable.dat");
 }

@@ -20,6 +20,7 @@ namespace Platform
 {
 class Menu;
 }
+class cAlliance;
 
 // The level editor's commands handled here.
 constexpr uint32_t kLevelCommandNew = 57600;
@@ -44,6 +45,13 @@ constexpr uint32_t kLevelCommandFirstRecent = 57616;
 constexpr size_t kRecentLevelCount = 4;
 // The Mode menu's Select: no tool current.
 constexpr uint32_t kLevelSelectMode = 32018;
+
+// --- The default army, the tables, the variables and the placement variants ---
+constexpr uint32_t kLevelCommandPlaceDefaultArmy = 32867;
+constexpr uint32_t kLevelCommandDamageTable = 32834;
+constexpr uint32_t kLevelCommandHitEffectTable = 32861;
+constexpr uint32_t kLevelCommandAllianceTable = 32860;
+inline constexpr const char* kDefaultArmyWarningCaption = "Warning!";
 
 inline constexpr const char* kLevelFileFilter = "Level Files (*.level)|*.level|All Files (*.*)|*.*||";
 inline constexpr const char* kLevelTitlePrefix = "Qvandor - ";
@@ -92,12 +100,33 @@ public:
     virtual void FillPathfinderMap(int32_t sizeClass) { (void)sizeClass; }
     // The height map lowered under every entity's carving meshes, announced whole.
     virtual void CarvePits() {}
+
+    // --- The default army ---
+    // Makes the default army of the level's description and places it on the start locations; problems
+    // of the description go to the open cInfProblemLog. The count of units made, crews included.
+    virtual int32_t PlaceLevelDefaultArmy(const cString& levelPath)
+    {
+        (void)levelPath;
+        return 0;
+    }
+    // The status shows "SAVING IS NOT ADVISED!" until the level is saved, opened or made anew.
+    virtual void SetSavingNotAdvised() {}
+    // The world asks for no default army again.
+    virtual void MarkDefaultArmyPlaced() {}
+
+    // --- The tables ---
+    // The running world's alliance table; null without a world.
+    virtual cAlliance* GetAllianceTable() { return nullptr; }
 };
+
+class cTableEditor;
+class cTableModel;
 
 class cQVEditorFunc : public Platform::CommandTarget
 {
 public:
-    explicit cQVEditorFunc(ILevelEditorHost& host) : m_Host(host) {}
+    explicit cQVEditorFunc(ILevelEditorHost& host);
+    ~cQVEditorFunc() override;
     static const Platform::MessageMapBase* ThisMessageMap();
     const Platform::MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
 
@@ -124,6 +153,25 @@ public:
     // The overlay is refilled each time; shown, or hidden when it was already shown.
     void OnShowPathfinderMap(int32_t sizeClass);
 
+    // --- The default army ---
+    // The army of the level's ".desc" placed; a missing file is reported and places none, what the file
+    // holds wrongly is reported with its file and line. Saving is not advised once the file was read; the
+    // world's army counts as placed in every case.
+    void OnPlaceDefaultArmy();
+    // Told after each Place default army: the units made, -1 when the description was missing (a run's
+    // report for a person's script).
+    static void SetDefaultArmyReport(void (*report)(int32_t made));
+
+    // --- The tables ---
+    // "Damage table", "Hit effect table", "&Alliance table": the table's window, made at the first
+    // command, shown when hidden and hidden when shown. The alliance window follows the world of the
+    // moment (none without a world).
+    void ToggleTable(uint32_t command);
+    // Null until the table's first command.
+    cTableEditor* GetTableWindow(uint32_t command) const;
+    // The game's damage and hit-effect tables written back to their files when edited (at the editor's end).
+    void SaveChangedTables();
+
 private:
     // Writes the level; a failure is the person's to know, and the save state stays as it was.
     bool WriteLevel(const cString& path);
@@ -132,6 +180,10 @@ private:
     ILevelEditorHost& m_Host;
     std::vector<std::string> m_Recent;
     bool m_SunTestMove = false;
+
+    // --- The tables: damage, hit effects, alliances ---
+    std::unique_ptr<cTableModel> m_TableModels[3];
+    std::unique_ptr<cTableEditor> m_TableWindows[3];
 };
 
 // The File bar Open button's menu: the File menu of menu 128 without New, Save, Save as, Save optimized and

@@ -3,6 +3,8 @@
 // "Last save" line over fifteen minutes of its once-a-second timer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -129,7 +131,14 @@ TEST_F(LevelEditorFrameTest, TheSaveWarningPromptsEachPeriodUnlessSwitchedOffOrN
         frame.Start();
         frame.Enter(cString());
         if (c.notAdvised)
+        {
+            // Saving is not advised once a description was read: the level never saved has ".desc".
+            const std::filesystem::path before = std::filesystem::current_path();
+            std::filesystem::current_path(m_Folder.GetPath());
+            std::ofstream(".desc") << "[Info]\n{\n}\n";
             frame.PlaceDefaultArmy();
+            std::filesystem::current_path(before);
+        }
         for (const int32_t answer : c.answers)
         {
             m_Modal.ExpectMessageBox("Do you want to save now?", "QV Editor - Save Warning", answer);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/InfProblems.h"
+#include "Libs/Runtime/File.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Menu.h"
@@ -17,6 +19,9 @@
 #include "Platform/Ui/UiDriver.h"
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
 #include "Source/Editor/Frame/QVEditorFunc.h"
+#include "Libs/Editor/Windows/TableEditor.h"
+#include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Terrain/Alliance.h"
 
 namespace
 {
@@ -58,6 +63,16 @@ public:
     void ResetSaveState() override { Note("reset"); }
     void ToggleDebugMode() override { Note("debug"); }
     Platform::WindowId GetOwnerWindow() const override { return Platform::kNoWindow; }
+    int32_t PlaceLevelDefaultArmy(const cString& path) override
+    {
+        Note("army of " + std::string(path.GetText()));
+        if (!armyProblem.empty())
+            cInfProblemLog::Report(cString("levels/x.desc"), 7, cString(armyProblem.c_str()));
+        return 3;
+    }
+    void SetSavingNotAdvised() override { Note("not advised"); }
+    void MarkDefaultArmyPlaced() override { Note("army placed"); }
+    cAlliance* GetAllianceTable() override { return alliances; }
 
     void Note(std::string what) { calls.push_back(std::move(what)); }
     std::vector<std::string> calls;
@@ -66,6 +81,8 @@ public:
     tVec2 size{257.0f, 257.0f};
     bool loads = true;
     bool saves = true;
+    std::string armyProblem;
+    cAlliance* alliances = nullptr;
 };
 
 using tCalls = std::vector<std::string>;
@@ -368,13 +385,113 @@ TEST_F(LevelFileCommands, CommandsReachTheirHandlersAndTheOthersStayUnhandled)
     m_Host.levelPath = "";
     EXPECT_FALSE(update(kLevelCommandRevert).second) << "nothing to go back to";
     EXPECT_FALSE(update(kLevelCommandFirstRecent).second) << "no recent file yet";
-    for (const uint32_t unbuilt : {32864u, 32867u, 32822u, 32869u, 32868u, 32839u})
+    for (const uint32_t unbuilt : {32864u, 32822u, 32869u, 32868u, 32839u})
         EXPECT_FALSE(m_Commands.OnCommandMessage(unbuilt, Platform::kCommandProbe, nullptr)) << unbuilt;
     for (const uint32_t quiet : {32852u, 32853u, 32883u})
         EXPECT_TRUE(m_Commands.OnCommandMessage(quiet, Platform::kCommandNotify, nullptr)) << quiet;
     EXPECT_FALSE(m_Commands.GetSunTestMove());
     m_Commands.OnCommandMessage(kLevelCommandSunTestMove, Platform::kCommandNotify, nullptr);
     EXPECT_TRUE(m_Commands.GetSunTestMove());
+}
+
+// Place default army: a missing ".desc" is said and places nothing, yet the army counts as placed; a file
+// read leaves saving not advised, and what it held wrongly reaches the designer with its file and line.
+TEST_F(LevelFileCommands, PlaceDefaultArmyReadsTheDescriptionBesideTheLevelAndSaysWhatWentWrong)
+{
+    Platform::TemporaryDirectory folder;
+    const std::string stem = (std::filesystem::path(folder.GetPath()) / "Hill").string();
+    std::ofstream(stem + ".desc") << "[Info]\n{\n}\n";
+    const struct
+    {
+        const char* what;
+        std::string level;
+        std::string problem;
+        tCalls calls;
+        std::string box; // empty: none
+    } cases[] = {
+        {"missing", stem + "Gone.level", "", {"army placed"},
+         "The file " + stem + "Gone.desc is missing!, \nDefault army will not be placed!"},
+        {"no extension", stem, "", {"army of " + stem, "not advised", "army placed"}, ""},
+        {"read", stem + ".level", "", {"army of " + stem + ".level", "not advised", "army placed"}, ""},
+        {"amount cut", stem + ".level", "Level1Amount is more than 200",
+         {"army of " + stem + ".level", "not advised", "army placed"},
+         "levels/x.desc(7): Level1Amount is more than 200\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Host.calls.clear();
+        m_Host.levelPath = c.level.c_str();
+        m_Host.armyProblem = c.problem;
+        if (!c.box.empty())
+        {
+            Platform::ScriptedModalHost::Expectation box;
+            box.text = c.box;
+            box.caption = "Warning!";
+            box.style = Platform::kBoxOk | Platform::kBoxIconWarning;
+            box.answer.result = Platform::kAnswerOk;
+            m_Modal.Expect(box);
+        }
+        static int32_t reported;
+        reported = -2;
+        cQVEditorFunc::SetDefaultArmyReport([](int32_t made) { reported = made; });
+        EXPECT_TRUE(m_Commands.OnCommandMessage(kLevelCommandPlaceDefaultArmy, Platform::kCommandNotify, nullptr));
+        cQVEditorFunc::SetDefaultArmyReport(nullptr);
+        EXPECT_EQ(reported, c.box.rfind("The file ", 0) == 0 ? -1 : 3) << "the host's count, -1 for no file";
+        EXPECT_EQ(m_Host.calls, c.calls);
+        EXPECT_EQ(m_Modal.GetPendingCount(), 0u);
+    }
+}
+
+// The View menu's tables: each command shows its window over the game's table, the next hides it; the
+// alliance table is greyed without a world; a typed damage value is written back at the end, an untouched
+// table is not.
+TEST_F(LevelFileCommands, TheTableCommandsShowTheGamesTablesAndTheEditedOnesAreWrittenBack)
+{
+    const auto update = [this](uint32_t id) {
+        Platform::CommandUpdate u(id);
+        m_Commands.OnCommandMessage(id, Platform::kCommandUpdate, &u);
+        return u.IsEnabled();
+    };
+    EXPECT_FALSE(update(kLevelCommandAllianceTable)) << "no world";
+    cAlliance alliances;
+    m_Host.alliances = &alliances;
+    EXPECT_TRUE(update(kLevelCommandAllianceTable));
+    for (const uint32_t command : {kLevelCommandDamageTable, kLevelCommandHitEffectTable, kLevelCommandAllianceTable})
+    {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(m_Commands.GetTableWindow(command), nullptr);
+        EXPECT_TRUE(m_Commands.OnCommandMessage(command, Platform::kCommandNotify, nullptr));
+        cTableEditor* window = m_Commands.GetTableWindow(command);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->GetModel(), nullptr);
+        EXPECT_TRUE(window->IsWindowVisible());
+        m_Commands.OnCommandMessage(command, Platform::kCommandNotify, nullptr);
+        EXPECT_FALSE(window->IsWindowVisible());
+    }
+    EXPECT_EQ(m_Commands.GetTableWindow(kLevelCommandAllianceTable)->GetModel()->GetCellValue(1, 1).Text(), "Friendly");
+
+    Platform::TemporaryDirectory folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.GetPath());
+    std::filesystem::create_directories("inf");
+    GetDamageTable().SetModified(false);
+    GetHitEffectTable().SetModified(false);
+    m_Commands.GetTableWindow(kLevelCommandDamageTable)->GetModel()->SetCellValue(2, 1, Platform::Variant("1"));
+    m_Commands.SaveChangedTables();
+    const bool damageWritten = std::filesystem::exists("inf/damagetable.dat");
+    const bool effectsWritten = std::filesystem::exists("inf/hiteffecttable.dat");
+    cDamageTable again;
+    if (damageWritten)
+    {
+        cFile in(cString("inf/damagetable.dat"), cFile::kAccessRead);
+        again.Serialize(in);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(damageWritten);
+    EXPECT_FALSE(effectsWritten) << "an untouched table keeps its file";
+    EXPECT_EQ(again.GetValue(0, 1), 1.0f);
+    EXPECT_FALSE(*GetDamageTable().GetModified()) << "written, the table is saved";
 }
 
 // The recent files: newest first, each once whatever its letters' case or separators, four at most; the
