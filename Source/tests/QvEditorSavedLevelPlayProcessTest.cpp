@@ -48,7 +48,6 @@ TEST_F(QvEditorSavedLevelPlayProcess, ALevelSavedUnchangedInTheEditorPlaysTheSam
     SaveInTheEditor();
     const std::string level = WorkFolderTest::ReadBytes((Folder() / "levels/Sample.level").string());
     // What the load itself gave out is not written: the next load gives it out again as the first did.
-    EXPECT_EQ(level.find("[Random"), std::string::npos);
     EXPECT_EQ(level.find("\tId = \"4"), std::string::npos);
     // The designer's own values come back as they were written: the wounded soldier's health.
     EXPECT_NE(level.find("Health = 0.4\r\n"), std::string::npos);

@@ -234,9 +234,15 @@ void cWorld::SaveLevel(const cString& levelFileName)
         archive.WriteNamed(context, this, "World");
     }
     // Before the game the random state is the one the load's generators left: read back, they would draw
-    // their layout from it once more, and the battle after would part from the level's.
-    if (m_GameStarted)
+    // their layout from it once more, and the battle after would part from the level's. The level's own
+    // state (a designer's seed) is written instead.
+    const cString drawn = GetRandomSource()->GetStatesText();
+    const bool asLevelRead = !m_GameStarted && !m_LevelRandomStates.IsEmpty() &&
+                             GetRandomSource()->SetStatesText(m_LevelRandomStates);
+    if (m_GameStarted || !m_LevelWithoutRandom)
         archive.WriteNamed(context, GetRandomSource(), "Random");
+    if (asLevelRead)
+        GetRandomSource()->SetStatesText(drawn);
     SaveLevelSections(archive, file.GetRoot());
     for (cEntity* entity : entities)
         archive.WriteNamed(context, entity, cString());
@@ -283,10 +289,14 @@ void cWorld::LoadLevel(const cString& levelFileName)
             archive.ReadObject(context, this);
             context.Section = root.GetSection(++current);
         }
+        m_LevelRandomStates = cString();
+        m_LevelWithoutRandom = true;
         if (context.Section != nullptr && BeginsWith(context.Section->Name, "Random"))
         {
             archive.ReadObject(context, GetRandomSource());
             context.Section = root.GetSection(++current);
+            m_LevelRandomStates = GetRandomSource()->GetStatesText();
+            m_LevelWithoutRandom = false;
         }
         const tSavedGameReading reading(m_GameStarted);
         LoadLevelSections(archive, root, current);
