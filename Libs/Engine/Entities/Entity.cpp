@@ -15,6 +15,7 @@
 #include "Libs/Engine/Entities/PropertyColorAttribute.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/HexWords.h"
@@ -202,8 +203,9 @@ void cEntity::EnterRegistry()
 cString cEntity::GetIdText() const
 {
     // Only a world's entity has an id that stands for it; one written alone (a template) stays without.
+    // Nor does a level of a game not started: its next load numbers the entities as the first did.
     const cWorldRegistry* registry = CurrentRegistry();
-    if (registry == nullptr || !registry->Contains(this))
+    if (registry == nullptr || !registry->Contains(this) || IsWritingUnstartedLevel())
         return cString();
     cString text;
     text.Format("%u", unsigned(GetId()));

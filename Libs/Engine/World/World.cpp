@@ -106,6 +106,8 @@ cWorld::cWorld() : m_Script(CreateScript())
 
 cString cWorld::GetIdCountersText() const
 {
+    if (IsWritingUnstartedLevel())
+        return cString();
     const std::vector<uint32_t> counters = GetIdGenerator().GetCounters();
     cString text;
     for (size_t i = 0; i < counters.size(); ++i)

@@ -246,6 +246,10 @@ private:
     std::vector<sSavedClock> m_SavedClocks;
     void ApplyReadClocks();
     cString m_ReadRandomStates;
+    // The random streams as the level's "Random" section gave them, before anything its load made drew on
+    // them; whether the level read had no such section.
+    cString m_LevelRandomStates;
+    bool m_LevelWithoutRandom = false;
     void ApplyReadRandomStates();
     cString m_ReadTimerCalls;
     std::vector<sSavedTimerCalls> m_SavedTimerCalls;

@@ -18,6 +18,7 @@
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfParser.h"
 #include "Libs/Objects/InfView.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Random.h"
@@ -149,6 +150,21 @@ cTObjectManager* GetObjectManager()
 // Set while a level file takes the world's section: the text the checksum is taken of has no use for the
 // long list of timers.
 bool g_WorldLevelBeingWritten = false;
+bool g_UnstartedLevelBeingWritten = false;
+
+struct cWritingUnstartedLevel
+{
+    explicit cWritingUnstartedLevel(bool unstarted) : m_Was(g_UnstartedLevelBeingWritten)
+    {
+        g_UnstartedLevelBeingWritten = unstarted;
+    }
+    ~cWritingUnstartedLevel() { g_UnstartedLevelBeingWritten = m_Was; }
+    cWritingUnstartedLevel(const cWritingUnstartedLevel&) = delete;
+    cWritingUnstartedLevel& operator=(const cWritingUnstartedLevel&) = delete;
+
+private:
+    bool m_Was;
+};
 
 struct cWritingLevel
 {
@@ -170,6 +186,8 @@ void WriteTree(cInfFile& file, const cString& fileName, bool binary)
 bool IsReadingSavedGame() { return g_ReadingSavedGame; }
 
 bool IsWritingWorldOfLevel() { return g_WorldLevelBeingWritten; }
+
+bool IsWritingUnstartedLevel() { return g_UnstartedLevelBeingWritten; }
 
 cString GetResourceListName(const cString& levelFileName)
 {
@@ -193,6 +211,10 @@ cString cWorld::GetTimerCallsText() const
 
 void cWorld::SaveLevel(const cString& levelFileName)
 {
+    // What the level read comes back to the bit: a turn or a speed shortened to seven places plays another
+    // battle after the load.
+    const cExactInfNumbers exact;
+    const cWritingUnstartedLevel unstarted(!m_GameStarted);
     cInfArchive archive;
     const cArchiveFilePath named(archive, levelFileName);
     cInfFile file;
@@ -211,7 +233,16 @@ void cWorld::SaveLevel(const cString& levelFileName)
         const cWritingLevel writing;
         archive.WriteNamed(context, this, "World");
     }
-    archive.WriteNamed(context, GetRandomSource(), "Random");
+    // Before the game the random state is the one the load's generators left: read back, they would draw
+    // their layout from it once more, and the battle after would part from the level's. The level's own
+    // state (a designer's seed) is written instead.
+    const cString drawn = GetRandomSource()->GetStatesText();
+    const bool asLevelRead = !m_GameStarted && !m_LevelRandomStates.IsEmpty() &&
+                             GetRandomSource()->SetStatesText(m_LevelRandomStates);
+    if (m_GameStarted || !m_LevelWithoutRandom)
+        archive.WriteNamed(context, GetRandomSource(), "Random");
+    if (asLevelRead)
+        GetRandomSource()->SetStatesText(drawn);
     SaveLevelSections(archive, file.GetRoot());
     for (cEntity* entity : entities)
         archive.WriteNamed(context, entity, cString());
@@ -258,10 +289,14 @@ void cWorld::LoadLevel(const cString& levelFileName)
             archive.ReadObject(context, this);
             context.Section = root.GetSection(++current);
         }
+        m_LevelRandomStates = cString();
+        m_LevelWithoutRandom = true;
         if (context.Section != nullptr && BeginsWith(context.Section->Name, "Random"))
         {
             archive.ReadObject(context, GetRandomSource());
             context.Section = root.GetSection(++current);
+            m_LevelRandomStates = GetRandomSource()->GetStatesText();
+            m_LevelWithoutRandom = false;
         }
         const tSavedGameReading reading(m_GameStarted);
         LoadLevelSections(archive, root, current);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/SectorGrid.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfArchive.h"
@@ -152,6 +153,7 @@ void cDRSimple::RestoreBody()
     const bool exact = full > 0.0f && m_Body.GetHP() / full == m_Health;
     m_Body.SetHP(exact ? m_Body.GetHP() : full * m_Health);
     m_Body.SetLevel(base->GetBody()->GetLevel());
+    m_BodyRestored = true;
 }
 
 void cDRSimple::OnStart()
@@ -176,7 +178,7 @@ void cDRSimple::OnUnderFire(cRoutedMessage*) { m_LastHitTime = GameLogicTime(); 
 
 void cDRSimple::Serialize(cInfArchiveContext& context)
 {
-    if (context.Direction != cInfArchiveContext::kReading)
+    if (context.Direction != cInfArchiveContext::kReading && (m_BodyRestored || !IsWritingUnstartedLevel()))
         m_Health = GetHealth();
     cComponent::Serialize(context);
 }

@@ -166,6 +166,9 @@ private:
     void DispatchWithAttacker(int32_t number, cEntity* attacker, const cString& name = cString());
 
     float m_Health = 1.0f;
+    // In a level of a game not started, until the body is made from the template, the health read (a
+    // designer's) is the one to write.
+    bool m_BodyRestored = false;
     cDamageValue m_Body;
     bool m_Invulnerable = false;
     int32_t m_MessageType = 0;
