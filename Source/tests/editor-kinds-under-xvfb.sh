@@ -9,22 +9,12 @@
 # Usage: editor-kinds-under-xvfb.sh PROGRAM
 set -u
 program=$1
-# As in editor-panes-under-xvfb.sh: "&Entities" is the View menu's third item.
-view_x=97
-view_y=9
-item_x=150
-entities_y=73
 source "$(dirname "$0")/xvfb-server.sh"
 start_sample_level_window -report-input -report-desktop
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
-  send_until 'opened: menu "&View"' xdotool mousemove --window "$window" $view_x $view_y click 1
-  sleep 0.5
-  xdotool mousemove --window "$window" $item_x $entities_y
-  sleep 0.3
-  xdotool click 1
-  if wait_for_line "Qv: tree: Entities shown: " program-output.txt; then
+  if show_the_entities_pane; then
     shown=$(grep -m1 "Qv: tree: Entities shown: " program-output.txt)
     read -r text_x text_y < <(echo "$shown" | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) button .*/\1 \2/p')
     # The tank's row lies below the pane's bottom: a click on the root gives the tree the focus and the
