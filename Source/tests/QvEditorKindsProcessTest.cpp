@@ -1,6 +1,7 @@
 // The level editor's property window reached at a real window under a private X server, as a person
 // reaches it: the designers' key enters the editor, "&View" / "&Entities" shows the pane, a click on the
-// row "tank1" selects the tank and Enter opens its property window, whose rows the desktop report lists.
+// row "tank1" selects the tank and Enter opens its property window, whose rows the desktop report lists;
+// a Name typed into its row shows there and is an undoable step.
 #include <gtest/gtest.h>
 #include <string>
 
@@ -22,7 +23,7 @@ protected:
 };
 } // namespace
 
-TEST_F(QvEditorKindsProcess, InARealWindowEnterOnTheTanksRowOpensItsPropertyWindow)
+TEST_F(QvEditorKindsProcess, InARealWindowEnterOnTheTanksRowOpensItsPropertyWindowAndATypedNameIsAStep)
 {
     if (!HasXvfb())
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -39,10 +40,13 @@ TEST_F(QvEditorKindsProcess, InARealWindowEnterOnTheTanksRowOpensItsPropertyWind
     EXPECT_NE(tree.find("\nFrameworkWindow \"Properties - tank1\" ["), std::string::npos) << tree;
     EXPECT_NE(tree.find("\n  FrameworkWindow \"cVehicle ("), std::string::npos) << tree;
     // Its rows in their text form: the tank's own values, its components' list and one's nested rows.
-    for (const char* row : {"\"StringID\" \"\" \"tank1\" \"1\"\n", "\"Name\" \"\" \"Tank\" \"1\"\n",
+    for (const char* row : {"\"StringID\" \"\" \"tank1\" \"1\"\n", "\"Name\" \"\" \"Tiger\" \"1\"\n",
                             "\"Scale\" \"\" \"1,1,1\" \"1\"\n", "\"<cCarController>\" \"\" \"\" \"0\"\n",
                             "\"RealMovementStyle\" \"\" \"1\" \"1\"\n"})
         EXPECT_NE(tree.find(row), std::string::npos) << row << tree;
     EXPECT_NE(tree.find(": \"ComponentArray("), std::string::npos) << tree;
+    // The typed Name went back as one undoable step, which the level editor's Edit menu names.
+    EXPECT_NE(tree.find("\"EntityBaseName\" \"\" \"Tank\" \"1\"\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("      [ ] \"Undo Property change\" 57643\n"), std::string::npos) << tree;
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }

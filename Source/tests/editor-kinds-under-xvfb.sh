@@ -2,13 +2,17 @@
 # Runs the sample level in a real window on a private X server, enters the level editor by the designers'
 # key, opens the entities pane by the "&View" menu's "&Entities", then finds "tank1" among the root's rows
 # as a person does, turning the wheel to bring the lower rows up and clicking down them one by one until the pane tells that tank1 is selected
-# ("Qv: tree: Entities: /Root/tank1 selected"), and opens it by Enter. The rows lie 16 pixels apart below
+# ("Qv: tree: Entities: /Root/tank1 selected"), opens it by Enter and types a new Name into its row. The rows lie 16 pixels apart below
 # the reported root, each level 19 further right. Then asks the program to stop (SIGTERM). Prints the
 # program's output and its exit code as the last line ("exit N"). Runs in the caller's folder, whose
 # Settings.ini holds the designers' switch; every wait is bounded by the clock.
 # Usage: editor-kinds-under-xvfb.sh PROGRAM
 set -u
 program=$1
+# The property window opens at the top left of the window: its grid's Name row (the fifth, 18 pixels
+# apart below the heading) and the value's column.
+name_x=200
+name_y=114
 source "$(dirname "$0")/xvfb-server.sh"
 start_sample_level_window -report-input -report-desktop
 source "$(dirname "$0")/xvfb-input.sh"
@@ -38,6 +42,16 @@ if [ -n "$window" ]; then
     if grep -q "Qv: tree: Entities: /Root/tank1 selected" program-output.txt; then
       xdotool key --window "$window" Return
       sleep 2
+      # The Name row's value typed anew: a click makes the cell current, the first letter opens its editor
+      # and Return commits it.
+      xdotool mousemove --window "$window" $name_x $name_y
+      sleep 0.3
+      xdotool click 1
+      sleep 0.5
+      xdotool type --delay 100 "Tiger"
+      sleep 0.3
+      xdotool key Return
+      sleep 1
     fi
   fi
 fi
