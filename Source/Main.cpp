@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -310,6 +311,9 @@ int main(int argc, char** argv)
     if (!options.effect.empty() && options.frames > 0)
         cEffectAppMode::GetInstance()->SetFrameClock(true);
 
+    // Whether -report-desktop has shown the window tree yet: at the last frame or at a close request.
+    // Shared with the window's event report, which may outlive this frame.
+    const auto desktopReported = std::make_shared<bool>(false);
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.
     Platform::GlBackend* backend = nullptr;
@@ -351,9 +355,20 @@ int main(int argc, char** argv)
             if (backend)
                 backend->SetPresenter([window](const uint8_t* pixels, uint32_t pitch, uint32_t width,
                                                uint32_t height) { window->Show(pixels, pitch, width, height); });
-            if (options.reportInput)
-                window->SetEventReport(
-                    [](const std::string& line) { std::fprintf(stderr, "Qv: input: %s\n", line.c_str()); });
+            if (options.reportInput || options.reportDesktop)
+                window->SetEventReport([reportInput = options.reportInput, reportDesktop = options.reportDesktop,
+                                        desktopReported](const std::string& line) {
+                    if (reportInput)
+                        std::fprintf(stderr, "Qv: input: %s\n", line.c_str());
+                    // By the end of the run its windows are gone: a run ended by a close request shows
+                    // them as they were when it came.
+                    if (line == "close" && reportDesktop && !*desktopReported)
+                    {
+                        *desktopReported = true;
+                        std::printf("Qv: desktop at the close request:\n%s", Platform::UiDriver().Dump().c_str());
+                        std::fflush(stdout);
+                    }
+                });
         }
         else
             std::fprintf(stderr, "Qv: no window (%s): the program runs without one\n", reason.c_str());
@@ -579,15 +594,14 @@ int main(int argc, char** argv)
             }
         });
     // -report-desktop: the window tree as the run's last frame leaves it, before the frame closes.
-    bool desktopReported = false;
     if (options.reportDesktop && options.frames > 0)
         g_MFCApplication.SetFrameObserver([&, observer = g_MFCApplication.TakeFrameObserver(),
                                            last = options.frames](int32_t frame) {
             if (observer)
                 observer(frame);
-            if (frame == last && !desktopReported)
+            if (frame == last && !*desktopReported)
             {
-                desktopReported = true;
+                *desktopReported = true;
                 std::printf("Qv: desktop at frame %d:\n%s", frame, Platform::UiDriver().Dump().c_str());
             }
         });
@@ -623,7 +637,7 @@ int main(int argc, char** argv)
     const int32_t exitCode = Platform::RunCurrentApplication();
     g_MFCApplication.SetFrameObserver(nullptr);
     cRegistryScreenWatch::SetPassingScreenNotice({});
-    if (options.reportDesktop && !desktopReported)
+    if (options.reportDesktop && !*desktopReported)
         std::printf("Qv: desktop at the end:\n%s", Platform::UiDriver().Dump().c_str());
     // What the person saw of the pointer: the cursor pictures the window showed (an animation shows more
     // than one) and how often the shown cursor changed.

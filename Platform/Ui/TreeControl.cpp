@@ -45,6 +45,13 @@ const MessageMapBase* TreeControl::ThisMessageMap()
                                               self.OnMouseMove(m);
                                               return intptr_t(0);
                                           }),
+                             // Without it rows below the pane's bottom could not be reached at all.
+                             Map::Message(kMessageMouseWheel,
+                                          [](TreeControl& self, const MessageArgs& m) {
+                                              self.SetScrollRow(self.m_ScrollRow -
+                                                                kTreeWheelRows * m.WheelDelta() / kWheelDelta);
+                                              return intptr_t(0);
+                                          }),
                              Map::Message(kMessageLButtonUp,
                                           [](TreeControl& self, const MessageArgs&) {
                                               // A press on a selected item that began no drag selects it alone now.

@@ -37,6 +37,8 @@ enum class TreeExpand : uint8_t
 
 constexpr int32_t kTreeRowHeight = 16;
 constexpr int32_t kTreeIndent = 19;
+// Rows one notch of the mouse wheel scrolls.
+constexpr int32_t kTreeWheelRows = 3;
 // Pixels a pressed pointer travels, either way, before the press becomes a drag.
 constexpr int32_t kTreeDragDistance = 4;
 

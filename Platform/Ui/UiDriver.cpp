@@ -7,6 +7,7 @@
 #include "Platform/Ui/ControlBars.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Framework.h"
+#include "Platform/Ui/Grid.h"
 #include "Platform/Ui/Menu.h"
 
 namespace Platform
@@ -56,6 +57,17 @@ void DumpWindow(const Desktop& desktop, WindowId window, int32_t depth, std::str
     }
     else if (auto* bar = dynamic_cast<ControlBar*>(object))
         bar->Describe(out, depth + 1);
+    else if (auto* grid = dynamic_cast<GridControl*>(object))
+    {
+        // The rows' texts, which a test compares where a picture would hold addresses or fonts.
+        for (int32_t row = 0; row < grid->GetRowCount(); ++row)
+        {
+            out += indent + "  row " + std::to_string(row) + ":";
+            for (int32_t column = 0; column < grid->GetColumnCount(); ++column)
+                out += " " + Quoted(grid->GetText(row, column));
+            out += "\n";
+        }
+    }
     for (WindowId child : desktop.GetChildren(window))
         DumpWindow(desktop, child, depth + 1, out);
 }

@@ -8,23 +8,12 @@
 # Usage: editor-panes-under-xvfb.sh PROGRAM
 set -u
 program=$1
-# The View menu's items lie 17 pixels apart from 34 below the menu bar's top, a separator of 5 after the
-# second: "&Entities" is the third.
-view_x=97
-view_y=9
-item_x=150
-entities_y=73
 source "$(dirname "$0")/xvfb-server.sh"
 start_sample_level_window -report-input
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
-  send_until 'opened: menu "&View"' xdotool mousemove --window "$window" $view_x $view_y click 1
-  sleep 0.5
-  xdotool mousemove --window "$window" $item_x $entities_y
-  sleep 0.3
-  xdotool click 1
-  if wait_for_line "Qv: tree: Entities shown: " program-output.txt; then
+  if show_the_entities_pane; then
     shown=$(grep -m1 "Qv: tree: Entities shown: " program-output.txt)
     read -r button_x button_y < <(echo "$shown" | sed -n 's/.* button \([0-9-]*\),\([0-9-]*\)$/\1 \2/p')
     # The root's first folder lies one row down and one level in; its button opens it.

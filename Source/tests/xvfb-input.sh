@@ -53,3 +53,15 @@ select_band_over_the_views_middle() {
   xdotool mouseup 1
   wait_for_line "Qv: editor: [2-9][0-9]* selected" program-output.txt
 }
+
+# Shows the level editor's entities pane by the "&View" menu's "&Entities" (its third item: the items lie
+# 17 pixels apart from 34 below the menu bar's top, a separator of 5 after the second) and waits until the
+# pane tells where its top row lies ("Qv: tree: Entities shown: Root at X,Y button X,Y").
+show_the_entities_pane() {
+  send_until 'opened: menu "&View"' xdotool mousemove --window "$window" 97 9 click 1
+  sleep 0.5
+  xdotool mousemove --window "$window" 150 73
+  sleep 0.3
+  xdotool click 1
+  wait_for_line "Qv: tree: Entities shown: " program-output.txt
+}

@@ -40,6 +40,15 @@ std::function<void(const std::string&)>& ObjectListTreeReport()
     return report;
 }
 
+// "/Root/Folder/Item": the row's texts from the root down.
+std::string ObjectListItemPath(Platform::TreeControl& tree, Platform::TreeItem item)
+{
+    std::string path;
+    for (Platform::TreeItem at = item; at != 0; at = tree.GetParentItem(at))
+        path.insert(0, "/" + tree.GetItemText(at));
+    return path;
+}
+
 cObjectListBarSeam* MakeDockedObjectListBar(Platform::WindowObject* owner, const cString& title,
                                             const cString& settingsKey)
 {
@@ -464,11 +473,14 @@ void cObjectListBar::OnTreeKeyDown(Platform::TreeControl&, uint32_t key)
     cOLTCommandTable::GetInstance().ExecuteByKey(int32_t(key), m_CommandKey, m_Model.Get(), m_Selected);
 }
 
-void cObjectListBar::OnTreeItemChanged(Platform::TreeControl&, Platform::TreeItem, bool wasSelected, bool selected)
+void cObjectListBar::OnTreeItemChanged(Platform::TreeControl& tree, Platform::TreeItem item, bool wasSelected, bool selected)
 {
     cObjectListTree* model = m_Model.Get();
     if (wasSelected == selected || model == nullptr || !m_NotifySelection)
         return;
+    // A recorded or scripted click finds its row by this line, as a person finds it by eye.
+    if (const auto& report = ObjectListTreeReport(); report && selected && IsWindowVisible())
+        report(std::string(GetTitle().GetText()) + ": " + ObjectListItemPath(tree, item) + " selected");
     m_Selected.SetCount(0);
     GetSelectedObjects(m_Selected);
     model->OnSelectObjects(m_Selected);
@@ -482,10 +494,7 @@ void cObjectListBar::OnTreeItemExpanded(Platform::TreeControl& tree, Platform::T
     tree.SetItemImage(item, image, image);
     if (const auto& report = ObjectListTreeReport(); report && IsWindowVisible())
     {
-        std::string path;
-        for (Platform::TreeItem at = item; at != 0; at = tree.GetParentItem(at))
-            path.insert(0, "/" + tree.GetItemText(at));
-        report(std::string(GetTitle().GetText()) + ": " + path + (expanded ? " opened" : " closed"));
+        report(std::string(GetTitle().GetText()) + ": " + ObjectListItemPath(tree, item) + (expanded ? " opened" : " closed"));
     }
 }
 

@@ -164,6 +164,27 @@ TEST_F(TreeControlTest, RowsFollowExpansionAndEnsureVisibleOpensTheWayAndScrolls
     EXPECT_FALSE(tree.SetItemExpanded(12345, true));
 }
 
+// Rows below the pane's bottom are reached by the wheel, three a notch, never past either end.
+TEST_F(TreeControlTest, TheMouseWheelScrollsTheRowsWithinTheirEnds)
+{
+    for (int32_t i = 0; i < 10; ++i)
+        tree.InsertItem(root, "Crate" + std::to_string(i));
+    ASSERT_EQ(tree.GetVisibleItems().size(), 13u); // five of them fit
+    Click(TextPoint(houses)); // which gives the tree the focus
+    ASSERT_EQ(desktop.GetFocus(), tree.GetHandle());
+    const struct
+    {
+        int32_t notches;
+        int32_t row;
+    } turns[] = {{-1, 3}, {-2, 8}, {-1, 8}, {1, 5}, {3, 0}};
+    for (const auto& turn : turns)
+    {
+        desktop.TurnMouseWheel(turn.notches * kWheelDelta);
+        Pump();
+        EXPECT_EQ(tree.GetScrollRow(), turn.row) << turn.notches;
+    }
+}
+
 TEST_F(TreeControlTest, APersonsGesturesSelectExpandDragAndReachTheListener)
 {
     // Plain click selects one; Ctrl+click adds and takes away; a click on the button only expands.

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs the sample level in a real window on a private X server, enters the level editor by the designers'
+# key, opens the entities pane by the "&View" menu's "&Entities", then finds "tank1" among the root's rows
+# as a person does, turning the wheel to bring the lower rows up and clicking down them one by one until the pane tells that tank1 is selected
+# ("Qv: tree: Entities: /Root/tank1 selected"), opens it by Enter and types a new Name into its row. The rows lie 16 pixels apart below
+# the reported root, each level 19 further right. Then asks the program to stop (SIGTERM). Prints the
+# program's output and its exit code as the last line ("exit N"). Runs in the caller's folder, whose
+# Settings.ini holds the designers' switch; every wait is bounded by the clock.
+# Usage: editor-kinds-under-xvfb.sh PROGRAM
+set -u
+program=$1
+# The property window opens at the top left of the window: its grid's Name row (the fifth, 18 pixels
+# apart below the heading) and the value's column.
+name_x=200
+name_y=114
+source "$(dirname "$0")/xvfb-server.sh"
+start_sample_level_window -report-input -report-desktop
+source "$(dirname "$0")/xvfb-input.sh"
+if [ -n "$window" ]; then
+  enter_editor_once_the_level_shows
+  if show_the_entities_pane; then
+    shown=$(grep -m1 "Qv: tree: Entities shown: " program-output.txt)
+    read -r text_x text_y < <(echo "$shown" | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) button .*/\1 \2/p')
+    # The tank's row lies below the pane's bottom: a click on the root gives the tree the focus and the
+    # wheel brings the lower rows up, three a notch.
+    xdotool mousemove --window "$window" $text_x $text_y
+    sleep 0.3
+    xdotool click 1
+    sleep 0.3
+    for notch in 1 2 3; do
+      xdotool click 5
+      sleep 0.2
+    done
+    sleep 0.5
+    for row in $(seq 0 40); do
+      xdotool mousemove --window "$window" $((text_x + 19)) $((text_y + row * 16))
+      sleep 0.1
+      xdotool click 1
+      sleep 0.3
+      grep -q "Qv: tree: Entities: /Root/tank1 selected" program-output.txt && break
+    done
+    if grep -q "Qv: tree: Entities: /Root/tank1 selected" program-output.txt; then
+      xdotool key --window "$window" Return
+      sleep 2
+      # The Name row's value typed anew: a click makes the cell current, the first letter opens its editor
+      # and Return commits it.
+      xdotool mousemove --window "$window" $name_x $name_y
+      sleep 0.3
+      xdotool click 1
+      sleep 0.5
+      xdotool type --delay 100 "Tiger"
+      sleep 0.3
+      xdotool key Return
+      sleep 1
+    fi
+  fi
+fi
+stop_program
