@@ -371,7 +371,11 @@ int main(int argc, char** argv)
                 });
         }
         else
+        {
             std::fprintf(stderr, "Qv: no window (%s): the program runs without one\n", reason.c_str());
+            delete window;
+            delete input;
+        }
     }
     // What the level editor's Place default army made.
     if (options.reportInput)

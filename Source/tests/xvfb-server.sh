@@ -4,7 +4,8 @@
 # none showed). stop_program asks $qv to stop as an end request does (SIGTERM), waits up to a minute, then
 # prints the program's output and its exit code as the last line ("exit N"); await_program waits so unasked.
 # start_sample_level_window starts the server, then $program on the sample level in a window with the
-# switches given (its output in program-output.txt), and finds its window.
+# switches given (its output in program-output.txt), and finds its window; a run whose window the display
+# turned down starts once more.
 start_xvfb() {
   # The server takes a display number no other server holds and writes it on descriptor 3 once it
   # accepts connections, so two runs never share a server.
@@ -49,6 +50,8 @@ find_window() {
     window=$(xdotool search --onlyvisible --pid $qv 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
     kill -0 $qv 2>/dev/null || return 1
+    # The program says when the display turned its window down; it then runs without one.
+    grep -q "^Qv: no window" program-output.txt 2>/dev/null && return 1
     sleep 0.2
   done
   return 1
@@ -56,9 +59,17 @@ find_window() {
 
 start_sample_level_window() {
   start_xvfb
-  SDL_VIDEODRIVER=x11 "$program" -window "$@" -level levels/Sample.level -sound off >program-output.txt 2>&1 &
-  qv=$!
-  find_window
+  local attempt
+  for attempt in 1 2; do
+    SDL_VIDEODRIVER=x11 "$program" -window "$@" -level levels/Sample.level -sound off >program-output.txt 2>&1 &
+    qv=$!
+    find_window && return 0
+    # A loaded machine's display may turn the first window down: once, the run starts again.
+    grep -q "^Qv: no window" program-output.txt 2>/dev/null || return 1
+    kill -KILL $qv 2>/dev/null
+    wait $qv 2>/dev/null
+  done
+  return 1
 }
 
 stop_program() {
