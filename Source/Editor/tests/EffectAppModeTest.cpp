@@ -149,7 +149,7 @@ TEST_F(EffectAppMode, TheFirstEnterOpensTheEffectWindowOnly)
     EXPECT_FALSE(mode.GetVisibleEditorProperty());
 }
 
-TEST_F(EffectAppMode, TheParticleCountIsRated)
+TEST_F(EffectAppMode, EachFramesParticleCountIsRated)
 {
     struct tCase
     {

@@ -49,7 +49,7 @@ protected:
     cEffectSystemBase* m_Base = nullptr;
 };
 
-TEST_F(TimeSliderBar, ANewRangeScalesThePartsOnlyInScaleMode)
+TEST_F(TimeSliderBar, ANewRangeScalesTheSubEffectsOnlyInScaleMode)
 {
     struct tCase
     {
