@@ -8,20 +8,15 @@
 #include <string>
 
 #include "Libs/Engine/Entities/Entity.h"
-#include "Libs/Engine/World/WorldRegistry.h"
-#include "Libs/Engine/fuzz/EngineFuzzSupport.h"
-#include "Libs/Runtime/Clock.h"
-#include "Source/ClassLists.h"
 #include "Source/Editor/Frame/QVEditorFunc.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Editor/fuzz/SampleLevelFuzz.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/tests/HeadlessSampleGame.h"
 
 namespace
 {
 constexpr int32_t kArmyFuzzInputsPerLevel = 8;
-tHeadlessSampleGame* g_ArmyFuzzGame = nullptr;
 
 // The editor's side of the command over the running world; the rest of the host does nothing here.
 class cArmyFuzzHost final : public ILevelEditorHost
@@ -69,25 +64,14 @@ int32_t ArmyFuzzEntityCount(cQVWorld& world)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    TimeSystem::Get()->Init();
-    QvFuzz::RegisterEngineLists();
-    QvClassLists::RegisterThrough<QvClassLists::eCut::QvEditor>();
-    g_ArmyFuzzGame = new tHeadlessSampleGame(QV_SAMPLE_DATA);
+    QvEditorFuzz::StartSampleGame();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int32_t inputs = 0;
-    cQVGame* game = cQVGame::GetInstance();
-    if (inputs++ % kArmyFuzzInputsPerLevel == 0 || game->GetWorld() == nullptr)
-    {
-        game->SetGameMode(new cGameModeSeam(false, true));
-        if (!game->LoadLevel(cString("levels/Sample.level"), false))
-            return 0;
-    }
-    auto* world = static_cast<cQVWorld*>(game->GetWorld());
-    if (world == nullptr || world->GetRegistry() == nullptr)
+    cQVWorld* world = QvEditorFuzz::SampleLevelForInput(kArmyFuzzInputsPerLevel);
+    if (world == nullptr)
         return 0;
     const std::string description = LevelDescriptionFileName(world->GetLevelFileName()).GetText();
     std::ofstream(description, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),

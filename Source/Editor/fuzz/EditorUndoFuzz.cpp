@@ -15,14 +15,10 @@
 #include "Libs/Editor/Tools/RandomTransformBar.h"
 #include "Libs/Editor/Views/EntityTransformSteps.h"
 #include "Libs/Engine/Entities/Entity.h"
-#include "Libs/Engine/World/WorldRegistry.h"
-#include "Libs/Engine/fuzz/EngineFuzzSupport.h"
-#include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/Quat.h"
-#include "Source/ClassLists.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Editor/fuzz/SampleLevelFuzz.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/tests/HeadlessSampleGame.h"
 
 namespace
 {
@@ -31,7 +27,6 @@ constexpr int32_t kUndoFuzzInputsPerLevel = 64;
 // The edits choose among the level's first entities.
 constexpr int32_t kUndoFuzzEntities = 8;
 
-tHeadlessSampleGame* g_UndoFuzzGame = nullptr;
 
 enum eUndoFuzzOp : uint8_t
 {
@@ -126,25 +121,14 @@ void RedoAll(cUndoStack& history)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    TimeSystem::Get()->Init();
-    QvFuzz::RegisterEngineLists();
-    QvClassLists::RegisterThrough<QvClassLists::eCut::QvEditor>();
-    g_UndoFuzzGame = new tHeadlessSampleGame(QV_SAMPLE_DATA);
+    QvEditorFuzz::StartSampleGame();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int32_t inputs = 0;
-    cQVGame* game = cQVGame::GetInstance();
-    if (inputs++ % kUndoFuzzInputsPerLevel == 0 || game->GetWorld() == nullptr)
-    {
-        game->SetGameMode(new cGameModeSeam(false, true));
-        if (!game->LoadLevel(cString("levels/Sample.level"), false))
-            return 0;
-    }
-    auto* world = static_cast<cQVWorld*>(game->GetWorld());
-    if (world == nullptr || world->GetRegistry() == nullptr)
+    cQVWorld* world = QvEditorFuzz::SampleLevelForInput(kUndoFuzzInputsPerLevel);
+    if (world == nullptr)
         return 0;
     const std::string before = SavedLevel(*world);
     {
