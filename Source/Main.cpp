@@ -451,6 +451,9 @@ int main(int argc, char** argv)
     // What the object-list panes showed and which folders a person opened.
     if (options.reportInput)
         cObjectListBar::SetTreeReport([](const std::string& line) { std::fprintf(stderr, "Qv: tree: %s\n", line.c_str()); });
+    if (options.reportInput)
+        SetPropertyWindowOpenReport(
+            [](const cString& name) { std::fprintf(stderr, "Qv: property window: %s shown\n", name.GetText()); });
     // Without a window a replay goes straight to the desktop's entry points, as the window's events would.
     if (replay != nullptr && !windowOpen)
     {

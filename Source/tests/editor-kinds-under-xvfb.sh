@@ -41,7 +41,9 @@ if [ -n "$window" ]; then
     done
     if grep -q "Qv: tree: Entities: /Root/tank1 selected" program-output.txt; then
       xdotool key --window "$window" Return
-      sleep 2
+      # A loaded machine may take its time over the window's first frames.
+      wait_for_line "Qv: property window: tank1 shown" program-output.txt
+      sleep 1
       # The Name row's value typed anew: a click makes the cell current, the first letter opens its editor
       # and Return commits it.
       xdotool mousemove --window "$window" $name_x $name_y

@@ -14,6 +14,13 @@
 namespace
 {
 cPropertyWindowManager* g_PropertyWindowManager = nullptr;
+std::function<void(const cString&)> g_OpenReport;
+
+void ReportOpened(const cString& name)
+{
+    if (g_OpenReport)
+        g_OpenReport(name);
+}
 
 void DestroyPropertyWindowManager()
 {
@@ -123,6 +130,7 @@ cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedOb
             if (entry->window->GetObject() == object)
             {
                 ActivatePropertyWindow(*entry->window);
+                ReportOpened(entry->name);
                 return entry->window.get();
             }
         }
@@ -140,6 +148,7 @@ cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedOb
                 if (previous != nullptr && previous != proxy)
                     previous->Delete();
                 ActivatePropertyWindow(*entry->window);
+                ReportOpened(entry->name);
                 return entry->window.get();
             }
         }
@@ -160,6 +169,7 @@ cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedOb
     window->ShowAt(true, placement.x, placement.y, placement.width, placement.height, placement.columns[0],
                    placement.columns[1], placement.columns[2]);
     ActivatePropertyWindow(*window);
+    ReportOpened(name);
     return window;
 }
 
@@ -320,6 +330,8 @@ cPropertyWindowManager& GetPropertyWindowManager()
 }
 
 void ResetPropertyWindowManager() { DestroyPropertyWindowManager(); }
+
+void SetPropertyWindowOpenReport(std::function<void(const cString& name)> report) { g_OpenReport = std::move(report); }
 
 void InstallPropertyWindows()
 {
