@@ -453,7 +453,7 @@ int main(int argc, char** argv)
         cObjectListBar::SetTreeReport([](const std::string& line) { std::fprintf(stderr, "Qv: tree: %s\n", line.c_str()); });
     if (options.reportInput)
         SetPropertyWindowOpenReport(
-            [](const cString& name) { std::fprintf(stderr, "Qv: property window: %s shown\n", name.GetText()); });
+            [](const cString& caption) { std::fprintf(stderr, "Qv: property window: %s shown\n", caption.GetText()); });
     // Without a window a replay goes straight to the desktop's entry points, as the window's events would.
     if (replay != nullptr && !windowOpen)
     {

@@ -32,7 +32,7 @@ TEST_F(QvEditorKindsProcess, InARealWindowEnterOnTheTanksRowOpensItsPropertyWind
     const size_t entered = output.find("Qv: input: key 0x6a scan 0x37 down\n");
     const size_t selected = output.find("Qv: tree: Entities: /Root/tank1 selected\n");
     const size_t enter = output.find("Qv: input: key 0x0d scan 0x1c down\n", selected == std::string::npos ? 0 : selected);
-    const size_t opened = output.find("Qv: property window: tank1 shown\n", enter == std::string::npos ? 0 : enter);
+    const size_t opened = output.find("Qv: property window: Properties - tank1 shown\n", enter == std::string::npos ? 0 : enter);
     for (size_t at : {entered, selected, enter, opened})
         ASSERT_NE(at, std::string::npos) << output;
     const size_t desktop = output.find("Qv: desktop at the close request:\n", enter);

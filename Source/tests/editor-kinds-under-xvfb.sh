@@ -42,7 +42,7 @@ if [ -n "$window" ]; then
     if grep -q "Qv: tree: Entities: /Root/tank1 selected" program-output.txt; then
       xdotool key --window "$window" Return
       # A loaded machine may take its time over the window's first frames.
-      wait_for_line "Qv: property window: tank1 shown" program-output.txt
+      wait_for_line "Qv: property window: Properties - tank1 shown" program-output.txt
       sleep 1
       # The Name row's value typed anew: a click makes the cell current, the first letter opens its editor
       # and Return commits it.

@@ -16,10 +16,10 @@ namespace
 cPropertyWindowManager* g_PropertyWindowManager = nullptr;
 std::function<void(const cString&)> g_OpenReport;
 
-void ReportOpened(const cString& name)
+void ReportOpened(const cPropertyWindow& window)
 {
     if (g_OpenReport)
-        g_OpenReport(name);
+        g_OpenReport(cString(window.GetWindowText().c_str()));
 }
 
 void DestroyPropertyWindowManager()
@@ -130,7 +130,7 @@ cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedOb
             if (entry->window->GetObject() == object)
             {
                 ActivatePropertyWindow(*entry->window);
-                ReportOpened(entry->name);
+                ReportOpened(*entry->window);
                 return entry->window.get();
             }
         }
@@ -148,7 +148,7 @@ cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedOb
                 if (previous != nullptr && previous != proxy)
                     previous->Delete();
                 ActivatePropertyWindow(*entry->window);
-                ReportOpened(entry->name);
+                ReportOpened(*entry->window);
                 return entry->window.get();
             }
         }
@@ -169,7 +169,7 @@ cPropertyWindow* cPropertyWindowManager::Open(const cString& name, cReferencedOb
     window->ShowAt(true, placement.x, placement.y, placement.width, placement.height, placement.columns[0],
                    placement.columns[1], placement.columns[2]);
     ActivatePropertyWindow(*window);
-    ReportOpened(name);
+    ReportOpened(*window);
     return window;
 }
 
@@ -331,7 +331,7 @@ cPropertyWindowManager& GetPropertyWindowManager()
 
 void ResetPropertyWindowManager() { DestroyPropertyWindowManager(); }
 
-void SetPropertyWindowOpenReport(std::function<void(const cString& name)> report) { g_OpenReport = std::move(report); }
+void SetPropertyWindowOpenReport(std::function<void(const cString& caption)> report) { g_OpenReport = std::move(report); }
 
 void InstallPropertyWindows()
 {

@@ -97,5 +97,5 @@ cPropertyWindowManager& GetPropertyWindowManager();
 void ResetPropertyWindowManager();
 // The engine's property-window opener (debug keys, the in-game interface) opens these windows.
 void InstallPropertyWindows();
-// Told the window's name each time a window opens or comes to the front (a run's report).
-void SetPropertyWindowOpenReport(std::function<void(const cString& name)> report);
+// Told the window's caption each time a window opens or comes to the front (a run's report).
+void SetPropertyWindowOpenReport(std::function<void(const cString& caption)> report);
