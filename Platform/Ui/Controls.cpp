@@ -208,7 +208,7 @@ intptr_t EditControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
         return 0;
     case kMessageChar:
     {
-        if (m_ReadOnly || wParam < 0x20 || wParam == 0x7F)
+        if (m_ReadOnly || wParam < 0x20 || wParam == 0x7F || (m_DigitsOnly && (wParam < '0' || wParam > '9')))
             return 0;
         std::string typed;
         UiText::AppendUtf8(typed, uint32_t(wParam));

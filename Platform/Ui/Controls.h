@@ -81,6 +81,8 @@ class EditControl : public PlainControl
     bool IsMultiLine() const { return m_MultiLine; }
     // Bytes of text a person may type (0: no limit); a program's own text is not cut.
     void SetLimit(size_t limit) { m_Limit = limit; }
+    // A person may type only the digits 0 to 9; a program's own text is not checked.
+    void SetDigitsOnly(bool digitsOnly) { m_DigitsOnly = digitsOnly; }
     // The next typed character replaces the whole text.
     void SelectAll() { m_AllSelected = true; }
     bool IsAllSelected() const { return m_AllSelected; }
@@ -96,6 +98,7 @@ class EditControl : public PlainControl
     bool m_ReadOnly = false;
     bool m_MultiLine = false;
     bool m_AllSelected = false;
+    bool m_DigitsOnly = false;
     size_t m_Limit = 0;
 };
 

@@ -40,6 +40,8 @@ bool cMessageDumpDialog::Create(Platform::WindowId parent)
     const Platform::DialogTemplate* dialog = resources.FindDialog(uint32_t(kMessageDumpTemplateId));
     m_Senders.SetSorted(true);
     m_Senders.SetDropDownList(true);
+    // The message type is its number.
+    m_Type.SetDigitsOnly(true);
     if (dialog == nullptr || !CreateDialog(*dialog, parent, kMessageDumpTemplateId))
         return false;
     return UpdateData(false);

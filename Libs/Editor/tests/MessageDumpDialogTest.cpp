@@ -84,6 +84,13 @@ TEST_F(MessageDumpDialogTest, EachShowListsEveryEntityOnceAndResetsTheChoices)
         dialog.GetType().SetText("12");
         dialog.ShowWindow(Platform::kShowHide);
     }
+    // The type box takes only digits from a person's typing.
+    dialog.ShowWindow(Platform::kShowNormal);
+    Platform::UiDriver driver;
+    driver.Click(dialog.GetType().GetHandle(), {3, 3});
+    driver.Type("1a2-3 .4");
+    EXPECT_EQ(dialog.GetType().GetWindowText(), "1234");
+    dialog.ShowWindow(Platform::kShowHide);
     // An entity that has gone is listed no more.
     entities.back()->Release();
     entities.pop_back();
