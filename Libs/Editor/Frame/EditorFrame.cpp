@@ -8,6 +8,8 @@
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/ObjectLists/EditorPanes.h"
+#include "Libs/Editor/ObjectLists/ObjectListBar.h"
+#include "Libs/Editor/ObjectLists/ObjectListPanes.h"
 #include "Libs/Editor/Tools/EntitySelectTool.h"
 #include "Libs/Editor/Tools/EntityTransformTools.h"
 #include "Libs/Editor/Tools/CameraToolBar.h"
@@ -362,6 +364,19 @@ void cEditorFrame::GetSelectedEntities(std::vector<cEntity*>& entities) const
     for (const tRefPtr<cTNode>& node : m_Ctrl->GetSelection())
         if (cEntity* entity = registry->FindByModel(node.Get()))
             entities.push_back(entity);
+}
+
+void cEditorFrame::GetSelectedEntityBases(std::vector<tObjectRef<>>& bases) const
+{
+    bases.clear();
+    const cObjectListBar* bar = m_Panes ? m_Panes->GetTemplates().GetBar() : nullptr;
+    if (bar == nullptr)
+        return;
+    tPtrArray<cObject*> selected;
+    bar->GetSelectedObjects(selected);
+    for (int32_t i = 0; i < selected.GetCount(); ++i)
+        if (selected[i] != nullptr && selected[i]->GetDescriptor()->IsKindOf(cReferencedObject::GetClassDescriptor()))
+            bases.emplace_back(static_cast<cReferencedObject*>(selected[i]));
 }
 
 void cEditorFrame::SaveWorkspace()

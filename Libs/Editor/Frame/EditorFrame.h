@@ -128,9 +128,9 @@ public:
     // The query table (its four scopes entered) and the entity statistics bar, made by Start; null before.
     cQueryTableDialog* GetQueryTable() const { return m_QueryTable.get(); }
     cEntityStatisticsBar* GetStatisticsBar() const { return m_StatisticsBar.get(); }
-    // The templates the template pane has selected, for the "Selected Entity Bases" scope; none until
-    // the frame has that pane.
-    virtual void GetSelectedEntityBases(std::vector<tObjectRef<>>& bases) const { bases.clear(); }
+    // The templates the template pane has selected (a selected folder gives every template below it), for
+    // the "Selected Entity Bases" scope; none until the frame has that pane.
+    void GetSelectedEntityBases(std::vector<tObjectRef<>>& bases) const;
     int32_t* GetAuxResourceId() { return &m_AuxResourceId; }
 
     // The main frame the editor borrows and the profile its workspace goes to: the MFC application's, or

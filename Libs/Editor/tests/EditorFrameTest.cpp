@@ -12,6 +12,8 @@
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Editor/ObjectLists/EditorPanes.h"
+#include "Libs/Editor/ObjectLists/ObjectListBar.h"
+#include "Libs/Editor/ObjectLists/ObjectListPanes.h"
 #include "Libs/Editor/Tools/RandomTransformBar.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
@@ -791,4 +793,41 @@ TEST_F(EditorFrameSelectionTest, TheQueryTablesSelectedEntitiesScopeRunsOverTheS
     EXPECT_EQ(query->GetSource().GetCellValue(0, 1).Text(), "second");
     EXPECT_EQ(query->GetSource().GetCellValue(0, 2).Text(), "first");
     frame.Stop();
+}
+
+// The second scope is the template pane's selection, read from its tree as the query runs.
+TEST_F(EditorFrameSelectionTest, TheQueryTablesSelectedEntityBasesScopeRunsOverTheTemplatePanesSelection)
+{
+    Platform::TemporaryDirectory folder;
+    Platform::SetConfigurationFolder(folder.GetPath());
+    Platform::Profile profile;
+    ASSERT_TRUE(profile.Open("Maker", "EditorFrameBases"));
+    auto* main = new cMainFrame(nullptr, "Qv", 0, 0, 800, 600); // goes with its window
+    cEditorFrame::SetHostForTests(main, &profile);
+    cEntityBase* shed = m_Game->GetBaseHolder()->CreateBase("shed", "cEntityBase");
+    {
+        cEditorFrame frame;
+        frame.Start();
+        ASSERT_NE(frame.GetQueryTable(), nullptr);
+        cQueryScope& scope = *frame.GetQueryTable()->GetScopes()[1];
+        EXPECT_TRUE(scope.Collect().empty()) << "nothing selected";
+        cEntityBaseEditor& templates = frame.GetPanes()->GetTemplates();
+        templates.Show(true);
+        ASSERT_NE(templates.GetBar(), nullptr);
+        tPtrArray<cObject*> chosen;
+        chosen.Add(shed);
+        chosen.Add(m_Base);
+        templates.GetBar()->SelectObjects(chosen);
+        std::vector<cObject*> collected;
+        for (const tObjectRef<>& base : scope.Collect())
+            collected.push_back(base.Get());
+        std::sort(collected.begin(), collected.end());
+        std::vector<cObject*> expected = {shed, m_Base};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(collected, expected);
+        frame.Stop();
+    }
+    cEditorFrame::SetHostForTests(nullptr, nullptr);
+    main->DestroyWindow();
+    Platform::SetConfigurationFolder({});
 }
