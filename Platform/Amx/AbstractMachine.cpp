@@ -380,6 +380,9 @@ Error Machine::Browse()
     // The instruction before and its row of the pair table, unless it is the second of a pair already.
     int64_t pairStart = -1;
     uint8_t pairRow = 0;
+    // The pair made at the instruction before and its row of the triple table (0: none to grow).
+    int64_t tripleStart = -1;
+    uint8_t tripleRow = 0;
     for (int64_t i = 0; i < size;)
     {
         const Cell op = code[i];
@@ -486,9 +489,21 @@ Error Machine::Browse()
         // pass that fails leaves no program, so nothing half marked ever runs.
         if (m_FusePairs)
         {
-            const int16_t fused = pairRow != 0 ? kFusedOf[pairRow][size_t(op)] : int16_t(0);
+            // A pair just made grows into a triple; the third may start a pair of its own.
+            const int16_t triple = tripleRow != 0 ? kTripleOf[tripleRow][size_t(op)] : int16_t(0);
+            int16_t fused = 0;
+            if (triple != 0)
+                m_Code[size_t(tripleStart)] = triple;
+            else if (pairRow != 0)
+                fused = kFusedOf[pairRow][size_t(op)];
             if (fused != 0)
+            {
                 m_Code[size_t(pairStart)] = fused;
+                tripleStart = pairStart;
+                tripleRow = kTripleRow[size_t(fused - kFusedBefore - 1)];
+            }
+            else
+                tripleRow = 0;
             pairStart = i;
             pairRow = fused != 0 ? 0 : kPairRow[size_t(op)];
         }
