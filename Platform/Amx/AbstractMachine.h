@@ -265,8 +265,23 @@ private:
 
     Cell* CellAt(Cell address) { return &m_Memory[size_t(address / kCellBytes)]; }
     void SetMemory(int32_t dataCells, int32_t heapStackCells);
+    // Init's work on an image read and checked, with its code cells to become the machine's copy.
+    Error Adopt(const Image& image, std::vector<Cell>&& code);
     // Checks the code and marks the first instruction of each fused pair (m_FusePairs).
     Error Browse();
+    struct BrowseTarget
+    {
+        int64_t address;
+        bool caseTable;
+    };
+    struct BrowseState
+    {
+        std::vector<BrowseTarget> targets;
+        bool symbolNotified = false;
+    };
+    // The checks of the instruction at cell i whose operands, jump target or length need them: its
+    // operand count, or -1 for an invalid instruction.
+    int64_t BrowseChecked(int64_t i, BrowseState& state);
     int32_t Notify(DebugCode code);
     // Runs from m_Cip until the run's own return (retval: the primary register) or a halt (retval too)
     // or an error.

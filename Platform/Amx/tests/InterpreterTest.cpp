@@ -189,6 +189,15 @@ TEST(AmxInterpreter, BrowsePassRefusesJumpsOffInstructionsAndBrokenOperands)
         "main:\n fill 3\n",
         "main:\n movs -4\n",
         "main:\n casetbl main+4\n",          // default inside an instruction
+        // Every other instruction with an operand to check, or a target.
+        "main:\n sctrl 3\n",
+        "main:\n strb.i 3\n",
+        "main:\n heap 6\n",
+        "main:\n cmps -4\n",
+        "main:\n sysreq.c 0\n",              // no native at that index
+        "main:\n jzer main+4\n",
+        "main:\n jsgeq 0x1000\n",
+        "main:\n jless main+1\n",
     };
     for (const char* text : refused)
     {
