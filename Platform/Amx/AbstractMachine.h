@@ -174,9 +174,10 @@ public:
     // push.r, movs, cmps and fill pay one more for every cell they touch. A run is charged at its
     // transfers of control, so it may go one straight stretch of code past the bound before it ends.
     void SetInstructionBudget(uint64_t instructions) { m_Budget = instructions; }
-    // Whether the next Init runs common pairs of instructions (a load and a compare, a constant and its
-    // branch) as one step: the same results, errors and budget either way, only fewer dispatches. On by
-    // default; kept across Init, like the budget, so a test can run a program both ways.
+    // Whether the next Init runs common pairs and triples of instructions (a load and a compare, a
+    // constant and its branch, a float native's call with its pushed count) as one step: the same
+    // results, errors and budget either way, only fewer dispatches. On by default; kept across Init,
+    // like the budget, so a test can run a program both ways.
     void SetFusedPairs(bool on) { m_FusePairs = on; }
     // The budget units the last outermost Exec paid.
     uint64_t GetInstructionsRun() const { return m_InstructionsRun; }
