@@ -445,7 +445,8 @@ Error Machine::Browse()
             return Error::InvalidInstruction;
         starts[size_t(i)] = 1;
         const uint8_t step = steps[size_t(op)];
-        const int64_t operands = (step & kBrowseChecked) == 0 ? int64_t(step & kBrowseOperandBits) : BrowseChecked(i, state);
+        const int64_t operands =
+            (step & kBrowseChecked) == 0 ? int64_t(step & kBrowseOperandBits) : BrowseChecked(i, state);
         if (operands < 0 || i + 1 + operands > size)
             return Error::InvalidInstruction;
         if (fuse)

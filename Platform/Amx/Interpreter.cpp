@@ -1,8 +1,8 @@
 // The interpreter: the registers live in locals while the run goes on and are written back to the
 // machine before anything outside the loop can look at them (a native, the debug hook, an error).
 // Every opcode cell it reads was checked by Init's browse pass (1 to 134, or the 0 past the code's end;
-// past 134 only the numbers of fused pairs and triples the browse pass wrote) or lies at a checked instruction start, so the dispatch
-// table is never indexed outside.
+// past 134 only the numbers of fused pairs and triples the browse pass wrote) or lies at a checked
+// instruction start, so the dispatch table is never indexed outside.
 #include <algorithm>
 #include <array>
 #include <bit>
