@@ -260,10 +260,20 @@ Error Machine::Init(std::span<const uint8_t> bytes)
         *this = Machine();
         return error;
     }
-    return Init(image);
+    // The image read here is the machine's own: its code becomes the machine's copy without a copy.
+    std::vector<Cell> code = std::move(image.code);
+    return Adopt(image, std::move(code));
 }
 
 Error Machine::Init(const Image& image)
+{
+    std::vector<Cell> code;
+    code.reserve(image.code.size() + 1);
+    code = image.code;
+    return Adopt(image, std::move(code));
+}
+
+Error Machine::Adopt(const Image& image, std::vector<Cell>&& code)
 {
     // The running code and memory may not change under a run or a browse pass (a native or the hook
     // calling Init).
@@ -283,14 +293,14 @@ Error Machine::Init(const Image& image)
 
     const Header& h = image.header;
     const int64_t stackHeap = int64_t(h.stp) - h.hea;
-    const int64_t total = int64_t(image.code.size() + image.data.size()) * kCellBytes + stackHeap;
+    const int64_t total = int64_t(code.size() + image.data.size()) * kCellBytes + stackHeap;
     if (stackHeap < 0 || stackHeap % kCellBytes != 0)
         return Error::Format;
     if (total > kMaxMemoryBytes)
         return Error::Memory;
     SetMemory(int32_t(image.data.size()), int32_t(stackHeap / kCellBytes));
     std::copy(image.data.begin(), image.data.end(), m_Memory.begin());
-    m_Code = image.code;
+    m_Code = std::move(code);
     m_Code.push_back(0); // running off the end meets an invalid opcode
     m_Flags = h.flags;
     m_CodeOffset = h.cod;
@@ -363,6 +373,51 @@ bool ReadCodeName(const Cell* cells, int32_t count, std::string& name)
 }
 
 constexpr Cell kLocalSymbolClass = 1;
+
+// Per opcode, what the browse pass needs on its common road: the operand count, or that the instruction
+// has operands to check, a jump target or a length of its own (the pass's switch).
+constexpr uint8_t kBrowseOperandBits = 0x03;
+constexpr uint8_t kBrowseChecked = 0x80;
+
+bool IsBrowseChecked(Opcode opcode)
+{
+    switch (opcode)
+    {
+    case Opcode::Lctrl:
+    case Opcode::Sctrl:
+    case Opcode::LodbI:
+    case Opcode::StrbI:
+    case Opcode::Stack:
+    case Opcode::Heap:
+    case Opcode::Movs:
+    case Opcode::Cmps:
+    case Opcode::Fill:
+    case Opcode::SysreqC:
+    case Opcode::Jrel:
+    case Opcode::Switch:
+    case Opcode::Casetbl:
+    case Opcode::File:
+    case Opcode::Symbol:
+    case Opcode::Srange:
+        return true;
+    default:
+        return GetOperandKind(opcode) != OperandKind::Value || kOpcodes[size_t(opcode)].operands == kVariableOperands;
+    }
+}
+
+const std::array<uint8_t, kOpcodeCount>& BrowseSteps()
+{
+    static const auto steps = [] {
+        std::array<uint8_t, kOpcodeCount> table{};
+        for (int32_t op = 1; op < kOpcodeCount; ++op)
+        {
+            const int32_t operands = kOpcodes[op].operands;
+            table[size_t(op)] = IsBrowseChecked(Opcode(op)) ? kBrowseChecked : uint8_t(operands);
+        }
+        return table;
+    }();
+    return steps;
+}
 } // namespace
 
 Error Machine::Browse()
@@ -370,131 +425,53 @@ Error Machine::Browse()
     const int64_t size = int64_t(m_Code.size()) - 1;
     const Cell* code = m_Code.data();
     m_Starts.assign(size_t(size), 0);
-    struct Target
-    {
-        int64_t address;
-        bool caseTable;
-    };
-    std::vector<Target> targets;
-    bool symbolNotified = false;
+    // Locals the loop keeps in registers: a store to a byte of m_Starts could otherwise be any member.
+    uint8_t* const starts = m_Starts.data();
+    Cell* const own = m_Code.data();
+    const bool fuse = m_FusePairs;
+    BrowseState state;
     // The instruction before and its row of the pair table, unless it is the second of a pair already.
     int64_t pairStart = -1;
     uint8_t pairRow = 0;
+    // The pair made at the instruction before and its row of the triple table (0: none to grow).
+    int64_t tripleStart = -1;
+    uint8_t tripleRow = 0;
+    const std::array<uint8_t, kOpcodeCount>& steps = BrowseSteps();
     for (int64_t i = 0; i < size;)
     {
         const Cell op = code[i];
-        if (op <= 0 || op >= kOpcodeCount)
+        // 0, negative and past the last opcode in one test.
+        if (uint32_t(op) - 1u >= uint32_t(kOpcodeCount - 1))
             return Error::InvalidInstruction;
-        m_Starts[size_t(i)] = 1;
-        const Opcode opcode = Opcode(op);
-        int64_t operands = kOpcodes[op].operands;
-        if (operands == kVariableOperands)
+        starts[size_t(i)] = 1;
+        const uint8_t step = steps[size_t(op)];
+        const int64_t operands =
+            (step & kBrowseChecked) == 0 ? int64_t(step & kBrowseOperandBits) : BrowseChecked(i, state);
+        if (operands < 0 || i + 1 + operands > size)
+            return Error::InvalidInstruction;
+        if (fuse)
         {
-            if (i + 1 >= size)
-                return Error::InvalidInstruction;
-            const Cell first = code[i + 1];
-            if (opcode == Opcode::Casetbl)
+            // A pair just made grows into a triple; the third may start a pair of its own.
+            const int16_t triple = tripleRow != 0 ? kTripleOf[tripleRow][size_t(op)] : int16_t(0);
+            int16_t fused = 0;
+            if (triple != 0)
+                own[size_t(tripleStart)] = triple;
+            else if (pairRow != 0)
+                fused = kFusedOf[pairRow][size_t(op)];
+            if (fused != 0)
             {
-                if (first < 0)
-                    return Error::InvalidInstruction;
-                operands = 2 + 2 * int64_t(first);
+                own[size_t(pairStart)] = fused;
+                tripleStart = pairStart;
+                tripleRow = kTripleRow[size_t(fused - kFusedBefore - 1)];
             }
             else
-            {
-                const int32_t least = opcode == Opcode::File ? 2 * kCellBytes : 3 * kCellBytes;
-                if (first < least || first % kCellBytes != 0)
-                    return Error::InvalidInstruction;
-                operands = 1 + first / kCellBytes;
-            }
-        }
-        if (i + 1 + operands > size)
-            return Error::InvalidInstruction;
-        const Cell* arg = code + i + 1;
-        const int64_t next = (i + 1 + operands) * kCellBytes;
-        switch (opcode)
-        {
-        case Opcode::Lctrl:
-            if (arg[0] < 0 || arg[0] > 6)
-                return Error::InvalidInstruction;
-            break;
-        case Opcode::Sctrl:
-            if (arg[0] != 2 && arg[0] != 4 && arg[0] != 5 && arg[0] != 6)
-                return Error::InvalidInstruction;
-            break;
-        case Opcode::LodbI:
-        case Opcode::StrbI:
-            if (arg[0] != 1 && arg[0] != 2 && arg[0] != 4)
-                return Error::InvalidInstruction;
-            break;
-        case Opcode::Stack:
-        case Opcode::Heap:
-            if (arg[0] % kCellBytes != 0)
-                return Error::InvalidInstruction;
-            break;
-        case Opcode::Movs:
-        case Opcode::Cmps:
-        case Opcode::Fill:
-            if (arg[0] < 0 || (opcode == Opcode::Fill && arg[0] % kCellBytes != 0))
-                return Error::InvalidInstruction;
-            break;
-        case Opcode::SysreqC:
-            if (arg[0] < 0 || arg[0] >= int32_t(m_Natives.size()))
-                return Error::InvalidInstruction;
-            break;
-        case Opcode::Jrel:
-            targets.push_back({next + arg[0], false});
-            break;
-        case Opcode::Switch:
-            targets.push_back({arg[0], true});
-            break;
-        case Opcode::Casetbl:
-            targets.push_back({arg[1], false});
-            for (int64_t c = 0; c < arg[0]; ++c)
-                targets.push_back({arg[3 + 2 * c], false});
-            break;
-        case Opcode::File:
-            if (!ReadCodeName(arg + 2, arg[0] / kCellBytes - 1, m_Debug.dbgname))
-                return Error::InvalidInstruction;
-            m_Debug.curfile = arg[1];
-            Notify(DebugCode::File);
-            break;
-        case Opcode::Symbol:
-            if (!ReadCodeName(arg + 3, arg[0] / kCellBytes - 2, m_Debug.dbgname))
-                return Error::InvalidInstruction;
-            symbolNotified = (arg[2] >> 8) != kLocalSymbolClass;
-            if (symbolNotified)
-            {
-                m_Debug.dbgaddr = arg[1];
-                m_Debug.dbgparam = arg[2];
-                Notify(DebugCode::Symbol);
-            }
-            break;
-        case Opcode::Srange:
-            if (symbolNotified)
-            {
-                m_Debug.dbgaddr = arg[0];
-                m_Debug.dbgparam = arg[1];
-                Notify(DebugCode::SymbolRange);
-            }
-            break;
-        default:
-            if (GetOperandKind(opcode) == OperandKind::CodeAddress)
-                targets.push_back({arg[0], false});
-            break;
-        }
-        // The machine's own copy of the code: a pair's first opcode becomes the pair's number. A browse
-        // pass that fails leaves no program, so nothing half marked ever runs.
-        if (m_FusePairs)
-        {
-            const int16_t fused = pairRow != 0 ? kFusedOf[pairRow][size_t(op)] : int16_t(0);
-            if (fused != 0)
-                m_Code[size_t(pairStart)] = fused;
+                tripleRow = 0;
             pairStart = i;
             pairRow = fused != 0 ? 0 : kPairRow[size_t(op)];
         }
         i += 1 + operands;
     }
-    for (const Target& target : targets)
+    for (const BrowseTarget& target : state.targets)
     {
         if (target.address < 0 || target.address > std::numeric_limits<Cell>::max() ||
             !IsInstructionStart(Cell(target.address)))
@@ -503,6 +480,110 @@ Error Machine::Browse()
             return Error::InvalidInstruction;
     }
     return Error::None;
+}
+
+int64_t Machine::BrowseChecked(int64_t i, BrowseState& state)
+{
+    const int64_t size = int64_t(m_Code.size()) - 1;
+    const Cell* code = m_Code.data();
+    std::vector<BrowseTarget>& targets = state.targets;
+    const Opcode opcode = Opcode(code[i]);
+    int64_t operands = kOpcodes[size_t(opcode)].operands;
+    if (operands == kVariableOperands)
+    {
+        if (i + 1 >= size)
+            return -1;
+        const Cell first = code[i + 1];
+        if (opcode == Opcode::Casetbl)
+        {
+            if (first < 0)
+                return -1;
+            operands = 2 + 2 * int64_t(first);
+        }
+        else
+        {
+            const int32_t least = opcode == Opcode::File ? 2 * kCellBytes : 3 * kCellBytes;
+            if (first < least || first % kCellBytes != 0)
+                return -1;
+            operands = 1 + first / kCellBytes;
+        }
+    }
+    if (i + 1 + operands > size)
+        return -1;
+    const Cell* arg = code + i + 1;
+    const int64_t next = (i + 1 + operands) * kCellBytes;
+    switch (opcode)
+    {
+    case Opcode::Lctrl:
+        if (arg[0] < 0 || arg[0] > 6)
+            return -1;
+        break;
+    case Opcode::Sctrl:
+        if (arg[0] != 2 && arg[0] != 4 && arg[0] != 5 && arg[0] != 6)
+            return -1;
+        break;
+    case Opcode::LodbI:
+    case Opcode::StrbI:
+        if (arg[0] != 1 && arg[0] != 2 && arg[0] != 4)
+            return -1;
+        break;
+    case Opcode::Stack:
+    case Opcode::Heap:
+        if (arg[0] % kCellBytes != 0)
+            return -1;
+        break;
+    case Opcode::Movs:
+    case Opcode::Cmps:
+    case Opcode::Fill:
+        if (arg[0] < 0 || (opcode == Opcode::Fill && arg[0] % kCellBytes != 0))
+            return -1;
+        break;
+    case Opcode::SysreqC:
+        if (arg[0] < 0 || arg[0] >= int32_t(m_Natives.size()))
+            return -1;
+        break;
+    case Opcode::Jrel:
+        targets.push_back({next + arg[0], false});
+        break;
+    case Opcode::Switch:
+        targets.push_back({arg[0], true});
+        break;
+    case Opcode::Casetbl:
+        targets.push_back({arg[1], false});
+        for (int64_t c = 0; c < arg[0]; ++c)
+            targets.push_back({arg[3 + 2 * c], false});
+        break;
+    case Opcode::File:
+        if (!ReadCodeName(arg + 2, arg[0] / kCellBytes - 1, m_Debug.dbgname))
+            return -1;
+        m_Debug.curfile = arg[1];
+        Notify(DebugCode::File);
+        break;
+    case Opcode::Symbol:
+        if (!ReadCodeName(arg + 3, arg[0] / kCellBytes - 2, m_Debug.dbgname))
+            return -1;
+        state.symbolNotified = (arg[2] >> 8) != kLocalSymbolClass;
+        if (state.symbolNotified)
+        {
+            m_Debug.dbgaddr = arg[1];
+            m_Debug.dbgparam = arg[2];
+            Notify(DebugCode::Symbol);
+        }
+        break;
+    case Opcode::Srange:
+        if (state.symbolNotified)
+        {
+            m_Debug.dbgaddr = arg[0];
+            m_Debug.dbgparam = arg[1];
+            Notify(DebugCode::SymbolRange);
+        }
+        break;
+    default:
+        if (GetOperandKind(opcode) == OperandKind::CodeAddress)
+            targets.push_back({arg[0], false});
+        break;
+    }
+    return operands;
 }
 
 int32_t Machine::Notify(DebugCode code)

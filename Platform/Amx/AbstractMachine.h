@@ -174,9 +174,10 @@ public:
     // push.r, movs, cmps and fill pay one more for every cell they touch. A run is charged at its
     // transfers of control, so it may go one straight stretch of code past the bound before it ends.
     void SetInstructionBudget(uint64_t instructions) { m_Budget = instructions; }
-    // Whether the next Init runs common pairs of instructions (a load and a compare, a constant and its
-    // branch) as one step: the same results, errors and budget either way, only fewer dispatches. On by
-    // default; kept across Init, like the budget, so a test can run a program both ways.
+    // Whether the next Init runs common pairs and triples of instructions (a load and a compare, a
+    // constant and its branch, a float native's call with its pushed count) as one step: the same
+    // results, errors and budget either way, only fewer dispatches. On by default; kept across Init,
+    // like the budget, so a test can run a program both ways.
     void SetFusedPairs(bool on) { m_FusePairs = on; }
     // The budget units the last outermost Exec paid.
     uint64_t GetInstructionsRun() const { return m_InstructionsRun; }
@@ -265,8 +266,23 @@ private:
 
     Cell* CellAt(Cell address) { return &m_Memory[size_t(address / kCellBytes)]; }
     void SetMemory(int32_t dataCells, int32_t heapStackCells);
+    // Init's work on an image read and checked, with its code cells to become the machine's copy.
+    Error Adopt(const Image& image, std::vector<Cell>&& code);
     // Checks the code and marks the first instruction of each fused pair (m_FusePairs).
     Error Browse();
+    struct BrowseTarget
+    {
+        int64_t address;
+        bool caseTable;
+    };
+    struct BrowseState
+    {
+        std::vector<BrowseTarget> targets;
+        bool symbolNotified = false;
+    };
+    // The checks of the instruction at cell i whose operands, jump target or length need them: its
+    // operand count, or -1 for an invalid instruction.
+    int64_t BrowseChecked(int64_t i, BrowseState& state);
     int32_t Notify(DebugCode code);
     // Runs from m_Cip until the run's own return (retval: the primary register) or a halt (retval too)
     // or an error.

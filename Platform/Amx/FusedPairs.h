@@ -1,5 +1,6 @@
-// The pairs of instructions the machine runs as one step, for the browse pass that marks them in the
-// machine's own copy of the code and the interpreter that runs them. Internal to Platform/Amx.
+// The pairs and triples of instructions the machine runs as one step, for the browse pass that marks
+// them in the machine's own copy of the code and the interpreter that runs them. Internal to
+// Platform/Amx.
 #pragma once
 
 #include <algorithm>
@@ -33,16 +34,43 @@ namespace Platform::Amx
     X(DecS, LoadSPri)                                                                                   \
     X(AddC, PushPri)                                                                                    \
     X(PushPri, PushC)                                                                                   \
-    X(PushS, PushC)
+    X(PushS, PushC)                                                                                     \
+    X(LoadSPri, SmulC)                                                                                  \
+    X(PushC, PushS)                                                                                     \
+    X(PushC, PushPri)                                                                                   \
+    X(And, Jzer)
+
+// A native's byte count pushed and the native called: the float arithmetic of two arguments runs in
+// place, any other call ends the step after the push and goes on as the call itself. The interpreter
+// writes this step out by hand.
+#define QV_AMX_CALL_PAIRS(X) X(PushC, SysreqC)
+
+// Three instructions as one step: a pair and the instruction after it; the second never transfers
+// control either. Only the counted loop's end: each further triple tried made the interpreter's
+// code worse for every loop (registers spilled), so there is one.
+#define QV_AMX_FUSED_TRIPLES(X) X(DecS, LoadSPri, Jnz)
+
+// The call pair and the stack step that drops its arguments, written out by hand too.
+#define QV_AMX_CALL_TRIPLES(X) X(PushC, SysreqC, Stack)
+
+#define QV_AMX_ALL_PAIRS(X) QV_AMX_FUSED_PAIRS(X) QV_AMX_CALL_PAIRS(X)
+#define QV_AMX_ALL_TRIPLES(X) QV_AMX_FUSED_TRIPLES(X) QV_AMX_CALL_TRIPLES(X)
 
 enum FusedOpcode : int32_t
 {
     kFusedBefore = kOpcodeCount - 1,
 #define QV_AMX_FUSED_ID(a, b) kFused##a##b,
-    QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_ID)
+    QV_AMX_ALL_PAIRS(QV_AMX_FUSED_ID)
 #undef QV_AMX_FUSED_ID
+    kPairsEnd,
+    kTriplesBefore = kPairsEnd - 1,
+#define QV_AMX_FUSED_TRIPLE_ID(a, b, c) kFused##a##b##c,
+    QV_AMX_ALL_TRIPLES(QV_AMX_FUSED_TRIPLE_ID)
+#undef QV_AMX_FUSED_TRIPLE_ID
     kThreadedOpcodeCount
 };
+// The dispatch table lists the pairs and then the triples with no gap between them.
+static_assert(int32_t(kTriplesBefore) + 1 == int32_t(kPairsEnd));
 
 // The row of the pair table of each opcode that starts a pair (0: none starts with it): a table of
 // pairs a few kilobytes small, so the load's pass over the code stays in the cache.
@@ -52,7 +80,7 @@ inline constexpr auto kPairRow = [] {
 #define QV_AMX_FUSED_ROW(a, b)                                                                          \
     if (rows[size_t(Opcode::a)] == 0)                                                                   \
         rows[size_t(Opcode::a)] = ++last;
-    QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_ROW)
+    QV_AMX_ALL_PAIRS(QV_AMX_FUSED_ROW)
 #undef QV_AMX_FUSED_ROW
     return rows;
 }();
@@ -62,8 +90,31 @@ inline constexpr size_t kPairRows = *std::max_element(kPairRow.begin(), kPairRow
 inline constexpr auto kFusedOf = [] {
     std::array<std::array<int16_t, kOpcodeCount>, kPairRows> table{};
 #define QV_AMX_FUSED_ENTRY(a, b) table[kPairRow[size_t(Opcode::a)]][size_t(Opcode::b)] = kFused##a##b;
-    QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_ENTRY)
+    QV_AMX_ALL_PAIRS(QV_AMX_FUSED_ENTRY)
 #undef QV_AMX_FUSED_ENTRY
+    return table;
+}();
+
+// The same for triples: per pair (its fused number past kFusedBefore) the row of the triples it
+// starts, and per row and third opcode the triple's number.
+inline constexpr size_t kPairCount = size_t(kPairsEnd - kFusedBefore - 1);
+inline constexpr auto kTripleRow = [] {
+    std::array<uint8_t, kPairCount> rows{};
+    uint8_t last = 0;
+#define QV_AMX_TRIPLE_ROW(a, b, c)                                                                      \
+    if (rows[size_t(kFused##a##b - kFusedBefore - 1)] == 0)                                             \
+        rows[size_t(kFused##a##b - kFusedBefore - 1)] = ++last;
+    QV_AMX_ALL_TRIPLES(QV_AMX_TRIPLE_ROW)
+#undef QV_AMX_TRIPLE_ROW
+    return rows;
+}();
+inline constexpr size_t kTripleRows = *std::max_element(kTripleRow.begin(), kTripleRow.end()) + size_t(1);
+inline constexpr auto kTripleOf = [] {
+    std::array<std::array<int16_t, kOpcodeCount>, kTripleRows> table{};
+#define QV_AMX_TRIPLE_ENTRY(a, b, c)                                                                    \
+    table[kTripleRow[size_t(kFused##a##b - kFusedBefore - 1)]][size_t(Opcode::c)] = kFused##a##b##c;
+    QV_AMX_ALL_TRIPLES(QV_AMX_TRIPLE_ENTRY)
+#undef QV_AMX_TRIPLE_ENTRY
     return table;
 }();
 

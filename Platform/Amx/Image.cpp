@@ -127,6 +127,8 @@ Error Image::Read(std::span<const uint8_t> bytes)
             *this = Image();
             return Error::Format;
         }
+    // One cell more of room: the machine that takes the code adds an invalid opcode past its end.
+    code.reserve(size_t(codeBytes / kCellBytes) + 1);
     code.resize(size_t(codeBytes / kCellBytes));
     for (size_t i = 0; i < code.size(); ++i)
         code[i] = ReadS32(bytes.data() + h.cod + i * kCellBytes);

@@ -1,8 +1,8 @@
 // The interpreter: the registers live in locals while the run goes on and are written back to the
 // machine before anything outside the loop can look at them (a native, the debug hook, an error).
 // Every opcode cell it reads was checked by Init's browse pass (1 to 134, or the 0 past the code's end;
-// past 134 only the numbers of fused pairs the browse pass wrote) or lies at a checked instruction start, so the dispatch
-// table is never indexed outside.
+// past 134 only the numbers of fused pairs and triples the browse pass wrote) or lies at a checked
+// instruction start, so the dispatch table is never indexed outside.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -237,8 +237,10 @@ Error Machine::Run(Cell& retval)
         &&L_SysreqPri, &&L_SysreqC, &&L_File, &&L_Line, &&L_Symbol, &&L_Srange, &&L_JumpPri, &&L_Switch,
         &&L_Invalid, &&L_SwapPri, &&L_SwapAlt, &&L_PushAdr, &&L_Nop,
 #define QV_AMX_FUSED_LABEL(a, b) &&L_##a##b,
-        QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_LABEL)
+#define QV_AMX_TRIPLE_LABEL(a, b, c) &&L_##a##b##c,
+        QV_AMX_ALL_PAIRS(QV_AMX_FUSED_LABEL) QV_AMX_ALL_TRIPLES(QV_AMX_TRIPLE_LABEL)
 #undef QV_AMX_FUSED_LABEL
+#undef QV_AMX_TRIPLE_LABEL
 // Past the opcodes, invalid up to at least 256 entries: the dispatch takes an opcode's low byte (one
 // instruction in place of a compare and a select on every dispatch) and still never leaves the table.
 #define QV_AMX_INVALID_16                                                                               \
@@ -269,9 +271,23 @@ Error Machine::Run(Cell& retval)
     }
 #define QV_AMX_STEP_ConstAlt alt = code[ip++];
 #define QV_AMX_STEP_AddC pri = AddWrap(pri, code[ip++]);
+#define QV_AMX_STEP_SmulC pri = Cell(uint32_t(pri) * uint32_t(code[ip++]));
 #define QV_AMX_STEP_Add pri = AddWrap(pri, alt);
 #define QV_AMX_STEP_And pri &= alt;
 #define QV_AMX_STEP_PushPri QV_AMX_PUSH(pri);
+#define QV_AMX_STEP_Stack                                                                               \
+    {                                                                                                   \
+        const Cell n = code[ip++];                                                                      \
+        const int64_t moved = int64_t(stk) + n;                                                         \
+        if (moved > stp)                                                                                \
+            QV_AMX_FAIL(Error::StackLow);                                                               \
+        if (moved < int64_t(hea) + kMarginBytes)                                                        \
+            QV_AMX_FAIL(Error::Stack);                                                                  \
+        alt = stk;                                                                                      \
+        stk = Cell(moved);                                                                              \
+        if (n > 0)                                                                                      \
+            notify(DebugCode::ClearSymbols);                                                            \
+    }
 #define QV_AMX_STEP_PushC                                                                               \
     QV_AMX_PUSH(code[ip]);                                                                              \
     ++ip;
@@ -312,6 +328,44 @@ Error Machine::Run(Cell& retval)
     QV_AMX_STEP_##b continue;
             QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_CASE)
 #undef QV_AMX_FUSED_CASE
+#define QV_AMX_TRIPLE_CASE(a, b, c)                                                                     \
+    L_##a##b##c:                                                                                        \
+    QV_AMX_STEP_##a ++ip;                                                                               \
+    QV_AMX_STEP_##b ++ip;                                                                               \
+    QV_AMX_STEP_##c continue;
+            QV_AMX_FUSED_TRIPLES(QV_AMX_TRIPLE_CASE)
+#undef QV_AMX_TRIPLE_CASE
+        // A byte count of two cells pushed for a float native of two arguments: the push and the
+        // arithmetic in place, after the same checks the two instructions make. Any other call ends the
+        // step early, after the push: the call instruction then runs as written.
+#define QV_AMX_FLOAT_CALL_TAKEN                                                                         \
+    (FloatOperation(m_NativeOperations[size_t(code[ip + 2])]) != FloatOperation::None &&                \
+     code[ip] == 2 * kCellBytes && stk - kCellBytes >= hea + kMarginBytes && stp - stk >= 2 * kCellBytes)
+#define QV_AMX_FLOAT_CALL                                                                               \
+    stk -= kCellBytes;                                                                                  \
+    mem[stk >> 2] = 2 * kCellBytes;                                                                     \
+    pri = FloatInPlace(FloatOperation(m_NativeOperations[size_t(code[ip + 2])]), mem + (stk >> 2));     \
+    ip += 3;
+        L_PushCSysreqC:
+            if (QV_AMX_FLOAT_CALL_TAKEN)
+            {
+                QV_AMX_FLOAT_CALL
+                continue;
+            }
+            QV_AMX_STEP_PushC
+            continue;
+        L_PushCSysreqCStack:
+            if (QV_AMX_FLOAT_CALL_TAKEN)
+            {
+                QV_AMX_FLOAT_CALL
+                ++ip;
+                QV_AMX_STEP_Stack
+                continue;
+            }
+            QV_AMX_STEP_PushC
+            continue;
+#undef QV_AMX_FLOAT_CALL_TAKEN
+#undef QV_AMX_FLOAT_CALL
 
 // The busiest instructions each have a case of their own, without choosing a register at run time.
 #define QV_AMX_LOAD(name, address, target)                                                              \
@@ -533,19 +587,8 @@ Error Machine::Run(Cell& retval)
             QV_AMX_POP(alt);
             continue;
         L_Stack:
-        {
-            const Cell n = code[ip++];
-            const int64_t moved = int64_t(stk) + n;
-            if (moved > stp)
-                QV_AMX_FAIL(Error::StackLow);
-            if (moved < int64_t(hea) + kMarginBytes)
-                QV_AMX_FAIL(Error::Stack);
-            alt = stk;
-            stk = Cell(moved);
-            if (n > 0)
-                notify(DebugCode::ClearSymbols);
+            QV_AMX_STEP_Stack
             continue;
-        }
         L_Heap:
         {
             const Cell n = code[ip++];
@@ -945,6 +988,8 @@ done:
 #undef QV_AMX_STEP_LoadSAlt
 #undef QV_AMX_STEP_ConstAlt
 #undef QV_AMX_STEP_AddC
+#undef QV_AMX_STEP_SmulC
+#undef QV_AMX_STEP_Stack
 #undef QV_AMX_STEP_Add
 #undef QV_AMX_STEP_And
 #undef QV_AMX_STEP_PushPri

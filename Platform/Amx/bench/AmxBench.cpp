@@ -232,10 +232,15 @@ void AmxFibPairsApart(benchmark::State& state)
 {
     RunPublic(state, "fib", kFibArgument, false);
 }
+void AmxFloatLoopPairsApart(benchmark::State& state)
+{
+    RunPublic(state, "floatloop", Cell(kIterations), false);
+}
 BENCHMARK(AmxIntegerLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxIntegerLoopPairsApart)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxBranchLoopPairsApart)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxFibPairsApart)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmxFloatLoopPairsApart)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxBranchLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxFib)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxFloatLoop)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/Image.h"
 #include "Platform/Amx/Opcodes.h"
 #include "ScriptFixture.h"
@@ -188,6 +189,15 @@ TEST(AmxInterpreter, BrowsePassRefusesJumpsOffInstructionsAndBrokenOperands)
         "main:\n fill 3\n",
         "main:\n movs -4\n",
         "main:\n casetbl main+4\n",          // default inside an instruction
+        // Every other instruction with an operand to check, or a target.
+        "main:\n sctrl 3\n",
+        "main:\n strb.i 3\n",
+        "main:\n heap 6\n",
+        "main:\n cmps -4\n",
+        "main:\n sysreq.c 0\n",              // no native at that index
+        "main:\n jzer main+4\n",
+        "main:\n jsgeq 0x1000\n",
+        "main:\n jless main+1\n",
     };
     for (const char* text : refused)
     {
@@ -565,6 +575,7 @@ TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
         Machine machine;
         machine.SetFusedPairs(fused);
         EXPECT_EQ(Load(machine, text), Error::None) << text;
+        machine.Register(GetFloatNatives(), -1);
         machine.SetInstructionBudget(budget);
         Outcome outcome{};
         const Cell arguments[] = {7};
@@ -577,8 +588,9 @@ TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
         outcome.data.assign(data.begin(), data.end());
         return outcome;
     };
+    // pri is kept in the global g at the end, where the comparison sees it whatever the return finds.
     const auto program = [](const std::string& body) {
-        return ".public f\n.stack 256\nf:\n proc\n push.c 5\n" + body + "\n retn\n.data\ng: .cell 3\n";
+        return ".public f\n.stack 256\nf:\n proc\n push.c 5\n" + body + "\n stor.pri g\n retn\n.data\ng: .cell 3\n";
     };
     std::vector<std::string> texts = {
         // fib(7): a load and a compare with its branch, a constant step pushed, an argument and its count.
@@ -600,7 +612,41 @@ TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
         program("const.pri 4\nloop:\n push.pri\n push.c 1\n jump loop"),
         program("loop:\n push.s 12\n push.c 2\n jump loop"),
         program("dec.s 100000\n load.s.pri -4"),
+        // A pair and the instruction after it, faults in any of the three.
+        program("load.s.pri 12\n const.alt 6\n and\n load.s.pri 12\n load.s.alt -4\n xor\n push.pri\n"
+                " load.s.pri -4\n load.s.alt 12\n add\n pop.alt\n add"),
+        program("load.s.pri 12\n load.s.alt 100000\n xor"),
+        program("load.s.pri 100000\n const.alt 6\n and"),
+        program("load.s.pri 12\n smul.c 3\n push.c 2\n push.s -4\n push.c 1\n push.pri\n const.alt 1\n and\n"
+                " jzer even\n const.pri 9\neven:\n pop.alt\n pop.alt\n pop.alt\n pop.alt"),
     };
+    // A native's byte count pushed and the native called: the float arithmetic in place, or the call
+    // itself when the native, the count or the stack do not allow it.
+    const auto calling = [&](const std::string& body) {
+        return ".native floatmul\n.native floatadd\n.native float\n" + program(body);
+    };
+    for (const char* body : {
+             // x = x * 0.5 + 1.0, three times, the float loop the bench runs.
+             "push.c 0x3F800000\n const.pri 3\n stor.s.pri -4\nloop:\n push.c 0x3F000000\n push.s -8\n"
+             " push.c 8\n sysreq.c floatmul\n stack 12\n push.c 0x3F800000\n push.pri\n push.c 8\n"
+             " sysreq.c floatadd\n stack 12\n stor.s.pri -8\n dec.s -4\n load.s.pri -4\n jnz loop\n"
+             " load.s.pri -8\n stack 4",
+             // Not the float arithmetic: another native, one argument, a byte count too large.
+             "push.s 12\n push.c 4\n sysreq.c float\n stack 8",
+             "push.s 12\n push.c 4\n sysreq.c floatmul\n stack 8",
+             "push.s 12\n push.c 8\n sysreq.c floatmul\n stack 8",
+             // The arguments' cells past the stack's top, or at its very top.
+             "stack 20\n push.c 8\n sysreq.c floatadd\n stack 4",
+             "stack 16\n push.c 8\n sysreq.c floatadd\n stack 4",
+             "stack 12\n push.c 8\n sysreq.c floatadd\n stack 4\n stack -12",
+             // The stack step that drops the arguments fails; the call as a pair, without it.
+             "push.c 1\n push.c 2\n push.c 8\n sysreq.c floatadd\n stack 100000",
+             "push.c 1\n push.c 2\n push.c 8\n sysreq.c floatadd\n stor.s.pri -4\n stack 12",
+             // The stack running full under calls; a jump to the call past its pushed count.
+             "loop:\n push.c 1\n push.c 2\n push.c 8\n sysreq.c floatadd\n jump loop",
+             "push.c 1\n push.c 2\n push.c 8\n jump native\n push.c 8\nnative:\n sysreq.c floatadd\n stack 12",
+         })
+        texts.push_back(calling(body));
     // A constant compared and branched on, each way, each side of the constant.
     for (const char* jump : {"jeq", "jneq", "jsless", "jsleq", "jsgrtr", "jsgeq"})
         for (const char* value : {"-1", "0", "1"})
