@@ -145,7 +145,8 @@ void WriteGlStatistics(const char* path, const Platform::GlStatistics& counts, c
         std::fclose(file);
     }
 }
-// A replay's wait ends once the screen shows (wait-screen) or the screen's list holds the rows (wait-rows).
+// A replay's wait ends once the screen shows (wait-screen), the screen's list holds the rows (wait-rows) or
+// the screen's widget shows (wait-widget).
 bool ReplayWaitEnded(const Platform::InputEvent& wait)
 {
     cVitrel* root = cVitrel::Instance();
@@ -154,6 +155,11 @@ bool ReplayWaitEnded(const Platform::InputEvent& wait)
         return false;
     if (wait.kind == Platform::InputEventKind::WaitScreen)
         return true;
+    if (wait.kind == Platform::InputEventKind::WaitWidget)
+    {
+        const cVitrelWidget* widget = screen->FindWidget(cString(wait.list.c_str()));
+        return widget != nullptr && widget->IsShown();
+    }
     auto* list = dynamic_cast<cVitrelListBox*>(screen->FindWidget(cString(wait.list.c_str())));
     return list != nullptr && uint32_t(list->GetItemCount()) >= wait.code;
 }

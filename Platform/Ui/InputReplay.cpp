@@ -212,8 +212,13 @@ bool ParseReplayLine(const std::vector<std::string_view>& words, InputEvent& eve
         event.code = uint32_t(number);
         return true;
     }
+    if (kind == "wait-widget")
+    {
+        event.kind = InputEventKind::WaitWidget;
+        return count(4, "a screen's name and a widget's name") && takeName(2, event.screen) && takeName(3, event.list);
+    }
     what = "unknown event \"" + std::string(kind.substr(0, 20)) +
-           "\" (motion, button, key, wheel, text, wait-screen or wait-rows)";
+           "\" (motion, button, key, wheel, text, wait-screen, wait-rows or wait-widget)";
     return false;
 }
 } // namespace
@@ -311,6 +316,8 @@ std::string FormatInputEvent(const InputEvent& event)
         return frame + " wait-screen " + event.screen;
     case InputEventKind::WaitRows:
         return frame + " wait-rows " + event.screen + " " + event.list + " " + std::to_string(event.code);
+    case InputEventKind::WaitWidget:
+        return frame + " wait-widget " + event.screen + " " + event.list;
     }
     return frame;
 }
@@ -434,6 +441,7 @@ void InputEventFeed::Deliver(const InputEvent& event, WindowId shown)
         break;
     case InputEventKind::WaitScreen:
     case InputEventKind::WaitRows:
+    case InputEventKind::WaitWidget:
         break;
     }
 }
@@ -455,10 +463,11 @@ bool InputReplay::EndWait(int32_t frame)
     if (now - m_WaitSinceMs >= m_WaitTimeoutMs && !m_ExpiredTold)
     {
         m_ExpiredTold = true;
-        const std::string what = wait.kind == InputEventKind::WaitScreen
-                                     ? "the screen " + wait.screen + " did not show"
-                                     : "the list " + wait.list + " of " + wait.screen + " did not reach " +
-                                           std::to_string(wait.code) + " rows";
+        const std::string what =
+            wait.kind == InputEventKind::WaitScreen ? "the screen " + wait.screen + " did not show"
+            : wait.kind == InputEventKind::WaitWidget
+                ? "the widget " + wait.list + " of " + wait.screen + " did not show"
+                : "the list " + wait.list + " of " + wait.screen + " did not reach " + std::to_string(wait.code) + " rows";
         if (m_Expired)
             m_Expired(m_Name + ":" + std::to_string(wait.line) + ": " + what + " within " +
                       std::to_string(m_WaitTimeoutMs / 1000) + " s");

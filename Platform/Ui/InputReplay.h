@@ -26,10 +26,12 @@ enum class InputEventKind : uint8_t
     Key,
     Wheel,
     Text,
-    // Not input: the replay holds until a screen shows, or a screen's list has a number of rows. The events
-    // after it count their frames from the frame the wait ended, so two programs' replays can meet.
+    // Not input: the replay holds until a screen shows, a screen's list has a number of rows, or one of a
+    // screen's widgets shows. The events after it count their frames from the frame the wait ended, so two
+    // programs' replays can meet.
     WaitScreen,
     WaitRows,
+    WaitWidget,
 };
 
 enum class InputKeyState : uint8_t
@@ -56,7 +58,7 @@ struct InputEvent
     uint32_t scan = 0; // key: the keyboard device's scan code
     InputKeyState state = InputKeyState::Down; // key, button (never Repeat for a button)
     std::string screen; // waits: the screen's name
-    std::string list;   // wait-rows: the list's name; code holds the rows waited for
+    std::string list;   // wait-rows: the list's name; code holds the rows waited for. wait-widget: the widget's
     int32_t line = 0;   // the file's line (for a wait's time-out); not part of the event's value
 
     bool operator==(const InputEvent& other) const
@@ -180,7 +182,8 @@ class InputReplay
     int64_t NextDueFrame() const { return IsDone() ? -1 : int64_t(m_Events[m_Next].frame) + m_Offset; }
     static bool IsWait(const InputEvent& event)
     {
-        return event.kind == InputEventKind::WaitScreen || event.kind == InputEventKind::WaitRows;
+        return event.kind == InputEventKind::WaitScreen || event.kind == InputEventKind::WaitRows ||
+               event.kind == InputEventKind::WaitWidget;
     }
 
   private:

@@ -77,6 +77,10 @@ public:
         Key("0x0d", "0x1c");
     }
     void WaitScreen(const char* screen) { Line(std::string("wait-screen ") + screen, 2); }
+    void WaitWidget(const char* screen, const char* widget)
+    {
+        Line(std::string("wait-widget ") + screen + " " + widget, 2);
+    }
     void WaitRows(const char* screen, const char* list, int rows)
     {
         Line(std::string("wait-rows ") + screen + " " + list + " " + std::to_string(rows), 2);
@@ -154,8 +158,6 @@ std::string JoinerReplay(const std::string& name, const std::string& password, b
 // The army set-up on the map Hill: the host picks it, waits for the joiner and freezes; each buys the one
 // unit of his side's pool on the army screen (the Allied a medic, the Axis a rifleman), is done there and
 // says he is ready; the host, who chose the time limit before freezing, starts.
-constexpr int kSetupArmyTries = 10;
-
 void BuyTheArmy(cScreensReplay& replay)
 {
     replay.WaitScreen("Management");
@@ -215,12 +217,10 @@ std::string HillJoinerReplay()
     replay.Key("0x0d", "0x1c");
     replay.WaitScreen("GameSetupDialog");
     replay.Click(285, 132); // to the Axis
-    // SetupArmy shows once the host froze the setup; until then the click finds nothing.
-    for (int i = 0; i < kSetupArmyTries; ++i)
-    {
-        replay.Pause(300);
-        replay.Click(900, 618);
-    }
+    // SetupArmy shows once the host froze the setup.
+    replay.WaitWidget("GameSetupDialog", "SetupArmy");
+    replay.Pause(30);
+    replay.Click(900, 618);
     BuyTheArmy(replay);
     return replay.Text();
 }

@@ -95,6 +95,7 @@ bool SdlDesktop::Push(const InputEvent& recorded)
     }
     case InputEventKind::WaitScreen:
     case InputEventKind::WaitRows:
+    case InputEventKind::WaitWidget:
         // The replay keeps its waits to itself.
         return true;
     }

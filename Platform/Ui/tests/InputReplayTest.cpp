@@ -128,7 +128,7 @@ TEST(InputReplayText, ABadLineIsReportedByFileAndLineAndNothingIsKept)
         {"99999999999999999999 wheel 1", "r.txt:1: the frame must be a whole number from 0 to 1000000000"},
         {"5 wheel 1\n# between\n4 wheel 1", "r.txt:3: frame 4 comes after frame 5: the frames must not go back"},
         {"3", "r.txt:1: an event kind must follow the frame"},
-        {"3 jump 1", "r.txt:1: unknown event \"jump\" (motion, button, key, wheel, text, wait-screen or wait-rows)"},
+        {"3 jump 1", "r.txt:1: unknown event \"jump\" (motion, button, key, wheel, text, wait-screen, wait-rows or wait-widget)"},
         {"3 motion 1 2 3", "r.txt:1: \"motion\" takes X Y DX DY"},
         {"3 motion 1 2 3 4 5", "r.txt:1: \"motion\" takes X Y DX DY"},
         {"3 motion 40000 2 3 4", "r.txt:1: X must be a whole number from -32767 to 32767"},
@@ -153,6 +153,8 @@ TEST(InputReplayText, ABadLineIsReportedByFileAndLineAndNothingIsKept)
         {"3 wait-rows JoinGameDialog GameList", "r.txt:1: \"wait-rows\" takes a screen's name, a list's name and a number of rows"},
         {"3 wait-rows JoinGameDialog GameList -1", "r.txt:1: a number of rows from 0 to 100000, not \"-1\""},
         {"3 wait-rows JoinGameDialog GameList 100001", "r.txt:1: a number of rows from 0 to 100000, not \"100001\""},
+        {"3 wait-widget GameSetupDialog", "r.txt:1: \"wait-widget\" takes a screen's name and a widget's name"},
+        {"3 wait-widget GameSetupDialog SetupArmy 1", "r.txt:1: \"wait-widget\" takes a screen's name and a widget's name"},
         {"3 wait-screen SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS", "r.txt:1: a name longer than 64 bytes"},
     };
     for (const auto& c : cases)
@@ -212,18 +214,30 @@ TEST(InputReplayWaits, AWaitHoldsTheRestWhichThenKeepsItsDistanceToIt)
 
 TEST(InputReplayWaits, AWaitThatOutlastsItsTimeIsToldOnceByFileAndLine)
 {
-    std::vector<InputEvent> events;
-    std::string error;
-    ASSERT_TRUE(ParseInputReplay("# wait for the host\n1 wait-screen GameSetupDialog\n2 wheel 1\n", "bob.txt", events, error));
-    InputReplay replay(events, "bob.txt");
-    std::vector<std::string> told;
-    replay.SetWaitTimeout(0, [&](const std::string& what) { told.push_back(what); });
-    int32_t handed = 0;
-    for (int32_t frame = 0; frame < 5; ++frame)
-        replay.TakeDue(frame, [&](const InputEvent&) { ++handed; });
-    EXPECT_EQ(handed, 0);
-    EXPECT_EQ(told, (std::vector<std::string>{"bob.txt:2: the screen GameSetupDialog did not show within 0 s"}));
-    EXPECT_FALSE(replay.IsDone());
+    const struct
+    {
+        const char* wait;
+        const char* told;
+    } cases[] = {
+        {"1 wait-screen GameSetupDialog", "bob.txt:2: the screen GameSetupDialog did not show within 0 s"},
+        {"1 wait-widget GameSetupDialog SetupArmy", "bob.txt:2: the widget SetupArmy of GameSetupDialog did not show within 0 s"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<InputEvent> events;
+        std::string error;
+        ASSERT_TRUE(ParseInputReplay(std::string("# wait for the host\n") + c.wait + "\n2 wheel 1\n", "bob.txt", events, error));
+        EXPECT_EQ(FormatInputEvent(events[0]), c.wait);
+        InputReplay replay(events, "bob.txt");
+        std::vector<std::string> told;
+        replay.SetWaitTimeout(0, [&](const std::string& what) { told.push_back(what); });
+        int32_t handed = 0;
+        for (int32_t frame = 0; frame < 5; ++frame)
+            replay.TakeDue(frame, [&](const InputEvent&) { ++handed; });
+        EXPECT_EQ(handed, 0) << c.wait;
+        EXPECT_EQ(told, (std::vector<std::string>{c.told}));
+        EXPECT_FALSE(replay.IsDone());
+    }
 }
 
 TEST(InputReplayText, TooManyEventsAreRefusedAtTheFirstOneOver)
