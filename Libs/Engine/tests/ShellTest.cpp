@@ -28,6 +28,7 @@
 #include "Libs/Scene/TRender.h"
 #include "Libs/Scene/Viewport.h"
 #include "Platform/System/Clock.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/Ui/ControlBars.h"
 #include "Platform/Ui/Desktop.h"
@@ -55,11 +56,16 @@ public:
     bool SaveScreenshot(cString fileName) override
     {
         screenshots.push_back(fileName.GetText());
+        // Through the program's one writer of files, as the real renderer writes its picture.
         if (screenshotWorks)
-            std::ofstream(fileName.GetText(), std::ios::binary) << "BM";
-        else if (screenshotBreaksOff)
-            std::ofstream(fileName.GetText(), std::ios::binary) << "BM6";
-        return screenshotWorks;
+            return Platform::WriteWholeFile(fileName.GetText(), "BM", 2);
+        if (screenshotBreaksOff)
+        {
+            Platform::SetDiskSpaceForTests(2);
+            Platform::WriteWholeFile(fileName.GetText(), "BM6", 3);
+            Platform::SetDiskSpaceForTests(-1);
+        }
+        return false;
     }
     void ResizeWindow(int32_t width, int32_t height) override { resizes.emplace_back(width, height); }
 
@@ -471,8 +477,8 @@ TEST_F(ShellTest, AHeadlessRunSavesThePictureAfterItsLastFrameAndCloses)
     Start();
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_TRUE(m_Mfc.OnIdle(i));
-    // Written beside its name, then renamed whole.
-    EXPECT_EQ(m_Render.screenshots, (std::vector<std::string>{"last.bmp.part"}));
+    // Asked for by its own name: the writer writes it whole or not at all.
+    EXPECT_EQ(m_Render.screenshots, (std::vector<std::string>{"last.bmp"}));
     EXPECT_EQ(WorkFolderTest::ReadBytes("last.bmp"), "BM");
     EXPECT_FALSE(std::filesystem::exists("last.bmp.part"));
     Pump();

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "Platform/System/FileStream.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/Profile.h"
@@ -81,6 +83,35 @@ TEST_F(Profile_, UnreadableLinesAreReportedAndKept)
     const std::string content = ReadFile(profile.GetPath());
     EXPECT_NE(content.find("garbage without equals\n"), std::string::npos) << "nothing is lost by a write";
     EXPECT_NE(content.find("Name=\"unterminated\n"), std::string::npos);
+}
+
+// A profile the disk cannot take, or whose new file cannot move over the old one: the write answers false,
+// the file keeps its bytes, no piece of the new one is left beside it, and the value holds for this run.
+TEST_F(Profile_, AWriteTheDiskCannotTakeKeepsTheOldFile)
+{
+    struct tCase
+    {
+        const char* name;
+        int64_t diskSpace;
+        int32_t failingMoves;
+    };
+    const tCase cases[] = {{"a full disk", 0, 0}, {"a disk with room for a few bytes", 9, 0}, {"a refused move", -1, 1}};
+    for (const tCase& c : cases)
+    {
+        Profile profile;
+        ASSERT_TRUE(profile.Open("Zelmor", "Qv"));
+        ASSERT_TRUE(profile.WriteInt("Options", "Fog", 1));
+        const std::string old = ReadFile(profile.GetPath());
+        SetDiskSpaceForTests(c.diskSpace);
+        FailWholeFileMovesForTests(c.failingMoves > 0 ? 0 : -1, c.failingMoves);
+        EXPECT_FALSE(profile.WriteInt("Options", "Fog", 0)) << c.name;
+        SetDiskSpaceForTests(-1);
+        FailWholeFileMovesForTests(-1);
+        EXPECT_EQ(ReadFile(profile.GetPath()), old) << c.name;
+        EXPECT_EQ(profile.GetInt("Options", "Fog", 1), 0) << c.name;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.GetPath() + "/Zelmor"))
+            EXPECT_EQ(entry.path().filename(), "Qv.profile") << c.name;
+    }
 }
 
 TEST_F(Profile_, WithoutAFolderNothingIsWritten)

@@ -879,7 +879,6 @@ bool cEffectAppMode::SaveEditorSettings()
     if (cEffectServer* server = cEffectServer::GetInstance())
         m_FileName = server->GetEffectFile();
     cEffectSystem* system = cEffectSystem::GetSystem();
-    const cString temporary = m_SettingsFileName + ".tmp";
     try
     {
         cInfFile file;
@@ -902,20 +901,13 @@ bool cEffectAppMode::SaveEditorSettings()
                 for (float value : values)
                     matrix->AddValue(value);
             }
-        file.WriteFile(temporary);
+        // Whole or not at all, so that a failed write leaves the settings as they were.
+        file.WriteFile(m_SettingsFileName);
     }
     catch (cException* failure)
     {
-        Platform::RemoveFile(temporary.GetText());
         ReportEffectEditor(cString("cannot write ") + m_SettingsFileName + ": " + failure->GetText());
         delete failure;
-        return false;
-    }
-    // Renamed whole, so that a failed write leaves the settings as they were.
-    if (!Platform::RenameFile(temporary.GetText(), m_SettingsFileName.GetText()))
-    {
-        Platform::RemoveFile(temporary.GetText());
-        ReportEffectEditor(cString("cannot replace ") + m_SettingsFileName);
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "Libs/Effects/SEShockWave.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/TNode.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/Editor/Effect/EffectAppMode.h"
@@ -400,11 +401,21 @@ TEST_F(EffectAppMode, ASettingsFileIsWrittenWholeOrNotAtAll)
     std::ofstream(m_Settings, std::ios::binary) << before;
     cEffectAppMode mode;
     mode.SetSettingsFileName(cString(m_Settings.c_str()));
-    Platform::FailRenameForTests(0);
+    Platform::FailWholeFileMovesForTests(0);
     EXPECT_FALSE(mode.SaveEditorSettings());
-    Platform::FailRenameForTests(-1);
+    Platform::FailWholeFileMovesForTests(-1);
     EXPECT_EQ(ReadWhole(m_Settings), before);
     EXPECT_FALSE(Platform::PathExists(m_Settings + ".tmp"));
+    EXPECT_FALSE(Platform::PathExists(m_Settings + ".part"));
+    // A full disk, and one with room for the first few bytes only.
+    for (const int64_t room : {0, 16})
+    {
+        Platform::SetDiskSpaceForTests(room);
+        EXPECT_FALSE(mode.SaveEditorSettings()) << room;
+        Platform::SetDiskSpaceForTests(-1);
+        EXPECT_EQ(ReadWhole(m_Settings), before) << room;
+        EXPECT_FALSE(Platform::PathExists(m_Settings + ".part")) << room;
+    }
     // A folder that does not exist: nothing written, nothing left behind.
     cEffectAppMode elsewhere;
     elsewhere.SetSettingsFileName(cString((m_Folder.GetPath() + "/missing/EffectEditor.inf").c_str()));
