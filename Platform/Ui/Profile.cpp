@@ -253,6 +253,7 @@ void Profile::Close()
     m_Path.clear();
     m_Sections.clear();
     m_Problems.clear();
+    m_Unsaved = false;
 }
 
 void Profile::ReadText(const std::string& content)
@@ -409,7 +410,11 @@ bool Profile::Save() const
     }
     const size_t slash = m_Path.rfind('/');
     if (slash == std::string::npos || !MakeFolders(m_Path.substr(0, slash)))
+    {
+        m_Unsaved = true;
         return false;
-    return WriteWholeFile(m_Path, content.data(), content.size());
+    }
+    m_Unsaved = !WriteWholeFile(m_Path, content.data(), content.size());
+    return !m_Unsaved;
 }
 } // namespace Platform

@@ -142,6 +142,9 @@ int32_t cMFCApplication::ExitInstance()
     // A run that ended without closing its frame still leaves no window behind.
     if (m_MainFrame != nullptr)
         m_MainFrame->DestroyWindow();
+    // The profile is written at every value; its last failure (a full disk) is told once, here.
+    if (GetProfile().HasUnsavedValues())
+        ReportToUser("the profile " + GetProfile().GetPath() + " could not be saved");
     const int32_t exitCode = Application::ExitInstance();
     return m_ScreenshotFailed && exitCode == 0 ? kExitCodeScreenshotFailed : exitCode;
 }

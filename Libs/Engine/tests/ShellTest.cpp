@@ -29,6 +29,7 @@
 #include "Libs/Scene/Viewport.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/FileStream.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/Ui/ControlBars.h"
 #include "Platform/Ui/Desktop.h"
@@ -514,6 +515,33 @@ TEST_F(ShellTest, AScreenshotThatIsNotWrittenIsReportedAndEndsTheRunWithItsCode)
     EXPECT_EQ(WorkFolderTest::ReadBytes("last.bmp"), "old");
     EXPECT_EQ(m_Mfc.ExitInstance(), kExitCodeScreenshotFailed);
     m_Initialised = false;
+}
+
+// The profile is written at every value and its many callers look at no answer: a value the disk could not
+// take is told to the person once, at the program's end (the profile's own test shows that a later write
+// that saves it clears it).
+TEST_F(ShellTest, AProfileValueTheDiskCouldNotTakeIsReportedAtTheEnd)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    Platform::TemporaryDirectory configuration;
+    Platform::SetConfigurationFolder(configuration.GetPath());
+    m_Mfc.SetFrameLimit(1);
+    cUserReports reports;
+    Start();
+    ASSERT_TRUE(m_Mfc.GetProfile().IsOpen());
+    EXPECT_TRUE(m_Mfc.WriteProfileInt("Editor", "ActualTool", 32017));
+    const std::string old = WorkFolderTest::ReadBytes(m_Mfc.GetProfile().GetPath());
+    Platform::SetDiskSpaceForTests(0);
+    EXPECT_FALSE(m_Mfc.WriteProfileInt("Editor", "ActualTool", 32018));
+    Platform::SetDiskSpaceForTests(-1);
+    m_Mfc.OnIdle(0);
+    Pump();
+    const std::string path = m_Mfc.GetProfile().GetPath();
+    EXPECT_EQ(m_Mfc.ExitInstance(), 0) << "the run itself did what it was asked";
+    m_Initialised = false;
+    Platform::SetConfigurationFolder({});
+    EXPECT_EQ(reports.lines, (std::vector<std::string>{"the profile " + path + " could not be saved"}));
+    EXPECT_EQ(WorkFolderTest::ReadBytes(path), old);
 }
 
 TEST_F(ShellTest, AScreenshotThatBreaksOffLeavesNoPieceOfAPicture)

@@ -109,8 +109,13 @@ TEST_F(Profile_, AWriteTheDiskCannotTakeKeepsTheOldFile)
         FailWholeFileMovesForTests(-1);
         EXPECT_EQ(ReadFile(profile.GetPath()), old) << c.name;
         EXPECT_EQ(profile.GetInt("Options", "Fog", 1), 0) << c.name;
+        EXPECT_TRUE(profile.HasUnsavedValues()) << c.name << ": the program's end tells the person";
         for (const auto& entry : std::filesystem::directory_iterator(folder.GetPath() + "/Zelmor"))
             EXPECT_EQ(entry.path().filename(), "Qv.profile") << c.name;
+        // The next write with room saves every value, the earlier one too.
+        EXPECT_TRUE(profile.WriteInt("Options", "Shadows", 1)) << c.name;
+        EXPECT_FALSE(profile.HasUnsavedValues()) << c.name;
+        EXPECT_NE(ReadFile(profile.GetPath()).find("Fog=0\n"), std::string::npos) << c.name;
     }
 }
 
@@ -123,6 +128,7 @@ TEST_F(Profile_, WithoutAFolderNothingIsWritten)
     Profile profile;
     ASSERT_TRUE(profile.Open("Zelmor", "Qv"));
     EXPECT_FALSE(profile.WriteInt("Options", "Fog", 0)) << "the folder cannot be made";
+    EXPECT_TRUE(profile.HasUnsavedValues());
     EXPECT_EQ(profile.GetInt("Options", "Fog", 1), 0) << "the value is still kept for this run";
     EXPECT_FALSE(profile.WriteInt("Options", "", 0)) << "an empty key could not be read back";
     Profile unnamed;

@@ -31,6 +31,7 @@
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Menu.h"
+#include "Platform/Ui/Process.h"
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Effect/EffectCmdTarget.h"
 #include "Source/Editor/Effect/EffectEditorBars.h"
@@ -415,7 +416,10 @@ void cEffectAppMode::Leave()
     m_GameCamera = tRefPtr<cTCamera>();
     server->RemoveAllEffects();
     StopListeningToControl();
-    SaveEditorSettings();
+    // Left at the program's end: the person must know the next start will not find these settings.
+    if (!SaveEditorSettings())
+        Platform::ReportToUser(std::string("the effect editor's settings ") + m_SettingsFileName.GetText() +
+                               " could not be saved");
 }
 
 void cEffectAppMode::ShowTemplate(const cString& name)
