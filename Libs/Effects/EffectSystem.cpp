@@ -652,30 +652,37 @@ void cEffectSystem::LoadEffectFile(const cString& fileName)
         m_Preview->SetName(shown);
 }
 
-void cEffectSystem::SaveEffectFile(const cString& fileName)
+bool cEffectSystem::SaveEffectFile(const cString& fileName)
 {
     if (!m_EditorMode)
-        return;
-    m_EffectFile = fileName;
+        return false;
     if (fileName.IsEmpty())
-        return;
-    m_Tree = std::make_unique<cInfFile>();
+    {
+        m_EffectFile = fileName;
+        return true;
+    }
+    auto tree = std::make_unique<cInfFile>();
     cInfArchive archive;
-    cInfArchiveContext context{&archive, &m_Tree->GetRoot(), cInfArchiveContext::kWriting};
+    cInfArchiveContext context{&archive, &tree->GetRoot(), cInfArchiveContext::kWriting};
     for (int32_t i = 0; i < m_Templates.GetCount(); ++i)
         archive.WriteNamed(context, m_Templates[i], m_Templates[i]->GetName());
     try
     {
         if (kBinaryInfFilesSetting.Get() == 1.0f)
-            m_Tree->WriteBinaryFile(fileName);
+            tree->WriteBinaryFile(fileName);
         else
-            m_Tree->WriteFile(fileName);
+            tree->WriteFile(fileName);
     }
     catch (cException* exception)
     {
+        // The old file is as it was, so the templates still read from it.
         Report(cString("cannot write ") + fileName + ": " + exception->GetText());
         delete exception;
+        return false;
     }
+    m_EffectFile = fileName;
+    m_Tree = std::move(tree);
+    return true;
 }
 
 void cEffectSystem::ForgetEffectFile()

@@ -180,8 +180,10 @@ public:
     // The templates are read from the file (text or binary); its tree is kept so that FindEffectBase can
     // read a template made after the load. The same name is not read again.
     void LoadEffectFile(const cString& fileName) override;
-    // Only in editor mode; binary when "GameEngine"/"BinaryInfFiles" is 1.0, else text.
-    void SaveEffectFile(const cString& fileName);
+    // Only in editor mode; binary when "GameEngine"/"BinaryInfFiles" is 1.0, else text. The file is written
+    // whole or not at all: false (reported) when it could not be, and the effect file stays the one it was.
+    // An empty name forgets the file and writes nothing.
+    bool SaveEffectFile(const cString& fileName);
     void ForgetEffectFile() override;
     void ClearEffectBases() override;
     cEffectBase* FindEffectBase(const cString& name) override;

@@ -129,6 +129,22 @@ bool cFile::Close()
     return closed;
 }
 
+bool WriteWholeFile(const cString& name, const void* bytes, int32_t count)
+{
+    cFile file;
+    try
+    {
+        file.Open(name, cFile::kAccessWrite);
+    }
+    catch (cFileException* failure)
+    {
+        delete failure;
+        return false;
+    }
+    const bool written = count <= 0 || file.Write(bytes, count) == count;
+    return file.Close() && written;
+}
+
 void cFile::Advance(int64_t count) noexcept { m_Position = ClampToInt32(int64_t(m_Position) + count); }
 
 int32_t cFile::Read(void* buffer, int32_t count)

@@ -96,3 +96,6 @@ bool FileExists(const cString& name);      // false for an empty name; else whet
 bool FolderExists(const cString& name);    // false for an empty name; else whether it names a folder
 int32_t GetFileSize(const cString& name);  // 0 when the file cannot be opened
 int32_t RemoveFile(const cString& name);   // makes the file writable and deletes it: 0, or -1 on failure
+// The file becomes these bytes (through the override folder as cFile opens it), or stays as it was: false
+// when it cannot be opened or a write, the close or the last move fails. Never throws.
+bool WriteWholeFile(const cString& name, const void* bytes, int32_t count);

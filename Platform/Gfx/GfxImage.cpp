@@ -464,9 +464,7 @@ GfxResult SaveTextureToFile(std::string_view path, GfxImageFileFormat format, Gf
         const GfxResult encoded = EncodeDds(image, file);
         if (!GfxSucceeded(encoded))
             return encoded;
-        FileStream stream;
-        if (!stream.Open(path, FileAccess::Write) || stream.Write(file.data(), file.size()) != file.size() ||
-            !stream.Close())
+        if (!WriteWholeFile(path, file.data(), file.size()))
             return kGfxFailed;
         return kGfxOk;
     }

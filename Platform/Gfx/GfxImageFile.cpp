@@ -80,9 +80,7 @@ GfxResult SaveSurfaceToFile(std::string_view path, GfxImageFileFormat format, Gf
         {
             surface->Host().Backend().ReadBack(*surface);
             const std::vector<uint8_t> file = EncodeBmp(*surface, area);
-            FileStream stream;
-            if (!stream.Open(path, FileAccess::Write) || stream.Write(file.data(), file.size()) != file.size() ||
-                !stream.Close())
+            if (!WriteWholeFile(path, file.data(), file.size()))
                 result = kGfxFailed;
         }
         catch (...)

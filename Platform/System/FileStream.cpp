@@ -12,6 +12,7 @@
 #include <exception>
 #include <utility>
 
+#include "Platform/System/MoveFaults.h"
 #include "Platform/System/PathResolver.h"
 
 namespace Platform
@@ -50,6 +51,7 @@ int Whence(SeekOrigin origin)
 }
 
 std::atomic<int64_t> g_DiskSpaceForTests{-1};
+MoveFaultsForTests g_WholeFileMoveFaults;
 
 // How many of count bytes the disk still takes (all of them without a limit).
 size_t TakeDiskSpace(size_t count) noexcept
@@ -67,6 +69,20 @@ size_t TakeDiskSpace(size_t count) noexcept
 } // namespace
 
 void SetDiskSpaceForTests(int64_t bytes) noexcept { g_DiskSpaceForTests.store(bytes < 0 ? -1 : bytes); }
+
+void FailWholeFileMovesForTests(int32_t successfulMovesBefore, int32_t failingMoves) noexcept
+{
+    g_WholeFileMoveFaults.Set(successfulMovesBefore, failingMoves);
+}
+
+bool WriteWholeFile(std::string_view path, const void* bytes, size_t count)
+{
+    FileStream stream;
+    if (!stream.Open(path, FileAccess::Write))
+        return false;
+    const bool written = count == 0 || stream.Write(bytes, count) == count;
+    return stream.Close() && written;
+}
 
 FileStream::FileStream(FileStream&& other) noexcept
     : Handle(std::exchange(other.Handle, nullptr)), OwnReads(std::exchange(other.OwnReads, false)),
@@ -169,7 +185,7 @@ bool FileStream::Close() noexcept
         closed = false;
     if (!PartPath.empty())
     {
-        if (!closed || std::rename(PartPath.c_str(), FinalPath.c_str()) != 0)
+        if (!closed || g_WholeFileMoveFaults.NextFails() || std::rename(PartPath.c_str(), FinalPath.c_str()) != 0)
         {
             closed = false;
             std::remove(PartPath.c_str());

@@ -120,4 +120,12 @@ class FileStream
 // bytes that fit reach the file, the write still answers the whole count, and the stream's flush and
 // close fail. Negative: no limit (the default).
 void SetDiskSpaceForTests(int64_t bytes) noexcept;
+// For tests, the last step of a whole write that fails: after this many more closes move their part over
+// the file, the next failingMoves ones find the move refused (the part goes, the file stays, the close
+// fails). Negative: none fails (the default).
+void FailWholeFileMovesForTests(int32_t successfulMovesBefore, int32_t failingMoves = 1) noexcept;
+
+// The one writer of a stored file from bytes in memory: the file is these bytes, or it stays as it was
+// (false: a name that cannot be opened, a full disk, a move that fails).
+bool WriteWholeFile(std::string_view path, const void* bytes, size_t count);
 } // namespace Platform

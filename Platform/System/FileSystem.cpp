@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Platform/System/AsciiText.h"
+#include "Platform/System/MoveFaults.h"
 #include "Platform/System/PathResolver.h"
 
 namespace Platform
@@ -91,36 +92,18 @@ bool RemoveFile(std::string_view path)
 
 namespace
 {
-std::atomic<int64_t> g_MoveFaultsForTests{-1}; // moves before the failures (high half), failures (low)
-
-// Whether this move is one a test asked to fail.
-bool MoveFailsForTests() noexcept
-{
-    int64_t state = g_MoveFaultsForTests.load();
-    for (;;)
-    {
-        if (state < 0)
-            return false;
-        const int64_t before = state >> 32;
-        const int64_t failing = state & 0xFFFFFFFF;
-        const int64_t next = before > 0 ? ((before - 1) << 32) | failing : failing > 1 ? failing - 1 : -1;
-        if (g_MoveFaultsForTests.compare_exchange_weak(state, next))
-            return before == 0;
-    }
-}
+MoveFaultsForTests g_RenameFaults;
 } // namespace
 
 void FailRenameForTests(int32_t successfulMovesBefore, int32_t failingMoves) noexcept
 {
-    g_MoveFaultsForTests.store(successfulMovesBefore < 0 || failingMoves <= 0
-                                   ? -1
-                                   : (int64_t(successfulMovesBefore) << 32) | int64_t(failingMoves));
+    g_RenameFaults.Set(successfulMovesBefore, failingMoves);
 }
 
 bool RenameFile(std::string_view from, std::string_view to)
 {
     PathResolver::Result source = PathResolver::Resolve(from);
-    if (!source.Exists || IsDirectory(from) || MoveFailsForTests())
+    if (!source.Exists || IsDirectory(from) || g_RenameFaults.NextFails())
         return false;
     const std::string target = PathResolver::Resolve(to).Path;
     if (target.empty() || ::rename(source.Path.c_str(), target.c_str()) != 0)

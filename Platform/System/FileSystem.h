@@ -28,7 +28,8 @@ bool RemoveFile(std::string_view path);
 // there or the move fails (both names then stay as they were).
 bool RenameFile(std::string_view from, std::string_view to);
 // For tests, moves that fail: after this many more moves succeed, the next failingMoves ones fail (nothing
-// moves) and the later ones succeed again. Negative: none fails (the default).
+// moves) and the later ones succeed again. Negative: none fails (the default). Only RenameFile's moves
+// count; a whole write's own last move has FailWholeFileMovesForTests (FileStream.h).
 void FailRenameForTests(int32_t successfulMovesBefore, int32_t failingMoves = 1) noexcept;
 
 // Makes one folder (its parent must exist); true when it exists afterwards.

@@ -11,6 +11,7 @@
 
 #include "Platform/System/AsciiText.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/Ui/UiText.h"
 
 namespace Platform
@@ -252,6 +253,7 @@ void Profile::Close()
     m_Path.clear();
     m_Sections.clear();
     m_Problems.clear();
+    m_Unsaved = false;
 }
 
 void Profile::ReadText(const std::string& content)
@@ -408,18 +410,11 @@ bool Profile::Save() const
     }
     const size_t slash = m_Path.rfind('/');
     if (slash == std::string::npos || !MakeFolders(m_Path.substr(0, slash)))
-        return false;
-    const std::string temporary = m_Path + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), m_Path.c_str()) != 0)
     {
-        std::remove(temporary.c_str());
+        m_Unsaved = true;
         return false;
     }
-    return true;
+    m_Unsaved = !WriteWholeFile(m_Path, content.data(), content.size());
+    return !m_Unsaved;
 }
 } // namespace Platform

@@ -1,7 +1,7 @@
 // The application profile: the per-user store of the player's options and the editor's state, by
 // section and key, each value a 32-bit integer or a text. It lives in one text file of the user's
 // configuration folder, "<folder>/<maker>/<application>.profile"; every write rewrites the file at
-// once (through a temporary file, so a crash leaves the old or the new one). Sections and keys ignore
+// once, whole or not at all (a crash or a full disk leaves the old or the new one). Sections and keys ignore
 // letter case. A missing file is an empty profile; lines that cannot be read are reported, kept and
 // written back unchanged. Main thread only.
 //
@@ -45,6 +45,10 @@ class Profile
     bool WriteInt(std::string_view section, std::string_view key, int32_t value);
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+    // A value of this run is not in the file: the last write could not save it (a full disk). The
+    // program tells the person at its end, as the callers of the many writes do not.
+    bool HasUnsavedValues() const { return m_Unsaved; }
+
     // The lines that could not be read, as "line N: text".
     const std::vector<std::string>& GetProblems() const { return m_Problems; }
 
@@ -73,5 +77,6 @@ class Profile
     // Entries before the first section header belong to the section with the empty name.
     std::vector<Section> m_Sections;
     std::vector<std::string> m_Problems;
+    mutable bool m_Unsaved = false;
 };
 } // namespace Platform

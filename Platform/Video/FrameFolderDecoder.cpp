@@ -247,7 +247,6 @@ bool WritePngImage(const std::string& path, int32_t width, int32_t height, const
     std::vector<uint8_t> bytes(size);
     if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba, 0, nullptr) == 0)
         return false;
-    FileStream stream;
-    return stream.Open(path, FileAccess::Write) && stream.Write(bytes.data(), size) == size && stream.Close();
+    return WriteWholeFile(path, bytes.data(), size);
 }
 } // namespace Platform

@@ -188,7 +188,7 @@ TEST_F(QvFullDisk, TheEditorsLevelSaveOnAFullDiskKeepsTheOldLevelAndSaysSo)
         std::string bytes;
     };
     std::vector<tOld> old;
-    for (const char* name : {"levels/Sample.level", "levels/Sample.maps", "levels/Sample.res"})
+    for (const char* name : {"levels/Sample.level", "levels/Sample.maps", "levels/Sample.res", "config/Zelmor/Qv.profile"})
     {
         old.push_back({name, Read(name)});
         ASSERT_FALSE(old.back().bytes.empty()) << name;
@@ -196,9 +196,35 @@ TEST_F(QvFullDisk, TheEditorsLevelSaveOnAFullDiskKeepsTheOldLevelAndSaysSo)
     Fill();
     Run({"-gfx", "null", "-sound", "off", "-frames", "40", "-input-replay", "save.txt"}, output);
     EXPECT_NE(output.find("[Error] The level levels/Sample.level could not be saved: "), std::string::npos) << output;
+    // The editor's last level and recent files go to the profile as the run ends.
+    EXPECT_NE(output.find("Qv: the profile " + (Disk() / "config" / "Zelmor" / "Qv.profile").string() +
+                          " could not be saved"),
+              std::string::npos)
+        << output;
     for (const tOld& file : old)
         EXPECT_EQ(Read(file.name), file.bytes) << file.name;
     for (const fs::directory_entry& entry : fs::directory_iterator(Disk() / "levels"))
         EXPECT_EQ(entry.path().filename().string().find("~"), std::string::npos) << entry.path();
+}
+
+// The effect editor left at the run's end on a full disk: its settings file keeps its bytes, no part of a new
+// one is left, and the person is told (the failure once went to the debugger's output alone).
+TEST_F(QvFullDisk, TheEffectEditorsSettingsAtTheEndKeepTheirOldFileAndSaySo)
+{
+    std::ofstream(Disk() / "Settings.ini", std::ios::binary)
+        << "[: cNumberSetting]\r\n{\r\n\tStringID = \"StartAppMode\"\r\n\tEditorHierarchyPath = \"Stub/System\"\r\n"
+           "\tValue = 2\r\n}\r\n";
+    std::string output;
+    ASSERT_EQ(Run({"-gfx", "null", "-sound", "off", "-frames", "5"}, output), 0) << output;
+    const fs::path settings = Disk() / "gfx" / "Effects" / "EffectEditor.inf";
+    ASSERT_TRUE(fs::exists(settings)) << output;
+    const std::string old = WorkFolderTest::ReadBytes(settings.string());
+    Fill();
+    Run({"-gfx", "null", "-sound", "off", "-frames", "5"}, output);
+    EXPECT_NE(output.find("Qv: the effect editor's settings "), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectEditor.inf could not be saved"), std::string::npos) << output;
+    EXPECT_EQ(WorkFolderTest::ReadBytes(settings.string()), old);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Disk()))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 } // namespace

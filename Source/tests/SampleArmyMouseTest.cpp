@@ -20,6 +20,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Game/AutoHints.h"
@@ -446,15 +447,22 @@ TEST_F(SampleArmyMouse, TheArmyIsWrittenAsTheDefaultArmyWholeOrNotAtAll)
         const char* text;
         int32_t failingMoves;
         bool written;
+        bool fullDisk = false;
     };
-    const tCase cases[] = {{"[Other]\r\n{\r\n}\r\n", 0, false}, {kept.c_str(), 1, false}, {kept.c_str(), 0, true}};
+    const tCase cases[] = {{"[Other]\r\n{\r\n}\r\n", 0, false},
+                           {kept.c_str(), 1, false},
+                           {kept.c_str(), 0, false, true},
+                           {kept.c_str(), 0, true}};
     for (const tCase& c : cases)
     {
         std::ofstream("levels/Edge.desc", std::ios::binary | std::ios::trunc) << c.text;
-        Platform::FailRenameForTests(c.failingMoves > 0 ? 0 : -1, c.failingMoves);
+        Platform::FailWholeFileMovesForTests(c.failingMoves > 0 ? 0 : -1, c.failingMoves);
+        Platform::SetDiskSpaceForTests(c.fullDisk ? 0 : -1);
         EXPECT_EQ(m_Dialog->SaveDefaultArmy(), c.written) << c.text;
-        Platform::FailRenameForTests(-1);
+        Platform::SetDiskSpaceForTests(-1);
+        Platform::FailWholeFileMovesForTests(-1);
         EXPECT_FALSE(std::filesystem::exists("levels/Edge.desc.new")) << "nothing is left beside";
+        EXPECT_FALSE(std::filesystem::exists("levels/Edge.desc.part")) << "nothing is left beside";
         const std::string now = WorkFolderTest::ReadBytes("levels/Edge.desc");
         if (!c.written)
         {

@@ -135,9 +135,7 @@ bool AssembleFile(const std::string& source, const std::string& output)
         std::fprintf(stderr, "%s: %s\n", source.c_str(), result.message.c_str());
         return false;
     }
-    Platform::FileStream stream;
-    if (!stream.Open(output, Platform::FileAccess::Write) ||
-        stream.Write(result.image.data(), result.image.size()) != result.image.size() || !stream.Close())
+    if (!Platform::WriteWholeFile(output, result.image.data(), result.image.size()))
     {
         std::fprintf(stderr, "amxasm: cannot write %s\n", output.c_str());
         return false;

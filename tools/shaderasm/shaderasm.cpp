@@ -21,9 +21,7 @@ bool AssembleFile(const std::string& source, const std::string& output)
         return false;
     }
     const std::vector<uint8_t> bytes = Platform::ShaderTokenBytes(tokens);
-    Platform::FileStream stream;
-    if (!stream.Open(output, Platform::FileAccess::Write) || stream.Write(bytes.data(), bytes.size()) != bytes.size() ||
-        !stream.Close())
+    if (!Platform::WriteWholeFile(output, bytes.data(), bytes.size()))
     {
         std::fprintf(stderr, "shaderasm: cannot write %s\n", output.c_str());
         return false;

@@ -65,27 +65,19 @@ bool SaveObjectToFile(cObject* object, cString path)
 {
     if (object == nullptr || !ObjectFilePath(true, path))
         return false;
-    // Written beside and moved over in one step: a failed write leaves the old file whole.
-    const cString temporary = path + ".tmp";
+    // The file is written whole or not at all: a failed write leaves the old one as it was.
     try
     {
         cInfFile file;
         cInfArchive archive;
         cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
         archive.WriteNamed(context, object, cString());
-        file.WriteFile(temporary);
+        file.WriteFile(path);
     }
     catch (cException* failure)
     {
-        Platform::RemoveFile(temporary.GetText());
         ObjectFileMessage(failure->GetText());
         delete failure;
-        return false;
-    }
-    if (!Platform::RenameFile(temporary.GetText(), path.GetText()))
-    {
-        Platform::RemoveFile(temporary.GetText());
-        ObjectFileMessage(cFileException(path, "Cannot replace file").GetText());
         return false;
     }
     return true;

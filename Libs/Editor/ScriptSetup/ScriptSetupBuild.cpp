@@ -48,12 +48,7 @@ bool ReadScriptSetupFile(const std::string& path, std::string& text)
 
 bool WriteScriptSetupFileWhole(const std::string& path, const cString& text)
 {
-    Platform::FileStream file;
-    if (!file.Open(path, Platform::FileAccess::Write))
-        return false;
-    const auto length = static_cast<size_t>(text.GetLength());
-    const bool written = file.Write(text.GetText(), length) == length;
-    return file.Close() && written;
+    return Platform::WriteWholeFile(path, text.GetText(), static_cast<size_t>(text.GetLength()));
 }
 
 IScriptSetupMessages* SetScriptSetupMessages(IScriptSetupMessages* messages)

@@ -151,17 +151,15 @@ bool SaveScriptSetups(const cScriptSetupHolder& holder)
         cString text;
         cString problem;
         const std::string path = std::string(folder.GetText()) + id.GetText() + ".inf";
-        const std::string temporary = path + ".tmp";
         if (!WriteScriptSetupText(*setup, text, problem))
         {
             ShowScriptSetupMessage("Cannot save " + cString(path.c_str()) + ": " + problem, cString("Error"));
             all = false;
             continue;
         }
-        // Beside and renamed over: a save that fails halfway leaves the old file whole.
-        if (!WriteScriptSetupFileWhole(temporary, text) || !Platform::RenameFile(temporary, path))
+        // Whole or not at all: a save that fails halfway leaves the old file as it was.
+        if (!WriteScriptSetupFileWhole(path, text))
         {
-            Platform::RemoveFile(temporary);
             ShowScriptSetupMessage("Cannot write " + cString(path.c_str()), cString("Error"));
             all = false;
         }

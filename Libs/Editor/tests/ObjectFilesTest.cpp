@@ -13,6 +13,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/Ui/ModalHost.h"
 
@@ -172,18 +173,28 @@ TEST_F(ObjectFilesTest, AFailedSaveKeepsTheOldFileAndSaysSo)
     Write("keep.inf", "old contents");
     cGridSampleTurret turret;
     cObjectFilesHost host;
-    Platform::FailRenameForTests(0, 1);
+    Platform::FailWholeFileMovesForTests(0, 1);
     EXPECT_FALSE(SaveObjectToFile(&turret, PathOf("keep.inf").c_str()));
-    Platform::FailRenameForTests(-1);
+    Platform::FailWholeFileMovesForTests(-1);
     EXPECT_EQ(Read("keep.inf"), "old contents");
     EXPECT_FALSE(std::filesystem::exists(PathOf("keep.inf.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("keep.inf.part")));
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_NE(host.Boxes()[0].find("keep.inf"), std::string::npos);
+
+    // A full disk: the same, the old file byte for byte.
+    Platform::SetDiskSpaceForTests(0);
+    EXPECT_FALSE(SaveObjectToFile(&turret, PathOf("keep.inf").c_str()));
+    Platform::SetDiskSpaceForTests(-1);
+    EXPECT_EQ(Read("keep.inf"), "old contents");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("keep.inf.part")));
+    ASSERT_EQ(host.Boxes().size(), 2u);
+    EXPECT_NE(host.Boxes()[1].find("keep.inf"), std::string::npos);
 
     // A folder where the file should go: nothing written, the user told.
     std::filesystem::create_directories(folder / "sub");
     EXPECT_FALSE(SaveObjectToFile(&turret, (folder / "nowhere" / "x.inf").string().c_str()));
-    EXPECT_EQ(host.Boxes().size(), 2u);
+    EXPECT_EQ(host.Boxes().size(), 3u);
 }
 
 class cRequiringProperty : public cProperty

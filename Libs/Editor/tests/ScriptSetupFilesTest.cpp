@@ -9,6 +9,7 @@
 
 #include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Script/ScriptSetup.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
 
@@ -226,12 +227,22 @@ TEST_F(ScriptSetupFilesTest, AFailedSaveLeavesTheOldFileWhole)
     WriteSetupFileForTest(m_Folder + "a.inf", SetupFileNamed("A"));
     ASSERT_EQ(Load(), "A");
     WriteSetupFileForTest(m_Folder + "A.inf", "old text");
-    // A folder where the temporary file would go makes the write fail before the file is touched.
-    ASSERT_TRUE(Platform::CreateDirectory(m_Folder + "A.inf.tmp"));
+    // A folder where the part of the new file would go makes the write fail before the file is touched.
+    ASSERT_TRUE(Platform::CreateDirectory(m_Folder + "A.inf.part"));
     EXPECT_FALSE(SaveScriptSetups(m_Holder));
     EXPECT_EQ(ReadSetupFileForTest(m_Folder + "A.inf"), "old text");
     ASSERT_EQ(m_Messages.shown.size(), 1u);
     EXPECT_EQ(m_Messages.shown[0], "Cannot write " + m_Folder + "A.inf");
+
+    // A full disk: the old file byte for byte, no part left, the person told.
+    ASSERT_TRUE(Platform::RemoveDirectory(m_Folder + "A.inf.part"));
+    Platform::SetDiskSpaceForTests(0);
+    EXPECT_FALSE(SaveScriptSetups(m_Holder));
+    Platform::SetDiskSpaceForTests(-1);
+    EXPECT_EQ(ReadSetupFileForTest(m_Folder + "A.inf"), "old text");
+    EXPECT_FALSE(Platform::PathExists(m_Folder + "A.inf.part"));
+    ASSERT_EQ(m_Messages.shown.size(), 2u);
+    EXPECT_EQ(m_Messages.shown[1], "Cannot write " + m_Folder + "A.inf");
 }
 
 TEST_F(ScriptSetupFilesTest, ASetupWhoseNameIsNoPlainFileNameIsNotSaved)

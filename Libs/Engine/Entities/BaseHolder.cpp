@@ -256,7 +256,7 @@ void cBaseHolder::LoadAll()
     }
 }
 
-void cBaseHolder::SaveAll()
+bool cBaseHolder::SaveAll()
 {
     tStringHashMap<cString> files{31};
     {
@@ -297,7 +297,7 @@ void cBaseHolder::SaveAll()
     }
     // A template whose file could not be written may still live only in the file it came from.
     if (!m_AllLoaded || !allWritten)
-        return;
+        return allWritten;
     auto unclaimed = files.CreateReadIterator();
     while (unclaimed->NextEntry())
     {
@@ -309,4 +309,5 @@ void cBaseHolder::SaveAll()
         RemoveFile(m_EntityBasePath + *unclaimed->EntryValue());
         m_OwnFiles.Remove(unclaimed->EntryKey(), 1);
     }
+    return true;
 }

@@ -41,8 +41,9 @@ public:
     // The first time only: reads every template file of the folder.
     void LoadAll();
     // Writes the templates that changed; after LoadAll also deletes the files that no held template
-    // claims, of those this holder read into a template or wrote itself.
-    void SaveAll();
+    // claims, of those this holder read into a template or wrote itself. False when a template could not
+    // be written (its old file stays, and it is written again at the next save).
+    bool SaveAll();
 
     // The name index, walked bucket by bucket.
     std::unique_ptr<tNameIndex::cReadIterator> GetIterator() const { return m_NameIndex.CreateReadIterator(); }

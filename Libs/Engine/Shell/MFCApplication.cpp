@@ -142,6 +142,9 @@ int32_t cMFCApplication::ExitInstance()
     // A run that ended without closing its frame still leaves no window behind.
     if (m_MainFrame != nullptr)
         m_MainFrame->DestroyWindow();
+    // The profile is written at every value; its last failure (a full disk) is told once, here.
+    if (GetProfile().HasUnsavedValues())
+        ReportToUser("the profile " + GetProfile().GetPath() + " could not be saved");
     const int32_t exitCode = Application::ExitInstance();
     return m_ScreenshotFailed && exitCode == 0 ? kExitCodeScreenshotFailed : exitCode;
 }
@@ -221,16 +224,10 @@ bool cMFCApplication::SaveScreenshotAs(const std::string& fileName)
     cTRender* render = GetRenderer();
     if (render == nullptr)
         return false;
-    // The picture is written beside its name and takes the name only once whole, so a write that
-    // fails part way (a full disk) leaves no piece of a picture under it, and the picture the name had
-    // stays as it was: the failure is reported, so it passes for no picture of this run.
-    const std::string partial = fileName + kPartialScreenshotSuffix;
-    const cString partialName(partial.c_str());
-    if (render->SaveScreenshot(partialName) && FileExists(partialName) &&
-        Platform::RenameFile(partial, fileName))
-        return true;
-    Platform::RemoveFile(partial);
-    return false;
+    // The picture is written whole or not at all, so a write that fails part way (a full disk) leaves the
+    // picture the name had as it was: the failure is reported, so it passes for no picture of this run.
+    const cString name(fileName.c_str());
+    return render->SaveScreenshot(name) && FileExists(name);
 }
 
 bool cMFCApplication::PreTranslateMessage(QueuedMessage& message)

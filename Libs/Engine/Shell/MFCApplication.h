@@ -31,8 +31,6 @@ inline constexpr const char* kProfileMaker = "Zelmor";
 inline constexpr const char* kQuitQuestion = "Are you sure you want to quit?";
 // The exit code of a headless run whose screenshot could not be written.
 constexpr int32_t kExitCodeScreenshotFailed = 4;
-// Appended to the screenshot's name while it is being written.
-inline constexpr const char* kPartialScreenshotSuffix = ".part";
 
 class cMFCApplication : public Platform::Application
 {

@@ -5,6 +5,7 @@
 #include "Libs/Engine/tests/EntityTestSupport.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Scene/TGroup.h"
+#include "Platform/System/FileStream.h"
 #include "TestSupport/TestData.h"
 
 using namespace EntityTest;
@@ -123,6 +124,26 @@ TEST_F(BaseHolderTest, SaveAllDeletesNothingWhenATemplateCouldNotBeWritten)
     EXPECT_TRUE(BaseFileExists("Gone.base"));
     lost->Release();
     m_Holder->SaveAll();
+    EXPECT_FALSE(BaseFileExists("Gone.base"));
+}
+
+// A changed template on a full disk: its file keeps its bytes, the save answers false and deletes nothing,
+// and the next save with room writes it.
+TEST_F(BaseHolderTest, ATemplateTheDiskCannotTakeKeepsItsOldFileAndIsWrittenLater)
+{
+    WriteBaseFile("Jeep.base", NamedUnit("Jeep"));
+    WriteBaseFile("Gone.base", NamedUnit("Gone"));
+    m_Holder->LoadAll();
+    m_Holder->GetBase("Jeep")->SetName("Fast jeep");
+    m_Holder->GetBase("Gone")->Release();
+    Platform::SetDiskSpaceForTests(0);
+    EXPECT_FALSE(m_Holder->SaveAll());
+    Platform::SetDiskSpaceForTests(-1);
+    EXPECT_EQ(ReadBaseFile("Jeep.base"), NamedUnit("Jeep"));
+    EXPECT_TRUE(BaseFileExists("Gone.base")) << "nothing is deleted while a template is not written";
+    EXPECT_FALSE(BaseFileExists("Jeep.base.part"));
+    EXPECT_TRUE(m_Holder->SaveAll());
+    EXPECT_NE(ReadBaseFile("Jeep.base").find("Fast jeep"), std::string::npos);
     EXPECT_FALSE(BaseFileExists("Gone.base"));
 }
 

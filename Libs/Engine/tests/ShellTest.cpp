@@ -28,6 +28,8 @@
 #include "Libs/Scene/TRender.h"
 #include "Libs/Scene/Viewport.h"
 #include "Platform/System/Clock.h"
+#include "Platform/System/FileStream.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/Ui/ControlBars.h"
 #include "Platform/Ui/Desktop.h"
@@ -55,11 +57,16 @@ public:
     bool SaveScreenshot(cString fileName) override
     {
         screenshots.push_back(fileName.GetText());
+        // Through the program's one writer of files, as the real renderer writes its picture.
         if (screenshotWorks)
-            std::ofstream(fileName.GetText(), std::ios::binary) << "BM";
-        else if (screenshotBreaksOff)
-            std::ofstream(fileName.GetText(), std::ios::binary) << "BM6";
-        return screenshotWorks;
+            return Platform::WriteWholeFile(fileName.GetText(), "BM", 2);
+        if (screenshotBreaksOff)
+        {
+            Platform::SetDiskSpaceForTests(2);
+            Platform::WriteWholeFile(fileName.GetText(), "BM6", 3);
+            Platform::SetDiskSpaceForTests(-1);
+        }
+        return false;
     }
     void ResizeWindow(int32_t width, int32_t height) override { resizes.emplace_back(width, height); }
 
@@ -471,8 +478,8 @@ TEST_F(ShellTest, AHeadlessRunSavesThePictureAfterItsLastFrameAndCloses)
     Start();
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_TRUE(m_Mfc.OnIdle(i));
-    // Written beside its name, then renamed whole.
-    EXPECT_EQ(m_Render.screenshots, (std::vector<std::string>{"last.bmp.part"}));
+    // Asked for by its own name: the writer writes it whole or not at all.
+    EXPECT_EQ(m_Render.screenshots, (std::vector<std::string>{"last.bmp"}));
     EXPECT_EQ(WorkFolderTest::ReadBytes("last.bmp"), "BM");
     EXPECT_FALSE(std::filesystem::exists("last.bmp.part"));
     Pump();
@@ -508,6 +515,33 @@ TEST_F(ShellTest, AScreenshotThatIsNotWrittenIsReportedAndEndsTheRunWithItsCode)
     EXPECT_EQ(WorkFolderTest::ReadBytes("last.bmp"), "old");
     EXPECT_EQ(m_Mfc.ExitInstance(), kExitCodeScreenshotFailed);
     m_Initialised = false;
+}
+
+// The profile is written at every value and its many callers look at no answer: a value the disk could not
+// take is told to the person once, at the program's end (the profile's own test shows that a later write
+// that saves it clears it).
+TEST_F(ShellTest, AProfileValueTheDiskCouldNotTakeIsReportedAtTheEnd)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    Platform::TemporaryDirectory configuration;
+    Platform::SetConfigurationFolder(configuration.GetPath());
+    m_Mfc.SetFrameLimit(1);
+    cUserReports reports;
+    Start();
+    ASSERT_TRUE(m_Mfc.GetProfile().IsOpen());
+    EXPECT_TRUE(m_Mfc.WriteProfileInt("Editor", "ActualTool", 32017));
+    const std::string old = WorkFolderTest::ReadBytes(m_Mfc.GetProfile().GetPath());
+    Platform::SetDiskSpaceForTests(0);
+    EXPECT_FALSE(m_Mfc.WriteProfileInt("Editor", "ActualTool", 32018));
+    Platform::SetDiskSpaceForTests(-1);
+    m_Mfc.OnIdle(0);
+    Pump();
+    const std::string path = m_Mfc.GetProfile().GetPath();
+    EXPECT_EQ(m_Mfc.ExitInstance(), 0) << "the run itself did what it was asked";
+    m_Initialised = false;
+    Platform::SetConfigurationFolder({});
+    EXPECT_EQ(reports.lines, (std::vector<std::string>{"the profile " + path + " could not be saved"}));
+    EXPECT_EQ(WorkFolderTest::ReadBytes(path), old);
 }
 
 TEST_F(ShellTest, AScreenshotThatBreaksOffLeavesNoPieceOfAPicture)

@@ -17,6 +17,7 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/Ui/Desktop.h"
 
 namespace
@@ -193,6 +194,29 @@ TEST_F(SpeechActors, ThePanesNewActorIsSavedAsNewActorDotActor)
     EXPECT_EQ(SaveSpeechActors(), 1);
     const std::string text = WorkFolderTest::ReadBytes(std::string(kSpeechActorFolder) + "/NewActor.actor");
     EXPECT_NE(text.find("Name = NewActor"), std::string::npos) << text;
+}
+
+// On a full disk no actor is counted as saved: each file keeps its old bytes, none is left in pieces, and
+// each failure is reported with the file's name.
+TEST_F(SpeechActors, ActorsTheDiskCannotTakeKeepTheirOldFilesAndAreReported)
+{
+    AddActor("Anna")->InsertSpeech(Speech("Hello"), -1);
+    AddActor("Boris")->InsertSpeech(Speech("Bye"), -1);
+    ASSERT_EQ(SaveSpeechActors(), 2);
+    const std::string anna = std::string(kSpeechActorFolder) + "/Anna.actor";
+    const std::string boris = std::string(kSpeechActorFolder) + "/Boris.actor";
+    const std::string old = WorkFolderTest::ReadBytes(anna);
+    std::filesystem::remove(boris);
+    m_Reports.clear();
+    Platform::SetDiskSpaceForTests(0);
+    EXPECT_EQ(SaveSpeechActors(), 0);
+    Platform::SetDiskSpaceForTests(-1);
+    EXPECT_EQ(WorkFolderTest::ReadBytes(anna), old);
+    EXPECT_FALSE(std::filesystem::exists(boris)) << "no piece of a new file";
+    for (const auto& entry : std::filesystem::directory_iterator(kSpeechActorFolder))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    EXPECT_NE(m_Reports.find("Anna.actor"), std::string::npos) << m_Reports;
+    EXPECT_NE(m_Reports.find("Boris.actor"), std::string::npos) << m_Reports;
 }
 
 TEST_F(SpeechActors, ASpeakerKeepsItsActorNameAndOffersTheActorsNames)

@@ -9,6 +9,7 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/ExceptionTest.h"
 
@@ -290,6 +291,44 @@ TEST_F(FileTest, OverrideFolderIsTriedFirstForEveryAccess)
     cFile game("Game.inf", cFile::kAccessRead);
     EXPECT_EQ(ToStdString(game.ReadLine()), "local game");
     EXPECT_EQ(Output.back(), "Open success:Game.inf\n");
+}
+
+// The game's writer of a file from memory: the bytes whole, where cFile would write them (the override
+// folder's copy when there is one), or the file as it was and false; it never throws.
+TEST_F(FileTest, AFileWrittenFromMemoryIsTheBytesOrStaysAsItWas)
+{
+    struct tCase
+    {
+        const char* name;
+        const char* path;
+        const char* changed; // the file the bytes go to
+        int64_t diskSpace;
+        bool written;
+    };
+    const tCase cases[] = {
+        {"whole", "Inf/Table.dat", "Inf/Table.dat", -1, true},
+        {"through the override folder", "Inf/Local.dat", "Inf/English/Local.dat", -1, true},
+        {"a full disk", "Inf/Table.dat", "Inf/Table.dat", 0, false},
+        {"a disk with room for a few bytes", "Inf/Table.dat", "Inf/Table.dat", 3, false},
+        {"a folder that is not there", "Nowhere/Table.dat", "Inf/Table.dat", -1, false},
+    };
+    const std::string bytes("new\0table", 9);
+    for (const tCase& c : cases)
+    {
+        MakeFile("Inf/Table.dat", "old");
+        MakeFile("Inf/Local.dat", "plain");
+        MakeFile("Inf/English/Local.dat", "local");
+        FileOverrideDirectory = "English";
+        const std::string before = Content(c.changed);
+        Platform::SetDiskSpaceForTests(c.diskSpace);
+        EXPECT_EQ(WriteWholeFile(cString(c.path), bytes.data(), int32_t(bytes.size())), c.written) << c.name;
+        Platform::SetDiskSpaceForTests(-1);
+        FileOverrideDirectory = cString();
+        EXPECT_EQ(Content(c.changed), c.written ? bytes : before) << c.name;
+        EXPECT_EQ(Content("Inf/Local.dat"), "plain") << c.name;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator("."))
+            EXPECT_NE(entry.path().extension(), ".part") << c.name << ": " << entry.path();
+    }
 }
 
 TEST(PathHelpers, TakePathsApartWithoutTheDisk)

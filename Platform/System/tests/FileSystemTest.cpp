@@ -438,16 +438,19 @@ TEST_F(FileSystemTest, AFileWrittenAgainIsReplacedWholeOrNotAtAll)
         int64_t diskSpace;
         bool throws;
         bool replaced;
+        int32_t failingMoves = 0;
     };
     const tCase cases[] = {
         {"whole", -1, false, true},
         {"a full disk", 3, false, false},
         {"an exception", -1, true, false},
+        {"the part cannot move over the file", -1, false, false, 1},
     };
     for (const tCase& c : cases)
     {
         MakeFile("Data/Kept.txt", "old");
         Platform::SetDiskSpaceForTests(c.diskSpace);
+        Platform::FailWholeFileMovesForTests(c.failingMoves > 0 ? 0 : -1, c.failingMoves);
         bool closed = false;
         try
         {
@@ -463,6 +466,7 @@ TEST_F(FileSystemTest, AFileWrittenAgainIsReplacedWholeOrNotAtAll)
         {
         }
         Platform::SetDiskSpaceForTests(-1);
+        Platform::FailWholeFileMovesForTests(-1);
         EXPECT_EQ(closed, c.replaced) << c.name;
         EXPECT_EQ(Content("Data/Kept.txt"), c.replaced ? "the new file" : "old") << c.name;
         EXPECT_FALSE(fs::exists(At("Data/Kept.txt.part"))) << c.name;
@@ -481,6 +485,44 @@ TEST_F(FileSystemTest, AFileWrittenAgainIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(stream.Write("abc", 3), 3u);
     EXPECT_TRUE(stream.Close());
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// The one writer of a file from memory: the bytes whole under the name, or the old file and false.
+TEST_F(FileSystemTest, AFileWrittenFromMemoryIsTheBytesOrStaysAsItWas)
+{
+    struct tCase
+    {
+        const char* name;
+        const char* path;
+        int64_t diskSpace;
+        int32_t failingMoves;
+        bool written;
+    };
+    const tCase cases[] = {
+        {"whole", "Data/Mem.bin", -1, 0, true},
+        {"a full disk", "Data/Mem.bin", 5, 0, false},
+        {"a disk with no byte left", "Data/Mem.bin", 0, 0, false},
+        {"the move refused", "Data/Mem.bin", -1, 1, false},
+        {"a folder that is not there", "Data/Nowhere/Mem.bin", -1, 0, false},
+        {"a folder under the name", "Data", -1, 0, false},
+    };
+    const std::string bytes("new\0bytes", 9);
+    for (const tCase& c : cases)
+    {
+        MakeFile("Data/Mem.bin", "the old bytes");
+        Platform::SetDiskSpaceForTests(c.diskSpace);
+        Platform::FailWholeFileMovesForTests(c.failingMoves > 0 ? 0 : -1, c.failingMoves);
+        EXPECT_EQ(Platform::WriteWholeFile(At(c.path), bytes.data(), bytes.size()), c.written) << c.name;
+        Platform::SetDiskSpaceForTests(-1);
+        Platform::FailWholeFileMovesForTests(-1);
+        EXPECT_EQ(Content("Data/Mem.bin"), c.written ? bytes : "the old bytes") << c.name;
+        EXPECT_TRUE(fs::is_directory(At("Data"))) << c.name;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(At("Data")))
+            EXPECT_NE(entry.path().extension(), ".part") << c.name << ": " << entry.path();
+    }
+    // Nothing to write is an empty file, not a failure.
+    EXPECT_TRUE(Platform::WriteWholeFile(At("Data/Mem.bin"), nullptr, 0));
+    EXPECT_EQ(Content("Data/Mem.bin"), "");
 }
 
 TEST_F(FileSystemTest, AFailedMoveLeavesBothNames)

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "Platform/System/FileStream.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/Profile.h"
@@ -83,6 +85,40 @@ TEST_F(Profile_, UnreadableLinesAreReportedAndKept)
     EXPECT_NE(content.find("Name=\"unterminated\n"), std::string::npos);
 }
 
+// A profile the disk cannot take, or whose new file cannot move over the old one: the write answers false,
+// the file keeps its bytes, no piece of the new one is left beside it, and the value holds for this run.
+TEST_F(Profile_, AWriteTheDiskCannotTakeKeepsTheOldFile)
+{
+    struct tCase
+    {
+        const char* name;
+        int64_t diskSpace;
+        int32_t failingMoves;
+    };
+    const tCase cases[] = {{"a full disk", 0, 0}, {"a disk with room for a few bytes", 9, 0}, {"a refused move", -1, 1}};
+    for (const tCase& c : cases)
+    {
+        Profile profile;
+        ASSERT_TRUE(profile.Open("Zelmor", "Qv"));
+        ASSERT_TRUE(profile.WriteInt("Options", "Fog", 1));
+        const std::string old = ReadFile(profile.GetPath());
+        SetDiskSpaceForTests(c.diskSpace);
+        FailWholeFileMovesForTests(c.failingMoves > 0 ? 0 : -1, c.failingMoves);
+        EXPECT_FALSE(profile.WriteInt("Options", "Fog", 0)) << c.name;
+        SetDiskSpaceForTests(-1);
+        FailWholeFileMovesForTests(-1);
+        EXPECT_EQ(ReadFile(profile.GetPath()), old) << c.name;
+        EXPECT_EQ(profile.GetInt("Options", "Fog", 1), 0) << c.name;
+        EXPECT_TRUE(profile.HasUnsavedValues()) << c.name << ": the program's end tells the person";
+        for (const auto& entry : std::filesystem::directory_iterator(folder.GetPath() + "/Zelmor"))
+            EXPECT_EQ(entry.path().filename(), "Qv.profile") << c.name;
+        // The next write with room saves every value, the earlier one too.
+        EXPECT_TRUE(profile.WriteInt("Options", "Shadows", 1)) << c.name;
+        EXPECT_FALSE(profile.HasUnsavedValues()) << c.name;
+        EXPECT_NE(ReadFile(profile.GetPath()).find("Fog=0\n"), std::string::npos) << c.name;
+    }
+}
+
 TEST_F(Profile_, WithoutAFolderNothingIsWritten)
 {
     SetConfigurationFolder(folder.GetPath() + "/file");
@@ -92,6 +128,7 @@ TEST_F(Profile_, WithoutAFolderNothingIsWritten)
     Profile profile;
     ASSERT_TRUE(profile.Open("Zelmor", "Qv"));
     EXPECT_FALSE(profile.WriteInt("Options", "Fog", 0)) << "the folder cannot be made";
+    EXPECT_TRUE(profile.HasUnsavedValues());
     EXPECT_EQ(profile.GetInt("Options", "Fog", 1), 0) << "the value is still kept for this run";
     EXPECT_FALSE(profile.WriteInt("Options", "", 0)) << "an empty key could not be read back";
     Profile unnamed;

@@ -31,6 +31,7 @@
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Menu.h"
+#include "Platform/Ui/Process.h"
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Effect/EffectCmdTarget.h"
 #include "Source/Editor/Effect/EffectEditorBars.h"
@@ -415,7 +416,10 @@ void cEffectAppMode::Leave()
     m_GameCamera = tRefPtr<cTCamera>();
     server->RemoveAllEffects();
     StopListeningToControl();
-    SaveEditorSettings();
+    // Left at the program's end: the person must know the next start will not find these settings.
+    if (!SaveEditorSettings())
+        Platform::ReportToUser(std::string("the effect editor's settings ") + m_SettingsFileName.GetText() +
+                               " could not be saved");
 }
 
 void cEffectAppMode::ShowTemplate(const cString& name)
@@ -879,7 +883,6 @@ bool cEffectAppMode::SaveEditorSettings()
     if (cEffectServer* server = cEffectServer::GetInstance())
         m_FileName = server->GetEffectFile();
     cEffectSystem* system = cEffectSystem::GetSystem();
-    const cString temporary = m_SettingsFileName + ".tmp";
     try
     {
         cInfFile file;
@@ -902,20 +905,13 @@ bool cEffectAppMode::SaveEditorSettings()
                 for (float value : values)
                     matrix->AddValue(value);
             }
-        file.WriteFile(temporary);
+        // Whole or not at all, so that a failed write leaves the settings as they were.
+        file.WriteFile(m_SettingsFileName);
     }
     catch (cException* failure)
     {
-        Platform::RemoveFile(temporary.GetText());
         ReportEffectEditor(cString("cannot write ") + m_SettingsFileName + ": " + failure->GetText());
         delete failure;
-        return false;
-    }
-    // Renamed whole, so that a failed write leaves the settings as they were.
-    if (!Platform::RenameFile(temporary.GetText(), m_SettingsFileName.GetText()))
-    {
-        Platform::RemoveFile(temporary.GetText());
-        ReportEffectEditor(cString("cannot replace ") + m_SettingsFileName);
         return false;
     }
     return true;

@@ -293,7 +293,7 @@ void cEffectCmdTarget::Save()
     if (system->GetEffectFile().IsEmpty())
         SaveAs();
     else
-        system->SaveEffectFile(system->GetEffectFile());
+        SaveEffectFileOrSay(*system, system->GetEffectFile());
 }
 
 void cEffectCmdTarget::SaveAs()
@@ -304,7 +304,15 @@ void cEffectCmdTarget::SaveAs()
     std::string path = system->GetEffectFile().GetText();
     if (!ChooseEffectPath(true, kEffectFileFilter, path))
         return;
-    system->SaveEffectFile(cString(WithEffectExtension(path).c_str()));
+    SaveEffectFileOrSay(*system, cString(WithEffectExtension(path).c_str()));
+}
+
+void cEffectCmdTarget::SaveEffectFileOrSay(cEffectSystem& system, const cString& path)
+{
+    // A write that fails (a full disk) kept the old file; the person must not take it for saved.
+    if (!system.SaveEffectFile(path))
+        Platform::ShowMessageBox(EffectMainWindow(), std::string("The effects could not be saved to ") + path.GetText(),
+                                 kEffectSaveFailedCaption, Platform::kBoxOk | Platform::kBoxIconError);
 }
 
 void cEffectCmdTarget::Exit()

@@ -12,6 +12,9 @@
 
 #include "Platform/Ui/MessageMap.h"
 
+class cEffectSystem;
+class cString;
+
 // Command ids.
 enum eEffectCommand : uint32_t
 {
@@ -72,6 +75,7 @@ constexpr const char* kEffectFileFilter = "Effect Files (*.fx)|*.fx|";
 constexpr const char* kModelFileFilter = "Model Files (*.bmod;*.drs)|*.bmod;*.drs|";
 constexpr const char* kEffectQuestionText = "Are you sure?";
 constexpr const char* kEffectQuestionCaption = "Veltramoor Effect System v1.1";
+constexpr const char* kEffectSaveFailedCaption = "Error";
 
 // Enters menu 29000, the view's pop-up menu 29010, accelerators 29001, the tool-bar layouts and the buttons'
 // texts once.
@@ -97,6 +101,8 @@ public:
     void SetRenderFlagsForTests(uint32_t* flags) { m_TestFlags = flags; }
 
 private:
+    // Saves, and tells the person in a box when the file could not be written.
+    static void SaveEffectFileOrSay(cEffectSystem& system, const cString& path);
     // Whether a changed effect may be dropped: asks only while it is changed.
     bool MayDropChanges();
     void ToggleRenderFlag(uint32_t flag);

@@ -386,9 +386,13 @@ void cQVEditorFunc::SaveChangedTables()
         {
             cFile file(cString(name), cFile::kAccessWrite);
             table.Serialize(file);
+            // The close tells whether the table reached the disk (a full disk keeps the old file).
+            if (!file.Close())
+                throw new cFileException(cString(name), "the table could not be written whole");
         }
         catch (cException* error)
         {
+            *table.GetModified() = true;
             // The edits stay in the running game; the person hears why the file kept its old values.
             Platform::ShowMessageBox(Platform::kNoWindow, std::string(name) + ": " + error->GetText().GetText(),
                                      kDefaultArmyWarningCaption, Platform::kBoxOk | Platform::kBoxIconWarning);

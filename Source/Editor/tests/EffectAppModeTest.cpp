@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
@@ -13,8 +14,10 @@
 #include "Libs/Effects/SEShockWave.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/TNode.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/Process.h"
 #include "Source/Editor/Effect/EffectAppMode.h"
 #include "Source/Editor/Effect/TimeSliderBar.h"
 
@@ -400,16 +403,48 @@ TEST_F(EffectAppMode, ASettingsFileIsWrittenWholeOrNotAtAll)
     std::ofstream(m_Settings, std::ios::binary) << before;
     cEffectAppMode mode;
     mode.SetSettingsFileName(cString(m_Settings.c_str()));
-    Platform::FailRenameForTests(0);
+    Platform::FailWholeFileMovesForTests(0);
     EXPECT_FALSE(mode.SaveEditorSettings());
-    Platform::FailRenameForTests(-1);
+    Platform::FailWholeFileMovesForTests(-1);
     EXPECT_EQ(ReadWhole(m_Settings), before);
     EXPECT_FALSE(Platform::PathExists(m_Settings + ".tmp"));
+    EXPECT_FALSE(Platform::PathExists(m_Settings + ".part"));
+    // A full disk, and one with room for the first few bytes only.
+    for (const int64_t room : {0, 16})
+    {
+        Platform::SetDiskSpaceForTests(room);
+        EXPECT_FALSE(mode.SaveEditorSettings()) << room;
+        Platform::SetDiskSpaceForTests(-1);
+        EXPECT_EQ(ReadWhole(m_Settings), before) << room;
+        EXPECT_FALSE(Platform::PathExists(m_Settings + ".part")) << room;
+    }
     // A folder that does not exist: nothing written, nothing left behind.
     cEffectAppMode elsewhere;
     elsewhere.SetSettingsFileName(cString((m_Folder.GetPath() + "/missing/EffectEditor.inf").c_str()));
     EXPECT_FALSE(elsewhere.SaveEditorSettings());
     EXPECT_TRUE(mode.SaveEditorSettings());
     EXPECT_NE(ReadWhole(m_Settings), before);
+}
+
+// The settings are written as the editor is left, at the program's end: one the disk cannot take is told to
+// the person, and the file keeps what it held.
+TEST_F(EffectAppMode, SettingsTheDiskCannotTakeAtTheEndAreReported)
+{
+    cEffectAppMode mode;
+    mode.SetSettingsFileName(cString(m_Settings.c_str()));
+    mode.Enter(cString());
+    ASSERT_TRUE(mode.SaveEditorSettings());
+    const std::string before = ReadWhole(m_Settings);
+    std::vector<std::string> told;
+    const Platform::UserReportSink previous = Platform::SetUserReportSink(
+        [](const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+        &told);
+    Platform::SetDiskSpaceForTests(0);
+    mode.Leave();
+    Platform::SetDiskSpaceForTests(-1);
+    Platform::SetUserReportSink(previous, nullptr);
+    EXPECT_EQ(told, (std::vector<std::string>{"the effect editor's settings " + m_Settings + " could not be saved"}));
+    EXPECT_EQ(ReadWhole(m_Settings), before);
+    EXPECT_FALSE(Platform::PathExists(m_Settings + ".part"));
 }
 } // namespace

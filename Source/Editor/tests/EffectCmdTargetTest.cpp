@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Effects/SEShockWave.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Scene/Viewport.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Accelerators.h"
@@ -134,6 +137,57 @@ TEST_F(EffectCommands, SaveAsAddsTheExtensionUnlessItIsFx)
     host.answers.push_back({Platform::kAnswerCancel, m_Folder.GetPath() + "/Other", 0});
     m_Commands.Run(kEffectCmdSaveAs);
     EXPECT_FALSE(Platform::PathExists(m_Folder.GetPath() + "/Other.fx"));
+}
+
+// Save and Save As on a full disk: the effect file keeps its bytes, no piece of the new one is left, the
+// person is told in a box, and the editor's file stays the one it was (a failed Save As names no file it
+// could not write).
+TEST_F(EffectCommands, ASaveTheDiskCannotTakeKeepsTheOldFileAndSaysSo)
+{
+    cEffectCommandHost host;
+    const std::string saved = m_Folder.GetPath() + "/Sparks.fx";
+    host.answers.push_back({Platform::kAnswerOk, saved, 0});
+    m_Commands.Run(kEffectCmdSaveAs);
+    ASSERT_TRUE(Platform::PathExists(saved));
+    const std::string old = WorkFolderTest::ReadBytes(saved);
+    const std::string other = m_Folder.GetPath() + "/Other.fx";
+    std::ofstream(other, std::ios::binary) << "the other effects";
+    struct tCase
+    {
+        const char* name;
+        uint32_t command;
+        const char* chosen; // the dialog's answer for Save As
+        std::string file;
+        std::string bytes;
+    };
+    const tCase cases[] = {
+        {"save", kEffectCmdSave, nullptr, saved, old},
+        {"save as over another file", kEffectCmdSaveAs, "/Other.fx", other, "the other effects"},
+        {"save as a new file", kEffectCmdSaveAs, "/New.fx", m_Folder.GetPath() + "/New.fx", ""},
+    };
+    for (const tCase& c : cases)
+    {
+        host.requests.clear();
+        if (c.chosen != nullptr)
+            host.answers.push_back({Platform::kAnswerOk, m_Folder.GetPath() + c.chosen, 0});
+        Platform::SetDiskSpaceForTests(0);
+        m_Commands.Run(c.command);
+        Platform::SetDiskSpaceForTests(-1);
+        if (c.bytes.empty())
+            EXPECT_FALSE(Platform::PathExists(c.file)) << c.name;
+        else
+            EXPECT_EQ(WorkFolderTest::ReadBytes(c.file), c.bytes) << c.name;
+        EXPECT_FALSE(Platform::PathExists(c.file + ".part")) << c.name;
+        ASSERT_FALSE(host.requests.empty()) << c.name;
+        const Platform::ModalRequest& box = host.requests.back();
+        EXPECT_EQ(box.kind, Platform::ModalKind::MessageBox) << c.name;
+        EXPECT_EQ(box.text, "The effects could not be saved to " + c.file) << c.name;
+        EXPECT_EQ(std::string(cEffectSystem::GetSystem()->GetEffectFile().GetText()), saved) << c.name;
+    }
+    // With room again the same Save writes the file.
+    std::ofstream(saved, std::ios::binary) << "stale";
+    m_Commands.Run(kEffectCmdSave);
+    EXPECT_EQ(WorkFolderTest::ReadBytes(saved), old);
 }
 
 TEST_F(EffectCommands, AnEditedPartSavedUnderANewNameIsWhatTheNextLoadShows)

@@ -3,6 +3,7 @@
 // a cancelled dialog, a declined overwrite or a failed load or write leave untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "Libs/Objects/InfProblems.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Runtime/File.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Menu.h"
@@ -492,6 +495,43 @@ TEST_F(LevelFileCommands, TheTableCommandsShowTheGamesTablesAndTheEditedOnesAreW
     EXPECT_FALSE(effectsWritten) << "an untouched table keeps its file";
     EXPECT_EQ(again.GetValue(0, 1), 1.0f);
     EXPECT_FALSE(*GetDamageTable().GetModified()) << "written, the table is saved";
+}
+
+// The edited tables written back on a full disk: each keeps its old file byte for byte, the person is told
+// which could not be written, and the table stays changed, so it is not taken for saved.
+TEST_F(LevelFileCommands, AnEditedTableTheDiskCannotTakeKeepsItsOldFileAndIsReported)
+{
+    Platform::TemporaryDirectory folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.GetPath());
+    std::filesystem::create_directories("inf");
+    const std::string oldDamage(10000, '\x01');
+    const std::string oldEffects("Blood\0Sparks\0", 13);
+    std::ofstream("inf/damagetable.dat", std::ios::binary) << oldDamage;
+    std::ofstream("inf/hiteffecttable.dat", std::ios::binary) << oldEffects;
+    GetDamageTable().SetModified(true);
+    GetHitEffectTable().SetModified(true);
+    for (const char* name : {"inf/damagetable.dat", "inf/hiteffecttable.dat"})
+        m_Modal.ExpectMessageBox(std::string(name) + ": File Error: " + name +
+                                     "\nDetail: the table could not be written whole",
+                                 kDefaultArmyWarningCaption, Platform::kAnswerOk);
+    Platform::SetDiskSpaceForTests(0);
+    m_Commands.SaveChangedTables();
+    Platform::SetDiskSpaceForTests(-1);
+    const std::string damage = WorkFolderTest::ReadBytes("inf/damagetable.dat");
+    const std::string effects = WorkFolderTest::ReadBytes("inf/hiteffecttable.dat");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator("inf"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::filesystem::current_path(before);
+    EXPECT_EQ(damage, oldDamage);
+    EXPECT_EQ(effects, oldEffects);
+    EXPECT_EQ(left, (std::vector<std::string>{"damagetable.dat", "hiteffecttable.dat"})) << "no part left behind";
+    EXPECT_TRUE(*GetDamageTable().GetModified());
+    EXPECT_TRUE(*GetHitEffectTable().GetModified());
+    GetDamageTable().SetModified(false);
+    GetHitEffectTable().SetModified(false);
 }
 
 // The recent files: newest first, each once whatever its letters' case or separators, four at most; the

@@ -20,6 +20,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Libs/Runtime/File.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Thread.h"
 #include "Platform/Ui/Desktop.h"
@@ -1797,15 +1798,7 @@ void cMultiplayerManager::WriteDesyncReport(int32_t frame, int32_t localId)
         return;
     char name[96];
     std::snprintf(name, sizeof name, "desync-frame%d-client%d.txt", int(frame), int(localId));
-    std::FILE* file = std::fopen(name, "wb");
-    if (file == nullptr)
-    {
-        QV_PRINT_LINE("Qv: the desync report %s cannot be written\n", name);
-        return;
-    }
-    const bool written = std::fwrite(kept->second.data(), 1, kept->second.size(), file) == kept->second.size();
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed)
+    if (WriteWholeFile(cString(name), kept->second.data(), int32_t(kept->second.size())))
         QV_PRINT_LINE("Qv: desync report of frame %d written to %s\n", int(frame), name);
     else
         QV_PRINT_LINE("Qv: the desync report %s cannot be written\n", name);

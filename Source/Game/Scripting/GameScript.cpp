@@ -424,9 +424,8 @@ bool DecodeScriptImage(std::span<const uint8_t> bytes, std::span<Cell> data)
 void cGameScript::WriteImage(const cString& fileName)
 {
     const std::vector<uint8_t> bytes = EncodeScriptImage(m_Machine->DataCells());
-    cFile file(fileName, cFile::kAccessWrite);
     // A short write or a failed close (a full disk) fails the save that writes the image.
-    if (file.Write(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()) || !file.Close())
+    if (!WriteWholeFile(fileName, bytes.data(), int32_t(bytes.size())))
         throw new cFileException(fileName, "the script's machine image could not be written whole");
 }
 

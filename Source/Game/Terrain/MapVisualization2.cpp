@@ -5,13 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/File.h"
-#include "Platform/System/FileSystem.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Platform/System/LittleEndian.h"
@@ -116,38 +113,6 @@ bool ReadWholeFile(const cString& fileName, std::vector<uint8_t>& bytes)
         delete error;
         return false;
     }
-}
-
-// Writes under a temporary name and moves the file into place, so that a half-written file never
-// carries the real name.
-bool WriteFileAtomically(const cString& fileName, const std::vector<uint8_t>& bytes)
-{
-    const cString temporary = fileName + ".tmp";
-    try
-    {
-        cFile file(temporary, cFile::kAccessWrite);
-        const bool written = bytes.empty() || file.Write(bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size());
-        if (!file.Close() || !written)
-        {
-            RemoveFile(temporary);
-            return false;
-        }
-    }
-    catch (cException* error)
-    {
-        delete error;
-        RemoveFile(temporary);
-        return false;
-    }
-    std::error_code fault;
-    std::filesystem::rename(Platform::ResolvePath(temporary.GetText()), Platform::ResolvePath(fileName.GetText()),
-                            fault);
-    if (fault)
-    {
-        RemoveFile(temporary);
-        return false;
-    }
-    return true;
 }
 
 // A DXT1 DDS file of the pixels (ARGB, rows top to bottom), one level.
@@ -462,7 +427,8 @@ bool cMapVisualization2::Save(const cString& fileName)
             }
             // Written here as well, so that the cache has its texture file without a device; the
             // renderer's save below writes the same name over it.
-            if (!WriteFileAtomically(name, EncodeDxt1Dds(pixels, width, height)))
+            const std::vector<uint8_t> dds = EncodeDxt1Dds(pixels, width, height);
+            if (!WriteWholeFile(name, dds.data(), int32_t(dds.size())))
                 return false;
         }
         if (entry.Texture)
@@ -485,7 +451,7 @@ bool cMapVisualization2::Save(const cString& fileName)
             if (FileExists(stale))
                 RemoveFile(stale);
         }
-    return WriteFileAtomically(fileName, bytes);
+    return WriteWholeFile(fileName, bytes.data(), int32_t(bytes.size()));
 }
 
 void cMapVisualization2::MarkFogDirty(int32_t x, int32_t y, int32_t w, int32_t h)

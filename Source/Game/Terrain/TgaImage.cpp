@@ -46,8 +46,6 @@ std::vector<uint8_t> EncodeTgaImage(const cPixelBuffer& image, int32_t depth)
 
 void WriteBytesToFile(const cString& fileName, const std::vector<uint8_t>& bytes)
 {
-    cFile file(fileName, cFile::kAccessWrite);
-    const int32_t written = file.Write(bytes.data(), int32_t(bytes.size()));
-    if (!file.Close() || written != int32_t(bytes.size()))
+    if (!WriteWholeFile(fileName, bytes.data(), int32_t(bytes.size())))
         throw new cFileException(fileName, "the image could not be written");
 }

@@ -16,9 +16,7 @@ void WriteInputRecordFile(const cString& fileName, const tArray<uint32_t>& entri
     Platform::StoreU32(bytes.data(), uint32_t(entries.GetCount()));
     for (int32_t i = 0; i < entries.GetCount(); ++i)
         Platform::StoreU32(bytes.data() + 4 + 4 * size_t(i), entries[i]);
-    cFile file(fileName, cFile::kAccessWrite);
-    const int32_t written = file.Write(bytes.data(), int32_t(bytes.size()));
-    if (!file.Close() || written != int32_t(bytes.size()))
+    if (!WriteWholeFile(fileName, bytes.data(), int32_t(bytes.size())))
         throw new cFileException(fileName, "the input record could not be written");
 }
 

@@ -504,14 +504,8 @@ bool cManagementDialog::SaveDefaultArmy()
                 for (cEntity* member : seated)
                     instance->AddEntry(cString("Mounted"))->AddValue(member->GetEntityBaseName());
             }
-            // Written beside and moved over: the description is whole or as it was.
-            const cString written = path + ".new";
-            file.WriteFile(written);
-            if (!Platform::RenameFile(written.GetText(), path.GetText()))
-            {
-                Platform::RemoveFile(written.GetText());
-                throw new cFileException(path, "the new description could not replace the old one");
-            }
+            // Whole or as it was: a write that fails throws and leaves the old description.
+            file.WriteFile(path);
             return true;
         }
     }
