@@ -258,15 +258,15 @@ void* CustomAllocPools::Allocate(uint32_t size) noexcept
     if (i >= 0)
     {
         SizeClass& sizeClass = Classes[i];
-        if (!Locks[i].Cached.load(std::memory_order_acquire))
+        if (!Cached[i].load(std::memory_order_acquire))
         {
             Platform::SpinLockHold hold(Locks[i].Lock);
-            if (!Locks[i].Cached.load(std::memory_order_relaxed))
+            if (!Cached[i].load(std::memory_order_relaxed))
             {
                 // Blocks handed out so far stay as they are once threads keep blocks: their bits are set,
                 // their Held marks clear.
                 if (sizeClass.Held && SeesSecondThread())
-                    Locks[i].Cached.store(true, std::memory_order_release);
+                    Cached[i].store(true, std::memory_order_release);
                 else
                     return AllocateLocked(i, size);
             }
@@ -541,12 +541,12 @@ void CustomAllocPools::Free(void* pointer) noexcept
     {
         SizeClass& sizeClass = Classes[i];
         const uintptr_t block = uintptr_t(static_cast<uint8_t*>(pointer) - sizeClass.FirstBlock) >> i;
-        if (Locks[i].Cached.load(std::memory_order_acquire))
+        if (Cached[i].load(std::memory_order_acquire))
             return FreeCached(i, uint32_t(block));
         const uint32_t mask = 1u << (block % 32);
         {
             Platform::SpinLockHold hold(Locks[i].Lock);
-            if (!Locks[i].Cached.load(std::memory_order_relaxed))
+            if (!Cached[i].load(std::memory_order_relaxed))
             {
                 uint32_t& word = sizeClass.Bitmap[block / 32];
                 // A second release finds the bit clear and changes nothing.
@@ -640,8 +640,8 @@ void CustomAllocPools::DropPools() noexcept
     Bitmaps = nullptr;
     FreeWordMaps = nullptr;
     HeldMaps = nullptr;
-    for (ClassLock& classLock : Locks)
-        classLock.Cached.store(false, std::memory_order_relaxed);
+    for (std::atomic<bool>& cached : Cached)
+        cached.store(false, std::memory_order_relaxed);
     RegionSize = 0;
     for (SizeClass& sizeClass : Classes)
         sizeClass = SizeClass{};

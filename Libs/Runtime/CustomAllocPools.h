@@ -23,8 +23,8 @@ struct CustomAllocPools
     // thread gets its blocks in the search order below.
     static constexpr int32_t kThreadCachedMinimum = 1024;
 
-    // Class i hands out blocks of 2^i bytes. One cache line each: the lock-free paths of one class read
-    // its pointers while another class's counts change under that class's lock.
+    // Class i hands out blocks of 2^i bytes. Its pointers and its counts lie on cache lines apart: the
+    // lock-free paths read the pointers on every request, the counts change under the lock.
     struct alignas(64) SizeClass
     {
         int32_t Count = 0; // always a multiple of 32
@@ -34,14 +34,14 @@ struct CustomAllocPools
         // Bit w % 64 of word w / 64: bitmap word w has a free block. Lets the search skip 64 full
         // bitmap words at a time and still take the word that the walk over the bitmap would take.
         uint64_t* FreeWords = nullptr;
-        int32_t SearchWord = 0;     // where the last block was found; the next search starts there
-        // Blocks out of the bitmap's free set: handed out, or, once threads keep blocks, also kept ready.
-        int32_t Used = 0;
-        int32_t Peak = 0;
         // Only in a class that threads may keep blocks of. Byte b not 0: block b is released and kept
         // ready (its Bitmap bit stays set), so a second release of it changes nothing. A byte a block,
         // so that handing a kept block out is a plain store, not a read-modify-write of a shared word.
         uint8_t* Held = nullptr;
+        alignas(64) int32_t SearchWord = 0; // where the last block was found; the next search starts there
+        // Blocks out of the bitmap's free set: handed out, or, once threads keep blocks, also kept ready.
+        int32_t Used = 0;
+        int32_t Peak = 0;
     };
 
     // A pass-through instance reserves no region: every block comes from the heap, but the counters
@@ -70,7 +70,8 @@ struct CustomAllocPools
     uint8_t* RegionStart = nullptr;
     uint32_t RegionSize = 0;
     // Requests above 256 bytes that went to the heap; counted without the lock, on the heap's path only.
-    std::atomic<uint32_t> Greater{0};
+    // On a cache line apart from the region's bounds, which every request reads.
+    alignas(64) std::atomic<uint32_t> Greater{0};
     // Requests of 256 bytes or less that went to the heap because their class was full; counted under
     // the class's lock, atomic since the classes lock apart.
     std::atomic<uint32_t> OutOfMem{0};
@@ -90,15 +91,16 @@ struct CustomAllocPools
     uint32_t AttachedCaches = 0;              // caches attached so far, under the registry lock
     // Offset from RegionStart at which the blocks of class i end (classes lie in order, an empty one
     // ends where it begins), so that a release finds its class with nine comparisons and no branch.
-    uint32_t ClassEnd[kClassCount]{};
+    alignas(64) uint32_t ClassEnd[kClassCount]{};
+    // Set once for a class, under its lock: threads keep blocks of it. Read by every request of the
+    // class, so it shares its cache line only with what never changes after Init.
+    std::atomic<bool> Cached[kClassCount]{};
     // Each class has a lock of its own, held only while its bitmap and its counts change, so threads
     // that want blocks of different sizes do not wait for each other. One cache line each.
     struct alignas(64) ClassLock
     {
         Platform::SpinLock Lock;
         uint64_t Requests = 0; // the requests of the class that took its lock
-        // Set once, under the lock: threads keep blocks of the class. Read by every request of the class.
-        std::atomic<bool> Cached{false};
     };
     ClassLock Locks[kClassCount]{};
 

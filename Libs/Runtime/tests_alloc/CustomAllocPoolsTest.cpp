@@ -449,14 +449,14 @@ TEST(CustomAllocPools, ThreadsKeepBlocksOfLargeClassesOnlyOnceASecondThreadAlloc
     // One thread alone: the search order, every class through its lock.
     for (int k = 0; k < 40; ++k)
         ASSERT_EQ(pools.Allocate(16), pools.Classes[4].FirstBlock + 16 * k);
-    EXPECT_FALSE(pools.Locks[4].Cached.load());
+    EXPECT_FALSE(pools.Cached[4].load());
 
     std::thread([&pools] {
         pools.Free(pools.Allocate(16));
         pools.Free(pools.Allocate(32));
     }).join();
-    EXPECT_TRUE(pools.Locks[4].Cached.load());
-    EXPECT_FALSE(pools.Locks[5].Cached.load()) << "a class of 64 blocks keeps its one order";
+    EXPECT_TRUE(pools.Cached[4].load());
+    EXPECT_FALSE(pools.Cached[5].load()) << "a class of 64 blocks keeps its one order";
     // The ended thread gave its block back; the 40 handed out before are still out.
     EXPECT_EQ(pools.Classes[4].Used, 40);
     EXPECT_EQ(pools.Classes[5].Used, 0);
@@ -497,7 +497,7 @@ TEST(CustomAllocPools, ASecondReleaseChangesNothingWhereverTheBlockIsKept)
             early = nullptr;
         }
         std::thread([&pools] { pools.Free(pools.Allocate(16)); }).join();
-        ASSERT_TRUE(pools.Locks[4].Cached.load());
+        ASSERT_TRUE(pools.Cached[4].load());
 
         if (second == SecondBy::NeverHandedOut)
             block = pools.Classes[4].FirstBlock + 16 * (kKeptClassBlocks - 5);
