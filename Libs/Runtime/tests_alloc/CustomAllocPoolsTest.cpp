@@ -416,3 +416,256 @@ TEST(CustomAllocPools, PassThroughCountsAsThePoolsWouldButUsesTheHeap)
     EXPECT_EQ(pools.Classes[0].Peak, 31);
     EXPECT_EQ(pools.Classes[2].Used, 0);
 }
+
+namespace
+{
+constexpr int32_t kKeptClassBlocks = CustomAllocPools::kThreadCachedMinimum;
+
+// Class 4 (16 bytes) is large enough for threads to keep blocks of, class 5 (32 bytes) is not; this thread
+// allocated first and a second thread has allocated since, so threads keep blocks of class 4.
+struct ThreadedTestPools : TestPools
+{
+    ThreadedTestPools()
+    {
+        Init({0, 0, 0, 0, kKeptClassBlocks, 512});
+        Free(Allocate(16));
+        std::thread([this] { Free(Allocate(16)); }).join();
+    }
+    ~ThreadedTestPools() { GiveBackThisThread(); }
+};
+
+// Blocks handed out by one thread at a time and held together: none may be handed out twice.
+bool AllDistinct(std::vector<void*> blocks)
+{
+    std::sort(blocks.begin(), blocks.end());
+    return std::adjacent_find(blocks.begin(), blocks.end()) == blocks.end();
+}
+} // namespace
+
+TEST(CustomAllocPools, ThreadsKeepBlocksOfLargeClassesOnlyOnceASecondThreadAllocates)
+{
+    TestPools pools;
+    pools.Init({0, 0, 0, 0, kKeptClassBlocks, 64});
+    // One thread alone: the search order, every class through its lock.
+    for (int k = 0; k < 40; ++k)
+        ASSERT_EQ(pools.Allocate(16), pools.Classes[4].FirstBlock + 16 * k);
+    EXPECT_FALSE(pools.Cached[4].load());
+
+    std::thread([&pools] {
+        pools.Free(pools.Allocate(16));
+        pools.Free(pools.Allocate(32));
+    }).join();
+    EXPECT_TRUE(pools.Cached[4].load());
+    EXPECT_FALSE(pools.Cached[5].load()) << "a class of 64 blocks keeps its one order";
+    // The ended thread gave its block back; the 40 handed out before are still out.
+    EXPECT_EQ(pools.Classes[4].Used, 40);
+    EXPECT_EQ(pools.Classes[5].Used, 0);
+    for (int k = 0; k < 40; ++k)
+        pools.Free(pools.Classes[4].FirstBlock + 16 * k);
+    // What this thread released it keeps ready, up to a cache's room, and those count as out of the class.
+    EXPECT_GT(pools.Classes[4].Used, 0);
+    EXPECT_LE(pools.Classes[4].Used, 32);
+    pools.GiveBackThisThread();
+    EXPECT_EQ(pools.Classes[4].Used, 0);
+    EXPECT_EQ(pools.Requests(), 42u);
+}
+
+// Whichever thread keeps a released block ready, or gave it back, a second release changes nothing: the
+// block is handed out once afterwards, and the count of blocks out stays.
+TEST(CustomAllocPools, ASecondReleaseChangesNothingWhereverTheBlockIsKept)
+{
+    enum class SecondBy
+    {
+        SameThread,        // the block sits in this thread's cache
+        OtherThread,       // in the cache of the thread that released it first, still running
+        AfterThreadEnded,  // given back by the thread that released it first
+        NeverHandedOut,    // a free block of the bitmap
+        ReleasedBeforeThreads, // released while one thread ran, released again once threads keep blocks
+    };
+    for (const SecondBy second : {SecondBy::SameThread, SecondBy::OtherThread, SecondBy::AfterThreadEnded,
+                                  SecondBy::NeverHandedOut, SecondBy::ReleasedBeforeThreads})
+    {
+        SCOPED_TRACE(int(second));
+        TestPools pools;
+        pools.Init({0, 0, 0, 0, kKeptClassBlocks});
+        void* early = pools.Allocate(16);
+        void* block = nullptr;
+        if (second == SecondBy::ReleasedBeforeThreads)
+        {
+            pools.Free(early);
+            block = early;
+            early = nullptr;
+        }
+        std::thread([&pools] { pools.Free(pools.Allocate(16)); }).join();
+        ASSERT_TRUE(pools.Cached[4].load());
+
+        if (second == SecondBy::NeverHandedOut)
+            block = pools.Classes[4].FirstBlock + 16 * (kKeptClassBlocks - 5);
+        else if (second == SecondBy::SameThread)
+        {
+            block = pools.Allocate(16);
+            pools.Free(block);
+        }
+        else if (second == SecondBy::OtherThread)
+        {
+            std::barrier released{2};
+            std::barrier checked{2};
+            std::thread first([&] {
+                block = pools.Allocate(16);
+                pools.Free(block);
+                released.arrive_and_wait();
+                checked.arrive_and_wait();
+            });
+            released.arrive_and_wait();
+            const int32_t used = pools.Classes[4].Used;
+            pools.Free(block);
+            EXPECT_EQ(pools.Classes[4].Used, used);
+            checked.arrive_and_wait();
+            first.join();
+        }
+        else if (second == SecondBy::AfterThreadEnded)
+            std::thread([&] {
+                block = pools.Allocate(16);
+                pools.Free(block);
+            }).join();
+        ASSERT_TRUE(pools.InRegion(block));
+
+        const int32_t used = pools.Classes[4].Used;
+        pools.Free(block);
+        EXPECT_EQ(pools.Classes[4].Used, used);
+
+        // Every block the class can still hand out, on this thread and another at once: each once.
+        std::vector<void*> mine;
+        std::vector<void*> theirs;
+        std::thread other([&] {
+            for (int k = 0; k < kKeptClassBlocks; ++k)
+                theirs.push_back(pools.Allocate(16));
+        });
+        for (int k = 0; k < kKeptClassBlocks; ++k)
+            mine.push_back(pools.Allocate(16));
+        other.join();
+        std::vector<void*> pooled;
+        for (void* b : mine)
+            if (pools.InRegion(b))
+                pooled.push_back(b);
+        for (void* b : theirs)
+            if (pools.InRegion(b))
+                pooled.push_back(b);
+        EXPECT_TRUE(AllDistinct(pooled));
+        EXPECT_LE(pooled.size() + (early ? 1u : 0u), size_t(kKeptClassBlocks - 1));
+        for (void* b : mine)
+            pools.Free(b);
+        for (void* b : theirs)
+            pools.Free(b);
+        pools.Free(early);
+        pools.GiveBackThisThread();
+        EXPECT_EQ(pools.Classes[4].Used, 0);
+    }
+}
+
+// Blocks go back and forth between threads (each releases the blocks another one got), and every one of
+// them is held by one owner at a time; when the threads end every block is back and every request counted.
+TEST(CustomAllocPools, ThreadsKeepingBlocksNeverShareOneAndGiveThemBackAtTheirEnd)
+{
+    ThreadedTestPools pools;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    constexpr int kHeld = 150;
+    std::array<std::vector<uint8_t*>, kThreads> held;
+    std::barrier step{kThreads};
+    auto churn = [&](int t) {
+        const auto tag = uint8_t(t + 1);
+        for (int round = 0; round < kRounds; ++round)
+        {
+            for (int k = 0; k < kHeld; ++k)
+            {
+                auto* block = static_cast<uint8_t*>(pools.Allocate(k % 3 == 0 ? 32 : 16));
+                std::fill(block, block + 16, tag);
+                held[size_t(t)].push_back(block);
+            }
+            step.arrive_and_wait();
+            // The neighbour's blocks: still its own, then released from here.
+            const int from = (t + 1) % kThreads;
+            for (uint8_t* block : held[size_t(from)])
+            {
+                EXPECT_TRUE(std::all_of(block, block + 16, [from](uint8_t b) { return b == from + 1; }));
+                pools.Free(block);
+            }
+            step.arrive_and_wait();
+            held[size_t(from)].clear();
+            step.arrive_and_wait();
+        }
+    };
+    const uint64_t requestsBefore = pools.Requests();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(churn, t);
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(pools.Requests() - requestsBefore, uint64_t(kThreads * kRounds * kHeld));
+    EXPECT_EQ(pools.OutOfMem.load(), 0u);
+    pools.GiveBackThisThread();
+    EXPECT_EQ(pools.Classes[4].Used, 0);
+    EXPECT_EQ(pools.Classes[5].Used, 0);
+    EXPECT_GE(pools.Classes[4].Peak, kThreads * kHeld * 2 / 3);
+    EXPECT_LE(pools.Classes[4].Peak, kKeptClassBlocks - 1);
+}
+
+// Kept blocks do not lift the class's bound: threads that want more blocks than the class has get at most
+// count - 1 of them from it, the rest from the heap, each counted as rerouted.
+TEST(CustomAllocPools, ThreadsKeepingBlocksStillGetAtMostAllButOneBlockOfAClass)
+{
+    ThreadedTestPools pools;
+    constexpr int kThreads = 4;
+    constexpr int kWanted = kKeptClassBlocks / 2;
+    std::array<std::vector<void*>, kThreads> got;
+    std::barrier all{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < kWanted; ++k)
+                got[size_t(t)].push_back(pools.Allocate(16));
+            all.arrive_and_wait();
+            for (void* block : got[size_t(t)])
+                pools.Free(block);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    std::vector<void*> pooled;
+    size_t onTheHeap = 0;
+    for (const auto& blocks : got)
+        for (void* block : blocks)
+        {
+            if (pools.InRegion(block))
+                pooled.push_back(block);
+            else
+                ++onTheHeap;
+        }
+    EXPECT_TRUE(AllDistinct(pooled));
+    EXPECT_LE(pooled.size(), size_t(kKeptClassBlocks - 1));
+    // A thread that stopped asking may still have kept a batch it never handed out.
+    EXPECT_GE(pooled.size(), size_t(kKeptClassBlocks - 1 - kThreads * 16));
+    EXPECT_EQ(pools.OutOfMem.load(), onTheHeap);
+    EXPECT_EQ(pools.Classes[4].Peak, kKeptClassBlocks - 1);
+    pools.GiveBackThisThread();
+    EXPECT_EQ(pools.Classes[4].Used, 0);
+}
+
+// An instance destroyed while this thread keeps blocks of it: the next instance, even one made at the
+// same address, starts from nothing kept.
+TEST(CustomAllocPools, AThreadsCacheOutlivesTheInstanceItKeptBlocksOf)
+{
+    alignas(TestPools) unsigned char storage[sizeof(TestPools)];
+    for (int run = 0; run < 2; ++run)
+    {
+        auto* pools = new (storage) TestPools;
+        pools->Init({0, 0, 0, 0, kKeptClassBlocks});
+        pools->Free(pools->Allocate(16));
+        std::thread([pools] { pools->Free(pools->Allocate(16)); }).join();
+        void* block = pools->Allocate(16);
+        pools->Free(block);
+        EXPECT_EQ(pools->Requests(), 3u) << "run " << run;
+        EXPECT_GT(pools->Classes[4].Used, 0) << "run " << run; // kept by this thread when destroyed
+        pools->~TestPools();
+    }
+}
