@@ -1,9 +1,14 @@
 #include "Source/Editor/Frame/QVEditorFunc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Editor/Windows/TableEditor.h"
+#include "Libs/Engine/Cameras/CameraKeyframer.h"
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfProblems.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
@@ -66,6 +71,22 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
             Map::Command(kLevelCommandAllianceTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
             Map::Update(kLevelCommandAllianceTable,
                         [](cQVEditorFunc& self, CommandUpdate& u) { u.Enable(self.m_Host.GetAllianceTable() != nullptr); }),
+            // --- The exports and the camera ---
+            Map::Command(kLevelCommandSaveOptimized, [](cQVEditorFunc& self, uint32_t) { self.OnSaveOptimized(); }),
+            Map::Command(kLevelCommandSaveVertexColours, [](cQVEditorFunc& self, uint32_t) { self.OnSaveVertexColours(); }),
+            Map::Command(kLevelCommandExportHeightMap, [](cQVEditorFunc& self, uint32_t) { self.OnExportHeightMap(); }),
+            Map::Command(kLevelCommandSaveGlobalParams, [](cQVEditorFunc& self, uint32_t) { self.OnSaveGlobalParams(); }),
+            Map::Command(kLevelCommandSaveResourceList, [](cQVEditorFunc& self, uint32_t) { self.OnSaveResourceList(); }),
+            Map::Command(kLevelCommandSaveInputRecording,
+                         [](cQVEditorFunc& self, uint32_t) { self.OnSaveInputRecording(); }),
+            Map::Command(kLevelCommandCameraNorth, [](cQVEditorFunc& self, uint32_t) { self.SetCameraDirection(0, -1); }),
+            Map::Command(kLevelCommandCameraEast, [](cQVEditorFunc& self, uint32_t) { self.SetCameraDirection(1, 0); }),
+            Map::Command(kLevelCommandCameraSouth, [](cQVEditorFunc& self, uint32_t) { self.SetCameraDirection(0, 1); }),
+            Map::Command(kLevelCommandCameraWest, [](cQVEditorFunc& self, uint32_t) { self.SetCameraDirection(-1, 0); }),
+            Map::Command(kLevelCommandCameraTop, [](cQVEditorFunc& self, uint32_t) { self.OnCameraTopView(); }),
+            Map::Command(kLevelCommandLoadCameraFile, [](cQVEditorFunc& self, uint32_t) { self.OnLoadCameraFile(); }),
+            Map::Command(kLevelCommandSaveCameraFile, [](cQVEditorFunc& self, uint32_t) { self.OnSaveCameraFile(); }),
+            Map::Command(kLevelCommandZoomLimit, [](cQVEditorFunc& self, uint32_t) { self.OnToggleZoomLimit(); }),
         });
     return &map;
 }
@@ -379,8 +400,13 @@ void cQVEditorFunc::ToggleTable(uint32_t command)
 
 void cQVEditorFunc::SaveChangedTables()
 {
-    const auto writeTable = [](auto& table, const char* name) {
-        if (!*table.GetModified())
+    WriteGameTables(false);
+}
+
+void cQVEditorFunc::WriteGameTables(bool hitEffectsAlways)
+{
+    const auto writeTable = [](auto& table, const char* name, bool always) {
+        if (!always && !*table.GetModified())
             return;
         try
         {
@@ -395,6 +421,193 @@ void cQVEditorFunc::SaveChangedTables()
             delete error;
         }
     };
-    writeTable(GetDamageTable(), "inf/damagetable.dat");
-    writeTable(GetHitEffectTable(), "inf/hiteffecttable.dat");
+    writeTable(GetDamageTable(), "inf/damagetable.dat", false);
+    writeTable(GetHitEffectTable(), "inf/hiteffecttable.dat", hitEffectsAlways);
+}
+
+// --- The exports and the camera ---
+
+void cQVEditorFunc::ShowExportFailure(const std::string& text)
+{
+    Platform::ShowMessageBox(m_Host.GetOwnerWindow(), text, kExportFailureCaption,
+                             Platform::kBoxOk | Platform::kBoxIconError);
+}
+
+cString cQVEditorFunc::ExportStem(const char* what)
+{
+    const cString level = m_Host.GetLevelPath();
+    if (level.IsEmpty())
+    {
+        ShowExportFailure(std::string("Save the level first: ") + what + " is named after the level file.");
+        return cString();
+    }
+    // As the level's loading names its companions.
+    return RemoveExtension(level);
+}
+
+void cQVEditorFunc::OnSaveOptimized()
+{
+    const cString stem = ExportStem("the terrain cache");
+    if (stem.IsEmpty())
+        return;
+    const cString name = stem + ".opt";
+    std::string failure;
+    if (!m_Host.SaveTerrainCache(name, failure))
+        ShowExportFailure(std::string("The terrain cache ") + name.GetText() + " was not written: " + failure);
+}
+
+void cQVEditorFunc::OnSaveVertexColours()
+{
+    const cString stem = ExportStem("the landscape's vertex colour image");
+    if (stem.IsEmpty())
+        return;
+    const cString name = stem + "_vc.tga";
+    float strength = 0.0f;
+    try
+    {
+        if (!m_Host.ExportTerrainMapImage("VertexColor", name, strength))
+            ShowExportFailure(std::string("The level has no vertex colours to write to ") + name.GetText());
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(error->GetText().GetText());
+        delete error;
+    }
+}
+
+void cQVEditorFunc::OnExportHeightMap()
+{
+    std::string path;
+    if (!Platform::ChooseFile(true, Platform::kNoWindow, "Save As", kHeightMapFileFilter, "tga", path))
+        return;
+    float strength = 0.0f;
+    try
+    {
+        if (!m_Host.ExportTerrainMapImage("HeightMap", cString(path.c_str()), strength))
+        {
+            ShowExportFailure("The level has no height map to export.");
+            return;
+        }
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(error->GetText().GetText());
+        delete error;
+        return;
+    }
+    const tVec2 size = m_Host.GetLevelSize();
+    char text[160];
+    std::snprintf(text, sizeof text, "Image size: %.0f x %.0f, strength: %.2f", double(size.x), double(size.y),
+                  double(strength));
+    Platform::ShowMessageBox(Platform::kNoWindow, text, kHeightMapExporterCaption, Platform::kBoxOk);
+}
+
+void cQVEditorFunc::OnSaveGlobalParams()
+{
+    m_Host.SaveEntityTemplates();
+    m_Host.SaveSettings();
+    m_Host.SaveScriptSetups();
+    m_Host.SaveSpeechActors();
+    WriteGameTables(true);
+    const char* nationalities = "inf/NationalityTable.inf";
+    try
+    {
+        GetNationalityTable().SaveToFile(nationalities);
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(std::string(nationalities) + ": " + error->GetText().GetText());
+        delete error;
+    }
+}
+
+void cQVEditorFunc::OnSaveResourceList()
+{
+    if (!ExportStem("the resource list").IsEmpty())
+        m_Host.WriteResourceList(m_Host.GetLevelPath());
+}
+
+void cQVEditorFunc::OnSaveInputRecording()
+{
+    if (!ExportStem("the input recording").IsEmpty())
+        m_Host.WriteInputRecording(m_Host.GetLevelPath());
+}
+
+float cQVEditorFunc::CompassAngle(float x, float y)
+{
+    const double length = std::sqrt(double(x) * x + double(y) * y);
+    if (length == 0.0)
+        return 0.0f;
+    constexpr double pi = 3.14159265358979323846;
+    double angle = std::acos(std::clamp(double(x) / length, -1.0, 1.0));
+    if (y < 0.0f)
+        angle = -angle;
+    angle += pi / 2.0;
+    while (angle > pi)
+        angle -= 2.0 * pi;
+    return float(angle * 57.29577951308232);
+}
+
+void cQVEditorFunc::SetCameraDirection(float x, float y)
+{
+    cEditorCtrl* control = m_Host.GetEditorControl();
+    if (control == nullptr)
+        return;
+    cEditorView& view = control->GetCurrentView();
+    const tVec2 size = m_Host.GetLevelSize();
+    view.SetRotation(tVec2(CompassAngle(x, y), -45.0f));
+    view.SetDistance(80.0f);
+    view.SetPosition(tVec3(size.x * 0.5f, size.y * 0.5f, 0.0f));
+    view.SetFov(60.0f);
+}
+
+void cQVEditorFunc::OnCameraTopView()
+{
+    SetCameraDirection(0.0f, -1.0f);
+    if (cEditorCtrl* control = m_Host.GetEditorControl())
+        control->GetCurrentView().SetRotation(tVec2(CompassAngle(0.0f, -1.0f), -90.0f));
+}
+
+void cQVEditorFunc::LoadOrSaveCameraFile(bool save)
+{
+    // An open dialog for both, as the camera bar always had; the name is the key framer's to read or write.
+    std::string path;
+    if (!Platform::ChooseFile(false, Platform::kNoWindow, "Open", kCameraFileFilter, "cam", path))
+        return;
+    cCameraKeyframer* framer = m_Host.GetCameraKeyframer();
+    if (framer == nullptr)
+        return;
+    try
+    {
+        if (save)
+            framer->WriteKeyFile(cString(path.c_str()));
+        else
+            framer->ReadKeyFile(cString(path.c_str()));
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(error->GetText().GetText());
+        delete error;
+    }
+}
+
+void cQVEditorFunc::OnLoadCameraFile()
+{
+    LoadOrSaveCameraFile(false);
+}
+
+void cQVEditorFunc::OnSaveCameraFile()
+{
+    LoadOrSaveCameraFile(true);
+}
+
+void cQVEditorFunc::OnToggleZoomLimit()
+{
+    cEditorCtrl* control = m_Host.GetEditorControl();
+    if (control == nullptr)
+        return;
+    if (control->GetCameraDistanceMinMax().y > 200.0f)
+        control->SetCameraDistanceMinMax(tVec2(kGameCameraMinDistance, kGameCameraMaxDistance));
+    else
+        control->SetCameraDistanceMinMax(tVec2(0.0f, kUnlimitedCameraDistance));
 }
