@@ -427,6 +427,22 @@ void cQVEditorFunc::WriteGameTables(bool hitEffectsAlways)
 
 // --- The exports and the camera ---
 
+namespace
+{
+void (*g_LevelExportReport)(const char*, const char*) = nullptr;
+
+void ReportLevelExport(const char* what, const cString& file)
+{
+    if (g_LevelExportReport != nullptr)
+        g_LevelExportReport(what, file.GetText());
+}
+} // namespace
+
+void cQVEditorFunc::SetExportReport(void (*report)(const char* what, const char* file))
+{
+    g_LevelExportReport = report;
+}
+
 void cQVEditorFunc::ShowExportFailure(const std::string& text)
 {
     Platform::ShowMessageBox(m_Host.GetOwnerWindow(), text, kExportFailureCaption,
@@ -454,6 +470,8 @@ void cQVEditorFunc::OnSaveOptimized()
     std::string failure;
     if (!m_Host.SaveTerrainCache(name, failure))
         ShowExportFailure(std::string("The terrain cache ") + name.GetText() + " was not written: " + failure);
+    else
+        ReportLevelExport("terrain cache", name);
 }
 
 void cQVEditorFunc::OnSaveVertexColours()
@@ -467,6 +485,8 @@ void cQVEditorFunc::OnSaveVertexColours()
     {
         if (!m_Host.ExportTerrainMapImage("VertexColor", name, strength))
             ShowExportFailure(std::string("The level has no vertex colours to write to ") + name.GetText());
+        else
+            ReportLevelExport("vertex colours", name);
     }
     catch (cException* error)
     {
@@ -495,6 +515,7 @@ void cQVEditorFunc::OnExportHeightMap()
         delete error;
         return;
     }
+    ReportLevelExport("height map", cString(path.c_str()));
     const tVec2 size = m_Host.GetLevelSize();
     char text[160];
     std::snprintf(text, sizeof text, "Image size: %.0f x %.0f, strength: %.2f", double(size.x), double(size.y),
@@ -513,6 +534,7 @@ void cQVEditorFunc::OnSaveGlobalParams()
     try
     {
         GetNationalityTable().SaveToFile(nationalities);
+        ReportLevelExport("global params", cString(nationalities));
     }
     catch (cException* error)
     {
@@ -523,14 +545,34 @@ void cQVEditorFunc::OnSaveGlobalParams()
 
 void cQVEditorFunc::OnSaveResourceList()
 {
-    if (!ExportStem("the resource list").IsEmpty())
+    if (ExportStem("the resource list").IsEmpty())
+        return;
+    try
+    {
         m_Host.WriteResourceList(m_Host.GetLevelPath());
+        ReportLevelExport("resource list", m_Host.GetLevelPath());
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(error->GetText().GetText());
+        delete error;
+    }
 }
 
 void cQVEditorFunc::OnSaveInputRecording()
 {
-    if (!ExportStem("the input recording").IsEmpty())
+    if (ExportStem("the input recording").IsEmpty())
+        return;
+    try
+    {
         m_Host.WriteInputRecording(m_Host.GetLevelPath());
+        ReportLevelExport("input recording", m_Host.GetLevelPath());
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(error->GetText().GetText());
+        delete error;
+    }
 }
 
 float cQVEditorFunc::CompassAngle(float x, float y)
@@ -583,6 +625,7 @@ void cQVEditorFunc::LoadOrSaveCameraFile(bool save)
             framer->WriteKeyFile(cString(path.c_str()));
         else
             framer->ReadKeyFile(cString(path.c_str()));
+        ReportLevelExport(save ? "camera keys saved" : "camera keys loaded", cString(path.c_str()));
     }
     catch (cException* error)
     {

@@ -247,6 +247,9 @@ public:
     void OnToggleZoomLimit();
     // The compass angle in degrees of the direction (x, y): 0 north (0, -1), 90 east, -90 west.
     static float CompassAngle(float x, float y);
+    // Told after each export and camera command that went through: what it did and for which file (a
+    // run's report for a person's script).
+    static void SetExportReport(void (*report)(const char* what, const char* file));
 
 private:
     // The level's path without its extension; empty (and the person told) for a level never saved.
