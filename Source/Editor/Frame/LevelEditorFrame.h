@@ -98,6 +98,8 @@ private:
     void WriteInputRecording(const cString& levelPath) override;
     cEditorCtrl* GetEditorControl() override { return &GetEditorCtrl(); }
     cCameraKeyframer* GetCameraKeyframer() override;
+    std::vector<cEntity*> GetSelectedEntities() override;
+    ISelectionOrderIntake* GetSelectionOrderIntake() override;
 
     void RemoveFrameTimers();
 

@@ -1,5 +1,6 @@
-// The level editor frame's side of the exports and the camera files: the running world's renderer, maps,
-// camera and input recording, and the game's templates, settings, script setups and speech actors.
+// The level editor frame's side of the exports, the camera files and the orders: the running world's
+// renderer, maps, camera, input recording and selection, and the game's templates, settings, script setups
+// and speech actors.
 #include <memory>
 
 #include "Libs/Editor/ScriptSetup/ScriptSetupFiles.h"
@@ -11,6 +12,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/File.h"
 #include "Source/Editor/Frame/LevelEditorFrame.h"
+#include "Source/Editor/Frame/SelectionOrders.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Source/Game/Terrain/MapVisualization2.h"
@@ -109,4 +111,16 @@ cCameraKeyframer* cLevelEditorFrame::GetCameraKeyframer()
     cQVWorld* world = ExportCommandsWorld();
     cCameraController* camera = world != nullptr ? world->GetCameraCtrl() : nullptr;
     return camera != nullptr ? dynamic_cast<cCameraKeyframer*>(camera->FindNamed("CameraKeyframer")) : nullptr;
+}
+
+std::vector<cEntity*> cLevelEditorFrame::GetSelectedEntities()
+{
+    std::vector<cEntity*> selection;
+    cEditorFrame::GetSelectedEntities(selection);
+    return selection;
+}
+
+ISelectionOrderIntake* cLevelEditorFrame::GetSelectionOrderIntake()
+{
+    return ExportCommandsWorld() != nullptr ? &GetGameSelectionOrders() : nullptr;
 }

@@ -18,6 +18,7 @@
 #include "Source/Editor/Frame/LevelEditorRules.h"
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
 #include "Source/Editor/Frame/PitCarving.h"
+#include "Source/Editor/Frame/SelectionOrders.h"
 #include "Source/Editor/Tables/TableModels.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/GameTables.h"
@@ -87,6 +88,11 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
             Map::Command(kLevelCommandLoadCameraFile, [](cQVEditorFunc& self, uint32_t) { self.OnLoadCameraFile(); }),
             Map::Command(kLevelCommandSaveCameraFile, [](cQVEditorFunc& self, uint32_t) { self.OnSaveCameraFile(); }),
             Map::Command(kLevelCommandZoomLimit, [](cQVEditorFunc& self, uint32_t) { self.OnToggleZoomLimit(); }),
+            // --- The orders to the selection ---
+            Map::CommandRange(kLevelCommandMountSelected, kLevelCommandUnmountAll,
+                              [](cQVEditorFunc& self, uint32_t id) { self.OrderSelection(id); }),
+            Map::CommandRange(kLevelCommandLieDown, kLevelCommandDigOut,
+                              [](cQVEditorFunc& self, uint32_t id) { self.OrderSelection(id); }),
         });
     return &map;
 }
@@ -653,4 +659,34 @@ void cQVEditorFunc::OnToggleZoomLimit()
         control->SetCameraDistanceMinMax(tVec2(kGameCameraMinDistance, kGameCameraMaxDistance));
     else
         control->SetCameraDistanceMinMax(tVec2(0.0f, kUnlimitedCameraDistance));
+}
+
+// --- The orders to the selection ---
+
+void cQVEditorFunc::OrderSelection(uint32_t command)
+{
+    ISelectionOrderIntake* intake = m_Host.GetSelectionOrderIntake();
+    if (intake == nullptr)
+        return;
+    const std::vector<cEntity*> selection = m_Host.GetSelectedEntities();
+    switch (command)
+    {
+    case kLevelCommandMountSelected:
+        MountSelectedSoldiers(selection, *intake);
+        break;
+    case kLevelCommandUnmountAll:
+        UnmountSelected(selection, *intake);
+        break;
+    case kLevelCommandLieDown:
+    case kLevelCommandStandUp:
+        SetSelectedMovementStyle(selection, *intake,
+                                 command == kLevelCommandLieDown ? kLieDownMovementStyle : kStandUpMovementStyle);
+        break;
+    case kLevelCommandDigIn:
+    case kLevelCommandDigOut:
+        DigSelected(selection, *intake, command == kLevelCommandDigIn);
+        break;
+    default:
+        break;
+    }
 }

@@ -23,6 +23,8 @@ class Menu;
 class cAlliance;
 class cCameraKeyframer;
 class cEditorCtrl;
+class cEntity;
+class ISelectionOrderIntake;
 
 // The level editor's commands handled here.
 constexpr uint32_t kLevelCommandNew = 57600;
@@ -69,6 +71,13 @@ constexpr uint32_t kLevelCommandCameraTop = 32873;
 constexpr uint32_t kLevelCommandSaveCameraFile = 32848;
 constexpr uint32_t kLevelCommandLoadCameraFile = 32849;
 constexpr uint32_t kLevelCommandZoomLimit = 32881;
+// --- The orders to the selection ---
+constexpr uint32_t kLevelCommandMountSelected = 32869;
+constexpr uint32_t kLevelCommandUnmountAll = 32870;
+constexpr uint32_t kLevelCommandLieDown = 32884;
+constexpr uint32_t kLevelCommandStandUp = 32885;
+constexpr uint32_t kLevelCommandDigIn = 32886;
+constexpr uint32_t kLevelCommandDigOut = 32887;
 inline constexpr const char* kHeightMapFileFilter = "Tga Files (*.tga)|*.tga|All Files (*.*)|*.*||";
 inline constexpr const char* kHeightMapExporterCaption = "Heightmap exporter";
 inline constexpr const char* kCameraFileFilter = "Camera Files (*.cam)|*.cam||";
@@ -172,6 +181,12 @@ public:
     virtual cEditorCtrl* GetEditorControl() { return nullptr; }
     // The world camera's "CameraKeyframer", or null.
     virtual cCameraKeyframer* GetCameraKeyframer() { return nullptr; }
+
+    // --- The orders to the selection ---
+    // The selected entities in the frame's order.
+    virtual std::vector<cEntity*> GetSelectedEntities() { return {}; }
+    // Null without a world to order.
+    virtual ISelectionOrderIntake* GetSelectionOrderIntake() { return nullptr; }
 };
 
 class cTableEditor;
@@ -250,6 +265,9 @@ public:
     // Told after each export and camera command that went through: what it did and for which file (a
     // run's report for a person's script).
     static void SetExportReport(void (*report)(const char* what, const char* file));
+
+    // --- The orders to the selection (SelectionOrders.h) ---
+    void OrderSelection(uint32_t command);
 
 private:
     // The level's path without its extension; empty (and the person told) for a level never saved.
