@@ -618,9 +618,10 @@ void cQVEditorFunc::OnCameraTopView()
 
 void cQVEditorFunc::LoadOrSaveCameraFile(bool save)
 {
-    // An open dialog for both, as the camera bar always had; the name is the key framer's to read or write.
+    // An open dialog for both, as the camera bar always had; saving may name a file not there yet.
     std::string path;
-    if (!Platform::ChooseFile(false, Platform::kNoWindow, "Open", kCameraFileFilter, "cam", path))
+    if (!Platform::ChooseFile(false, Platform::kNoWindow, "Open", kCameraFileFilter, "cam", path,
+                              save ? Platform::kFileDialogAnyName : 0u))
         return;
     cCameraKeyframer* framer = m_Host.GetCameraKeyframer();
     if (framer == nullptr)

@@ -344,6 +344,7 @@ TEST_F(LevelExportCommands, CameraFilesLoadAndSaveTheKeyFramersKeys)
     ExpectFileDialog(Platform::ModalKind::OpenFile, Platform::kAnswerOk, handPath);
     Run(kLevelCommandLoadCameraFile);
     EXPECT_EQ(LastRequest().filter, kCameraFileFilter);
+    EXPECT_EQ(LastRequest().style, 0u) << "loading asks for a file that is there";
     ASSERT_EQ(framer.GetKeys().GetCount(), 2);
     EXPECT_EQ(framer.GetKeys()[0].m_Time, 1.5f);
     EXPECT_EQ(framer.GetKeys()[1].m_State.GetTarget(), tVec3(11, 21, 0));
@@ -352,6 +353,7 @@ TEST_F(LevelExportCommands, CameraFilesLoadAndSaveTheKeyFramersKeys)
     // The save names a file that is not there yet, through the same open dialog.
     ExpectFileDialog(Platform::ModalKind::OpenFile, Platform::kAnswerOk, savedPath);
     Run(kLevelCommandSaveCameraFile);
+    EXPECT_EQ(LastRequest().style, Platform::kFileDialogAnyName);
     ASSERT_TRUE(std::filesystem::exists(savedPath));
 
     cCameraKeyframer reread;
