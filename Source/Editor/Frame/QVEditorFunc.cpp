@@ -549,14 +549,15 @@ void cQVEditorFunc::OnSaveGlobalParams()
     }
 }
 
-void cQVEditorFunc::OnSaveResourceList()
+void cQVEditorFunc::WriteBesideLevel(const char* what, void (ILevelEditorHost::*write)(const cString&))
 {
-    if (ExportStem("the resource list").IsEmpty())
+    if (ExportStem(("the " + std::string(what)).c_str()).IsEmpty())
         return;
+    const cString level = m_Host.GetLevelPath();
     try
     {
-        m_Host.WriteResourceList(m_Host.GetLevelPath());
-        ReportLevelExport("resource list", m_Host.GetLevelPath());
+        (m_Host.*write)(level);
+        ReportLevelExport(what, level);
     }
     catch (cException* error)
     {
@@ -565,20 +566,14 @@ void cQVEditorFunc::OnSaveResourceList()
     }
 }
 
+void cQVEditorFunc::OnSaveResourceList()
+{
+    WriteBesideLevel("resource list", &ILevelEditorHost::WriteResourceList);
+}
+
 void cQVEditorFunc::OnSaveInputRecording()
 {
-    if (ExportStem("the input recording").IsEmpty())
-        return;
-    try
-    {
-        m_Host.WriteInputRecording(m_Host.GetLevelPath());
-        ReportLevelExport("input recording", m_Host.GetLevelPath());
-    }
-    catch (cException* error)
-    {
-        ShowExportFailure(error->GetText().GetText());
-        delete error;
-    }
+    WriteBesideLevel("input recording", &ILevelEditorHost::WriteInputRecording);
 }
 
 float cQVEditorFunc::CompassAngle(float x, float y)

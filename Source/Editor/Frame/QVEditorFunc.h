@@ -273,6 +273,8 @@ private:
     // The level's path without its extension; empty (and the person told) for a level never saved.
     cString ExportStem(const char* what);
     void ShowExportFailure(const std::string& text);
+    // The host's writer for the level's path; a failure is told.
+    void WriteBesideLevel(const char* what, void (ILevelEditorHost::*write)(const cString&));
     void WriteGameTables(bool always);
     void LoadOrSaveCameraFile(bool save);
 

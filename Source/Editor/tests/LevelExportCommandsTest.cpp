@@ -19,32 +19,21 @@
 #include "Platform/Ui/MessageMap.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Source/Editor/Frame/QVEditorFunc.h"
+#include "Source/Editor/tests/LevelEditorHostStub.h"
 #include "Source/Game/Game/GameTables.h"
 
 namespace
 {
 using tExportCalls = std::vector<std::string>;
 
-class cExportRecordingHost final : public ILevelEditorHost
+class cExportRecordingHost final : public cStubLevelEditorHost
 {
 public:
-    bool LoadLevel(const cString&) override { return true; }
-    void NewWorld(uint32_t, uint32_t) override {}
-    bool SaveLevel(const cString&, std::string&) override { return true; }
-    cString GetLevelPath() const override { return levelPath; }
-    tVec2 GetLevelSize() const override { return size; }
-    void RescaleLevel(float, float, float, float) override {}
-    void ClearSelection() override {}
-    void SelectTool(uint32_t) override {}
-    void CopyGameCameraToView() override {}
-    void CopyViewToGameCamera() override {}
-    void RestartMode() override {}
-    cString GetTitle() const override { return "Qvandor - levels/abc.level"; }
-    void SetTitle(const cString&) override {}
-    void ResetSaveState() override {}
-    void ToggleDebugMode() override {}
-    Platform::WindowId GetOwnerWindow() const override { return Platform::kNoWindow; }
-
+    cExportRecordingHost()
+    {
+        levelPath = "levels/abc.level";
+        size = tVec2(257.0f, 129.0f);
+    }
     bool SaveTerrainCache(const cString& fileName, std::string& failure) override
     {
         calls.push_back("cache " + std::string(fileName.GetText()));
@@ -76,8 +65,6 @@ public:
     }
 
     tExportCalls calls;
-    cString levelPath = "levels/abc.level";
-    tVec2 size{257.0f, 129.0f};
     bool cacheSaves = true;
     bool hasMaps = true;
     bool imageThrows = false;

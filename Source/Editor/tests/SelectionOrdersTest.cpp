@@ -11,6 +11,7 @@
 #include "Platform/Ui/MessageMap.h"
 #include "Source/Editor/Frame/QVEditorFunc.h"
 #include "Source/Editor/Frame/SelectionOrders.h"
+#include "Source/Editor/tests/LevelEditorHostStub.h"
 #include "Source/Game/Commands/Messages.h"
 
 namespace
@@ -85,25 +86,9 @@ tOrderedEntity Soldier(const char* name) { return {name, true, false, true, -1};
 tOrderedEntity Truck(const char* name, int32_t seats) { return {name, false, true, true, seats}; }
 tOrderedEntity Building(const char* name, int32_t seats) { return {name, false, false, true, seats}; }
 
-class cOrderHost final : public ILevelEditorHost
+class cOrderHost final : public cStubLevelEditorHost
 {
 public:
-    bool LoadLevel(const cString&) override { return true; }
-    void NewWorld(uint32_t, uint32_t) override {}
-    bool SaveLevel(const cString&, std::string&) override { return true; }
-    cString GetLevelPath() const override { return cString(); }
-    tVec2 GetLevelSize() const override { return tVec2(129.0f, 129.0f); }
-    void RescaleLevel(float, float, float, float) override {}
-    void ClearSelection() override {}
-    void SelectTool(uint32_t) override {}
-    void CopyGameCameraToView() override {}
-    void CopyViewToGameCamera() override {}
-    void RestartMode() override {}
-    cString GetTitle() const override { return cString(); }
-    void SetTitle(const cString&) override {}
-    void ResetSaveState() override {}
-    void ToggleDebugMode() override {}
-    Platform::WindowId GetOwnerWindow() const override { return Platform::kNoWindow; }
     std::vector<cEntity*> GetSelectedEntities() override { return intake != nullptr ? intake->selection : std::vector<cEntity*>(); }
     ISelectionOrderIntake* GetSelectionOrderIntake() override { return intake; }
     cRecordingOrderIntake* intake = nullptr;
