@@ -442,6 +442,18 @@ void ReportLevelExport(const char* what, const cString& file)
     if (g_LevelExportReport != nullptr)
         g_LevelExportReport(what, file.GetText());
 }
+
+// Degrees as the camera bar set them, the distance the view kept.
+void ReportCameraView(cEditorCtrl& control)
+{
+    if (g_LevelExportReport == nullptr)
+        return;
+    const cEditorView& view = control.GetCurrentView();
+    char text[120];
+    std::snprintf(text, sizeof text, "yaw %.0f, pitch %.0f, distance %g", double(view.GetRotation().x) * 57.29577951308232,
+                  double(view.GetRotation().y) * 57.29577951308232, double(view.GetDistance()));
+    g_LevelExportReport("camera", text);
+}
 } // namespace
 
 void cQVEditorFunc::SetExportReport(void (*report)(const char* what, const char* file))
@@ -593,22 +605,31 @@ float cQVEditorFunc::CompassAngle(float x, float y)
 
 void cQVEditorFunc::SetCameraDirection(float x, float y)
 {
+    if (cEditorCtrl* control = TurnCurrentView(x, y))
+        ReportCameraView(*control);
+}
+
+cEditorCtrl* cQVEditorFunc::TurnCurrentView(float x, float y)
+{
     cEditorCtrl* control = m_Host.GetEditorControl();
     if (control == nullptr)
-        return;
+        return nullptr;
     cEditorView& view = control->GetCurrentView();
     const tVec2 size = m_Host.GetLevelSize();
     view.SetRotation(tVec2(CompassAngle(x, y), -45.0f));
     view.SetDistance(80.0f);
     view.SetPosition(tVec3(size.x * 0.5f, size.y * 0.5f, 0.0f));
     view.SetFov(60.0f);
+    return control;
 }
 
 void cQVEditorFunc::OnCameraTopView()
 {
-    SetCameraDirection(0.0f, -1.0f);
-    if (cEditorCtrl* control = m_Host.GetEditorControl())
+    if (cEditorCtrl* control = TurnCurrentView(0.0f, -1.0f))
+    {
         control->GetCurrentView().SetRotation(tVec2(CompassAngle(0.0f, -1.0f), -90.0f));
+        ReportCameraView(*control);
+    }
 }
 
 void cQVEditorFunc::LoadOrSaveCameraFile(bool save)
@@ -655,6 +676,10 @@ void cQVEditorFunc::OnToggleZoomLimit()
         control->SetCameraDistanceMinMax(tVec2(kGameCameraMinDistance, kGameCameraMaxDistance));
     else
         control->SetCameraDistanceMinMax(tVec2(0.0f, kUnlimitedCameraDistance));
+    char text[80];
+    std::snprintf(text, sizeof text, "%g to %g", double(control->GetCameraDistanceMinMax().x),
+                  double(control->GetCameraDistanceMinMax().y));
+    ReportLevelExport("zoom limits", cString(text));
 }
 
 // --- The orders to the selection ---
@@ -665,24 +690,33 @@ void cQVEditorFunc::OrderSelection(uint32_t command)
     if (intake == nullptr)
         return;
     const std::vector<cEntity*> selection = m_Host.GetSelectedEntities();
+    int32_t orders = 0;
+    const char* name = "";
     switch (command)
     {
     case kLevelCommandMountSelected:
-        MountSelectedSoldiers(selection, *intake);
+        orders = MountSelectedSoldiers(selection, *intake);
+        name = "mount";
         break;
     case kLevelCommandUnmountAll:
-        UnmountSelected(selection, *intake);
+        orders = UnmountSelected(selection, *intake);
+        name = "unmount all";
         break;
     case kLevelCommandLieDown:
     case kLevelCommandStandUp:
-        SetSelectedMovementStyle(selection, *intake,
-                                 command == kLevelCommandLieDown ? kLieDownMovementStyle : kStandUpMovementStyle);
+        orders = SetSelectedMovementStyle(selection, *intake,
+                                          command == kLevelCommandLieDown ? kLieDownMovementStyle : kStandUpMovementStyle);
+        name = command == kLevelCommandLieDown ? "lie down" : "stand up";
         break;
     case kLevelCommandDigIn:
     case kLevelCommandDigOut:
-        DigSelected(selection, *intake, command == kLevelCommandDigIn);
+        orders = DigSelected(selection, *intake, command == kLevelCommandDigIn);
+        name = command == kLevelCommandDigIn ? "dig in" : "dig out";
         break;
     default:
-        break;
+        return;
     }
+    char text[80];
+    std::snprintf(text, sizeof text, "%s, %d of %d", name, int(orders), int(selection.size()));
+    ReportLevelExport("orders", cString(text));
 }

@@ -262,9 +262,9 @@ public:
     void OnToggleZoomLimit();
     // The compass angle in degrees of the direction (x, y): 0 north (0, -1), 90 east, -90 west.
     static float CompassAngle(float x, float y);
-    // Told after each export and camera command that went through: what it did and for which file (a
-    // run's report for a person's script).
-    static void SetExportReport(void (*report)(const char* what, const char* file));
+    // Told after each export, camera command and order that went through: what it was and its file or
+    // outcome (a run's report for a person's script).
+    static void SetExportReport(void (*report)(const char* what, const char* outcome));
 
     // --- The orders to the selection (SelectionOrders.h) ---
     void OrderSelection(uint32_t command);
@@ -275,6 +275,8 @@ private:
     void ShowExportFailure(const std::string& text);
     // The host's writer for the level's path; a failure is told.
     void WriteBesideLevel(const char* what, void (ILevelEditorHost::*write)(const cString&));
+    // SetCameraDirection without its report; the control turned, or null without one.
+    cEditorCtrl* TurnCurrentView(float x, float y);
     void WriteGameTables(bool always);
     void LoadOrSaveCameraFile(bool save);
 

@@ -18,11 +18,12 @@ size_t NextMountTarget(const std::vector<cEntity*>& selection, ISelectionOrderIn
 }
 } // namespace
 
-void MountSelectedSoldiers(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake)
+int32_t MountSelectedSoldiers(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake)
 {
+    int32_t orders = 0;
     size_t target = NextMountTarget(selection, intake, 0);
     if (target == selection.size())
-        return;
+        return orders;
     for (cEntity* entity : selection)
     {
         if (entity == nullptr || !intake.IsSoldier(*entity))
@@ -34,24 +35,32 @@ void MountSelectedSoldiers(const std::vector<cEntity*>& selection, ISelectionOrd
             mount->SetMovementGroupSize(1);
             mount->SetCmdFlags(2);
             intake.Send(*entity, mount);
+            ++orders;
             if (intake.IsMounted(*entity))
                 break;
             target = NextMountTarget(selection, intake, target + 1);
             if (target == selection.size())
-                return;
+                return orders;
         }
     }
+    return orders;
 }
 
-void UnmountSelected(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake)
+int32_t UnmountSelected(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake)
 {
+    int32_t orders = 0;
     for (cEntity* entity : selection)
         if (entity != nullptr && intake.IsActor(*entity) && intake.HasMountPoint(*entity))
+        {
             intake.UnmountAll(*entity);
+            ++orders;
+        }
+    return orders;
 }
 
-void SetSelectedMovementStyle(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake, int32_t style)
+int32_t SetSelectedMovementStyle(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake, int32_t style)
 {
+    int32_t orders = 0;
     for (cEntity* entity : selection)
     {
         if (entity == nullptr || !intake.IsSoldier(*entity))
@@ -60,15 +69,19 @@ void SetSelectedMovementStyle(const std::vector<cEntity*>& selection, ISelection
         command->SetQueuing(kQueuingReplace);
         command->SetMovementStyle(style);
         intake.Send(*entity, command);
+        ++orders;
     }
+    return orders;
 }
 
-void DigSelected(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake, bool in)
+int32_t DigSelected(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake, bool in)
 {
+    int32_t orders = 0;
     for (cEntity* entity : selection)
     {
         if (entity == nullptr || !intake.IsVehicle(*entity))
             continue;
+        ++orders;
         if (in)
         {
             auto* command = new cCmdDigin();
@@ -84,6 +97,7 @@ void DigSelected(const std::vector<cEntity*>& selection, ISelectionOrderIntake& 
             intake.Send(*entity, command);
         }
     }
+    return orders;
 }
 
 namespace

@@ -32,13 +32,13 @@ constexpr int32_t kStandUpMovementStyle = 3;
 
 // The first selected entity with a mount point is the target; each soldier in the selection's order is
 // sent a mount order and, when he is not seated after it, tried on the next target after the current one.
-// Once no target is left the remaining soldiers get no order.
-void MountSelectedSoldiers(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake);
-void UnmountSelected(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake);
+// Once no target is left the remaining soldiers get no order. Each answers the orders it gave.
+int32_t MountSelectedSoldiers(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake);
+int32_t UnmountSelected(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake);
 // Soldiers only.
-void SetSelectedMovementStyle(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake, int32_t style);
+int32_t SetSelectedMovementStyle(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake, int32_t style);
 // Vehicles only.
-void DigSelected(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake, bool in);
+int32_t DigSelected(const std::vector<cEntity*>& selection, ISelectionOrderIntake& intake, bool in);
 
 // The game's: cSoldier, cVehicle, cActorEntity, the cMountPoint component, the actor's command intake and
 // the mount point's UnmountAll (an unmount command object to each seated unit).

@@ -138,13 +138,20 @@ TEST(SelectionOrders, EachCommandOrdersItsKindOfEntityAndMountWalksOnToTheNextTa
          {Truck("T1", 1), Soldier("A"), Building("H", 2), {"Marker", false, false, false, 3}, Truck("T2", -1)},
          {"T1 empties", "H empties"}},
     };
+    static std::string reported;
+    cQVEditorFunc::SetExportReport([](const char* what, const char* outcome) { reported = std::string(what) + ": " + outcome; });
     for (const auto& c : cases)
     {
+        reported.clear();
         cRecordingOrderIntake intake(c.selection);
         cOrderHost host;
         host.intake = &intake;
         cQVEditorFunc commands(host);
         EXPECT_TRUE(commands.OnCommandMessage(c.command, Platform::kCommandNotify, nullptr)) << c.what;
         EXPECT_EQ(intake.log, c.log) << c.what;
+        // Every order given is told, with the selection it was given to.
+        const std::string count = ", " + std::to_string(c.log.size()) + " of " + std::to_string(c.selection.size());
+        EXPECT_TRUE(reported.starts_with("orders: ") && reported.ends_with(count)) << c.what << ": " << reported;
     }
+    cQVEditorFunc::SetExportReport(nullptr);
 }
