@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -195,22 +196,22 @@ TEST_F(LevelExportCommands, SaveGlobalParamsWritesTheDamageTableOnlyWhenEditedAn
     Run(kLevelCommandSaveGlobalParams);
     const bool firstDamage = std::filesystem::exists("inf/damagetable.dat");
     const auto firstDamageSize = firstDamage ? std::filesystem::file_size("inf/damagetable.dat") : 0;
-    cDamageTable damage;
-    if (firstDamage)
+    // The float of damage level 3 and armour level 4 at byte 4 x (50 x 3 + 4), little-endian.
+    std::string damageBytes;
     {
-        cFile in(cString("inf/damagetable.dat"), cFile::kAccessRead);
-        damage.Serialize(in);
+        std::ifstream in("inf/damagetable.dat", std::ios::binary);
+        damageBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::filesystem::remove("inf/damagetable.dat");
     std::filesystem::remove("inf/hiteffecttable.dat");
     std::filesystem::remove("inf/NationalityTable.inf");
     Run(kLevelCommandSaveGlobalParams);
     const bool secondDamage = std::filesystem::exists("inf/damagetable.dat");
-    cHitEffectTable effects;
-    if (std::filesystem::exists("inf/hiteffecttable.dat"))
+    // 100 cells in order, each its characters and one zero byte.
+    std::string effectBytes;
     {
-        cFile in(cString("inf/hiteffecttable.dat"), cFile::kAccessRead);
-        effects.Serialize(in);
+        std::ifstream in("inf/hiteffecttable.dat", std::ios::binary);
+        effectBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     cNationalityTable nations;
     if (FileExists("inf/NationalityTable.inf"))
@@ -229,9 +230,11 @@ TEST_F(LevelExportCommands, SaveGlobalParamsWritesTheDamageTableOnlyWhenEditedAn
     EXPECT_EQ(m_Host.calls, twice) << "the host's stores come first, before any table";
     EXPECT_TRUE(firstDamage);
     EXPECT_EQ(firstDamageSize, uintmax_t(cDamageTable::kByteSize));
-    EXPECT_EQ(damage.GetValue(3, 4), 2.5f);
+    ASSERT_EQ(damageBytes.size(), 10000u);
+    EXPECT_EQ(damageBytes.substr(4 * (50 * 3 + 4), 4), std::string("\x00\x00\x20\x40", 4)) << "2.5f";
     EXPECT_FALSE(secondDamage) << "the first save cleared the edit";
-    EXPECT_EQ(effects.GetCell(7), "Sparks") << "hit effects are written though not edited";
+    EXPECT_EQ(effectBytes, std::string(7, '\0') + std::string("Sparks", 7) + std::string(92, '\0'))
+        << "hit effects are written though not edited";
     ASSERT_EQ(nations.GetCount(), 1);
     EXPECT_EQ(nations.GetItem(0).GetName(), "Tribe");
     EXPECT_EQ(nations.GetItem(0).GetRace(), 3);
