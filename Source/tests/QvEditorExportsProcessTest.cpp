@@ -68,3 +68,28 @@ TEST_F(QvEditorExportsProcess, InARealWindowAPersonSavesTheVertexColoursTheGloba
     EXPECT_GT(std::filesystem::last_write_time(Folder() / "levels" / "Sample.res"), resources) << output;
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }
+
+// On the editable terrain (the world told not to use its optimised one) "Save o&ptimized" writes the cache
+// the level's start looks for: "levels/Sample.opt" of the current version over the 129 x 129 height map,
+// with its first texture beside it.
+TEST_F(QvEditorExportsProcess, InARealWindowAPersonSavesTheTerrainCacheTheLevelLoadsNext)
+{
+    if (!HasXvfb())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    {
+        std::ofstream local(Folder() / "Local Settings.ini", std::ios::binary | std::ios::trunc);
+        local << "[: cNumberSetting]\r\n{\r\n\tStringID = \"UseOptimized\"\r\n\tEditorHierarchyPath = \"World\"\r\n"
+                 "\tValue = 0\r\n}\r\n";
+        ASSERT_TRUE(local.good());
+    }
+    const std::string output = RunUnderXvfb("editor-exports-under-xvfb.sh", {"optimized"});
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
+    EXPECT_NE(output.find("Qv: editor: terrain cache: levels/Sample.opt\n"), std::string::npos) << output;
+    const std::vector<uint8_t> cache = ReadExportedFile("levels/Sample.opt");
+    ASSERT_GE(cache.size(), 13u) << output;
+    EXPECT_EQ(cache[0], 6u) << "the current version";
+    EXPECT_EQ(ExportedU16(cache, 5), 129u);
+    EXPECT_EQ(ExportedU16(cache, 7), 129u);
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "levels" / "Sample_texture0.dds"));
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+}

@@ -4,14 +4,17 @@
 # Ctrl+E for the resource list, and asks the program to stop (SIGTERM) once it told each was written.
 # Prints the program's output and its exit code as the last line ("exit N"). Runs in the caller's folder,
 # whose Settings.ini holds the designers' switch; every wait is bounded by the clock.
-# Usage: editor-exports-under-xvfb.sh PROGRAM
+# With "optimized" it chooses "Save o&ptimized" alone and stops once the cache was told.
+# Usage: editor-exports-under-xvfb.sh PROGRAM [optimized]
 set -u
 program=$1
+only=${2:-}
 # The editor's layout (DejaVu Sans 13) in client coordinates: the first menu title, and its sixth and
-# seventh items, items 17 pixels apart from 33 below the menu bar's top.
+# seventh items (the fifth Save optimized), items 17 pixels apart from 33 below the menu bar's top.
 file_x=${EXPORTS_FILE_X:-18}
 file_y=9
 item_x=60
+optimized_y=101
 vertex_colour_y=118
 global_params_y=135
 source "$(dirname "$0")/xvfb-server.sh"
@@ -30,7 +33,12 @@ choose_file_item() {
   sleep 0.3
   xdotool click 1
 }
-if [ -n "$window" ]; then
+if [ -n "$window" ] && [ "$only" = optimized ]; then
+  enter_editor_once_the_level_shows
+  choose_file_item $optimized_y
+  wait_for_line "Qv: editor: terrain cache: " program-output.txt
+  sleep 1
+elif [ -n "$window" ]; then
   enter_editor_once_the_level_shows
   choose_file_item $vertex_colour_y
   wait_for_line "Qv: editor: vertex colours: " program-output.txt
