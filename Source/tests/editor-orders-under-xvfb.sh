@@ -41,11 +41,9 @@ if [ -n "$window" ]; then
     wait_for_line "Qv: editor: orders: lie down, " program-output.txt
   fi
   send_until "Qv: editor: camera: " xdotool key --window "$window" u
-  send_until "Qv: editor: zoom limits: " xdotool key --window "$window" alt+z
+  send_until "Qv: editor: zoom limits: 15 to 50" xdotool key --window "$window" alt+z
   sleep 0.5
-  xdotool key --window "$window" alt+z
-  until=$((SECONDS + 60))
-  while [ $SECONDS -lt $until ] && [ "$(grep -c 'Qv: editor: zoom limits: ' program-output.txt)" -lt 2 ]; do sleep 0.2; done
+  send_until "Qv: editor: zoom limits: 0 to " xdotool key --window "$window" alt+z
   sleep 1
 fi
 stop_program
