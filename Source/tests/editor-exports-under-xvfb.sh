@@ -20,29 +20,16 @@ global_params_y=135
 source "$(dirname "$0")/xvfb-server.sh"
 start_sample_level_window -report-input
 source "$(dirname "$0")/xvfb-input.sh"
-choose_file_item() {
-  local opened
-  opened=$(grep -c 'opened: menu "&File"' program-output.txt)
-  local until=$((SECONDS + 60))
-  while [ $SECONDS -lt $until ] && [ "$(grep -c 'opened: menu "&File"' program-output.txt)" -le "$opened" ]; do
-    xdotool mousemove --window "$window" $file_x $file_y click 1
-    sleep 1
-  done
-  sleep 0.5
-  xdotool mousemove --window "$window" $item_x "$1"
-  sleep 0.3
-  xdotool click 1
-}
 if [ -n "$window" ] && [ "$only" = optimized ]; then
   enter_editor_once_the_level_shows
-  choose_file_item $optimized_y
+  choose_menu_item "&File" $file_x $file_y $item_x $optimized_y
   wait_for_line "Qv: editor: terrain cache: " program-output.txt
   sleep 1
 elif [ -n "$window" ]; then
   enter_editor_once_the_level_shows
-  choose_file_item $vertex_colour_y
+  choose_menu_item "&File" $file_x $file_y $item_x $vertex_colour_y
   wait_for_line "Qv: editor: vertex colours: " program-output.txt
-  choose_file_item $global_params_y
+  choose_menu_item "&File" $file_x $file_y $item_x $global_params_y
   wait_for_line "Qv: editor: global params: " program-output.txt
   # A second later, so that the list's time tells it was written anew.
   sleep 1.1

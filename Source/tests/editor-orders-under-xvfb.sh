@@ -17,27 +17,14 @@ dig_in_y=254
 source "$(dirname "$0")/xvfb-server.sh"
 start_sample_level_window -report-input -report-entity truck1
 source "$(dirname "$0")/xvfb-input.sh"
-choose_tools_item() {
-  local opened
-  opened=$(grep -c 'opened: menu "&Tools"' program-output.txt)
-  local until=$((SECONDS + 60))
-  while [ $SECONDS -lt $until ] && [ "$(grep -c 'opened: menu "&Tools"' program-output.txt)" -le "$opened" ]; do
-    xdotool mousemove --window "$window" $tools_x $tools_y click 1
-    sleep 1
-  done
-  sleep 0.5
-  xdotool mousemove --window "$window" $item_x "$1"
-  sleep 0.3
-  xdotool click 1
-}
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
   # The move tool, so that a click selects.
   send_until "key 0x4d scan 0x32 down" xdotool key --window "$window" m
   if click_the_entity_by_its_foot truck1; then
-    choose_tools_item $dig_in_y
+    choose_menu_item "&Tools" $tools_x $tools_y $item_x $dig_in_y
     wait_for_line "Qv: editor: orders: dig in, " program-output.txt
-    choose_tools_item $lie_down_y
+    choose_menu_item "&Tools" $tools_x $tools_y $item_x $lie_down_y
     wait_for_line "Qv: editor: orders: lie down, " program-output.txt
   fi
   send_until "Qv: editor: camera: " xdotool key --window "$window" u

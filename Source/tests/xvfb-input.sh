@@ -89,3 +89,19 @@ click_the_entity_by_its_foot() {
   done
   return 1
 }
+
+# Opens the menu whose title lies at (X, Y) until the program tells it opened ("opened: menu "TITLE"", one
+# more time than before), then clicks its item at (ITEM_X, ITEM_Y).
+choose_menu_item() {
+  local title=$1 x=$2 y=$3 item_x=$4 item_y=$5 opened
+  opened=$(grep -c "opened: menu \"$title\"" program-output.txt)
+  local until=$((SECONDS + 60))
+  while [ $SECONDS -lt $until ] && [ "$(grep -c "opened: menu \"$title\"" program-output.txt)" -le "$opened" ]; do
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 1
+  done
+  sleep 0.5
+  xdotool mousemove --window "$window" "$item_x" "$item_y"
+  sleep 0.3
+  xdotool click 1
+}

@@ -277,7 +277,8 @@ private:
     void WriteBesideLevel(const char* what, void (ILevelEditorHost::*write)(const cString&));
     // SetCameraDirection without its report; the control turned, or null without one.
     cEditorCtrl* TurnCurrentView(float x, float y);
-    void WriteGameTables(bool always);
+    // The damage table when edited; the hit effects when edited, or every time.
+    void WriteGameTables(bool hitEffectsAlways);
     void LoadOrSaveCameraFile(bool save);
 
     // Writes the level; a failure is the person's to know, and the save state stays as it was.
