@@ -391,6 +391,10 @@ int main(int argc, char** argv)
             else
                 std::fprintf(stderr, "Qv: editor: default army of %d placed\n", made);
         });
+    // The level editor's exports, camera commands and orders, each once it went through.
+    if (options.reportInput)
+        cQVEditorFunc::SetExportReport(
+            [](const char* what, const char* outcome) { std::fprintf(stderr, "Qv: editor: %s: %s\n", what, outcome); });
     // What the editor's select mode made of the person's clicks and bands.
     if (options.reportInput)
         cEditorModeSelect::SetSelectionReport([](int32_t count) {

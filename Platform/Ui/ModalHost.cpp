@@ -118,11 +118,12 @@ int32_t ShowMessageBox(WindowId owner, std::string_view text, std::string_view c
 }
 
 bool ChooseFile(bool save, WindowId owner, std::string_view title, std::string_view filter,
-                std::string_view extension, std::string& path)
+                std::string_view extension, std::string& path, uint32_t flags)
 {
     ModalRequest request;
     request.kind = save ? ModalKind::SaveFile : ModalKind::OpenFile;
     request.owner = owner;
+    request.style = flags;
     request.text = title;
     request.filter = filter;
     request.extension = extension;

@@ -34,6 +34,8 @@ constexpr uint32_t kBoxIconWarning = 0x0030;
 constexpr uint32_t kBoxIconInformation = 0x0040;
 constexpr uint32_t kBoxDefaultButton2 = 0x0100;
 constexpr uint32_t kBoxDefaultButton3 = 0x0200;
+// File dialogs' flags: an open dialog that also takes a name not there yet.
+constexpr uint32_t kFileDialogAnyName = 0x0001;
 
 // Message-box answers.
 constexpr int32_t kAnswerOk = 1;
@@ -107,7 +109,7 @@ ModalHost* SetModalHost(ModalHost* host);
 int32_t ShowMessageBox(WindowId owner, std::string_view text, std::string_view caption, uint32_t style);
 // True with the chosen name in path; path gives the name shown first.
 bool ChooseFile(bool save, WindowId owner, std::string_view title, std::string_view filter,
-                std::string_view extension, std::string& path);
+                std::string_view extension, std::string& path, uint32_t flags = 0);
 bool ChooseFolder(WindowId owner, std::string_view title, std::string& folder);
 // True with the chosen colour (0x00BBGGRR); colour gives the one shown first.
 bool ChooseColour(WindowId owner, uint32_t& colour);

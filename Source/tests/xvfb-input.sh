@@ -65,3 +65,43 @@ show_the_entities_pane() {
   xdotool click 1
   wait_for_line "Qv: tree: Entities shown: " program-output.txt
 }
+
+# Clicks the entity NAME (the program started with -report-entity NAME tells where its foot shows, in the
+# window's pixels) from its foot upward, a little beside it too, until the program tells it is the first
+# selected; leaves the pointer's place in entity_x and entity_y.
+click_the_entity_by_its_foot() {
+  wait_for_line "Qv: editor: $1 shows at " program-output.txt
+  sleep 1
+  local foot_x foot_y dx dy
+  read -r foot_x foot_y < <(grep "Qv: editor: $1 shows at " program-output.txt | tail -1 | awk '{print $6, $7}')
+  # A person aims at the body and tries again a little beside it when the click took the ground.
+  for dy in 0 -6 -12 -18 -24 -30 -36 -42 -48 -54 -60; do
+   for dx in 0 -6 6; do
+    entity_x=$((foot_x + dx))
+    entity_y=$((foot_y + dy))
+    # The pointer reaches the entity a few frames before the button goes down, as a person's does.
+    xdotool mousemove --window "$window" "$entity_x" "$entity_y"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.4
+    grep -q "Qv: editor: first selected $1" program-output.txt && return 0
+   done
+  done
+  return 1
+}
+
+# Opens the menu whose title lies at (X, Y) until the program tells it opened ("opened: menu "TITLE"", one
+# more time than before), then clicks its item at (ITEM_X, ITEM_Y).
+choose_menu_item() {
+  local title=$1 x=$2 y=$3 item_x=$4 item_y=$5 opened
+  opened=$(grep -c "opened: menu \"$title\"" program-output.txt)
+  local until=$((SECONDS + 60))
+  while [ $SECONDS -lt $until ] && [ "$(grep -c "opened: menu \"$title\"" program-output.txt)" -le "$opened" ]; do
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 1
+  done
+  sleep 0.5
+  xdotool mousemove --window "$window" "$item_x" "$item_y"
+  sleep 0.3
+  xdotool click 1
+}

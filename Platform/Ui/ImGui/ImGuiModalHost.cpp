@@ -281,7 +281,7 @@ class ImGuiFileView final : public ImGuiModalView
                 ShowMessageBox(m_Request.owner, path + " already exists.\nDo you want to replace it?", "Save As",
                                kBoxYesNo | kBoxIconWarning | kBoxDefaultButton2) != kAnswerYes)
                 return;
-            if (m_Request.kind == ModalKind::OpenFile && !exists)
+            if (m_Request.kind == ModalKind::OpenFile && !exists && (m_Request.style & kFileDialogAnyName) == 0)
             {
                 ShowMessageBox(m_Request.owner, path + "\nFile not found.", "Open", kBoxOk | kBoxIconWarning);
                 return;

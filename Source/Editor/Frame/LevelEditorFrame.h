@@ -87,6 +87,19 @@ private:
     void SetSavingNotAdvised() override { m_SavingNotAdvised = true; }
     void MarkDefaultArmyPlaced() override;
     cAlliance* GetAllianceTable() override;
+    // --- The exports and the camera (LevelExportCommands.cpp) ---
+    bool SaveTerrainCache(const cString& fileName, std::string& failure) override;
+    bool ExportTerrainMapImage(const char* mapName, const cString& fileName, float& strength) override;
+    void SaveEntityTemplates() override;
+    void SaveSettings() override;
+    void SaveScriptSetups() override;
+    void SaveSpeechActors() override;
+    void WriteResourceList(const cString& levelPath) override;
+    void WriteInputRecording(const cString& levelPath) override;
+    cEditorCtrl* GetEditorControl() override { return &GetEditorCtrl(); }
+    cCameraKeyframer* GetCameraKeyframer() override;
+    std::vector<cEntity*> GetSelectedEntities() override;
+    ISelectionOrderIntake* GetSelectionOrderIntake() override;
 
     void RemoveFrameTimers();
 

@@ -1,9 +1,14 @@
 #include "Source/Editor/Frame/QVEditorFunc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Editor/Windows/TableEditor.h"
+#include "Libs/Engine/Cameras/CameraKeyframer.h"
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfProblems.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
@@ -13,6 +18,7 @@
 #include "Source/Editor/Frame/LevelEditorRules.h"
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
 #include "Source/Editor/Frame/PitCarving.h"
+#include "Source/Editor/Frame/SelectionOrders.h"
 #include "Source/Editor/Tables/TableModels.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/GameTables.h"
@@ -66,6 +72,27 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
             Map::Command(kLevelCommandAllianceTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
             Map::Update(kLevelCommandAllianceTable,
                         [](cQVEditorFunc& self, CommandUpdate& u) { u.Enable(self.m_Host.GetAllianceTable() != nullptr); }),
+            // --- The exports and the camera ---
+            Map::Command(kLevelCommandSaveOptimized, [](cQVEditorFunc& self, uint32_t) { self.OnSaveOptimized(); }),
+            Map::Command(kLevelCommandSaveVertexColours, [](cQVEditorFunc& self, uint32_t) { self.OnSaveVertexColours(); }),
+            Map::Command(kLevelCommandExportHeightMap, [](cQVEditorFunc& self, uint32_t) { self.OnExportHeightMap(); }),
+            Map::Command(kLevelCommandSaveGlobalParams, [](cQVEditorFunc& self, uint32_t) { self.OnSaveGlobalParams(); }),
+            Map::Command(kLevelCommandSaveResourceList, [](cQVEditorFunc& self, uint32_t) { self.OnSaveResourceList(); }),
+            Map::Command(kLevelCommandSaveInputRecording,
+                         [](cQVEditorFunc& self, uint32_t) { self.OnSaveInputRecording(); }),
+            Map::Command(kLevelCommandCameraNorth, [](cQVEditorFunc& self, uint32_t) { self.SetCameraDirection(0, -1); }),
+            Map::Command(kLevelCommandCameraEast, [](cQVEditorFunc& self, uint32_t) { self.SetCameraDirection(1, 0); }),
+            Map::Command(kLevelCommandCameraSouth, [](cQVEditorFunc& self, uint32_t) { self.SetCameraDirection(0, 1); }),
+            Map::Command(kLevelCommandCameraWest, [](cQVEditorFunc& self, uint32_t) { self.SetCameraDirection(-1, 0); }),
+            Map::Command(kLevelCommandCameraTop, [](cQVEditorFunc& self, uint32_t) { self.OnCameraTopView(); }),
+            Map::Command(kLevelCommandLoadCameraFile, [](cQVEditorFunc& self, uint32_t) { self.OnLoadCameraFile(); }),
+            Map::Command(kLevelCommandSaveCameraFile, [](cQVEditorFunc& self, uint32_t) { self.OnSaveCameraFile(); }),
+            Map::Command(kLevelCommandZoomLimit, [](cQVEditorFunc& self, uint32_t) { self.OnToggleZoomLimit(); }),
+            // --- The orders to the selection ---
+            Map::CommandRange(kLevelCommandMountSelected, kLevelCommandUnmountAll,
+                              [](cQVEditorFunc& self, uint32_t id) { self.OrderSelection(id); }),
+            Map::CommandRange(kLevelCommandLieDown, kLevelCommandDigOut,
+                              [](cQVEditorFunc& self, uint32_t id) { self.OrderSelection(id); }),
         });
     return &map;
 }
@@ -379,8 +406,13 @@ void cQVEditorFunc::ToggleTable(uint32_t command)
 
 void cQVEditorFunc::SaveChangedTables()
 {
-    const auto writeTable = [](auto& table, const char* name) {
-        if (!*table.GetModified())
+    WriteGameTables(false);
+}
+
+void cQVEditorFunc::WriteGameTables(bool hitEffectsAlways)
+{
+    const auto writeTable = [](auto& table, const char* name, bool always) {
+        if (!always && !*table.GetModified())
             return;
         try
         {
@@ -399,6 +431,296 @@ void cQVEditorFunc::SaveChangedTables()
             delete error;
         }
     };
-    writeTable(GetDamageTable(), "inf/damagetable.dat");
-    writeTable(GetHitEffectTable(), "inf/hiteffecttable.dat");
+    writeTable(GetDamageTable(), "inf/damagetable.dat", false);
+    writeTable(GetHitEffectTable(), "inf/hiteffecttable.dat", hitEffectsAlways);
+}
+
+// --- The exports and the camera ---
+
+namespace
+{
+void (*g_LevelExportReport)(const char*, const char*) = nullptr;
+
+void ReportLevelExport(const char* what, const cString& file)
+{
+    if (g_LevelExportReport != nullptr)
+        g_LevelExportReport(what, file.GetText());
+}
+
+// Degrees as the camera bar set them, the distance the view kept.
+void ReportCameraView(cEditorCtrl& control)
+{
+    if (g_LevelExportReport == nullptr)
+        return;
+    const cEditorView& view = control.GetCurrentView();
+    char text[120];
+    std::snprintf(text, sizeof text, "yaw %.0f, pitch %.0f, distance %g", double(view.GetRotation().x) * 57.29577951308232,
+                  double(view.GetRotation().y) * 57.29577951308232, double(view.GetDistance()));
+    g_LevelExportReport("camera", text);
+}
+} // namespace
+
+void cQVEditorFunc::SetExportReport(void (*report)(const char* what, const char* file))
+{
+    g_LevelExportReport = report;
+}
+
+void cQVEditorFunc::ShowExportFailure(const std::string& text)
+{
+    Platform::ShowMessageBox(m_Host.GetOwnerWindow(), text, kExportFailureCaption,
+                             Platform::kBoxOk | Platform::kBoxIconError);
+}
+
+cString cQVEditorFunc::ExportStem(const char* what)
+{
+    const cString level = m_Host.GetLevelPath();
+    if (level.IsEmpty())
+    {
+        ShowExportFailure(std::string("Save the level first: ") + what + " is named after the level file.");
+        return cString();
+    }
+    // As the level's loading names its companions.
+    return RemoveExtension(level);
+}
+
+void cQVEditorFunc::OnSaveOptimized()
+{
+    const cString stem = ExportStem("the terrain cache");
+    if (stem.IsEmpty())
+        return;
+    const cString name = stem + ".opt";
+    std::string failure;
+    if (!m_Host.SaveTerrainCache(name, failure))
+        ShowExportFailure(std::string("The terrain cache ") + name.GetText() + " was not written: " + failure);
+    else
+        ReportLevelExport("terrain cache", name);
+}
+
+void cQVEditorFunc::OnSaveVertexColours()
+{
+    const cString stem = ExportStem("the landscape's vertex colour image");
+    if (stem.IsEmpty())
+        return;
+    const cString name = stem + "_vc.tga";
+    float strength = 0.0f;
+    try
+    {
+        if (!m_Host.ExportTerrainMapImage("VertexColor", name, strength))
+            ShowExportFailure(std::string("The level has no vertex colours to write to ") + name.GetText());
+        else
+            ReportLevelExport("vertex colours", name);
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(error->GetText().GetText());
+        delete error;
+    }
+}
+
+void cQVEditorFunc::OnExportHeightMap()
+{
+    std::string path;
+    if (!Platform::ChooseFile(true, Platform::kNoWindow, "Save As", kHeightMapFileFilter, "tga", path))
+        return;
+    float strength = 0.0f;
+    try
+    {
+        if (!m_Host.ExportTerrainMapImage("HeightMap", cString(path.c_str()), strength))
+        {
+            ShowExportFailure("The level has no height map to export.");
+            return;
+        }
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(error->GetText().GetText());
+        delete error;
+        return;
+    }
+    ReportLevelExport("height map", cString(path.c_str()));
+    const tVec2 size = m_Host.GetLevelSize();
+    char text[160];
+    std::snprintf(text, sizeof text, "Image size: %.0f x %.0f, strength: %.2f", double(size.x), double(size.y),
+                  double(strength));
+    Platform::ShowMessageBox(Platform::kNoWindow, text, kHeightMapExporterCaption, Platform::kBoxOk);
+}
+
+void cQVEditorFunc::OnSaveGlobalParams()
+{
+    m_Host.SaveEntityTemplates();
+    m_Host.SaveSettings();
+    m_Host.SaveScriptSetups();
+    m_Host.SaveSpeechActors();
+    WriteGameTables(true);
+    const char* nationalities = "inf/NationalityTable.inf";
+    try
+    {
+        GetNationalityTable().SaveToFile(nationalities);
+        ReportLevelExport("global params", cString(nationalities));
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(std::string(nationalities) + ": " + error->GetText().GetText());
+        delete error;
+    }
+}
+
+void cQVEditorFunc::WriteBesideLevel(const char* what, void (ILevelEditorHost::*write)(const cString&))
+{
+    if (ExportStem(("the " + std::string(what)).c_str()).IsEmpty())
+        return;
+    const cString level = m_Host.GetLevelPath();
+    try
+    {
+        (m_Host.*write)(level);
+        ReportLevelExport(what, level);
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(error->GetText().GetText());
+        delete error;
+    }
+}
+
+void cQVEditorFunc::OnSaveResourceList()
+{
+    WriteBesideLevel("resource list", &ILevelEditorHost::WriteResourceList);
+}
+
+void cQVEditorFunc::OnSaveInputRecording()
+{
+    WriteBesideLevel("input recording", &ILevelEditorHost::WriteInputRecording);
+}
+
+float cQVEditorFunc::CompassAngle(float x, float y)
+{
+    const double length = std::sqrt(double(x) * x + double(y) * y);
+    if (length == 0.0)
+        return 0.0f;
+    constexpr double pi = 3.14159265358979323846;
+    double angle = std::acos(std::clamp(double(x) / length, -1.0, 1.0));
+    if (y < 0.0f)
+        angle = -angle;
+    angle += pi / 2.0;
+    while (angle > pi)
+        angle -= 2.0 * pi;
+    return float(angle * 57.29577951308232);
+}
+
+void cQVEditorFunc::SetCameraDirection(float x, float y)
+{
+    if (cEditorCtrl* control = TurnCurrentView(x, y))
+        ReportCameraView(*control);
+}
+
+cEditorCtrl* cQVEditorFunc::TurnCurrentView(float x, float y)
+{
+    cEditorCtrl* control = m_Host.GetEditorControl();
+    if (control == nullptr)
+        return nullptr;
+    cEditorView& view = control->GetCurrentView();
+    const tVec2 size = m_Host.GetLevelSize();
+    view.SetRotation(tVec2(CompassAngle(x, y), -45.0f));
+    view.SetDistance(80.0f);
+    view.SetPosition(tVec3(size.x * 0.5f, size.y * 0.5f, 0.0f));
+    view.SetFov(60.0f);
+    return control;
+}
+
+void cQVEditorFunc::OnCameraTopView()
+{
+    if (cEditorCtrl* control = TurnCurrentView(0.0f, -1.0f))
+    {
+        control->GetCurrentView().SetRotation(tVec2(CompassAngle(0.0f, -1.0f), -90.0f));
+        ReportCameraView(*control);
+    }
+}
+
+void cQVEditorFunc::LoadOrSaveCameraFile(bool save)
+{
+    // An open dialog for both, as the camera bar always had; saving may name a file not there yet.
+    std::string path;
+    if (!Platform::ChooseFile(false, Platform::kNoWindow, "Open", kCameraFileFilter, "cam", path,
+                              save ? Platform::kFileDialogAnyName : 0u))
+        return;
+    cCameraKeyframer* framer = m_Host.GetCameraKeyframer();
+    if (framer == nullptr)
+        return;
+    try
+    {
+        if (save)
+            framer->WriteKeyFile(cString(path.c_str()));
+        else
+            framer->ReadKeyFile(cString(path.c_str()));
+        ReportLevelExport(save ? "camera keys saved" : "camera keys loaded", cString(path.c_str()));
+    }
+    catch (cException* error)
+    {
+        ShowExportFailure(error->GetText().GetText());
+        delete error;
+    }
+}
+
+void cQVEditorFunc::OnLoadCameraFile()
+{
+    LoadOrSaveCameraFile(false);
+}
+
+void cQVEditorFunc::OnSaveCameraFile()
+{
+    LoadOrSaveCameraFile(true);
+}
+
+void cQVEditorFunc::OnToggleZoomLimit()
+{
+    cEditorCtrl* control = m_Host.GetEditorControl();
+    if (control == nullptr)
+        return;
+    if (control->GetCameraDistanceMinMax().y > 200.0f)
+        control->SetCameraDistanceMinMax(tVec2(kGameCameraMinDistance, kGameCameraMaxDistance));
+    else
+        control->SetCameraDistanceMinMax(tVec2(0.0f, kUnlimitedCameraDistance));
+    char text[80];
+    std::snprintf(text, sizeof text, "%g to %g", double(control->GetCameraDistanceMinMax().x),
+                  double(control->GetCameraDistanceMinMax().y));
+    ReportLevelExport("zoom limits", cString(text));
+}
+
+// --- The orders to the selection ---
+
+void cQVEditorFunc::OrderSelection(uint32_t command)
+{
+    ISelectionOrderIntake* intake = m_Host.GetSelectionOrderIntake();
+    if (intake == nullptr)
+        return;
+    const std::vector<cEntity*> selection = m_Host.GetSelectedEntities();
+    int32_t orders = 0;
+    const char* name = "";
+    switch (command)
+    {
+    case kLevelCommandMountSelected:
+        orders = MountSelectedSoldiers(selection, *intake);
+        name = "mount";
+        break;
+    case kLevelCommandUnmountAll:
+        orders = UnmountSelected(selection, *intake);
+        name = "unmount all";
+        break;
+    case kLevelCommandLieDown:
+    case kLevelCommandStandUp:
+        orders = SetSelectedMovementStyle(selection, *intake,
+                                          command == kLevelCommandLieDown ? kLieDownMovementStyle : kStandUpMovementStyle);
+        name = command == kLevelCommandLieDown ? "lie down" : "stand up";
+        break;
+    case kLevelCommandDigIn:
+    case kLevelCommandDigOut:
+        orders = DigSelected(selection, *intake, command == kLevelCommandDigIn);
+        name = command == kLevelCommandDigIn ? "dig in" : "dig out";
+        break;
+    default:
+        return;
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, "%s, %d of %d", name, int(orders), int(selection.size()));
+    ReportLevelExport("orders", cString(text));
 }

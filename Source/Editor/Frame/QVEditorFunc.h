@@ -21,6 +21,10 @@ namespace Platform
 class Menu;
 }
 class cAlliance;
+class cCameraKeyframer;
+class cEditorCtrl;
+class cEntity;
+class ISelectionOrderIntake;
 
 // The level editor's commands handled here.
 constexpr uint32_t kLevelCommandNew = 57600;
@@ -52,6 +56,36 @@ constexpr uint32_t kLevelCommandDamageTable = 32834;
 constexpr uint32_t kLevelCommandHitEffectTable = 32861;
 constexpr uint32_t kLevelCommandAllianceTable = 32860;
 inline constexpr const char* kDefaultArmyWarningCaption = "Warning!";
+
+// --- The exports and the camera ---
+constexpr uint32_t kLevelCommandSaveVertexColours = 32891;
+constexpr uint32_t kLevelCommandExportHeightMap = 32864;
+constexpr uint32_t kLevelCommandSaveGlobalParams = 32842;
+constexpr uint32_t kLevelCommandSaveResourceList = 32889;
+constexpr uint32_t kLevelCommandSaveInputRecording = 32854;
+constexpr uint32_t kLevelCommandCameraNorth = 32822;
+constexpr uint32_t kLevelCommandCameraSouth = 32824;
+constexpr uint32_t kLevelCommandCameraWest = 32825;
+constexpr uint32_t kLevelCommandCameraEast = 32827;
+constexpr uint32_t kLevelCommandCameraTop = 32873;
+constexpr uint32_t kLevelCommandSaveCameraFile = 32848;
+constexpr uint32_t kLevelCommandLoadCameraFile = 32849;
+constexpr uint32_t kLevelCommandZoomLimit = 32881;
+// --- The orders to the selection ---
+constexpr uint32_t kLevelCommandMountSelected = 32869;
+constexpr uint32_t kLevelCommandUnmountAll = 32870;
+constexpr uint32_t kLevelCommandLieDown = 32884;
+constexpr uint32_t kLevelCommandStandUp = 32885;
+constexpr uint32_t kLevelCommandDigIn = 32886;
+constexpr uint32_t kLevelCommandDigOut = 32887;
+inline constexpr const char* kHeightMapFileFilter = "Tga Files (*.tga)|*.tga|All Files (*.*)|*.*||";
+inline constexpr const char* kHeightMapExporterCaption = "Heightmap exporter";
+inline constexpr const char* kCameraFileFilter = "Camera Files (*.cam)|*.cam||";
+inline constexpr const char* kExportFailureCaption = "Error";
+// The game camera's zoom, and the editor's when unlimited (the float nearest 10^16).
+inline constexpr float kGameCameraMinDistance = 15.0f;
+inline constexpr float kGameCameraMaxDistance = 50.0f;
+inline constexpr float kUnlimitedCameraDistance = 1.0e16f;
 
 inline constexpr const char* kLevelFileFilter = "Level Files (*.level)|*.level|All Files (*.*)|*.*||";
 inline constexpr const char* kLevelTitlePrefix = "Qvandor - ";
@@ -117,6 +151,42 @@ public:
     // --- The tables ---
     // The running world's alliance table; null without a world.
     virtual cAlliance* GetAllianceTable() { return nullptr; }
+
+    // --- The exports and the camera ---
+    // The editable terrain's cache with its texture files beside it; false with the reason when the
+    // world draws only its optimised terrain or a file could not be written.
+    virtual bool SaveTerrainCache(const cString& fileName, std::string& failure)
+    {
+        (void)fileName;
+        failure = "the level has no editable terrain";
+        return false;
+    }
+    // The terrain map of that name written as an image; the value range the image spans, or false
+    // when the world has no such map. A file that cannot be written throws a cException*.
+    virtual bool ExportTerrainMapImage(const char* mapName, const cString& fileName, float& strength)
+    {
+        (void)mapName, (void)fileName, (void)strength;
+        return false;
+    }
+    // Each to its own default files: the entity templates that changed, the settings, every script
+    // setup, every speech actor.
+    virtual void SaveEntityTemplates() {}
+    virtual void SaveSettings() {}
+    virtual void SaveScriptSetups() {}
+    virtual void SaveSpeechActors() {}
+    // The world's resource list for that level file; its input recording beside it, when there is one.
+    virtual void WriteResourceList(const cString& levelPath) { (void)levelPath; }
+    virtual void WriteInputRecording(const cString& levelPath) { (void)levelPath; }
+    // The editor control whose current view and zoom limits the camera commands set; null without one.
+    virtual cEditorCtrl* GetEditorControl() { return nullptr; }
+    // The world camera's "CameraKeyframer", or null.
+    virtual cCameraKeyframer* GetCameraKeyframer() { return nullptr; }
+
+    // --- The orders to the selection ---
+    // The selected entities in the frame's order.
+    virtual std::vector<cEntity*> GetSelectedEntities() { return {}; }
+    // Null without a world to order.
+    virtual ISelectionOrderIntake* GetSelectionOrderIntake() { return nullptr; }
 };
 
 class cTableEditor;
@@ -172,7 +242,45 @@ public:
     // The game's damage and hit-effect tables written back to their files when edited (at the editor's end).
     void SaveChangedTables();
 
+    // --- The exports and the camera ---
+    // A level never saved has no name for them: each says so and writes nothing.
+    void OnSaveOptimized();
+    void OnSaveVertexColours();
+    void OnExportHeightMap();
+    // Templates, settings, script setups, speech actors, the damage table when edited, the hit-effect
+    // and nationality tables every time, in that order.
+    void OnSaveGlobalParams();
+    void OnSaveResourceList();
+    void OnSaveInputRecording();
+    // The current view looks from the compass direction (x, y) at the level's centre, 45 degrees down,
+    // from 80 away (as near as the zoom limits allow), with a field of view of 60.
+    void SetCameraDirection(float x, float y);
+    void OnCameraTopView();
+    void OnLoadCameraFile();
+    void OnSaveCameraFile();
+    // The game camera's zoom limits when the maximum is above 200, else unlimited.
+    void OnToggleZoomLimit();
+    // The compass angle in degrees of the direction (x, y): 0 north (0, -1), 90 east, -90 west.
+    static float CompassAngle(float x, float y);
+    // Told after each export, camera command and order that went through: what it was and its file or
+    // outcome (a run's report for a person's script).
+    static void SetExportReport(void (*report)(const char* what, const char* outcome));
+
+    // --- The orders to the selection (SelectionOrders.h) ---
+    void OrderSelection(uint32_t command);
+
 private:
+    // The level's path without its extension; empty (and the person told) for a level never saved.
+    cString ExportStem(const char* what);
+    void ShowExportFailure(const std::string& text);
+    // The host's writer for the level's path; a failure is told.
+    void WriteBesideLevel(const char* what, void (ILevelEditorHost::*write)(const cString&));
+    // SetCameraDirection without its report; the control turned, or null without one.
+    cEditorCtrl* TurnCurrentView(float x, float y);
+    // The damage table when edited; the hit effects when edited, or every time.
+    void WriteGameTables(bool hitEffectsAlways);
+    void LoadOrSaveCameraFile(bool save);
+
     // Writes the level; a failure is the person's to know, and the save state stays as it was.
     bool WriteLevel(const cString& path);
     void AddRecentFile(const cString& path);

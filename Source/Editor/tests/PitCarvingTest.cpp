@@ -9,6 +9,7 @@
 #include "Platform/Ui/MessageMap.h"
 #include "Source/Editor/Frame/PitCarving.h"
 #include "Source/Editor/Frame/QVEditorFunc.h"
+#include "Source/Editor/tests/LevelEditorHostStub.h"
 #include "Source/Editor/tests/TerrainEditTestSupport.h"
 
 namespace
@@ -189,26 +190,9 @@ TEST(PathfinderOverlay, PositiveGridCellsBecomeOneTheRestZero)
     EXPECT_EQ(overlay.GetValue(0, 0), kCarveGround);
 }
 // What the overlay and pit commands ask of the level editor, recorded.
-class cTerrainCommandsHost final : public ILevelEditorHost
+class cTerrainCommandsHost final : public cStubLevelEditorHost
 {
 public:
-    bool LoadLevel(const cString&) override { return false; }
-    void NewWorld(uint32_t, uint32_t) override {}
-    bool SaveLevel(const cString&, std::string&) override { return false; }
-    cString GetLevelPath() const override { return cString(); }
-    tVec2 GetLevelSize() const override { return {257.0f, 257.0f}; }
-    void RescaleLevel(float, float, float, float) override {}
-    void ClearSelection() override {}
-    void SelectTool(uint32_t) override {}
-    void CopyGameCameraToView() override {}
-    void CopyViewToGameCamera() override {}
-    void RestartMode() override {}
-    cString GetTitle() const override { return cString(); }
-    void SetTitle(const cString&) override {}
-    void ResetSaveState() override {}
-    void ToggleDebugMode() override {}
-    Platform::WindowId GetOwnerWindow() const override { return Platform::kNoWindow; }
-
     bool GetTerrainOverlayName(cString& name) const override
     {
         name = overlay;

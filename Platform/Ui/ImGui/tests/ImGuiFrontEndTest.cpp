@@ -446,6 +446,32 @@ TEST_F(ImGuiFrontEndTest, TypedCharactersReachTheOpenDialogsNameAndReturnOpensIt
     EXPECT_TRUE(steps.empty());
 }
 
+// An open dialog asked to take any name returns one that is not there yet, with no box.
+TEST_F(ImGuiFrontEndTest, AnOpenDialogForAnyNameTakesANameThatIsNotThere)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    TemporaryDirectory folder;
+    const auto wait = [](int32_t) {};
+    steps.push_back(wait);
+    steps.push_back([](int32_t) {
+        for (const char* c = "Path.cam"; *c; ++c)
+            GetDesktop().TypeCharacter(uint8_t(*c));
+    });
+    steps.push_back(wait);
+    steps.push_back([](int32_t) {
+        GetDesktop().PressKey(0x0D);
+        GetDesktop().ReleaseKey(0x0D);
+    });
+    std::string path = folder.GetPath() + "/";
+    EXPECT_TRUE(ChooseFile(false, frame->GetHandle(), "Open", "Camera Files (*.cam)|*.cam||", "cam", path,
+                           kFileDialogAnyName));
+    EXPECT_EQ(path, folder.GetPath() + "/Path.cam");
+    EXPECT_EQ(modal.GetDeepestNesting(), 1) << "no box over the dialog";
+    EXPECT_TRUE(steps.empty());
+}
+
 // Ctrl+C or SIGTERM while a box is open ends its loop with the default answer and leaves the request to the
 // frame; a question on the way out (the close's) takes its default at once.
 TEST_F(ImGuiFrontEndTest, AStopRequestEndsTheModalLoopsWithTheirDefaultAnswersAndLeavesItToTheFrame)
