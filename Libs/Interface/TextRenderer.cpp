@@ -244,9 +244,67 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
 {
     if (text.IsEmpty())
         return 0;
+    m_LinesBefore = false;
+    m_BreakAfter = false;
+    const uint32_t savedColour = m_Color;
+    const int32_t savedFont = m_CurrentFont;
+    const float savedWrap = m_WrapWidth;
+    const int32_t savedAlignment = m_Alignment;
+    const int32_t count = LayoutPiece(text, x, y, measureOnly, firstLine, maximumHeight, 0.0f);
+    m_Color = savedColour;
+    m_CurrentFont = savedFont;
+    m_WrapWidth = savedWrap;
+    m_Alignment = savedAlignment;
+    return count;
+}
+
+int32_t cTextRenderer::LayoutTextLine(const cWString& line, float x, tTextFlow& flow, bool linesBefore, bool breakAfter,
+                                      bool measureOnly, int32_t firstLine, int32_t maximumHeight)
+{
+    m_LineFigures = tLineFigures{};
+    // An empty last line adds nothing to the joined text; an empty line between two is a line of its own.
+    if (line.IsEmpty() && !breakAfter)
+    {
+        m_LineNumber = 0;
+        m_Height = 0.0f;
+        m_Width = 0.0f;
+        m_LineFigures.EndsEmpty = true;
+        m_LineFigures.MadeLine = linesBefore;
+        return 0;
+    }
+    m_LinesBefore = linesBefore;
+    m_BreakAfter = breakAfter;
+    const uint32_t savedColour = m_Color;
+    const int32_t savedFont = m_CurrentFont;
+    const float savedWrap = m_WrapWidth;
+    const int32_t savedAlignment = m_Alignment;
+    m_Color = flow.Color;
+    m_CurrentFont = flow.Font;
+    m_WrapWidth = flow.WrapWidth;
+    m_Alignment = flow.Alignment;
+    const int32_t count = LayoutPiece(line, x, flow.Y, measureOnly, firstLine, maximumHeight, flow.HeightUsed);
+    flow.Color = m_Color;
+    flow.Font = m_CurrentFont;
+    flow.WrapWidth = m_WrapWidth;
+    flow.Alignment = m_Alignment;
+    flow.Y = m_CurrentY;
+    flow.HeightUsed = m_HeightUsed;
+    m_Color = savedColour;
+    m_CurrentFont = savedFont;
+    m_WrapWidth = savedWrap;
+    m_Alignment = savedAlignment;
+    m_LinesBefore = false;
+    m_BreakAfter = false;
+    return count;
+}
+
+int32_t cTextRenderer::LayoutPiece(const cWString& text, float x, float y, bool measureOnly, int32_t firstLine,
+                                   int32_t maximumHeight, float heightUsed)
+{
     g_CurrentRenderer = this;
     cWString work = m_ExpandTags ? GetTextServer()->ExpandTags(text) : text;
-    const uint32_t savedColour = m_Color;
+    // The shadow pass gives back the colour from before the debug colour, as it always has.
+    const uint32_t startColour = m_Color;
     if (m_I18nDebug && SameText(work, text))
     {
         const uint8_t r = uint8_t(GetRandomInt(0, 0, 255));
@@ -258,18 +316,12 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
     }
     std::vector<char16_t>& units = g_Units;
     units.assign(work.GetText(), work.GetText() + work.GetLength());
-    const int32_t savedFont = m_CurrentFont;
-    const float savedWrap = m_WrapWidth;
-    const int32_t savedAlignment = m_Alignment;
-    const auto restore = [&] {
-        m_Color = savedColour;
-        m_CurrentFont = savedFont;
-        m_WrapWidth = savedWrap;
-        m_Alignment = savedAlignment;
-    };
+    const int32_t startFont = m_CurrentFont;
+    const float startWrap = m_WrapWidth;
+    const int32_t startAlignment = m_Alignment;
     const auto start = [&](float atX, float atY) {
         m_LineNumber = 0;
-        m_HeightUsed = 0.0f;
+        m_HeightUsed = heightUsed;
         m_Width = 0.0f;
         m_Height = 0.0f;
         m_FirstLine = firstLine;
@@ -296,14 +348,17 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
             m_Color = Argb(0, 0, 0, Channel(alpha));
             start(x + kShadowOffset, y + kShadowOffset);
             LayoutText(units, measureOnly, true);
-            restore();
+            m_Color = startColour;
+            m_CurrentFont = startFont;
+            m_WrapWidth = startWrap;
+            m_Alignment = startAlignment;
             break;
         }
         i = close;
     }
     start(x, y);
+    m_LineFigures = tLineFigures{};
     LayoutText(units, measureOnly, false);
-    restore();
     m_ExpandTags = true;
     return g_LaidOutCount;
 }
@@ -313,8 +368,10 @@ void cTextRenderer::LayoutText(const std::vector<char16_t>& text, bool measureOn
     std::vector<char16_t>& line = g_Line;
     line.clear();
     line.reserve(kMaxLineUnits);
-    bool anyLine = false;
+    bool anyLine = m_LinesBefore;
+    bool madeLine = false;
     const auto emit = [&] {
+        madeLine = true;
         anyLine = true;
         PreScanLine(line.data(), int32_t(line.size()));
         LayoutLine(line.data(), int32_t(line.size()), measureOnly, shadow);
@@ -357,7 +414,14 @@ void cTextRenderer::LayoutText(const std::vector<char16_t>& text, bool measureOn
         else if (c >= 32)
             append(&c, 1);
     }
-    if (!line.empty() || !anyLine)
+    if (!shadow)
+    {
+        m_LineFigures.EndsEmpty = line.empty();
+        m_LineFigures.MadeLine = madeLine;
+        m_LineFigures.EmptyTailHeight = LineHeightOf(m_CurrentFont);
+    }
+    // A line that a CR LF follows ends there, even when empty.
+    if (!line.empty() || !anyLine || m_BreakAfter)
         emit();
 }
 
@@ -402,15 +466,20 @@ void cTextRenderer::ApplyTag(const char16_t* tag, int32_t length, tLineState& st
     {
         if (shadow)
             return;
+        const auto set = [&](uint32_t mask, uint32_t value) {
+            m_Color = (m_Color & ~mask) | (value & mask);
+            m_LineFigures.ColourMask |= mask;
+            m_LineFigures.ColourValue = (m_LineFigures.ColourValue & ~mask) | (value & mask);
+        };
         for (const tNamedColour& named : kNamedColours)
             if (TagIs(tag, length, named.Name))
             {
-                m_Color = Argb(named.R, named.G, named.B, uint8_t(m_Color >> 24));
+                set(0x00FFFFFFu, Argb(named.R, named.G, named.B, 0));
                 return;
             }
         if (length > 1 && tag[1] == u'a')
         {
-            m_Color = (m_Color & 0x00FFFFFFu) | uint32_t(Channel(TagNumber(tag + 2, end))) << 24;
+            set(0xFF000000u, uint32_t(Channel(TagNumber(tag + 2, end))) << 24);
             return;
         }
         float channels[4] = {255.0f, 255.0f, 255.0f, 255.0f};
@@ -426,7 +495,7 @@ void cTextRenderer::ApplyTag(const char16_t* tag, int32_t length, tLineState& st
             if (!ReadTagNumber(at, end, channels[k]))
                 break;
         }
-        m_Color = Argb(Channel(channels[0]), Channel(channels[1]), Channel(channels[2]), Channel(channels[3]));
+        set(0xFFFFFFFFu, Argb(Channel(channels[0]), Channel(channels[1]), Channel(channels[2]), Channel(channels[3])));
         return;
     }
     case u'f':
@@ -583,6 +652,8 @@ void cTextRenderer::FinishLine(tLineState& state, int32_t end, bool lastLine, bo
     }
     if (measureOnly || LineHidden())
         return;
+    if (m_DrawnCapture != nullptr)
+        m_DrawnCapture->insert(m_DrawnCapture->end(), chars, chars + count);
     // Each character is built in the font it was laid out in.
     // Kept between lines (main thread only), so a steady frame allocates nothing for it.
     static std::vector<int32_t> fonts;
