@@ -250,7 +250,7 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
     const int32_t savedFont = m_CurrentFont;
     const float savedWrap = m_WrapWidth;
     const int32_t savedAlignment = m_Alignment;
-    const int32_t count = LayoutPiece(text, x, y, measureOnly, firstLine, maximumHeight, 0.0f);
+    const int32_t count = LayoutPiece(text, x, y, measureOnly, firstLine, maximumHeight, 0.0f, kShadowOfOwnTags);
     m_Color = savedColour;
     m_CurrentFont = savedFont;
     m_WrapWidth = savedWrap;
@@ -259,7 +259,8 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
 }
 
 int32_t cTextRenderer::LayoutTextLine(const cWString& line, float x, tTextFlow& flow, bool linesBefore, bool breakAfter,
-                                      bool measureOnly, int32_t firstLine, int32_t maximumHeight)
+                                      bool measureOnly, int32_t firstLine, int32_t maximumHeight, int32_t shadowAlpha,
+                                      bool shadowOnly)
 {
     m_LineFigures = tLineFigures{};
     // An empty last line adds nothing to the joined text; an empty line between two is a line of its own.
@@ -282,7 +283,9 @@ int32_t cTextRenderer::LayoutTextLine(const cWString& line, float x, tTextFlow& 
     m_CurrentFont = flow.Font;
     m_WrapWidth = flow.WrapWidth;
     m_Alignment = flow.Alignment;
-    const int32_t count = LayoutPiece(line, x, flow.Y, measureOnly, firstLine, maximumHeight, flow.HeightUsed);
+    m_TextHidden = shadowOnly;
+    const int32_t count = LayoutPiece(line, x, flow.Y, measureOnly, firstLine, maximumHeight, flow.HeightUsed, shadowAlpha);
+    m_TextHidden = false;
     flow.Color = m_Color;
     flow.Font = m_CurrentFont;
     flow.WrapWidth = m_WrapWidth;
@@ -299,8 +302,9 @@ int32_t cTextRenderer::LayoutTextLine(const cWString& line, float x, tTextFlow& 
 }
 
 int32_t cTextRenderer::LayoutPiece(const cWString& text, float x, float y, bool measureOnly, int32_t firstLine,
-                                   int32_t maximumHeight, float heightUsed)
+                                   int32_t maximumHeight, float heightUsed, int32_t shadowAlpha)
 {
+    m_LineFigures = tLineFigures{};
     g_CurrentRenderer = this;
     cWString work = m_ExpandTags ? GetTextServer()->ExpandTags(text) : text;
     // The shadow pass gives back the colour from before the debug colour, as it always has.
@@ -331,7 +335,7 @@ int32_t cTextRenderer::LayoutPiece(const cWString& text, float x, float y, bool 
         g_LaidOutCount = 0;
     };
 
-    // The shadow goes first, so that the text lies on top of it.
+    // The shadow goes first, so that the text lies on top of it: its alpha from the text's first shadow tag.
     const int32_t length = int32_t(units.size());
     for (int32_t i = 0; i < length; ++i)
     {
@@ -344,21 +348,29 @@ int32_t cTextRenderer::LayoutPiece(const cWString& text, float x, float y, bool 
         {
             const char16_t* at = units.data() + i + 2;
             float alpha = float(m_Color >> 24);
-            ReadTagNumber(at, units.data() + close, alpha);
-            m_Color = Argb(0, 0, 0, Channel(alpha));
-            start(x + kShadowOffset, y + kShadowOffset);
-            LayoutText(units, measureOnly, true);
-            m_Color = startColour;
-            m_CurrentFont = startFont;
-            m_WrapWidth = startWrap;
-            m_Alignment = startAlignment;
+            m_LineFigures.HasShadow = true;
+            m_LineFigures.ShadowAlphaNamed = ReadTagNumber(at, units.data() + close, alpha);
+            m_LineFigures.ShadowAlpha = Channel(alpha);
             break;
         }
         i = close;
     }
+    const int32_t shadow = shadowAlpha != kShadowOfOwnTags ? shadowAlpha
+                           : m_LineFigures.HasShadow      ? int32_t(m_LineFigures.ShadowAlpha)
+                                                          : kNoShadow;
+    if (shadow >= 0)
+    {
+        m_Color = Argb(0, 0, 0, uint8_t(std::min(shadow, 255)));
+        start(x + kShadowOffset, y + kShadowOffset);
+        LayoutText(units, measureOnly, true);
+        m_Color = startColour;
+        m_CurrentFont = startFont;
+        m_WrapWidth = startWrap;
+        m_Alignment = startAlignment;
+    }
     start(x, y);
-    m_LineFigures = tLineFigures{};
-    LayoutText(units, measureOnly, false);
+    // Laid out even when only the shadow is drawn: where the text ends is where the next line begins.
+    LayoutText(units, measureOnly || m_TextHidden, false);
     m_ExpandTags = true;
     return g_LaidOutCount;
 }

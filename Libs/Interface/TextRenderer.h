@@ -67,7 +67,14 @@ public:
         bool MadeLine = false;
         // The height of that last, empty line.
         float EmptyTailHeight = 0.0f;
+        // Its first shadow tag ("#d"), and the alpha it names (else the text's own colour's).
+        bool HasShadow = false;
+        bool ShadowAlphaNamed = false;
+        uint8_t ShadowAlpha = 0;
     };
+    // A joined text is drawn with a shadow when any of its lines has a shadow tag: the lines say which.
+    static constexpr int32_t kShadowOfOwnTags = -2;
+    static constexpr int32_t kNoShadow = -1;
 
     explicit cTextRenderer(const cString& fontsFile = kFontsFile);
     virtual ~cTextRenderer();
@@ -86,8 +93,11 @@ public:
     // Lays out one line of a text kept as lines, from the state in `flow`, as the text joined by CR LF
     // would lay it out, and leaves the state after it in `flow`: `linesBefore` when it is not the
     // text's first line, `breakAfter` when a line follows; `firstLine` counts this line's own lines.
+    // `shadowAlpha` is the alpha of the shadow the text has (kNoShadow: none), or kShadowOfOwnTags; with
+    // `shadowOnly` only the shadow is drawn (a joined text draws every line's shadow before any text).
     int32_t LayoutTextLine(const cWString& line, float x, tTextFlow& flow, bool linesBefore, bool breakAfter,
-                           bool measureOnly, int32_t firstLine = 0, int32_t maximumHeight = kNoHeightLimit);
+                           bool measureOnly, int32_t firstLine = 0, int32_t maximumHeight = kNoHeightLimit,
+                           int32_t shadowAlpha = kShadowOfOwnTags, bool shadowOnly = false);
     const tLineFigures& GetLineFigures() const { return m_LineFigures; }
     // Every character drawn from now on is added to the list (null stops): what two ways of laying out
     // the same text drew can be compared.
@@ -144,7 +154,7 @@ private:
 
     // Both layouts: the shadow pass, then the text; heightUsed is the height shown before it.
     int32_t LayoutPiece(const cWString& text, float x, float y, bool measureOnly, int32_t firstLine,
-                        int32_t maximumHeight, float heightUsed);
+                        int32_t maximumHeight, float heightUsed, int32_t shadowAlpha);
     void LayoutText(const std::vector<char16_t>& text, bool measureOnly, bool shadow);
     void LayoutLine(const char16_t* line, int32_t length, bool measureOnly, bool shadow);
     void PreScanLine(const char16_t* line, int32_t length);
@@ -186,6 +196,7 @@ private:
     // Set by LayoutTextLine for the line it lays out.
     bool m_LinesBefore = false;
     bool m_BreakAfter = false;
+    bool m_TextHidden = false;
     tLineFigures m_LineFigures;
     std::vector<tLaidOutChar>* m_DrawnCapture = nullptr;
 };

@@ -333,7 +333,8 @@ bool cVitrelLongText::MeasureRing(cTextRenderer& renderer)
             flow.Y = 0.0f;
             flow.HeightUsed = 0.0f;
             line.Start = flow;
-            renderer.LayoutTextLine(line.Text, 0.0f, flow, true, true, true);
+            renderer.LayoutTextLine(line.Text, 0.0f, flow, true, true, true, 0, cTextRenderer::kNoHeightLimit,
+                                    cTextRenderer::kNoShadow);
             line.End = flow;
             line.Figures = renderer.GetLineFigures();
             line.Lines = renderer.GetLineCount();
@@ -384,15 +385,27 @@ void cVitrelLongText::DrawRing(cTextRenderer& renderer, float x, float y, int32_
     }
     if (first == m_RingCount)
         return;
-    cTextRenderer::tTextFlow flow = RingLine(first).Start;
-    flow.Y = y;
-    flow.HeightUsed = 0.0f;
-    for (int32_t i = first; i < m_RingCount; ++i)
+    // The joined text has a shadow when any line has a shadow tag, of the first one's alpha.
+    int32_t shadow = cTextRenderer::kNoShadow;
+    for (int32_t i = 0; i < m_RingCount && shadow == cTextRenderer::kNoShadow; ++i)
+        if (const cTextRenderer::tLineFigures& figures = RingLine(i).Figures; figures.HasShadow)
+            shadow = figures.ShadowAlphaNamed ? figures.ShadowAlpha : int32_t(m_RingOrigin.Color >> 24);
+    // Every shown line's shadow first, then the text over it, as the joined text is drawn.
+    for (const bool shadowPass : {true, false})
     {
-        renderer.LayoutTextLine(RingLine(i).Text, x, flow, i > 0, i < m_RingCount - 1, false,
-                                i == first ? int32_t(m_FirstLine - before) : 0, maximumHeight);
-        if (!(flow.HeightUsed < float(maximumHeight)))
-            break;
+        if (shadowPass && shadow == cTextRenderer::kNoShadow)
+            continue;
+        cTextRenderer::tTextFlow flow = RingLine(first).Start;
+        flow.Y = y;
+        flow.HeightUsed = 0.0f;
+        for (int32_t i = first; i < m_RingCount; ++i)
+        {
+            renderer.LayoutTextLine(RingLine(i).Text, x, flow, i > 0, i < m_RingCount - 1, false,
+                                    i == first ? int32_t(m_FirstLine - before) : 0, maximumHeight,
+                                    shadowPass ? shadow : cTextRenderer::kNoShadow, shadowPass);
+            if (!(flow.HeightUsed < float(maximumHeight)))
+                break;
+        }
     }
 }
 

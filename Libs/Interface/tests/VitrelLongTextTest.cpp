@@ -284,6 +284,8 @@ TEST_F(VitrelLongTextLinesTest, ItDrawsWhatTheJoinedTextDraws)
         {"a line in lines", {"one\r\ntwo\r\nthree", "four"}, 100},
         {"dropped width", {"#al##w100#", "words after the narrow width", "q", "r", "s " + longLine}, 3},
         {"dropped colour", {"#c255,0,0#red", "inherits", "#ca50#", "t", "u"}, 2},
+        // A shadow tag on any line gives the whole text its shadow, of the first tag's alpha.
+        {"shadow", {"before", "#d128#shadowed", "#d#after", "plain"}, 100},
     };
     for (const tCase& c : cases)
     {
