@@ -284,8 +284,10 @@ int32_t cTextRenderer::LayoutTextLine(const cWString& line, float x, tTextFlow& 
     m_WrapWidth = flow.WrapWidth;
     m_Alignment = flow.Alignment;
     m_TextHidden = shadowOnly;
+    m_LinesOnly = measureOnly;
     const int32_t count = LayoutPiece(line, x, flow.Y, measureOnly, firstLine, maximumHeight, flow.HeightUsed, shadowAlpha);
     m_TextHidden = false;
+    m_LinesOnly = false;
     flow.Color = m_Color;
     flow.Font = m_CurrentFont;
     flow.WrapWidth = m_WrapWidth;
@@ -424,7 +426,14 @@ void cTextRenderer::LayoutText(const std::vector<char16_t>& text, bool measureOn
             i = close;
         }
         else if (c >= 32)
-            append(&c, 1);
+        {
+            // A run of plain characters goes into the line at once.
+            int32_t end = i + 1;
+            while (end < length && text[size_t(end)] >= 32 && text[size_t(end)] != u'#')
+                ++end;
+            append(&text[size_t(i)], end - i);
+            i = end - 1;
+        }
     }
     if (!shadow)
     {
@@ -560,6 +569,12 @@ void cTextRenderer::LayoutLine(const char16_t* line, int32_t length, bool measur
         if (m_LineNumber > m_FirstLine)
             m_HeightUsed += height;
     };
+    // The characters' colour, worked out again only when a tag may have changed it.
+    const auto charColour = [this] {
+        const float alpha = float(m_Color >> 24) * m_AlphaFactor;
+        return (m_Color & 0x00FFFFFFu) | uint32_t(Channel(alpha)) << 24;
+    };
+    uint32_t colour = charColour();
     for (int32_t i = 0; i < length; ++i)
     {
         const char16_t c = line[i];
@@ -569,12 +584,14 @@ void cTextRenderer::LayoutLine(const char16_t* line, int32_t length, bool measur
             if (close < 0)
                 continue; // a lone '#' is dropped
             ApplyTag(line + i + 1, close - i - 1, state, shadow);
+            colour = charColour();
             i = close;
             continue;
         }
         if (c == u' ' && wrapping && g_LaidOutCount == state.Start)
             continue;
-        const float advance = Advance(c, m_CurrentFont);
+        // Lines that do not wrap are counted without their widths.
+        const float advance = wrapping || !m_LinesOnly ? Advance(c, m_CurrentFont) : 0.0f;
         if (wrapping && state.Pen + advance >= m_WrapWidth && g_LaidOutCount > state.Start)
         {
             const bool atSpace = c == u' ';
@@ -609,10 +626,9 @@ void cTextRenderer::LayoutLine(const char16_t* line, int32_t length, bool measur
             ReportOnce(g_ReportedFullBuffer, "a text holds more than 2000 characters");
             break;
         }
-        const float alpha = float(m_Color >> 24) * m_AlphaFactor;
         tLaidOutChar& out = g_LaidOut[g_LaidOutCount];
         out.Character = c;
-        out.Color = (m_Color & 0x00FFFFFFu) | uint32_t(Channel(alpha)) << 24;
+        out.Color = colour;
         out.Font = m_CurrentFont;
         out.X = m_LineOriginX + state.Pen;
         out.Y = m_CurrentY;

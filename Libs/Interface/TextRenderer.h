@@ -93,6 +93,7 @@ public:
     // Lays out one line of a text kept as lines, from the state in `flow`, as the text joined by CR LF
     // would lay it out, and leaves the state after it in `flow`: `linesBefore` when it is not the
     // text's first line, `breakAfter` when a line follows; `firstLine` counts this line's own lines.
+    // Measuring (`measureOnly`) gives its lines and height, not its width.
     // `shadowAlpha` is the alpha of the shadow the text has (kNoShadow: none), or kShadowOfOwnTags; with
     // `shadowOnly` only the shadow is drawn (a joined text draws every line's shadow before any text).
     int32_t LayoutTextLine(const cWString& line, float x, tTextFlow& flow, bool linesBefore, bool breakAfter,
@@ -197,6 +198,7 @@ private:
     bool m_LinesBefore = false;
     bool m_BreakAfter = false;
     bool m_TextHidden = false;
+    bool m_LinesOnly = false;
     tLineFigures m_LineFigures;
     std::vector<tLaidOutChar>* m_DrawnCapture = nullptr;
 };

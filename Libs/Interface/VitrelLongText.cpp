@@ -219,8 +219,11 @@ void cVitrelLongText::PushRingLine(const char16_t* units, int32_t count, bool wi
     tRingLine& line = RingLine(m_RingCount++);
     // The slot's buffer is reused: a full ring takes a line without a heap object.
     char16_t* out = line.Text.GetBufferSetLength(count);
-    for (int32_t i = 0; i < count; ++i)
-        out[i] = wide ? units[i] : char16_t(static_cast<unsigned char>(narrow[i]));
+    if (wide)
+        std::copy(units, units + count, out);
+    else
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = char16_t(static_cast<unsigned char>(narrow[i]));
 }
 
 template <typename tChar>
@@ -228,18 +231,20 @@ void cVitrelLongText::AppendLineUnits(const tChar* units, int32_t count)
 {
     // Lines are what CR LF parts: a lone CR or LF stays inside its line, as the joined text counts them.
     int32_t from = 0;
-    for (int32_t i = 0; i <= count; ++i)
+    for (const tChar* at = units; (at = std::char_traits<tChar>::find(at, size_t(units + count - at), tChar('\r'))) != nullptr;)
     {
-        const bool end = i == count;
-        if (!end && !(units[i] == tChar('\r') && i + 1 < count && units[i + 1] == tChar('\n')))
+        if (at + 1 == units + count)
+            break;
+        if (at[1] != tChar('\n'))
+        {
+            ++at;
             continue;
-        if constexpr (sizeof(tChar) == sizeof(char16_t))
-            PushRingLine(reinterpret_cast<const char16_t*>(units) + from, i - from, true, nullptr);
-        else
-            PushRingLine(nullptr, i - from, false, reinterpret_cast<const char*>(units) + from);
-        from = i + 2;
-        ++i;
+        }
+        PushRingPart(units + from, int32_t(at - units) - from);
+        from = int32_t(at - units) + 2;
+        at += 2;
     }
+    PushRingPart(units + from, count - from);
 }
 
 void cVitrelLongText::BeginLine(int32_t keptLines)

@@ -73,6 +73,8 @@ private:
     template <typename tChar>
     void AppendLineUnits(const tChar* units, int32_t count);
     void PushRingLine(const char16_t* units, int32_t count, bool wide, const char* narrow);
+    void PushRingPart(const char16_t* units, int32_t count) { PushRingLine(units, count, true, nullptr); }
+    void PushRingPart(const char* units, int32_t count) { PushRingLine(nullptr, count, false, units); }
     void StartRing(int32_t keptLines);
     void BeginLine(int32_t keptLines);
     void EndLine();

@@ -6,6 +6,7 @@
 // dropped (AppendMessageLine), the whole text given back to the widget, which measures it whole.
 // Counters, over the last 500 lines, when the box is full: characters copied a line, characters laid out a
 // line (the measuring), and heap objects a line.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -105,26 +106,27 @@ struct tChatFigures
     int64_t Objects = 0;
 };
 
-void ReportChatFigures(benchmark::State& state, const tChatFigures& figures)
+void ReportChatFigures(benchmark::State& state, const tChatFigures& figures, int32_t count = kChatBenchLines)
 {
     state.counters["characters copied/line"] = double(figures.Copied) / kChatBenchSteady;
     state.counters["characters laid out/line"] = double(figures.LaidOut) / kChatBenchSteady;
     state.counters["heap objects/line"] = double(figures.Objects) / kChatBenchSteady;
-    ReportWork(state, "lines taken", double(kChatBenchLines));
+    ReportWork(state, "lines taken", double(count));
 }
 
-// Lines into the box; `take` gives one line to it and answers the characters it copied.
+// Lines into the box (the first `count` lines); `take` gives one line to it and answers the characters it
+// copied.
 template <typename tTake>
-tChatFigures FillChatBox(cVitrelLongText& box, tTake&& take)
+tChatFigures FillChatBox(cVitrelLongText& box, int32_t count, tTake&& take)
 {
     const std::vector<cString>& lines = ChatBenchLines();
     tChatFigures figures;
     box.SetText(cWString());
     int64_t before = 0;
-    for (int32_t i = 0; i < kChatBenchLines; ++i)
+    for (int32_t i = 0; i < count; ++i)
     {
-        const bool steady = i >= kChatBenchLines - kChatBenchSteady;
-        if (i == kChatBenchLines - kChatBenchSteady)
+        const bool steady = i >= count - kChatBenchSteady;
+        if (i == count - kChatBenchSteady)
             before = GetBenchHeapObjects();
         const int64_t copied = take(lines[size_t(i)]);
         if (steady)
@@ -143,7 +145,7 @@ void BM_ChatBoxTakesLines(benchmark::State& state)
     tChatFigures figures;
     for (auto _ : state)
     {
-        figures = FillChatBox(box, [&](const cString& line) {
+        figures = FillChatBox(box, kChatBenchLines, [&](const cString& line) {
             box.AppendLine(line, kMessageBoxLines);
             box.ScrollToEnd();
             // Into the ring's slot, then the layout's text and line buffers as it measures the line.
@@ -159,10 +161,12 @@ BENCHMARK(BM_ChatBoxTakesLines)->Unit(benchmark::kMillisecond);
 void BM_ChatBoxOneWidgetTextBefore(benchmark::State& state)
 {
     cVitrelLongText& box = ChatBenchSetup().Box();
+    // Slow by design: at test size the box fills and takes 500 lines more.
+    const int32_t count = std::getenv("QV_BENCH_TEST_SIZE") != nullptr ? 2 * kChatBenchSteady : kChatBenchLines;
     tChatFigures figures;
     for (auto _ : state)
     {
-        figures = FillChatBox(box, [&](const cString& line) {
+        figures = FillChatBox(box, count, [&](const cString& line) {
             cString text;
             for (int32_t i = 0; i < box.GetText().GetLength(); ++i)
                 text += char(box.GetText()[i]);
@@ -174,7 +178,7 @@ void BM_ChatBoxOneWidgetTextBefore(benchmark::State& state)
         });
         benchmark::DoNotOptimize(box.GetFirstLine());
     }
-    ReportChatFigures(state, figures);
+    ReportChatFigures(state, figures, count);
 }
 BENCHMARK(BM_ChatBoxOneWidgetTextBefore)->Unit(benchmark::kMillisecond)->Iterations(1);
 
