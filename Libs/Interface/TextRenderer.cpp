@@ -105,6 +105,17 @@ int32_t TagClose(const char16_t* text, int32_t length, int32_t i)
     return -1;
 }
 
+// A "#i" the text server would expand (a text without one it gives back as it is).
+bool HoldsTextTag(const cWString& text)
+{
+    const char16_t* units = text.GetText();
+    const int32_t length = text.GetLength();
+    for (int32_t i = 0; i + 1 < length; ++i)
+        if (units[i] == u'#' && units[i + 1] == u'i')
+            return true;
+    return false;
+}
+
 bool SameText(const cWString& a, const cWString& b)
 {
     return a.GetLength() == b.GetLength() &&
@@ -239,6 +250,19 @@ float cTextRenderer::LineHeightOf(int32_t font)
     return (f->IsScaled() ? float(f->GetBase()->GetCharacterSize()) : f->GetBase()->GetGlyphHeight(u'A')) + 1.0f;
 }
 
+cTextRenderer::tTextFlow cTextRenderer::CurrentFlow() const
+{
+    return {m_Color, m_CurrentFont, m_WrapWidth, m_Alignment, m_CurrentY, m_HeightUsed};
+}
+
+void cTextRenderer::RestoreFlow(const tTextFlow& flow)
+{
+    m_Color = flow.Color;
+    m_CurrentFont = flow.Font;
+    m_WrapWidth = flow.WrapWidth;
+    m_Alignment = flow.Alignment;
+}
+
 int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y, bool measureOnly, int32_t firstLine,
                                           int32_t maximumHeight)
 {
@@ -246,15 +270,9 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
         return 0;
     m_LinesBefore = false;
     m_BreakAfter = false;
-    const uint32_t savedColour = m_Color;
-    const int32_t savedFont = m_CurrentFont;
-    const float savedWrap = m_WrapWidth;
-    const int32_t savedAlignment = m_Alignment;
+    const tTextFlow saved = CurrentFlow();
     const int32_t count = LayoutPiece(text, x, y, measureOnly, firstLine, maximumHeight, 0.0f, kShadowOfOwnTags);
-    m_Color = savedColour;
-    m_CurrentFont = savedFont;
-    m_WrapWidth = savedWrap;
-    m_Alignment = savedAlignment;
+    RestoreFlow(saved);
     return count;
 }
 
@@ -275,29 +293,15 @@ int32_t cTextRenderer::LayoutTextLine(const cWString& line, float x, tTextFlow& 
     }
     m_LinesBefore = linesBefore;
     m_BreakAfter = breakAfter;
-    const uint32_t savedColour = m_Color;
-    const int32_t savedFont = m_CurrentFont;
-    const float savedWrap = m_WrapWidth;
-    const int32_t savedAlignment = m_Alignment;
-    m_Color = flow.Color;
-    m_CurrentFont = flow.Font;
-    m_WrapWidth = flow.WrapWidth;
-    m_Alignment = flow.Alignment;
+    const tTextFlow saved = CurrentFlow();
+    RestoreFlow(flow);
     m_TextHidden = shadowOnly;
     m_LinesOnly = measureOnly;
     const int32_t count = LayoutPiece(line, x, flow.Y, measureOnly, firstLine, maximumHeight, flow.HeightUsed, shadowAlpha);
     m_TextHidden = false;
     m_LinesOnly = false;
-    flow.Color = m_Color;
-    flow.Font = m_CurrentFont;
-    flow.WrapWidth = m_WrapWidth;
-    flow.Alignment = m_Alignment;
-    flow.Y = m_CurrentY;
-    flow.HeightUsed = m_HeightUsed;
-    m_Color = savedColour;
-    m_CurrentFont = savedFont;
-    m_WrapWidth = savedWrap;
-    m_Alignment = savedAlignment;
+    flow = CurrentFlow();
+    RestoreFlow(saved);
     m_LinesBefore = false;
     m_BreakAfter = false;
     return count;
@@ -308,9 +312,11 @@ int32_t cTextRenderer::LayoutPiece(const cWString& text, float x, float y, bool 
 {
     m_LineFigures = tLineFigures{};
     g_CurrentRenderer = this;
-    cWString work = m_ExpandTags ? GetTextServer()->ExpandTags(text) : text;
+    // The server is made as the first layout always made it, whether or not the text has a tag.
+    cTextServer* server = m_ExpandTags ? GetTextServer() : nullptr;
+    cWString work = server != nullptr && HoldsTextTag(text) ? server->ExpandTags(text) : text;
     // The shadow pass gives back the colour from before the debug colour, as it always has.
-    const uint32_t startColour = m_Color;
+    const tTextFlow beforeShadow = CurrentFlow();
     if (m_I18nDebug && SameText(work, text))
     {
         const uint8_t r = uint8_t(GetRandomInt(0, 0, 255));
@@ -322,9 +328,6 @@ int32_t cTextRenderer::LayoutPiece(const cWString& text, float x, float y, bool 
     }
     std::vector<char16_t>& units = g_Units;
     units.assign(work.GetText(), work.GetText() + work.GetLength());
-    const int32_t startFont = m_CurrentFont;
-    const float startWrap = m_WrapWidth;
-    const int32_t startAlignment = m_Alignment;
     const auto start = [&](float atX, float atY) {
         m_LineNumber = 0;
         m_HeightUsed = heightUsed;
@@ -365,10 +368,7 @@ int32_t cTextRenderer::LayoutPiece(const cWString& text, float x, float y, bool 
         m_Color = Argb(0, 0, 0, uint8_t(std::min(shadow, 255)));
         start(x + kShadowOffset, y + kShadowOffset);
         LayoutText(units, measureOnly, true);
-        m_Color = startColour;
-        m_CurrentFont = startFont;
-        m_WrapWidth = startWrap;
-        m_Alignment = startAlignment;
+        RestoreFlow(beforeShadow);
     }
     start(x, y);
     // Laid out even when only the shadow is drawn: where the text ends is where the next line begins.

@@ -153,6 +153,9 @@ private:
     };
     struct tLineState;
 
+    // The state a text carries from line to line, and its layout's pen; restoring leaves the pen.
+    tTextFlow CurrentFlow() const;
+    void RestoreFlow(const tTextFlow& flow);
     // Both layouts: the shadow pass, then the text; heightUsed is the height shown before it.
     int32_t LayoutPiece(const cWString& text, float x, float y, bool measureOnly, int32_t firstLine,
                         int32_t maximumHeight, float heightUsed, int32_t shadowAlpha);

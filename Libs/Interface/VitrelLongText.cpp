@@ -174,10 +174,7 @@ void cVitrelLongText::StartRing(int32_t keptLines)
         m_UsesRing = true;
         m_RingCount = 0;
         m_RingFirst = 0;
-        m_RingChecked = 0;
-        m_RingMeasured = 0;
-        m_RingLines = 0;
-        m_RingHeight = 0.0;
+        ForgetRingMeasures();
         if (m_Ring.size() != size_t(keptLines))
             m_Ring.assign(size_t(keptLines), tRingLine{});
         if (!text.IsEmpty())
@@ -194,6 +191,11 @@ void cVitrelLongText::StartRing(int32_t keptLines)
     m_Ring = std::move(lines);
     m_RingFirst = 0;
     m_RingCount = kept;
+    ForgetRingMeasures();
+}
+
+void cVitrelLongText::ForgetRingMeasures()
+{
     m_RingChecked = 0;
     m_RingMeasured = 0;
     m_RingLines = 0;
@@ -254,10 +256,7 @@ void cVitrelLongText::BeginLine(int32_t keptLines)
     if (m_RingCount == 1 && RingLine(0).Text.IsEmpty())
     {
         m_RingCount = 0;
-        m_RingChecked = 0;
-        m_RingMeasured = 0;
-        m_RingLines = 0;
-        m_RingHeight = 0.0;
+        ForgetRingMeasures();
     }
 }
 
@@ -305,10 +304,7 @@ bool cVitrelLongText::MeasureRing(cTextRenderer& renderer)
     {
         // Another font, width, alignment or colour: every line from its new start.
         m_RingOrigin = origin;
-        m_RingChecked = 0;
-        m_RingMeasured = 0;
-        m_RingLines = 0;
-        m_RingHeight = 0.0;
+        ForgetRingMeasures();
     }
     cTextRenderer::tTextFlow expected = m_RingChecked > 0 ? RingLine(m_RingChecked - 1).End : origin;
     for (int32_t i = m_RingChecked; i < m_RingCount; ++i)

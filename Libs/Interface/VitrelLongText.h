@@ -76,6 +76,7 @@ private:
     void PushRingPart(const char16_t* units, int32_t count) { PushRingLine(units, count, true, nullptr); }
     void PushRingPart(const char* units, int32_t count) { PushRingLine(nullptr, count, false, units); }
     void StartRing(int32_t keptLines);
+    void ForgetRingMeasures();
     void BeginLine(int32_t keptLines);
     void EndLine();
     // Brings every line's measure up to date from the renderer's state; false without a renderer.

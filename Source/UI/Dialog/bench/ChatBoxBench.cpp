@@ -8,7 +8,6 @@
 // line (the measuring), and heap objects a line.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,14 +21,11 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/WString.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
-#include "Libs/Scene/TRender.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/ClassLists.h"
 #include "Source/UI/Dialog/GameSetup/GameSetupDialog.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchInterfaceFonts.h"
 #include "TestSupport/BenchWork.h"
 
 namespace
@@ -50,26 +46,15 @@ const std::vector<cString>& ChatBenchLines()
     return lines;
 }
 
-// The evaluation screen's box and bar on a running engine with the null renderer, in a folder whose
-// "inf/fonts/fonts.inf" names a DejaVu face.
+// The evaluation screen's box and bar, in the DejaVu face; made for each benchmark and gone after it, as
+// the other benchmarks of the program use the interface's own root.
 class cChatBenchSetup
 {
 public:
     cChatBenchSetup()
     {
         QvClassLists::RegisterThrough<QvClassLists::eCut::Everything>();
-        if (g_Engine == nullptr)
-        {
-            RegisterSceneDrivers();
-            StartEngine("");
-            g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-            g_Engine->SetRenderer(cTRender::kTypeName);
-        }
-        std::filesystem::create_directories(m_Folder.GetPath() + "/inf/fonts");
-        std::ofstream(m_Folder.GetPath() + "/inf/fonts/simple.inf", std::ios::binary)
-            << "[Resolution]\r\n{\r\nXres = 1024\r\nTTFName = \"DejaVu Sans\"\r\nTTFSize = 14\r\n}\r\n";
-        std::ofstream(m_Folder.GetPath() + "/inf/fonts/fonts.inf", std::ios::binary)
-            << "simple = \"" << m_Folder.GetPath() << "/inf/fonts/simple.inf\"\r\n";
+        StartBenchEngineWithDejaVu(m_Folder.GetPath());
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(m_Folder.GetPath());
         m_File = std::make_unique<cInfFile>(
@@ -92,12 +77,6 @@ private:
     cVitrelScreen* m_Screen = nullptr;
     cVitrelLongText* m_Box = nullptr;
 };
-
-cChatBenchSetup& ChatBenchSetup()
-{
-    static cChatBenchSetup setup;
-    return setup;
-}
 
 struct tChatFigures
 {
@@ -141,7 +120,8 @@ tChatFigures FillChatBox(cVitrelLongText& box, int32_t count, tTake&& take)
 
 void BM_ChatBoxTakesLines(benchmark::State& state)
 {
-    cVitrelLongText& box = ChatBenchSetup().Box();
+    cChatBenchSetup setup;
+    cVitrelLongText& box = setup.Box();
     tChatFigures figures;
     for (auto _ : state)
     {
@@ -160,7 +140,8 @@ BENCHMARK(BM_ChatBoxTakesLines)->Unit(benchmark::kMillisecond);
 // The box as it was: one widget text, read back, joined and given back whole.
 void BM_ChatBoxOneWidgetTextBefore(benchmark::State& state)
 {
-    cVitrelLongText& box = ChatBenchSetup().Box();
+    cChatBenchSetup setup;
+    cVitrelLongText& box = setup.Box();
     // Slow by design: at test size the box fills and takes 500 lines more.
     const int32_t count = std::getenv("QV_BENCH_TEST_SIZE") != nullptr ? 2 * kChatBenchSteady : kChatBenchLines;
     tChatFigures figures;
