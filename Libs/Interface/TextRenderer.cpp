@@ -105,6 +105,17 @@ int32_t TagClose(const char16_t* text, int32_t length, int32_t i)
     return -1;
 }
 
+// A "#i" the text server would expand (a text without one it gives back as it is).
+bool HoldsTextTag(const cWString& text)
+{
+    const char16_t* units = text.GetText();
+    const int32_t length = text.GetLength();
+    for (int32_t i = 0; i + 1 < length; ++i)
+        if (units[i] == u'#' && units[i + 1] == u'i')
+            return true;
+    return false;
+}
+
 bool SameText(const cWString& a, const cWString& b)
 {
     return a.GetLength() == b.GetLength() &&
@@ -239,14 +250,73 @@ float cTextRenderer::LineHeightOf(int32_t font)
     return (f->IsScaled() ? float(f->GetBase()->GetCharacterSize()) : f->GetBase()->GetGlyphHeight(u'A')) + 1.0f;
 }
 
+cTextRenderer::tTextFlow cTextRenderer::CurrentFlow() const
+{
+    return {m_Color, m_CurrentFont, m_WrapWidth, m_Alignment, m_CurrentY, m_HeightUsed};
+}
+
+void cTextRenderer::RestoreFlow(const tTextFlow& flow)
+{
+    m_Color = flow.Color;
+    m_CurrentFont = flow.Font;
+    m_WrapWidth = flow.WrapWidth;
+    m_Alignment = flow.Alignment;
+}
+
 int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y, bool measureOnly, int32_t firstLine,
                                           int32_t maximumHeight)
 {
     if (text.IsEmpty())
         return 0;
+    m_LinesBefore = false;
+    m_BreakAfter = false;
+    const tTextFlow saved = CurrentFlow();
+    const int32_t count = LayoutPiece(text, x, y, measureOnly, firstLine, maximumHeight, 0.0f, kShadowOfOwnTags);
+    RestoreFlow(saved);
+    return count;
+}
+
+int32_t cTextRenderer::LayoutTextLine(const cWString& line, float x, tTextFlow& flow, bool linesBefore, bool breakAfter,
+                                      bool measureOnly, int32_t firstLine, int32_t maximumHeight, int32_t shadowAlpha,
+                                      bool shadowOnly)
+{
+    m_LineFigures = tLineFigures{};
+    // An empty last line adds nothing to the joined text; an empty line between two is a line of its own.
+    if (line.IsEmpty() && !breakAfter)
+    {
+        m_LineNumber = 0;
+        m_Height = 0.0f;
+        m_Width = 0.0f;
+        m_LineFigures.EndsEmpty = true;
+        m_LineFigures.MadeLine = linesBefore;
+        return 0;
+    }
+    m_LinesBefore = linesBefore;
+    m_BreakAfter = breakAfter;
+    const tTextFlow saved = CurrentFlow();
+    RestoreFlow(flow);
+    m_TextHidden = shadowOnly;
+    m_LinesOnly = measureOnly;
+    const int32_t count = LayoutPiece(line, x, flow.Y, measureOnly, firstLine, maximumHeight, flow.HeightUsed, shadowAlpha);
+    m_TextHidden = false;
+    m_LinesOnly = false;
+    flow = CurrentFlow();
+    RestoreFlow(saved);
+    m_LinesBefore = false;
+    m_BreakAfter = false;
+    return count;
+}
+
+int32_t cTextRenderer::LayoutPiece(const cWString& text, float x, float y, bool measureOnly, int32_t firstLine,
+                                   int32_t maximumHeight, float heightUsed, int32_t shadowAlpha)
+{
+    m_LineFigures = tLineFigures{};
     g_CurrentRenderer = this;
-    cWString work = m_ExpandTags ? GetTextServer()->ExpandTags(text) : text;
-    const uint32_t savedColour = m_Color;
+    // The server is made as the first layout always made it, whether or not the text has a tag.
+    cTextServer* server = m_ExpandTags ? GetTextServer() : nullptr;
+    cWString work = server != nullptr && HoldsTextTag(text) ? server->ExpandTags(text) : text;
+    // The shadow pass gives back the colour from before the debug colour, as it always has.
+    const tTextFlow beforeShadow = CurrentFlow();
     if (m_I18nDebug && SameText(work, text))
     {
         const uint8_t r = uint8_t(GetRandomInt(0, 0, 255));
@@ -258,18 +328,9 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
     }
     std::vector<char16_t>& units = g_Units;
     units.assign(work.GetText(), work.GetText() + work.GetLength());
-    const int32_t savedFont = m_CurrentFont;
-    const float savedWrap = m_WrapWidth;
-    const int32_t savedAlignment = m_Alignment;
-    const auto restore = [&] {
-        m_Color = savedColour;
-        m_CurrentFont = savedFont;
-        m_WrapWidth = savedWrap;
-        m_Alignment = savedAlignment;
-    };
     const auto start = [&](float atX, float atY) {
         m_LineNumber = 0;
-        m_HeightUsed = 0.0f;
+        m_HeightUsed = heightUsed;
         m_Width = 0.0f;
         m_Height = 0.0f;
         m_FirstLine = firstLine;
@@ -279,7 +340,7 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
         g_LaidOutCount = 0;
     };
 
-    // The shadow goes first, so that the text lies on top of it.
+    // The shadow goes first, so that the text lies on top of it: its alpha from the text's first shadow tag.
     const int32_t length = int32_t(units.size());
     for (int32_t i = 0; i < length; ++i)
     {
@@ -292,18 +353,26 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
         {
             const char16_t* at = units.data() + i + 2;
             float alpha = float(m_Color >> 24);
-            ReadTagNumber(at, units.data() + close, alpha);
-            m_Color = Argb(0, 0, 0, Channel(alpha));
-            start(x + kShadowOffset, y + kShadowOffset);
-            LayoutText(units, measureOnly, true);
-            restore();
+            m_LineFigures.HasShadow = true;
+            m_LineFigures.ShadowAlphaNamed = ReadTagNumber(at, units.data() + close, alpha);
+            m_LineFigures.ShadowAlpha = Channel(alpha);
             break;
         }
         i = close;
     }
+    const int32_t shadow = shadowAlpha != kShadowOfOwnTags ? shadowAlpha
+                           : m_LineFigures.HasShadow      ? int32_t(m_LineFigures.ShadowAlpha)
+                                                          : kNoShadow;
+    if (shadow >= 0)
+    {
+        m_Color = Argb(0, 0, 0, uint8_t(std::min(shadow, 255)));
+        start(x + kShadowOffset, y + kShadowOffset);
+        LayoutText(units, measureOnly, true);
+        RestoreFlow(beforeShadow);
+    }
     start(x, y);
-    LayoutText(units, measureOnly, false);
-    restore();
+    // Laid out even when only the shadow is drawn: where the text ends is where the next line begins.
+    LayoutText(units, measureOnly || m_TextHidden, false);
     m_ExpandTags = true;
     return g_LaidOutCount;
 }
@@ -313,8 +382,10 @@ void cTextRenderer::LayoutText(const std::vector<char16_t>& text, bool measureOn
     std::vector<char16_t>& line = g_Line;
     line.clear();
     line.reserve(kMaxLineUnits);
-    bool anyLine = false;
+    bool anyLine = m_LinesBefore;
+    bool madeLine = false;
     const auto emit = [&] {
+        madeLine = true;
         anyLine = true;
         PreScanLine(line.data(), int32_t(line.size()));
         LayoutLine(line.data(), int32_t(line.size()), measureOnly, shadow);
@@ -355,9 +426,23 @@ void cTextRenderer::LayoutText(const std::vector<char16_t>& text, bool measureOn
             i = close;
         }
         else if (c >= 32)
-            append(&c, 1);
+        {
+            // A run of plain characters goes into the line at once.
+            int32_t end = i + 1;
+            while (end < length && text[size_t(end)] >= 32 && text[size_t(end)] != u'#')
+                ++end;
+            append(&text[size_t(i)], end - i);
+            i = end - 1;
+        }
     }
-    if (!line.empty() || !anyLine)
+    if (!shadow)
+    {
+        m_LineFigures.EndsEmpty = line.empty();
+        m_LineFigures.MadeLine = madeLine;
+        m_LineFigures.EmptyTailHeight = LineHeightOf(m_CurrentFont);
+    }
+    // A line that a CR LF follows ends there, even when empty.
+    if (!line.empty() || !anyLine || m_BreakAfter)
         emit();
 }
 
@@ -402,15 +487,20 @@ void cTextRenderer::ApplyTag(const char16_t* tag, int32_t length, tLineState& st
     {
         if (shadow)
             return;
+        const auto set = [&](uint32_t mask, uint32_t value) {
+            m_Color = (m_Color & ~mask) | (value & mask);
+            m_LineFigures.ColourMask |= mask;
+            m_LineFigures.ColourValue = (m_LineFigures.ColourValue & ~mask) | (value & mask);
+        };
         for (const tNamedColour& named : kNamedColours)
             if (TagIs(tag, length, named.Name))
             {
-                m_Color = Argb(named.R, named.G, named.B, uint8_t(m_Color >> 24));
+                set(0x00FFFFFFu, Argb(named.R, named.G, named.B, 0));
                 return;
             }
         if (length > 1 && tag[1] == u'a')
         {
-            m_Color = (m_Color & 0x00FFFFFFu) | uint32_t(Channel(TagNumber(tag + 2, end))) << 24;
+            set(0xFF000000u, uint32_t(Channel(TagNumber(tag + 2, end))) << 24);
             return;
         }
         float channels[4] = {255.0f, 255.0f, 255.0f, 255.0f};
@@ -426,7 +516,7 @@ void cTextRenderer::ApplyTag(const char16_t* tag, int32_t length, tLineState& st
             if (!ReadTagNumber(at, end, channels[k]))
                 break;
         }
-        m_Color = Argb(Channel(channels[0]), Channel(channels[1]), Channel(channels[2]), Channel(channels[3]));
+        set(0xFFFFFFFFu, Argb(Channel(channels[0]), Channel(channels[1]), Channel(channels[2]), Channel(channels[3])));
         return;
     }
     case u'f':
@@ -479,6 +569,12 @@ void cTextRenderer::LayoutLine(const char16_t* line, int32_t length, bool measur
         if (m_LineNumber > m_FirstLine)
             m_HeightUsed += height;
     };
+    // The characters' colour, worked out again only when a tag may have changed it.
+    const auto charColour = [this] {
+        const float alpha = float(m_Color >> 24) * m_AlphaFactor;
+        return (m_Color & 0x00FFFFFFu) | uint32_t(Channel(alpha)) << 24;
+    };
+    uint32_t colour = charColour();
     for (int32_t i = 0; i < length; ++i)
     {
         const char16_t c = line[i];
@@ -488,12 +584,14 @@ void cTextRenderer::LayoutLine(const char16_t* line, int32_t length, bool measur
             if (close < 0)
                 continue; // a lone '#' is dropped
             ApplyTag(line + i + 1, close - i - 1, state, shadow);
+            colour = charColour();
             i = close;
             continue;
         }
         if (c == u' ' && wrapping && g_LaidOutCount == state.Start)
             continue;
-        const float advance = Advance(c, m_CurrentFont);
+        // Lines that do not wrap are counted without their widths.
+        const float advance = wrapping || !m_LinesOnly ? Advance(c, m_CurrentFont) : 0.0f;
         if (wrapping && state.Pen + advance >= m_WrapWidth && g_LaidOutCount > state.Start)
         {
             const bool atSpace = c == u' ';
@@ -528,10 +626,9 @@ void cTextRenderer::LayoutLine(const char16_t* line, int32_t length, bool measur
             ReportOnce(g_ReportedFullBuffer, "a text holds more than 2000 characters");
             break;
         }
-        const float alpha = float(m_Color >> 24) * m_AlphaFactor;
         tLaidOutChar& out = g_LaidOut[g_LaidOutCount];
         out.Character = c;
-        out.Color = (m_Color & 0x00FFFFFFu) | uint32_t(Channel(alpha)) << 24;
+        out.Color = colour;
         out.Font = m_CurrentFont;
         out.X = m_LineOriginX + state.Pen;
         out.Y = m_CurrentY;
@@ -583,6 +680,8 @@ void cTextRenderer::FinishLine(tLineState& state, int32_t end, bool lastLine, bo
     }
     if (measureOnly || LineHidden())
         return;
+    if (m_DrawnCapture != nullptr)
+        m_DrawnCapture->insert(m_DrawnCapture->end(), chars, chars + count);
     // Each character is built in the font it was laid out in.
     // Kept between lines (main thread only), so a steady frame allocates nothing for it.
     static std::vector<int32_t> fonts;

@@ -44,6 +44,38 @@ public:
         kAlignJustified = 4,
     };
 
+    // Where one line of a text laid out line by line leaves the next (a chat box keeps its lines apart):
+    // the state a joined text would carry over its CR LF, the pen's height and the height shown so far.
+    struct tTextFlow
+    {
+        uint32_t Color = 0xFFFFFFFFu;
+        int32_t Font = 0;
+        float WrapWidth = kNoWrap;
+        int32_t Alignment = kAlignNone;
+        float Y = 0.0f;
+        float HeightUsed = 0.0f;
+    };
+    // What the last line laid out by LayoutTextLine leaves to its reader.
+    struct tLineFigures
+    {
+        // The colour tags' effect: the bits they set and what they set them to.
+        uint32_t ColourMask = 0;
+        uint32_t ColourValue = 0;
+        // It ended on a break with nothing after it: its last, empty line is there only when a line follows.
+        bool EndsEmpty = false;
+        // It had made a line before its end.
+        bool MadeLine = false;
+        // The height of that last, empty line.
+        float EmptyTailHeight = 0.0f;
+        // Its first shadow tag ("#d"), and the alpha it names (else the text's own colour's).
+        bool HasShadow = false;
+        bool ShadowAlphaNamed = false;
+        uint8_t ShadowAlpha = 0;
+    };
+    // A joined text is drawn with a shadow when any of its lines has a shadow tag: the lines say which.
+    static constexpr int32_t kShadowOfOwnTags = -2;
+    static constexpr int32_t kNoShadow = -1;
+
     explicit cTextRenderer(const cString& fontsFile = kFontsFile);
     virtual ~cTextRenderer();
     cTextRenderer(const cTextRenderer&) = delete;
@@ -58,6 +90,19 @@ public:
     int32_t LayoutMarkedUpText(const cWString& text, float x, float y, bool measureOnly = false, int32_t firstLine = 0,
                                int32_t maximumHeight = kNoHeightLimit);
     void MeasureMarkedUpText(const cWString& text);
+    // Lays out one line of a text kept as lines, from the state in `flow`, as the text joined by CR LF
+    // would lay it out, and leaves the state after it in `flow`: `linesBefore` when it is not the
+    // text's first line, `breakAfter` when a line follows; `firstLine` counts this line's own lines.
+    // Measuring (`measureOnly`) gives its lines and height, not its width.
+    // `shadowAlpha` is the alpha of the shadow the text has (kNoShadow: none), or kShadowOfOwnTags; with
+    // `shadowOnly` only the shadow is drawn (a joined text draws every line's shadow before any text).
+    int32_t LayoutTextLine(const cWString& line, float x, tTextFlow& flow, bool linesBefore, bool breakAfter,
+                           bool measureOnly, int32_t firstLine = 0, int32_t maximumHeight = kNoHeightLimit,
+                           int32_t shadowAlpha = kShadowOfOwnTags, bool shadowOnly = false);
+    const tLineFigures& GetLineFigures() const { return m_LineFigures; }
+    // Every character drawn from now on is added to the list (null stops): what two ways of laying out
+    // the same text drew can be compared.
+    void CaptureDrawn(std::vector<tLaidOutChar>* into) { m_DrawnCapture = into; }
     tTextSize MeasureTextSize(const cWString& text);
     tTextSize MeasureWrappedTextSize(const cWString& text);
     float GetFontSize(const cString& fontName);
@@ -108,6 +153,12 @@ private:
     };
     struct tLineState;
 
+    // The state a text carries from line to line, and its layout's pen; restoring leaves the pen.
+    tTextFlow CurrentFlow() const;
+    void RestoreFlow(const tTextFlow& flow);
+    // Both layouts: the shadow pass, then the text; heightUsed is the height shown before it.
+    int32_t LayoutPiece(const cWString& text, float x, float y, bool measureOnly, int32_t firstLine,
+                        int32_t maximumHeight, float heightUsed, int32_t shadowAlpha);
     void LayoutText(const std::vector<char16_t>& text, bool measureOnly, bool shadow);
     void LayoutLine(const char16_t* line, int32_t length, bool measureOnly, bool shadow);
     void PreScanLine(const char16_t* line, int32_t length);
@@ -146,6 +197,13 @@ private:
     float m_Height = 0.0f;
     bool m_KeepWidth = false;
     bool m_ExpandTags = true;
+    // Set by LayoutTextLine for the line it lays out.
+    bool m_LinesBefore = false;
+    bool m_BreakAfter = false;
+    bool m_TextHidden = false;
+    bool m_LinesOnly = false;
+    tLineFigures m_LineFigures;
+    std::vector<tLaidOutChar>* m_DrawnCapture = nullptr;
 };
 
 // The renderer that laid out last (the shared buffers are its).

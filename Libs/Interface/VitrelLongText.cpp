@@ -78,7 +78,14 @@ int32_t cVitrelLongText::CountSteps()
 {
     cTextRenderer* renderer = PrepareRenderer();
     int32_t lines = 0;
-    if (renderer != nullptr && !GetText().IsEmpty())
+    if (m_UsesRing)
+    {
+        if (renderer != nullptr && MeasureRing(*renderer) && m_RingCount > 0)
+            lines = int32_t(std::min<int64_t>(m_RingLines - RingLine(m_RingCount - 1).Lines +
+                                                  RingLineCount(m_RingCount - 1),
+                                              INT32_MAX));
+    }
+    else if (renderer != nullptr && !GetText().IsEmpty())
     {
         renderer->MeasureMarkedUpText(GetText());
         lines = renderer->GetLineCount();
@@ -129,8 +136,287 @@ void cVitrelLongText::UpdateSprites()
 
 void cVitrelLongText::SetText(const cWString& text)
 {
+    m_UsesRing = false;
+    m_RingCount = 0;
     cVitrelText::SetText(text);
     UpdateScrollRange();
+}
+
+namespace
+{
+bool SameLayoutStart(const cTextRenderer::tTextFlow& a, const cTextRenderer::tTextFlow& b)
+{
+    return a.Font == b.Font && a.WrapWidth == b.WrapWidth && a.Alignment == b.Alignment;
+}
+
+uint32_t ColourAfter(uint32_t start, const cTextRenderer::tLineFigures& figures)
+{
+    return (start & ~figures.ColourMask) | (figures.ColourValue & figures.ColourMask);
+}
+
+// The line's units up to its first NUL, as the widget text of a narrow text always ended there.
+int32_t NarrowUnits(const cString& line)
+{
+    const char* text = line.GetText();
+    int32_t n = 0;
+    while (n < line.GetLength() && text[n] != '\0')
+        ++n;
+    return n;
+}
+} // namespace
+
+void cVitrelLongText::StartRing(int32_t keptLines)
+{
+    if (!m_UsesRing)
+    {
+        // A text set whole goes into the ring as its lines.
+        const cWString text = GetText();
+        m_UsesRing = true;
+        m_RingCount = 0;
+        m_RingFirst = 0;
+        ForgetRingMeasures();
+        if (m_Ring.size() != size_t(keptLines))
+            m_Ring.assign(size_t(keptLines), tRingLine{});
+        if (!text.IsEmpty())
+            AppendLineUnits(text.GetText(), text.GetLength());
+        return;
+    }
+    if (m_Ring.size() == size_t(keptLines))
+        return;
+    // Another limit: the newest lines move into a ring of the new size, to be measured again.
+    std::vector<tRingLine> lines(static_cast<size_t>(keptLines));
+    const int32_t kept = std::min(m_RingCount, keptLines);
+    for (int32_t i = 0; i < kept; ++i)
+        lines[size_t(i)].Text = RingLine(m_RingCount - kept + i).Text;
+    m_Ring = std::move(lines);
+    m_RingFirst = 0;
+    m_RingCount = kept;
+    ForgetRingMeasures();
+}
+
+void cVitrelLongText::ForgetRingMeasures()
+{
+    m_RingChecked = 0;
+    m_RingMeasured = 0;
+    m_RingLines = 0;
+    m_RingHeight = 0.0;
+}
+
+void cVitrelLongText::PushRingLine(const char16_t* units, int32_t count, bool wide, const char* narrow)
+{
+    if (m_RingCount == int32_t(m_Ring.size()))
+    {
+        const tRingLine& oldest = RingLine(0);
+        if (m_RingMeasured > 0)
+        {
+            m_RingLines -= oldest.Lines;
+            m_RingHeight -= double(oldest.Height);
+            --m_RingMeasured;
+        }
+        m_RingFirst = (m_RingFirst + 1) % int32_t(m_Ring.size());
+        --m_RingCount;
+        // The new first line starts from the widget's own state: checked again.
+        m_RingChecked = 0;
+    }
+    tRingLine& line = RingLine(m_RingCount++);
+    // The slot's buffer is reused: a full ring takes a line without a heap object.
+    char16_t* out = line.Text.GetBufferSetLength(count);
+    if (wide)
+        std::copy(units, units + count, out);
+    else
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = char16_t(static_cast<unsigned char>(narrow[i]));
+}
+
+template <typename tChar>
+void cVitrelLongText::AppendLineUnits(const tChar* units, int32_t count)
+{
+    // Lines are what CR LF parts: a lone CR or LF stays inside its line, as the joined text counts them.
+    int32_t from = 0;
+    for (const tChar* at = units; (at = std::char_traits<tChar>::find(at, size_t(units + count - at), tChar('\r'))) != nullptr;)
+    {
+        if (at + 1 == units + count)
+            break;
+        if (at[1] != tChar('\n'))
+        {
+            ++at;
+            continue;
+        }
+        PushRingPart(units + from, int32_t(at - units) - from);
+        from = int32_t(at - units) + 2;
+        at += 2;
+    }
+    PushRingPart(units + from, count - from);
+}
+
+void cVitrelLongText::BeginLine(int32_t keptLines)
+{
+    StartRing(std::max(keptLines, 1));
+    // An empty text takes the line as it is, without a line before it.
+    if (m_RingCount == 1 && RingLine(0).Text.IsEmpty())
+    {
+        m_RingCount = 0;
+        ForgetRingMeasures();
+    }
+}
+
+void cVitrelLongText::EndLine()
+{
+    MarkTextStale();
+    SetTypedCount(0.0f);
+    UpdateScrollRange();
+}
+
+void cVitrelLongText::AppendLine(const cWString& line, int32_t keptLines)
+{
+    BeginLine(keptLines);
+    AppendLineUnits(line.GetText(), line.GetLength());
+    EndLine();
+}
+
+void cVitrelLongText::AppendLine(const cString& line, int32_t keptLines)
+{
+    BeginLine(keptLines);
+    AppendLineUnits(line.GetText(), NarrowUnits(line));
+    EndLine();
+}
+
+void cVitrelLongText::JoinText() const
+{
+    cWString joined;
+    for (int32_t i = 0; i < m_RingCount; ++i)
+    {
+        if (i > 0)
+            joined.AppendChars(u"\r\n", 2);
+        joined.AppendString(RingLine(i).Text);
+    }
+    SetJoinedText(joined);
+}
+
+bool cVitrelLongText::MeasureRing(cTextRenderer& renderer)
+{
+    cTextRenderer::tTextFlow origin;
+    origin.Color = GetTextColor();
+    origin.Font = renderer.GetCurrentFont();
+    origin.WrapWidth = renderer.GetWrapWidth();
+    origin.Alignment = renderer.GetAlignment();
+    if (!SameLayoutStart(origin, m_RingOrigin) || origin.Color != m_RingOrigin.Color)
+    {
+        // Another font, width, alignment or colour: every line from its new start.
+        m_RingOrigin = origin;
+        ForgetRingMeasures();
+    }
+    cTextRenderer::tTextFlow expected = m_RingChecked > 0 ? RingLine(m_RingChecked - 1).End : origin;
+    for (int32_t i = m_RingChecked; i < m_RingCount; ++i)
+    {
+        tRingLine& line = RingLine(i);
+        if (i < m_RingMeasured && SameLayoutStart(line.Start, expected))
+        {
+            if (line.Start.Color == expected.Color)
+            {
+                // From here on every measured line followed from the one before it.
+                i = m_RingMeasured - 1;
+                expected = RingLine(i).End;
+                continue;
+            }
+            // Only the colour it starts in differs: its layout stands, its colours follow.
+            line.Start.Color = expected.Color;
+            line.End.Color = ColourAfter(expected.Color, line.Figures);
+        }
+        else
+        {
+            if (i < m_RingMeasured)
+            {
+                m_RingLines -= line.Lines;
+                m_RingHeight -= double(line.Height);
+            }
+            cTextRenderer::tTextFlow flow = expected;
+            flow.Y = 0.0f;
+            flow.HeightUsed = 0.0f;
+            line.Start = flow;
+            renderer.LayoutTextLine(line.Text, 0.0f, flow, true, true, true, 0, cTextRenderer::kNoHeightLimit,
+                                    cTextRenderer::kNoShadow);
+            line.End = flow;
+            line.Figures = renderer.GetLineFigures();
+            line.Lines = renderer.GetLineCount();
+            line.Height = renderer.GetHeight();
+            m_RingLines += line.Lines;
+            m_RingHeight += double(line.Height);
+            if (i >= m_RingMeasured)
+                m_RingMeasured = i + 1;
+        }
+        expected = line.End;
+    }
+    m_RingChecked = m_RingCount;
+    return true;
+}
+
+int32_t cVitrelLongText::RingLineCount(int32_t i) const
+{
+    const tRingLine& line = RingLine(i);
+    if (i < m_RingCount - 1)
+        return line.Lines;
+    if (line.Text.IsEmpty())
+        return 0;
+    // The last line: its empty tail is there only when a line follows it (or it made no line at all).
+    return line.Lines - (line.Figures.EndsEmpty && (i > 0 || line.Figures.MadeLine) ? 1 : 0);
+}
+
+float cVitrelLongText::RingLineHeight(int32_t i) const
+{
+    const tRingLine& line = RingLine(i);
+    if (i < m_RingCount - 1)
+        return line.Height;
+    if (line.Text.IsEmpty())
+        return 0.0f;
+    return line.Height - (line.Figures.EndsEmpty && (i > 0 || line.Figures.MadeLine) ? line.Figures.EmptyTailHeight : 0.0f);
+}
+
+void cVitrelLongText::DrawRing(cTextRenderer& renderer, float x, float y, int32_t maximumHeight)
+{
+    // The line the first shown line is in; the lines above it are not laid out at all.
+    int64_t before = 0;
+    int32_t first = 0;
+    for (; first < m_RingCount; ++first)
+    {
+        const int32_t n = RingLineCount(first);
+        if (before + n > m_FirstLine)
+            break;
+        before += n;
+    }
+    if (first == m_RingCount)
+        return;
+    // The joined text has a shadow when any line has a shadow tag, of the first one's alpha.
+    int32_t shadow = cTextRenderer::kNoShadow;
+    for (int32_t i = 0; i < m_RingCount && shadow == cTextRenderer::kNoShadow; ++i)
+        if (const cTextRenderer::tLineFigures& figures = RingLine(i).Figures; figures.HasShadow)
+            shadow = figures.ShadowAlphaNamed ? figures.ShadowAlpha : int32_t(m_RingOrigin.Color >> 24);
+    // Every shown line's shadow first, then the text over it, as the joined text is drawn.
+    for (const bool shadowPass : {true, false})
+    {
+        if (shadowPass && shadow == cTextRenderer::kNoShadow)
+            continue;
+        cTextRenderer::tTextFlow flow = RingLine(first).Start;
+        flow.Y = y;
+        flow.HeightUsed = 0.0f;
+        for (int32_t i = first; i < m_RingCount; ++i)
+        {
+            renderer.LayoutTextLine(RingLine(i).Text, x, flow, i > 0, i < m_RingCount - 1, false,
+                                    i == first ? int32_t(m_FirstLine - before) : 0, maximumHeight,
+                                    shadowPass ? shadow : cTextRenderer::kNoShadow, shadowPass);
+            if (!(flow.HeightUsed < float(maximumHeight)))
+                break;
+        }
+    }
+}
+
+void cVitrelLongText::ScrollToEnd()
+{
+    const int32_t last = CountSteps() - 1;
+    if (m_ScrollBarWidget != nullptr)
+        m_ScrollBarWidget->SetValue(float(last));
+    else
+        m_FirstLine = last;
 }
 
 void cVitrelLongText::SetFirstLine(int32_t line)
@@ -143,10 +429,20 @@ void cVitrelLongText::SetFirstLine(int32_t line)
 int32_t cVitrelLongText::GetTextHeight()
 {
     cTextRenderer* renderer = PrepareRenderer();
-    if (renderer == nullptr || GetText().IsEmpty())
+    if (renderer == nullptr || (!m_UsesRing && GetText().IsEmpty()))
         return 0;
-    renderer->MeasureMarkedUpText(GetText());
-    const float height = renderer->GetHeight();
+    float height = 0.0f;
+    if (m_UsesRing)
+    {
+        if (!MeasureRing(*renderer) || m_RingCount == 0)
+            return 0;
+        height = float(m_RingHeight - double(RingLine(m_RingCount - 1).Height) + double(RingLineHeight(m_RingCount - 1)));
+    }
+    else
+    {
+        renderer->MeasureMarkedUpText(GetText());
+        height = renderer->GetHeight();
+    }
     return height > 0.0f && height < 2.0e9f ? int32_t(height) : 0;
 }
 
@@ -188,7 +484,13 @@ void cVitrelLongText::Draw()
     cVitrelWidget::Draw();
     cTextRenderer* renderer = PrepareRenderer();
     const tVitrelRect* rect = GetLayout().GetMainRect();
-    if (renderer != nullptr && rect != nullptr && !GetText().IsEmpty())
+    if (renderer != nullptr && rect != nullptr && m_UsesRing)
+    {
+        renderer->SetColor(GetTextColor());
+        if (MeasureRing(*renderer))
+            DrawRing(*renderer, rect->x, rect->y, int32_t(rect->h));
+    }
+    else if (renderer != nullptr && rect != nullptr && !GetText().IsEmpty())
     {
         renderer->SetColor(GetTextColor());
         renderer->LayoutMarkedUpText(GetText(), rect->x, rect->y, false, m_FirstLine, int32_t(rect->h));

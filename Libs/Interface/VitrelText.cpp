@@ -181,7 +181,7 @@ int32_t cVitrelText::MeasureLines()
     cTextRenderer* renderer = PrepareRenderer(m_Font);
     if (renderer == nullptr)
         return 0;
-    renderer->MeasureMarkedUpText(m_Text);
+    renderer->MeasureMarkedUpText(GetText());
     return renderer->GetLineCount();
 }
 
@@ -190,8 +190,9 @@ int32_t cVitrelText::MeasureLinesUpTo(int32_t n)
     cTextRenderer* renderer = PrepareRenderer(m_Font);
     if (renderer == nullptr)
         return 0;
-    const int32_t count = n < 0 ? 0 : n >= m_Text.GetLength() ? m_Text.GetLength() : n + 1;
-    renderer->MeasureMarkedUpText(count == m_Text.GetLength() ? m_Text : m_Text.Left(count));
+    const cWString& text = GetText();
+    const int32_t count = n < 0 ? 0 : n >= text.GetLength() ? text.GetLength() : n + 1;
+    renderer->MeasureMarkedUpText(count == text.GetLength() ? text : text.Left(count));
     return renderer->GetLineCount();
 }
 
@@ -200,7 +201,7 @@ int32_t cVitrelText::LayOutInPlace()
     cTextRenderer* renderer = PrepareRenderer(m_Font);
     if (renderer == nullptr)
         return 0;
-    renderer->LayoutMarkedUpText(m_Text, GetLeft(), GetTop(), true, 0, 10000);
+    renderer->LayoutMarkedUpText(GetText(), GetLeft(), GetTop(), true, 0, 10000);
     return renderer->GetLineCount();
 }
 

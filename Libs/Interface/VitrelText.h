@@ -41,6 +41,7 @@ public:
     virtual void SetText(const cWString& text)
     {
         m_Text = text;
+        m_TextStale = false;
         m_TypedCount = 0.0f;
     }
     // ARGB.
@@ -53,7 +54,12 @@ public:
     // Lays the text out at the first rectangle's corner without drawing; the number of lines.
     virtual int32_t LayOutInPlace();
 
-    const cWString& GetText() const { return m_Text; }
+    const cWString& GetText() const
+    {
+        if (m_TextStale)
+            JoinText();
+        return m_Text;
+    }
     void SetTextColor(uint32_t argb) { SetColor(argb); }
     uint32_t GetTextColor() const { return m_Color; }
     uint32_t GetMouseOverColor() const { return m_MouseOverColor; }
@@ -71,6 +77,14 @@ public:
     static int32_t CountTypedCharacters(const cWString& text);
 
 protected:
+    // A text kept in pieces (the long text's lines) marks its joined text stale and joins it on demand.
+    void MarkTextStale() { m_TextStale = true; }
+    virtual void JoinText() const {}
+    void SetJoinedText(const cWString& text) const
+    {
+        m_Text = text;
+        m_TextStale = false;
+    }
     // The shared renderer set up as a draw does: font, alignment, the first rectangle's width.
     cTextRenderer* PrepareRenderer(const cString& font) const;
 
@@ -78,7 +92,8 @@ private:
     void DrawPass(cTextRenderer& renderer, const cString& font, uint32_t color);
 
     int32_t m_FadeAlpha = 0;
-    cWString m_Text;
+    mutable cWString m_Text;
+    mutable bool m_TextStale = false;
     uint32_t m_Color = 0xFFFFFFFFu;
     uint32_t m_MouseOverColor = 0xFFFFFFFFu;
     int32_t m_Align = 0;

@@ -22,6 +22,7 @@
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchInterfaceFonts.h"
 #include "TestSupport/BenchWork.h"
 
 namespace
@@ -70,18 +71,7 @@ public:
     cWidgetBenchSetup()
     {
         QvClassLists::RegisterThrough<QvClassLists::eCut::Interface>();
-        if (g_Engine == nullptr)
-        {
-            RegisterSceneDrivers();
-            StartEngine("");
-            g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-            g_Engine->SetRenderer(cTRender::kTypeName);
-        }
-        std::filesystem::create_directories(m_Folder.GetPath() + "/inf/fonts");
-        std::ofstream(m_Folder.GetPath() + "/inf/fonts/simple.inf", std::ios::binary)
-            << "[Resolution]\r\n{\r\nXres = 1024\r\nTTFName = \"DejaVu Sans\"\r\nTTFSize = 14\r\n}\r\n";
-        std::ofstream(m_Folder.GetPath() + "/inf/fonts/fonts.inf", std::ios::binary)
-            << "simple = \"" << m_Folder.GetPath() << "/inf/fonts/simple.inf\"\r\n";
+        StartBenchEngineWithDejaVu(m_Folder.GetPath());
         std::filesystem::current_path(m_Folder.GetPath());
         SetInputFeed(&m_Input);
         SetInputQuery(&m_Input);

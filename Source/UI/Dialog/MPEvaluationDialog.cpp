@@ -235,10 +235,7 @@ void cMPEvaluationDialog::SetReplayAvailable(bool available)
 
 void cMPEvaluationDialog::AddChatLine(const cString& line)
 {
-    const char* screen = GetScreenName().GetText();
-    SetWidgetText(screen, "Messages", AppendMessageLine(GetWidgetText(screen, "Messages"), line));
-    if (auto* bar = dynamic_cast<cVitrelScrollBar*>(FindWidget("MessagesScrollBar")))
-        bar->SetValue(float(bar->GetSteps() - 1));
+    AddMessageBoxLine(GetScreenName().GetText(), line);
 }
 
 void cMPEvaluationDialog::OnShow()

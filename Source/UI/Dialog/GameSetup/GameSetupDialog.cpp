@@ -6,6 +6,7 @@
 #include "Libs/Interface/VitrelButton.h"
 #include "Libs/Interface/VitrelCheckBox.h"
 #include "Libs/Interface/VitrelImage.h"
+#include "Libs/Interface/VitrelLongText.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelText.h"
 #include "Libs/Runtime/File.h"
@@ -32,6 +33,20 @@ cString AppendMessageLine(const cString& box, const cString& line, int32_t keptL
         if (text[i] == '\n' && text[i - 1] == '\r' && ++lines > keptLines)
             return text.Mid(i + 1);
     return text;
+}
+
+void AddMessageBoxLine(const char* screen, const cString& line)
+{
+    cVitrel* root = GetInterfaceRoot();
+    if (auto* box = dynamic_cast<cVitrelLongText*>(root->FindWidget(screen, "Messages")))
+    {
+        box->AppendLine(line, kMessageBoxLines);
+        box->ScrollToEnd();
+    }
+    else
+        SetWidgetText(screen, "Messages", AppendMessageLine(GetWidgetText(screen, "Messages"), line));
+    if (auto* bar = dynamic_cast<cVitrelScrollBar*>(root->FindWidget(screen, "MessagesScrollBar")))
+        bar->SetValue(float(bar->GetSteps() - 1));
 }
 
 cGameSetupDialog::cGameSetupDialog(const cString& name) : cDialog(name)
@@ -172,8 +187,5 @@ void cGameSetupDialog::OnLeave()
 
 void cGameSetupDialog::AddMessage(const cString& text)
 {
-    const char* screen = GetScreenName().GetText();
-    SetWidgetText(screen, "Messages", AppendMessageLine(GetWidgetText(screen, "Messages"), text));
-    if (auto* bar = dynamic_cast<cVitrelScrollBar*>(FindWidget("MessagesScrollBar")))
-        bar->SetValue(float(bar->GetSteps() - 1));
+    AddMessageBoxLine(GetScreenName().GetText(), text);
 }

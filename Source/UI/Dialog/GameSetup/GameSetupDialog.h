@@ -59,6 +59,10 @@ int32_t MultiplayerMissionPointCap();
 
 // The message box's text with one line more (CR LF between lines), its first lines dropped beyond the limit.
 cString AppendMessageLine(const cString& box, const cString& line, int32_t keptLines = kMessageBoxLines);
+// One line more in a screen's "Messages" box (its last kMessageBoxLines kept), scrolled to the end (a box
+// without a bar of its own shows its last lines too) and the screen's "MessagesScrollBar" at its end. A long
+// text takes the line alone; any other text is given the joined text.
+void AddMessageBoxLine(const char* screen, const cString& line);
 // Leading blanks, a sign and digits; anything after ignored; no digits 0; saturated at 32 bits.
 int32_t ParseMissionPoints(const cString& text);
 // A language text used as a format: its first "%d" takes the value, everything else stays as written.

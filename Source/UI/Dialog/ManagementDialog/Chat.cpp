@@ -34,10 +34,7 @@ void cManagementDialog::OnChatEntered()
 
 void cManagementDialog::AddMessage(const cString& line)
 {
-    const char* screen = GetScreenName().GetText();
-    ::SetWidgetText(screen, "Messages", AppendMessageLine(::GetWidgetText(screen, "Messages"), line));
-    if (auto* bar = dynamic_cast<cVitrelScrollBar*>(GetScreen() != nullptr ? GetScreen()->FindWidget(cString("MessagesScrollBar")) : nullptr))
-        bar->SetValue(float(bar->GetSteps() - 1));
+    AddMessageBoxLine(GetScreenName().GetText(), line);
 }
 
 void cManagementDialog::TakeChatRecipients(bool toTeamMates, bool toAll)

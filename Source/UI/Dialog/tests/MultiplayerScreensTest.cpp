@@ -556,6 +556,29 @@ TEST_F(MultiplayerScreensTest, AMessageGoesToTheBoxWithItsCharactersNarrowedAndT
     EXPECT_EQ(Text(GetWidgetText("GameSetupDialog", "Messages")), "A\r\n#c0,255,0#<Ann> hello");
 }
 
+// The box keeps its lines apart, but reads back as the joined text always did: past its limit, with
+// messages of several lines and empty ones, and after a text set whole.
+TEST_F(MultiplayerScreensTest, TheBoxReadsBackAsTheJoinedMessagesPastItsLimit)
+{
+    Start();
+    auto& setup = Object<cGameSetupDialog>("GameSetupDialog");
+    // An empty line into an empty box leaves it empty: the next line has no line break before it.
+    SetWidgetText("GameSetupDialog", "Messages", cString());
+    setup.AddMessage(cString());
+    setup.AddMessage(cString("first"));
+    EXPECT_EQ(Text(GetWidgetText("GameSetupDialog", "Messages")), "first");
+    SetWidgetText("GameSetupDialog", "Messages", cString("set\r\nwhole"));
+    cString expected("set\r\nwhole");
+    for (int32_t i = 0; i < kMessageBoxLines + 40; ++i)
+    {
+        const std::string line = i % 50 == 7 ? "two\r\nlines " + std::to_string(i) : i % 50 == 9 ? "" : "#c0,255,0#<P> " + std::to_string(i);
+        setup.AddMessage(cString(line.c_str()));
+        expected = AppendMessageLine(expected, cString(line.c_str()));
+        if (i % 97 == 0 || i >= kMessageBoxLines - 2)
+            ASSERT_EQ(Text(GetWidgetText("GameSetupDialog", "Messages")), Text(expected)) << i;
+    }
+}
+
 TEST(GameSetupOptionsTest, NumbersAndLanguageFormatsAreReadSoundly)
 {
     const struct
