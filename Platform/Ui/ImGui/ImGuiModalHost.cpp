@@ -416,7 +416,8 @@ class ImGuiMenuView final : public ImGuiModalView
             return;
         }
         ImGui::SetNextWindowPos(at, ImGuiCond_Always);
-        if (top)
+        // Taking the focus back from an open sub-menu would close it under the pointer.
+        if (top && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
             ImGui::SetNextWindowFocus();
         const std::string name = "##Menu" + std::to_string(serial);
         ImGui::Begin(name.c_str(), nullptr, kMenuWindowFlags);

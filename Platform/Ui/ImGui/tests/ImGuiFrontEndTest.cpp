@@ -260,6 +260,49 @@ TEST_F(ImGuiFrontEndTest, AClickAtADrawnMenuItemGivesTheFrameThatCommandOnce)
     EXPECT_EQ(opened, (std::vector<std::string>{"menu \"&File\"", "menu \"&View\""}));
 }
 
+// A sub-menu opens as the pointer rests on its item, in the menu loop and in a pop-up at a point alike,
+// and a click on one of its items gives that command once; its greyed item takes no click.
+TEST_F(ImGuiFrontEndTest, ASubMenuOpensUnderThePointerAndItsItemIsChosen)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    const auto restOn = [this](std::string path) {
+        steps.push_back([this, path](int32_t) { GetDesktop().SetCursorPosition(Middle(Drawn(path))); });
+        steps.push_back([](int32_t) {});
+    };
+    steps.push_back([](int32_t) { GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton); });
+    restOn("Model/Menu/View/Mode");
+    ClickAt("Model/Menu/View/Mode/Move");
+    GetDesktop().SetCursorPosition(Middle(Drawn("Model/Menu/View")));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    driver.Pump();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(frame->Ran(kMoveMode), 1);
+    EXPECT_EQ(frame->Ran(kGrid), 0);
+
+    // The pop-up the effect editor's view shows: items of its own, then a sub-menu with a greyed item.
+    Menu views;
+    views.AppendItem(kGrid, "&Grid");
+    Menu& mode = views.AppendPopup("&Mode");
+    mode.AppendItem(kSelectMode, "&Select");
+    mode.AppendItem(kRotateMode, "&Rotate");
+    mode.EnableItem(kSelectMode, false);
+    for (const char* path : {"Model/Menu/Mode/Select", "Model/Menu/Mode/Rotate"})
+    {
+        restOn("Model/Menu/Mode");
+        ClickAt(path);
+        // A greyed item leaves the pop-up open: Escape closes it.
+        if (path == std::string("Model/Menu/Mode/Select"))
+            steps.push_back([](int32_t) { GetDesktop().PressKey(kVirtualKeyEscape); });
+        const int32_t chosen = TrackPopupMenu(views, kTrackReturnCommand, frontEnd.PictureToScreen({100, 100}), frame->GetHandle());
+        GetDesktop().ReleaseKey(kVirtualKeyEscape);
+        EXPECT_TRUE(steps.empty()) << path;
+        EXPECT_EQ(chosen, path == std::string("Model/Menu/Mode/Select") ? 0 : int32_t(kRotateMode)) << path;
+        steps.clear();
+    }
+}
+
 // F10 keeps opening the desktop's menu loop, drawn with the first title's popup open, and Escape closes it
 // choosing nothing; a drop-down button's arrow opens its menu through the modal host below the button,
 // and the item clicked there goes to the frame.
