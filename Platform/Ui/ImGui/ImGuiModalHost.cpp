@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -421,7 +422,7 @@ class ImGuiMenuView final : public ImGuiModalView
             ImGui::SetNextWindowFocus();
         const std::string name = "##Menu" + std::to_string(serial);
         ImGui::Begin(name.c_str(), nullptr, kMenuWindowFlags);
-        DrawItems(frontEnd, *shown, prefix, top);
+        DrawItems(frontEnd, *shown, prefix, m_Bar ? std::string() : std::string("pop-up menu"), top);
         const bool hoveredMenu = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow);
         ImGui::End();
         if (answered || !top)
@@ -441,8 +442,11 @@ class ImGuiMenuView final : public ImGuiModalView
             out.resize(tab);
     }
 
-    void DrawItems(ImGuiFrontEnd& frontEnd, const Menu& menu, const std::string& prefix, bool top)
+    // A pop-up at a point and each sub-menu tell where their items show once they stand (their second
+    // frame: a new window takes its size in its first), so that a person's script can aim at them.
+    void DrawItems(ImGuiFrontEnd& frontEnd, const Menu& menu, const std::string& prefix, const std::string& level, bool top)
     {
+        std::string places;
         for (size_t i = 0; i < menu.GetItemCount(); ++i)
         {
             const Menu::Item& item = menu.GetItem(i);
@@ -458,24 +462,37 @@ class ImGuiMenuView final : public ImGuiModalView
             ImGui::PushID(int(i));
             if (item.popup)
             {
-                const bool open = ImGui::BeginMenu(label.c_str(), item.enabled);
-                NoteItem(frontEnd, prefix + "/" + label, label, item.enabled);
-                if (open)
+                // An open sub-menu's window is the current one until it ends; its end gives the item back.
+                if (ImGui::BeginMenu(label.c_str(), item.enabled))
                 {
-                    DrawItems(frontEnd, *item.popup, prefix + "/" + label, top);
+                    DrawItems(frontEnd, *item.popup, prefix + "/" + label, "sub-menu \"" + item.text + "\"", top);
                     ImGui::EndMenu();
                 }
+                NoteItem(frontEnd, prefix + "/" + label, label, item.enabled);
+                NotePlace(places, item.text);
             }
             else
             {
                 const bool chosen = ImGui::MenuItem(label.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
                                                     item.check != 0, item.enabled);
                 NoteItem(frontEnd, prefix + "/" + label, label, item.enabled, item.check);
+                NotePlace(places, item.text);
                 if (chosen && item.enabled && top)
                     Choose(int32_t(item.id));
             }
             ImGui::PopID();
         }
+        if (m_Report && !level.empty() && ++m_LevelFrames[prefix] == 2)
+            m_Report(level + ": " + places);
+    }
+
+    static void NotePlace(std::string& places, const std::string& text)
+    {
+        const UiRect rect = LastItemRect();
+        if (!places.empty())
+            places += "; ";
+        places += "\"" + text.substr(0, text.find('\t')) + "\" at " + std::to_string((rect.left + rect.right) / 2) + "," +
+                  std::to_string((rect.top + rect.bottom) / 2);
     }
 
     int32_t FirstEnabledTitle() const
@@ -508,6 +525,7 @@ class ImGuiMenuView final : public ImGuiModalView
     int32_t m_Title = -1;
     int32_t m_ReportedTitle = -1;
     std::string m_Prefix;
+    std::map<std::string, int32_t> m_LevelFrames;
 };
 
 template <typename View>

@@ -265,6 +265,8 @@ TEST_F(ImGuiFrontEndTest, AClickAtADrawnMenuItemGivesTheFrameThatCommandOnce)
 TEST_F(ImGuiFrontEndTest, ASubMenuOpensUnderThePointerAndItsItemIsChosen)
 {
     ImGuiModalHost modal(frontEnd);
+    std::vector<std::string> opened;
+    modal.SetOpenReport([&opened](const std::string& line) { opened.push_back(line); });
     frontEnd.SetInteractive(true);
     DrawOne();
     const auto restOn = [this](std::string path) {
@@ -288,9 +290,15 @@ TEST_F(ImGuiFrontEndTest, ASubMenuOpensUnderThePointerAndItsItemIsChosen)
     mode.AppendItem(kSelectMode, "&Select");
     mode.AppendItem(kRotateMode, "&Rotate");
     mode.EnableItem(kSelectMode, false);
+    UiRect modeRect, rotateRect;
     for (const char* path : {"Model/Menu/Mode/Select", "Model/Menu/Mode/Rotate"})
     {
         restOn("Model/Menu/Mode");
+        steps.push_back([](int32_t) {});
+        steps.push_back([&, this](int32_t) {
+            modeRect = Drawn("Model/Menu/Mode").rect;
+            rotateRect = Drawn("Model/Menu/Mode/Rotate").rect;
+        });
         ClickAt(path);
         // A greyed item leaves the pop-up open: Escape closes it.
         if (path == std::string("Model/Menu/Mode/Select"))
@@ -301,6 +309,21 @@ TEST_F(ImGuiFrontEndTest, ASubMenuOpensUnderThePointerAndItsItemIsChosen)
         EXPECT_EQ(chosen, path == std::string("Model/Menu/Mode/Select") ? 0 : int32_t(kRotateMode)) << path;
         steps.clear();
     }
+    // Where the pop-up's and its sub-menu's items stood was told, for a person's script to aim at.
+    const auto toldInside = [&opened](const std::string& level, const std::string& item, const UiRect& rect) {
+        // The last one told: the bar's own "&Mode" came first.
+        for (const std::string& line : std::vector<std::string>(opened.rbegin(), opened.rend()))
+            if (line.rfind(level + ": ", 0) == 0)
+                if (const size_t at = line.find("\"" + item + "\" at "); at != std::string::npos)
+                {
+                    int x = -1, y = -1;
+                    std::sscanf(line.c_str() + at + item.size() + 6, "%d,%d", &x, &y);
+                    return x > rect.left && x < rect.right && y > rect.top && y < rect.bottom;
+                }
+        return false;
+    };
+    EXPECT_TRUE(toldInside("pop-up menu", "&Mode", modeRect)) << ::testing::PrintToString(opened);
+    EXPECT_TRUE(toldInside("sub-menu \"&Mode\"", "&Rotate", rotateRect)) << ::testing::PrintToString(opened);
 }
 
 // F10 keeps opening the desktop's menu loop, drawn with the first title's popup open, and Escape closes it
