@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Platform/System/FileSystem.h"
+#include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/Framework.h"
 #include "Platform/Ui/ImGui/ImGuiFrontEnd.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/Resources.h"
@@ -528,6 +530,56 @@ class ImGuiMenuView final : public ImGuiModalView
     std::map<std::string, int32_t> m_LevelFrames;
 };
 
+// A dialog window of the desktop run modally: the front end draws it with the other windows, and a person's
+// input inside it reaches it through the desktop (each message offered first to the windows from its
+// target up to the dialog). Input elsewhere goes nowhere while it is open, but keys reach the dialog's own
+// Return and Escape.
+class ImGuiDialogView final : public ImGuiModalView
+{
+  public:
+    explicit ImGuiDialogView(const ModalRequest& request) : m_Request(request) { Check(); }
+
+    void Draw(ImGuiFrontEnd&, bool) override { Check(); }
+    void AfterFrame(ImGuiFrontEnd&) override { Check(); }
+
+    bool TakeDesktopInput(QueuedMessage& message) override
+    {
+        Desktop& desktop = GetDesktop();
+        const WindowId dialog = m_Request.owner;
+        bool inside = false;
+        for (WindowId window = message.window; window != kNoWindow && !inside; window = desktop.GetParent(window))
+            inside = window == dialog;
+        const bool key = message.message >= kMessageKeyDown && message.message <= kMessageSysKeyUp;
+        if (!inside && !key)
+            return true;
+        for (WindowId window = inside ? message.window : dialog; window != kNoWindow; window = desktop.GetParent(window))
+        {
+            if (WindowObject* object = WindowObject::FromHandle(window); object && object->PreTranslateMessage(message))
+                return Check(), true;
+            if (window == dialog)
+                break;
+        }
+        if (inside)
+            desktop.DispatchMessage(message);
+        Check();
+        return true;
+    }
+
+    ModalAnswer answer;
+
+  private:
+    void Check()
+    {
+        if (!answered && (!m_Request.stillOpen || !m_Request.stillOpen() || !GetDesktop().IsWindow(m_Request.owner)))
+        {
+            answer.result = kAnswerOk;
+            answered = true;
+        }
+    }
+
+    const ModalRequest& m_Request;
+};
+
 template <typename View>
 ModalAnswer RunView(ImGuiFrontEnd& frontEnd, View& view, const ModalRequest& request, int32_t& deepest)
 {
@@ -571,6 +623,13 @@ ModalAnswer ImGuiModalHost::Answer(const ModalRequest& request)
     case ModalKind::Colour:
     {
         ImGuiColourView view(request);
+        return RunView(m_FrontEnd, view, request, m_Deepest);
+    }
+    case ModalKind::Dialog:
+    {
+        ImGuiDialogView view(request);
+        if (view.answered)
+            return view.answer;
         return RunView(m_FrontEnd, view, request, m_Deepest);
     }
     case ModalKind::Menu:

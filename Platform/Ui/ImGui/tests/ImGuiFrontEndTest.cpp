@@ -455,6 +455,79 @@ TEST_F(ImGuiFrontEndTest, AMessageBoxIsAnsweredByAClickInsideItsNestedFrameAndNe
     EXPECT_FALSE(ChooseColour(frame->GetHandle(), colour));
     EXPECT_EQ(colour, 0x00204080u);
 }
+// A dialog of ours run modally: a name field, OK and Cancel; the field's text is kept at OK.
+class ImGuiNameDialog final : public ModalDialog
+{
+  public:
+    static DialogTemplate Layout()
+    {
+        DialogTemplate layout;
+        layout.style = kStylePopup | kStyleCaption | kStyleSystemMenu | kStyleVisible;
+        layout.rect = {0, 0, 160, 60};
+        layout.caption = "Name it";
+        layout.controls.push_back({"Edit", "", 10, {8, 8, 152, 22}, 0});
+        layout.controls.push_back({"Button", "OK", kDialogOk, {30, 36, 80, 50}, 0});
+        layout.controls.push_back({"Button", "Cancel", kDialogCancel, {90, 36, 140, 50}, 0});
+        return layout;
+    }
+    std::string name = "tank";
+    EditControl field;
+    ButtonControl ok;
+    ButtonControl cancel;
+
+  protected:
+    void DoDataExchange(DataExchange& exchange) override
+    {
+        exchange.Control(10, field);
+        exchange.Control(kDialogOk, ok);
+        exchange.Control(kDialogCancel, cancel);
+        exchange.Text(10, name);
+    }
+};
+
+// A person works a modal dialog of ours in the drawn desktop's nested frames: it is drawn with its
+// controls, typing reaches its focused field, a click on the frame behind goes nowhere while it is open,
+// and its OK ends it with the typed name; Escape cancels it. Without a person it is cancelled at once.
+TEST_F(ImGuiFrontEndTest, AModalDialogOfOursIsWorkedInNestedFramesUntilItsOkOrEscape)
+{
+    ImGuiModalHost modal(frontEnd);
+    DrawOne();
+    {
+        ImGuiNameDialog headless;
+        EXPECT_EQ(headless.RunModal(ImGuiNameDialog::Layout(), 0), kDialogCancel);
+        EXPECT_EQ(nestedFrames, 0);
+    }
+    frontEnd.SetInteractive(true);
+    ImGuiNameDialog dialog;
+    steps.push_back([this](int32_t depth) {
+        EXPECT_EQ(depth, 1);
+        EXPECT_EQ(Drawn("Name it/10").text, "tank");
+        for (const char* c = "1"; *c; ++c)
+            GetDesktop().TypeCharacter(uint8_t(*c));
+    });
+    // The frame's tool button behind the dialog takes no click.
+    steps.push_back([this](int32_t) {
+        GetDesktop().SetCursorPosition(Middle(Drawn("Model/Menu/View")));
+        GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    });
+    steps.push_back([](int32_t) { GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton); });
+    ClickAt("Name it/1");
+    EXPECT_EQ(dialog.RunModal(ImGuiNameDialog::Layout(), 0), kDialogOk);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(dialog.name, "tank1");
+    EXPECT_EQ(modal.GetDeepestNesting(), 1);
+    EXPECT_EQ(frontEnd.GetNestedDepth(), 0);
+    EXPECT_TRUE(frame->ran.empty());
+
+    steps.push_back([](int32_t) {});
+    steps.push_back([](int32_t) { GetDesktop().PressKey(kVirtualKeyEscape); });
+    steps.push_back([](int32_t) { GetDesktop().ReleaseKey(kVirtualKeyEscape); });
+    ImGuiNameDialog escaped;
+    EXPECT_EQ(escaped.RunModal(ImGuiNameDialog::Layout(), 0), kDialogCancel);
+    EXPECT_TRUE(steps.empty());
+    steps.clear();
+}
+
 // In a nested frame the person's typing reaches the dialog's focused name field, character by character
 // (one poll may hold many), and Return opens the file so named in the folder shown, the default extension
 // added; a name that is not there is told in a box over the dialog, and the dialog stays.
