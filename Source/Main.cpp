@@ -455,6 +455,13 @@ int main(int argc, char** argv)
     if (options.reportInput)
         cEditorCtrl::SetViewReport([](int32_t view) { std::fprintf(stderr, "Qv: editor: view %d\n", view); });
     if (options.reportInput)
+        SetPropertyRowReport([](const std::string& row, Platform::UiPoint at) {
+            // In the window's pixels, where a person's script aims.
+            if (g_FrontEnd != nullptr)
+                at = g_FrontEnd->ScreenToPicture(at);
+            std::fprintf(stderr, "Qv: property window: row \"%s\" at %d,%d\n", row.c_str(), at.x, at.y);
+        });
+    if (options.reportInput)
         SetPropertyWindowOpenReport(
             [](const cString& name) { std::fprintf(stderr, "Qv: property window: %s shown\n", name.GetText()); });
     // Without a window a replay goes straight to the desktop's entry points, as the window's events would.

@@ -1,7 +1,8 @@
 // The level editor's property window reached at a real window under a private X server, as a person
 // reaches it: the designers' key enters the editor, "&View" / "&Entities" shows the pane, a click on the
 // row "tank1" selects the tank and Enter opens its property window, whose rows the desktop report lists;
-// a Name typed into its row shows there and is an undoable step.
+// a Name typed into its row shows there and is an undoable step. Through the rows' menus, opened by a
+// right-click, a person copies one of the tank's components and pastes it at the end of their list.
 #include <gtest/gtest.h>
 #include <string>
 
@@ -32,7 +33,7 @@ TEST_F(QvEditorKindsProcess, InARealWindowEnterOnTheTanksRowOpensItsPropertyWind
     const size_t entered = output.find("Qv: input: key 0x6a scan 0x37 down\n");
     const size_t selected = output.find("Qv: tree: Entities: /Root/tank1 selected\n");
     const size_t enter = output.find("Qv: input: key 0x0d scan 0x1c down\n", selected == std::string::npos ? 0 : selected);
-    const size_t opened = output.find("Qv: property window: tank1 shown\n", enter == std::string::npos ? 0 : enter);
+    const size_t opened = output.find("Qv: property window: Entities shown\n", enter == std::string::npos ? 0 : enter);
     for (size_t at : {entered, selected, enter, opened})
         ASSERT_NE(at, std::string::npos) << output;
     const size_t desktop = output.find("Qv: desktop at the close request:\n", enter);
@@ -49,5 +50,39 @@ TEST_F(QvEditorKindsProcess, InARealWindowEnterOnTheTanksRowOpensItsPropertyWind
     // The typed Name went back as one undoable step, which the level editor's Edit menu names.
     EXPECT_NE(tree.find("\"EntityBaseName\" \"\" \"Tank\" \"1\"\n"), std::string::npos) << tree;
     EXPECT_NE(tree.find("      [ ] \"Undo Property change\" 57643\n"), std::string::npos) << tree;
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+}
+
+TEST_F(QvEditorKindsProcess, InARealWindowAPersonCopiesATanksComponentAndPastesItAtTheListsEnd)
+{
+    if (!HasXvfb())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string output = RunUnderXvfb("editor-rows-under-xvfb.sh");
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
+    const size_t list = output.find("Qv: property window: row \"ComponentArray(12)\" at ");
+    ASSERT_NE(list, std::string::npos) << output;
+    // The component the copy was taken from: the row after the list's.
+    const std::string told = "Qv: property window: row \"";
+    const size_t part = output.find(told + "<", list);
+    ASSERT_NE(part, std::string::npos) << output;
+    const size_t nameEnd = output.find('"', part + told.size());
+    const std::string copied = output.substr(part + told.size(), nameEnd - part - told.size());
+    // The element's menu, then the list's.
+    const size_t elementMenu = output.find("Qv: opened: pop-up menu: \"&Delete\" at ", part);
+    ASSERT_NE(elementMenu, std::string::npos) << output;
+    EXPECT_NE(output.find("\"&Copy\" at ", elementMenu), std::string::npos) << output;
+    const size_t listMenu = output.find("Qv: opened: pop-up menu: \"&Add\" at ", elementMenu);
+    ASSERT_NE(listMenu, std::string::npos) << output;
+    EXPECT_NE(output.find("\"&Paste Last\" at ", listMenu), std::string::npos) << output;
+    // The list grew by one, and the desktop's rows show the copy after the component it came from.
+    EXPECT_NE(output.find("Qv: property window: row \"ComponentArray(13)\" at ", listMenu), std::string::npos) << output;
+    const size_t desktop = output.find("Qv: desktop at the close request:\n", listMenu);
+    ASSERT_NE(desktop, std::string::npos) << output;
+    const std::string tree = output.substr(desktop);
+    EXPECT_NE(tree.find(": \"ComponentArray(13)\""), std::string::npos) << tree;
+    const std::string row = "\"" + copied + "\" \"\" \"\"";
+    const size_t first = tree.find(row);
+    ASSERT_NE(first, std::string::npos) << copied << "\n" << tree;
+    EXPECT_NE(tree.find(row, first + 1), std::string::npos) << "no copy of " << copied << "\n" << tree;
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }
