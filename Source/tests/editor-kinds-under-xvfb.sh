@@ -9,10 +9,6 @@
 # Usage: editor-kinds-under-xvfb.sh PROGRAM
 set -u
 program=$1
-# The property window opens at the top left of the window: its grid's Name row (the fifth, 18 pixels
-# apart below the heading) and the value's column.
-name_x=200
-name_y=114
 source "$(dirname "$0")/xvfb-server.sh"
 start_sample_level_window -report-input -report-desktop
 source "$(dirname "$0")/xvfb-input.sh"

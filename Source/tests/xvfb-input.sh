@@ -70,7 +70,10 @@ show_the_entities_pane() {
 # menu, a click on the root row, the wheel turned down, then a click on each row below it until the pane
 # tells that tank1 is selected (the rows lie 16 pixels apart below the reported root, each level 19
 # further right), and Enter; waits until the program tells the window shown (the pane's property windows
-# take its title, "Entities").
+# take its title, "Entities"). The window opens at the top left of the program's: its grid's Name row (the
+# fifth, 18 pixels apart below the heading) and the value's column lie at name_x, name_y.
+name_x=200
+name_y=114
 open_the_tanks_property_window() {
   show_the_entities_pane || return 1
   local shown text_x text_y row

@@ -630,6 +630,8 @@ ModalAnswer ImGuiModalHost::Answer(const ModalRequest& request)
         ImGuiDialogView view(request);
         if (view.answered)
             return view.answer;
+        if (m_Report)
+            m_Report("dialog \"" + request.text + "\"");
         return RunView(m_FrontEnd, view, request, m_Deepest);
     }
     case ModalKind::Menu:

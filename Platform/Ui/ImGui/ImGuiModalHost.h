@@ -27,7 +27,8 @@ class ImGuiModalHost final : public ModalHost
     int32_t GetDeepestNesting() const { return m_Deepest; }
     // Told what a person is shown: "menu \"&View\"" each time the menu loop opens a title of the bar;
     // where a pop-up's and a sub-menu's items show, once they stand: "sub-menu \"&View\": \"&Left\" at
-    // X,Y; ..." (the picture's pixels; the pop-up at a point is "pop-up menu").
+    // X,Y; ..." (the picture's pixels; the pop-up at a point is "pop-up menu"); each dialog of ours run
+    // modally as it opens: "dialog \"Select a class\"".
     using OpenReport = std::function<void(const std::string&)>;
     void SetOpenReport(OpenReport report) { m_Report = std::move(report); }
 

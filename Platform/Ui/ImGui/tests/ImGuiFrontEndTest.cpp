@@ -491,6 +491,8 @@ class ImGuiNameDialog final : public ModalDialog
 TEST_F(ImGuiFrontEndTest, AModalDialogOfOursIsWorkedInNestedFramesUntilItsOkOrEscape)
 {
     ImGuiModalHost modal(frontEnd);
+    std::vector<std::string> opened;
+    modal.SetOpenReport([&opened](const std::string& line) { opened.push_back(line); });
     DrawOne();
     {
         ImGuiNameDialog headless;
@@ -526,6 +528,8 @@ TEST_F(ImGuiFrontEndTest, AModalDialogOfOursIsWorkedInNestedFramesUntilItsOkOrEs
     EXPECT_EQ(escaped.RunModal(ImGuiNameDialog::Layout(), 0), kDialogCancel);
     EXPECT_TRUE(steps.empty());
     steps.clear();
+    // Each run a person was shown was told; the headless one was not.
+    EXPECT_EQ(opened, (std::vector<std::string>{"dialog \"Name it\"", "dialog \"Name it\""}));
 }
 
 // In a nested frame the person's typing reaches the dialog's focused name field, character by character
