@@ -206,6 +206,14 @@ int32_t ModalDialog::RunModal(const DialogTemplate& layout, int32_t templateId)
         DestroyWindow();
         return kDialogCancel;
     }
+    // In the middle of the screen, as a person expects a question to come.
+    Desktop& desktop = GetDesktop();
+    UiRect outer;
+    if (desktop.GetWindowRect(GetHandle(), outer))
+        desktop.SetWindowPosition(GetHandle(), kNoWindow,
+                                  (desktop.GetSystemMetric(kMetricScreenWidth) - outer.Width()) / 2,
+                                  (desktop.GetSystemMetric(kMetricScreenHeight) - outer.Height()) / 2, 0, 0,
+                                  kPlaceNoSize | kPlaceNoZOrder | kPlaceNoActivate);
     m_Running = true;
     if (!OnInitDialog())
         m_Running = false;

@@ -73,8 +73,8 @@ class DialogWindow : public WindowObject
 constexpr int32_t kDialogOk = 1;
 constexpr int32_t kDialogCancel = 2;
 
-// A dialog run modally: RunModal makes the window of its template without a parent, fills its controls
-// (OnInitDialog), then asks the modal host to work it until EndDialog. The buttons 1 (OK) and 2 (Cancel),
+// A dialog run modally: RunModal makes the window of its template without a parent in the middle of the
+// screen, fills its controls (OnInitDialog), then asks the modal host to work it until EndDialog. The buttons 1 (OK) and 2 (Cancel),
 // Return and Escape end it through OnOK and OnCancel.
 class ModalDialog : public DialogWindow
 {

@@ -2,7 +2,8 @@
 // reaches it: the designers' key enters the editor, "&View" / "&Entities" shows the pane, a click on the
 // row "tank1" selects the tank and Enter opens its property window, whose rows the desktop report lists;
 // a Name typed into its row shows there and is an undoable step. Through the rows' menus, opened by a
-// right-click, a person copies one of the tank's components and pastes it at the end of their list.
+// right-click, a person copies one of the tank's components and pastes it at the end of their list, then
+// adds one more through the class chooser.
 #include <gtest/gtest.h>
 #include <string>
 
@@ -53,7 +54,7 @@ TEST_F(QvEditorKindsProcess, InARealWindowEnterOnTheTanksRowOpensItsPropertyWind
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }
 
-TEST_F(QvEditorKindsProcess, InARealWindowAPersonCopiesATanksComponentAndPastesItAtTheListsEnd)
+TEST_F(QvEditorKindsProcess, InARealWindowAPersonCopiesPastesAndAddsATanksComponentsThroughTheRowsMenus)
 {
     if (!HasXvfb())
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -76,13 +77,20 @@ TEST_F(QvEditorKindsProcess, InARealWindowAPersonCopiesATanksComponentAndPastesI
     EXPECT_NE(output.find("\"&Paste Last\" at ", listMenu), std::string::npos) << output;
     // The list grew by one, and the desktop's rows show the copy after the component it came from.
     EXPECT_NE(output.find("Qv: property window: row \"ComponentArray(13)\" at ", listMenu), std::string::npos) << output;
-    const size_t desktop = output.find("Qv: desktop at the close request:\n", listMenu);
+    // "&Add" drew the class chooser, and the class typed into its search field came at the end.
+    const size_t chooser = output.find("Qv: opened: dialog \"Select a class\" at ", listMenu);
+    ASSERT_NE(chooser, std::string::npos) << output;
+    EXPECT_NE(output.find("Qv: property window: row \"ComponentArray(14)\" at ", chooser), std::string::npos) << output;
+    const size_t desktop = output.find("Qv: desktop at the close request:\n", chooser);
     ASSERT_NE(desktop, std::string::npos) << output;
     const std::string tree = output.substr(desktop);
-    EXPECT_NE(tree.find(": \"ComponentArray(13)\""), std::string::npos) << tree;
-    const std::string row = "\"" + copied + "\" \"\" \"\"";
-    const size_t first = tree.find(row);
-    ASSERT_NE(first, std::string::npos) << copied << "\n" << tree;
-    EXPECT_NE(tree.find(row, first + 1), std::string::npos) << "no copy of " << copied << "\n" << tree;
+    EXPECT_NE(tree.find(": \"ComponentArray(14)\""), std::string::npos) << tree;
+    for (const std::string& twice : {copied, std::string("<cCarController>")})
+    {
+        const std::string row = "\"" + twice + "\" \"\" \"\"";
+        const size_t first = tree.find(row);
+        ASSERT_NE(first, std::string::npos) << twice << "\n" << tree;
+        EXPECT_NE(tree.find(row, first + 1), std::string::npos) << "no second " << twice << "\n" << tree;
+    }
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }

@@ -5,7 +5,8 @@
 # makes the grid current, Down walks the rows until the components' list ("ComponentArray(12)") is
 # current, Down once more to its first component, a right-click there opens that row's menu and "&Copy"
 # is clicked; Up back to the list's row, a right-click there and "&Paste Last"; from the Name row again,
-# Down walks to the list, now "ComponentArray(13)". The program tells each row that becomes
+# Down walks to the list, now "ComponentArray(13)"; there "&Add" opens the class chooser, and the class
+# "cCarController" typed into its search field and Return add one more ("ComponentArray(14)"). The program tells each row that becomes
 # current with the middle of its value cell ("Qv: property window: row "NAME" at X,Y") and where a pop-up's
 # items show ("Qv: opened: pop-up menu: ..."); every wait is on such a line, bounded by the clock. Then
 # asks the program to stop (SIGTERM); the desktop it leaves is reported. Prints the program's output and
@@ -51,6 +52,19 @@ send_until_more() {
   done
   return 1
 }
+# "&Add" from the list's row at X Y: the class chooser opens (the program tells where its client area
+# begins), a click in its search field (at 200, 270 in it), the class's name typed selects its row, and
+# Return takes it.
+add_a_car_controller() {
+  local cx cy
+  choose_from_the_rows_menu "$1" "$2" "&Add" || return 1
+  wait_for_line 'Qv: opened: dialog "Select a class"' program-output.txt || return 1
+  read -r cx cy < <(grep "Qv: opened: dialog " program-output.txt | tail -1 | sed 's/.*client at //; s/,/ /')
+  send_until "Qv: input: button 1 up at $((cx + 200)),$((cy + 270))" xdotool mousemove --window "$window" $((cx + 200)) $((cy + 270)) click 1
+  xdotool type --delay 80 "cCarController"
+  send_until "Qv: input: char 0x72" true
+  xdotool key --window "$window" Return
+}
 # Presses the key given until the row told last begins with the text given (at most 60 rows).
 walk_to() {
   local step
@@ -74,7 +88,12 @@ if [ -n "$window" ]; then
           read -r first_x first_y < <(grep -m1 "Qv: property window: row \"Name\"" program-output.txt | sed 's/.* at //; s/,/ /')
           before=$(rows_told)
           send_until_more rows_told "$before" xdotool mousemove --window "$window" "$first_x" "$first_y" click 1
-          walk_to "ComponentArray(13)" Down
+          if walk_to "ComponentArray(13)" Down; then
+            read -r list_x list_y < <(last_row_place)
+            add_a_car_controller "$list_x" "$list_y" &&
+              send_until_more rows_told "$(rows_told)" xdotool mousemove --window "$window" "$first_x" "$first_y" click 1 &&
+              walk_to "ComponentArray(14)" Down
+          fi
         fi
       fi
     fi

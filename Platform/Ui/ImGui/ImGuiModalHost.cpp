@@ -630,8 +630,17 @@ ModalAnswer ImGuiModalHost::Answer(const ModalRequest& request)
         ImGuiDialogView view(request);
         if (view.answered)
             return view.answer;
-        if (m_Report)
-            m_Report("dialog \"" + request.text + "\"");
+        UiRect outer;
+        if (m_Report && GetDesktop().GetWindowRect(request.owner, outer))
+        {
+            const UiPoint corner = m_FrontEnd.ScreenToPicture({outer.left, outer.top});
+            UiRect client;
+            GetDesktop().GetClientRect(request.owner, client);
+            const UiPoint inside = m_FrontEnd.ScreenToPicture(GetDesktop().ClientToScreen(request.owner, {0, 0}));
+            m_Report("dialog \"" + request.text + "\" at " + std::to_string(corner.x) + "," + std::to_string(corner.y) +
+                     " " + std::to_string(outer.Width()) + "x" + std::to_string(outer.Height()) + ", client at " +
+                     std::to_string(inside.x) + "," + std::to_string(inside.y));
+        }
         return RunView(m_FrontEnd, view, request, m_Deepest);
     }
     case ModalKind::Menu:

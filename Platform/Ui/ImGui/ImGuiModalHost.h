@@ -28,7 +28,8 @@ class ImGuiModalHost final : public ModalHost
     // Told what a person is shown: "menu \"&View\"" each time the menu loop opens a title of the bar;
     // where a pop-up's and a sub-menu's items show, once they stand: "sub-menu \"&View\": \"&Left\" at
     // X,Y; ..." (the picture's pixels; the pop-up at a point is "pop-up menu"); each dialog of ours run
-    // modally as it opens: "dialog \"Select a class\"".
+    // modally as it opens, with its place and its client area's corner: "dialog \"Select a class\" at X,Y
+    // WxH, client at X,Y".
     using OpenReport = std::function<void(const std::string&)>;
     void SetOpenReport(OpenReport report) { m_Report = std::move(report); }
 

@@ -427,7 +427,7 @@ TEST_F(DialogsTest, ADialogsClientAreaIsTheTemplatesSizeUnderEveryFrame)
 }
 
 // Run modally without hands, a dialog asks the modal host once, as a dialog owned by its own window, and
-// the headless answer cancels it; hands given work it instead of the host.
+// the headless answer cancels it; hands given work it instead of the host. It opens in the screen's middle.
 TEST_F(DialogsTest, AModalDialogAsksTheModalHostUnlessHandsWorkIt)
 {
     class Modal final : public ModalDialog
@@ -452,6 +452,11 @@ TEST_F(DialogsTest, AModalDialogAsksTheModalHostUnlessHandsWorkIt)
     ScriptedModalHost none;
     const ModalDialogRunner previous = SetModalDialogRunner([](ModalDialog& open) {
         EXPECT_TRUE(open.IsRunning());
+        // It stands in the middle of the 1024 x 768 screen.
+        UiRect rect;
+        open.GetWindowRect(rect);
+        EXPECT_NEAR(rect.left + rect.right, 1024, 1);
+        EXPECT_NEAR(rect.top + rect.bottom, 768, 1);
         open.EndDialog(kDialogOk);
     });
     Modal dialog;

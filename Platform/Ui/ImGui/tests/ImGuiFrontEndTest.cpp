@@ -501,9 +501,11 @@ TEST_F(ImGuiFrontEndTest, AModalDialogOfOursIsWorkedInNestedFramesUntilItsOkOrEs
     }
     frontEnd.SetInteractive(true);
     ImGuiNameDialog dialog;
-    steps.push_back([this](int32_t depth) {
+    UiRect fieldRect;
+    steps.push_back([this, &fieldRect](int32_t depth) {
         EXPECT_EQ(depth, 1);
         EXPECT_EQ(Drawn("Name it/10").text, "tank");
+        fieldRect = Drawn("Name it/10").rect;
         for (const char* c = "1"; *c; ++c)
             GetDesktop().TypeCharacter(uint8_t(*c));
     });
@@ -528,8 +530,15 @@ TEST_F(ImGuiFrontEndTest, AModalDialogOfOursIsWorkedInNestedFramesUntilItsOkOrEs
     EXPECT_EQ(escaped.RunModal(ImGuiNameDialog::Layout(), 0), kDialogCancel);
     EXPECT_TRUE(steps.empty());
     steps.clear();
-    // Each run a person was shown was told; the headless one was not.
-    EXPECT_EQ(opened, (std::vector<std::string>{"dialog \"Name it\"", "dialog \"Name it\""}));
+    // Each run a person was shown was told, with where its client area begins in the picture (the
+    // field stands there at its template's place); the headless one was not.
+    ASSERT_EQ(opened.size(), 2u);
+    for (const std::string& line : opened)
+        EXPECT_EQ(line.rfind("dialog \"Name it\" at ", 0), 0u) << line;
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(opened[0].c_str() + opened[0].find("client at "), "client at %d,%d", &x, &y), 2) << opened[0];
+    const UiRect field = DialogUnitsToPixels({8, 8, 152, 22});
+    EXPECT_EQ(RectText(fieldRect), RectText({x + field.left, y + field.top, x + field.right, y + field.bottom}));
 }
 
 // In a nested frame the person's typing reaches the dialog's focused name field, character by character
