@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "Platform/Ui/Controls.h"
 #include "Platform/Ui/Desktop.h"
@@ -224,12 +225,23 @@ int32_t ModalDialog::RunModal(const DialogTemplate& layout, int32_t templateId)
             runner(*this);
         else
         {
+            // The other windows take no press while it is open, as a dialog's owner is disabled under it.
+            std::vector<WindowId> disabled;
+            for (WindowId window : desktop.GetChildren(kNoWindow))
+                if (window != GetHandle() && desktop.IsVisible(window) && desktop.IsEnabled(window))
+                {
+                    desktop.SetStyle(window, desktop.GetStyle(window) | kStyleDisabled);
+                    disabled.push_back(window);
+                }
             ModalRequest request;
             request.kind = ModalKind::Dialog;
             request.owner = GetHandle();
             request.text = GetDesktop().GetWindowText(GetHandle());
             request.stillOpen = [this] { return m_Running; };
             GetModalHost().Answer(request);
+            for (WindowId window : disabled)
+                if (desktop.IsWindow(window))
+                    desktop.SetStyle(window, desktop.GetStyle(window) & ~kStyleDisabled);
         }
     }
     const int32_t result = m_Running ? kDialogCancel : m_Result;

@@ -486,7 +486,7 @@ class ImGuiNameDialog final : public ModalDialog
 };
 
 // A person works a modal dialog of ours in the drawn desktop's nested frames: it is drawn with its
-// controls, typing reaches its focused field, a click on the frame behind goes nowhere while it is open,
+// controls, typing reaches its focused field, the frame behind is disabled and a click on it goes nowhere,
 // and its OK ends it with the typed name; Escape cancels it. Without a person it is cancelled at once.
 TEST_F(ImGuiFrontEndTest, AModalDialogOfOursIsWorkedInNestedFramesUntilItsOkOrEscape)
 {
@@ -506,6 +506,7 @@ TEST_F(ImGuiFrontEndTest, AModalDialogOfOursIsWorkedInNestedFramesUntilItsOkOrEs
         EXPECT_EQ(depth, 1);
         EXPECT_EQ(Drawn("Name it/10").text, "tank");
         fieldRect = Drawn("Name it/10").rect;
+        EXPECT_FALSE(GetDesktop().IsEnabled(frame->GetHandle())) << "the frame behind takes presses";
         for (const char* c = "1"; *c; ++c)
             GetDesktop().TypeCharacter(uint8_t(*c));
     });
@@ -522,6 +523,7 @@ TEST_F(ImGuiFrontEndTest, AModalDialogOfOursIsWorkedInNestedFramesUntilItsOkOrEs
     EXPECT_EQ(modal.GetDeepestNesting(), 1);
     EXPECT_EQ(frontEnd.GetNestedDepth(), 0);
     EXPECT_TRUE(frame->ran.empty());
+    EXPECT_TRUE(GetDesktop().IsEnabled(frame->GetHandle()));
 
     steps.push_back([](int32_t) {});
     steps.push_back([](int32_t) { GetDesktop().PressKey(kVirtualKeyEscape); });
