@@ -15,15 +15,11 @@ source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
   if open_the_tanks_property_window; then
-    sleep 1
-    # The Name row's value typed anew: a click makes the cell current, the first letter opens its editor
-    # and Return commits it.
-    xdotool mousemove --window "$window" $name_x $name_y
-    sleep 0.3
-    xdotool click 1
-    sleep 0.5
+    # The Name row's value typed anew: a click makes the cell current (the program tells it), the first
+    # letter opens its editor and Return commits it.
+    send_until 'Qv: property window: row "Name"' xdotool mousemove --window "$window" $name_x $name_y click 1
     xdotool type --delay 100 "Tiger"
-    sleep 0.3
+    send_until "Qv: input: char 0x72" true
     xdotool key Return
     sleep 1
   fi
