@@ -461,6 +461,16 @@ int main(int argc, char** argv)
     // What the object-list panes showed and which folders a person opened.
     if (options.reportInput)
         cObjectListBar::SetTreeReport([](const std::string& line) { std::fprintf(stderr, "Qv: tree: %s\n", line.c_str()); });
+    // Each view an editor's control changes to, for a person's script to check (the effect editor's pop-up).
+    if (options.reportInput)
+        cEditorCtrl::SetViewReport([](int32_t view) { std::fprintf(stderr, "Qv: editor: view %d\n", view); });
+    if (options.reportInput)
+        SetPropertyRowReport([](const std::string& row, Platform::UiPoint at) {
+            // In the window's pixels, where a person's script aims.
+            if (g_FrontEnd != nullptr)
+                at = g_FrontEnd->ScreenToPicture(at);
+            std::fprintf(stderr, "Qv: property window: row \"%s\" at %d,%d\n", row.c_str(), at.x, at.y);
+        });
     if (options.reportInput)
         SetPropertyWindowOpenReport(
             [](const cString& caption) { std::fprintf(stderr, "Qv: property window: %s shown\n", caption.GetText()); });

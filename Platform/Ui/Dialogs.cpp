@@ -3,10 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "Platform/Ui/Controls.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/MessageMap.h"
+#include "Platform/Ui/ModalHost.h"
 
 namespace Platform
 {
@@ -160,6 +163,15 @@ bool DialogWindow::CreateDialog(const DialogTemplate& dialog, WindowId parent, i
     creation.rect = {0, 0, size.x, size.y};
     if (!Create(creation))
         return false;
+    // The template's size is the client area's: the frame and caption its style gives come around it.
+    Desktop& desktop = GetDesktop();
+    UiRect outer;
+    UiRect client;
+    if (desktop.GetWindowRect(GetHandle(), outer) && desktop.GetClientRect(GetHandle(), client) &&
+        (client.Width() != size.x || client.Height() != size.y))
+        desktop.SetWindowPosition(GetHandle(), kNoWindow, 0, 0, size.x + outer.Width() - client.Width(),
+                                  size.y + outer.Height() - client.Height(),
+                                  kPlaceNoMove | kPlaceNoZOrder | kPlaceNoActivate);
     m_TemplateId = templateId;
     return CreateDialogControls(GetHandle(), dialog);
 }
@@ -169,6 +181,142 @@ bool DialogWindow::UpdateData(bool saveAndValidate)
     DataExchange exchange(GetHandle(), saveAndValidate);
     DoDataExchange(exchange);
     return exchange.IsComplete();
+}
+
+namespace
+{
+constexpr uint32_t kModalDialogKeyReturn = 0x0D;
+
+ModalDialogRunner& ModalDialogRunnerSlot()
+{
+    static ModalDialogRunner runner;
+    return runner;
+}
+} // namespace
+
+ModalDialogRunner SetModalDialogRunner(ModalDialogRunner runner)
+{
+    return std::exchange(ModalDialogRunnerSlot(), std::move(runner));
+}
+
+int32_t ModalDialog::RunModal(const DialogTemplate& layout, int32_t templateId)
+{
+    m_Result = kDialogCancel;
+    if (!CreateDialog(layout, kNoWindow, templateId))
+    {
+        DestroyWindow();
+        return kDialogCancel;
+    }
+    // In the middle of the screen, as a person expects a question to come.
+    Desktop& desktop = GetDesktop();
+    UiRect outer;
+    if (desktop.GetWindowRect(GetHandle(), outer))
+        desktop.SetWindowPosition(GetHandle(), kNoWindow,
+                                  (desktop.GetSystemMetric(kMetricScreenWidth) - outer.Width()) / 2,
+                                  (desktop.GetSystemMetric(kMetricScreenHeight) - outer.Height()) / 2, 0, 0,
+                                  kPlaceNoSize | kPlaceNoZOrder | kPlaceNoActivate);
+    m_Running = true;
+    if (!OnInitDialog())
+        m_Running = false;
+    if (m_Running)
+    {
+        // The hands may open a nested dialog; a copy lets them replace the slot meanwhile.
+        if (const ModalDialogRunner runner = ModalDialogRunnerSlot())
+            runner(*this);
+        else
+        {
+            // The other windows take no press while it is open, as a dialog's owner is disabled under it.
+            std::vector<WindowId> disabled;
+            for (WindowId window : desktop.GetChildren(kNoWindow))
+                if (window != GetHandle() && desktop.IsVisible(window) && desktop.IsEnabled(window))
+                {
+                    desktop.SetStyle(window, desktop.GetStyle(window) | kStyleDisabled);
+                    disabled.push_back(window);
+                }
+            ModalRequest request;
+            request.kind = ModalKind::Dialog;
+            request.owner = GetHandle();
+            request.text = GetDesktop().GetWindowText(GetHandle());
+            request.stillOpen = [this] { return m_Running; };
+            GetModalHost().Answer(request);
+            for (WindowId window : disabled)
+                if (desktop.IsWindow(window))
+                    desktop.SetStyle(window, desktop.GetStyle(window) & ~kStyleDisabled);
+        }
+    }
+    const int32_t result = m_Running ? kDialogCancel : m_Result;
+    m_Running = false;
+    DestroyWindow();
+    return result;
+}
+
+void ModalDialog::EndDialog(int32_t result)
+{
+    if (!m_Running)
+        return;
+    m_Result = result;
+    m_Running = false;
+}
+
+bool ModalDialog::OnInitDialog()
+{
+    if (!UpdateData(false))
+        return false;
+    Desktop& desktop = GetDesktop();
+    for (WindowId child : desktop.GetChildren(GetHandle()))
+    {
+        // Texts and buttons take no focus here; the first field or list does.
+        WindowObject* control = WindowObject::FromHandle(child);
+        if (control != nullptr && desktop.IsEnabled(child) && dynamic_cast<StaticControl*>(control) == nullptr &&
+            dynamic_cast<ButtonControl*>(control) == nullptr)
+        {
+            desktop.SetFocus(child);
+            break;
+        }
+    }
+    return true;
+}
+
+void ModalDialog::OnOK()
+{
+    if (UpdateData(true))
+        EndDialog(kDialogOk);
+}
+
+intptr_t ModalDialog::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message == kMessageCommand && (wParam >> 16) == uint32_t(kButtonClicked))
+    {
+        const uint32_t id = uint32_t(wParam & 0xFFFF);
+        if (id == uint32_t(kDialogOk))
+        {
+            OnOK();
+            return 0;
+        }
+        if (id == uint32_t(kDialogCancel))
+        {
+            OnCancel();
+            return 0;
+        }
+    }
+    return DialogWindow::WindowProc(message, wParam, lParam);
+}
+
+bool ModalDialog::PreTranslateMessage(QueuedMessage& message)
+{
+    if (!m_Running || message.message != kMessageKeyDown)
+        return false;
+    if (message.wParam == kVirtualKeyEscape)
+    {
+        OnCancel();
+        return true;
+    }
+    if (message.wParam == kModalDialogKeyReturn)
+    {
+        OnOK();
+        return true;
+    }
+    return false;
 }
 
 const MessageMapBase* DialogBar::ThisMessageMap()

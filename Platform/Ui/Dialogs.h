@@ -3,10 +3,13 @@
 // control bar whose face is the dialog). A control first stands as a plain child window with the
 // template's id, text and place; DataExchange::Control binds a control object of the caller's to it (the
 // object's window takes the plain one's id and place). UpdateData runs the owner's DoDataExchange, to
-// the controls or back from them. Main thread only.
+// the controls or back from them. ModalDialog runs a dialog modally through the installed modal host (the
+// one modal loop: a drawn desktop's nested frames until the dialog ends; headless, cancelled at once).
+// Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,39 @@ class DialogWindow : public WindowObject
   private:
     int32_t m_TemplateId = 0;
 };
+
+constexpr int32_t kDialogOk = 1;
+constexpr int32_t kDialogCancel = 2;
+
+// A dialog run modally: RunModal makes the window of its template without a parent in the middle of the
+// screen, fills its controls (OnInitDialog), then asks the modal host to work it until EndDialog. The buttons 1 (OK) and 2 (Cancel),
+// Return and Escape end it through OnOK and OnCancel.
+class ModalDialog : public DialogWindow
+{
+  public:
+    // kDialogOk or kDialogCancel (also when the window cannot be made or the host leaves it open).
+    int32_t RunModal(const DialogTemplate& layout, int32_t templateId);
+    void EndDialog(int32_t result);
+    bool IsRunning() const { return m_Running; }
+
+    intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    bool PreTranslateMessage(QueuedMessage& message) override;
+
+  protected:
+    // The controls from the fields; the focus to the first enabled control.
+    virtual bool OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel() { EndDialog(kDialogCancel); }
+
+  private:
+    bool m_Running = false;
+    int32_t m_Result = kDialogCancel;
+};
+
+// Tests' hands: what works an open dialog in place of the modal host; returns the hands it replaces
+// (empty: the modal host works it).
+using ModalDialogRunner = std::function<void(ModalDialog& dialog)>;
+ModalDialogRunner SetModalDialogRunner(ModalDialogRunner runner);
 
 // A control bar whose face is a dialog: docked, its size is the dialog's along either side.
 class DialogBar : public ControlBar

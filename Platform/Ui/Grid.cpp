@@ -773,6 +773,26 @@ intptr_t GridControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
         if (m_Events.doubleClick)
             m_Events.doubleClick();
         return 0;
+    case kMessageRButtonDown:
+    {
+        SetFocus();
+        int32_t row = 0;
+        int32_t column = 0;
+        if (!CellAt({LowSigned(lParam), HighSigned(lParam)}, row, column) || row < m_FixedRows)
+            return 0;
+        if (m_Editing)
+            CommitEdit();
+        SetCurrentCell(row, std::max(column, m_FixedColumns));
+        return 0;
+    }
+    case kMessageRButtonUp:
+    {
+        int32_t row = 0;
+        int32_t column = 0;
+        if (m_Events.rightClick && CellAt({LowSigned(lParam), HighSigned(lParam)}, row, column) && row == m_Row)
+            m_Events.rightClick(row, column);
+        return 0;
+    }
     case kMessageKeyUp:
         if (m_Events.keyUp)
             m_Events.keyUp(uint32_t(wParam));

@@ -80,6 +80,8 @@ struct GridEvents
     // The current cell moved.
     std::function<void(int32_t oldRow, int32_t oldColumn, int32_t row, int32_t column)> cellChanged;
     std::function<void()> doubleClick;
+    // The right button let go over a cell, which its press made current (a row's menu opens here).
+    std::function<void(int32_t row, int32_t column)> rightClick;
     std::function<void(uint32_t key)> keyUp;
     // A collapsed node was opened (by the user or by SetNodeState).
     std::function<void(int32_t row)> nodeExpanded;

@@ -74,6 +74,7 @@ const char* GetModalKindName(ModalKind kind)
     case ModalKind::Folder: return "folder dialog";
     case ModalKind::Colour: return "colour dialog";
     case ModalKind::Menu: return "menu";
+    case ModalKind::Dialog: return "dialog";
     }
     return "modal request";
 }

@@ -1,4 +1,5 @@
-// Modal requests: message boxes, the file, folder and colour dialogs, and the menu loop. Every one of
+// Modal requests: message boxes, the file, folder and colour dialogs, the menu loop and dialogs of our own
+// run modally (ModalDialog, Dialogs.h). Every one of
 // them goes through the one installed modal host and comes back with its answer at once; nothing else
 // runs meanwhile (idle processing stops while a modal request is open). Run headless, the default host
 // answers every request with its default (the box's default button; dialogs cancelled; menus closed)
@@ -54,6 +55,8 @@ enum class ModalKind
     Folder,
     Colour,
     Menu,
+    // A dialog window of our own (the owner) run modally: the host works it until it closes itself.
+    Dialog,
 };
 
 const char* GetModalKindName(ModalKind kind);
@@ -80,6 +83,8 @@ struct ModalRequest
     const Menu* menu = nullptr;
     UiPoint point;
     bool pressed = false;
+    // Dialogs: whether the dialog is still open; the host answers once it is not.
+    std::function<bool()> stillOpen;
 };
 
 struct ModalAnswer

@@ -61,8 +61,8 @@ TEST_F(QvEditorFrameProcess, TheDesignersKeyDressesTheMainWindowWithTheEditorsMe
     std::string output;
     ASSERT_EQ(Play(20, {"-report-desktop"}, output), 0) << output;
     // The frame's query table is a window of its own, made hidden before the main window's tree, whose
-    // title names the level the editor shows.
-    const size_t query = output.find("Qv: desktop at frame 20:\nFrameworkWindow \"Table editor\" [0,0 522x314] hidden\n");
+    // title names the level the editor shows; its client area is its template's 522 x 314.
+    const size_t query = output.find("Qv: desktop at frame 20:\nFrameworkWindow \"Table editor\" [0,0 534x345] hidden\n");
     ASSERT_NE(query, std::string::npos) << output;
     const size_t desktop = output.find("\nFrameworkWindow \"Qvandor - levels/Sample.level\"", query);
     ASSERT_NE(desktop, std::string::npos) << output;

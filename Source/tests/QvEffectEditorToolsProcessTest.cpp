@@ -1,7 +1,8 @@
 // The special-effect editor's bars as a person meets them: "-effect TankExplosion" shows the editor's menu and
 // its five tool bars at the frame's top, in order, with their first checks and the two combo boxes closing the
 // options bar. The replay effect-editor-tools.txt presses Ctrl+2 (the Move tool: its button takes the check
-// from Select) and Ctrl+W (the grid goes off, and its button with it).
+// from Select) and Ctrl+W (the grid goes off, and its button with it). In a real window a person picks the
+// top view from the preview's pop-up menu by its sub-menu.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,4 +76,30 @@ TEST_F(QvEffectEditorToolsProcess, CtrlTwoPicksMoveAndCtrlWTurnsTheGridOffOnTheB
     // The boxes' widths: 60 and 90.
     EXPECT_NE(desktop.find("FrameworkWindow \"Local\" id 29201 [154,151 60x20]"), std::string::npos) << desktop;
     EXPECT_NE(desktop.find("FrameworkWindow \"Local\" id 29202 [214,151 90x20]"), std::string::npos) << desktop;
+}
+
+// A person in a real window picks "&Top" from the view's pop-up: the right-click opens it at the pointer,
+// resting on "&View" opens its sub-menu, and the click on "&Top" turns the preview to the top view (2).
+// "&Top" carries the Snap button's id: the button stays unchecked.
+TEST_F(QvEffectEditorToolsProcess, InARealWindowTopFromTheViewsSubMenuTurnsThePreview)
+{
+    if (!HasXvfb())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    std::ofstream(Folder() / "gfx" / "Effects" / "EffectEditor.inf", std::ios::binary)
+        << "[EffectEditor : cEffectAppMode]\r\n{\r\n\tVisibleEffectProperty = 0\r\n}\r\n";
+    const std::string output = RunUnderXvfb("effect-view-menu-under-xvfb.sh");
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
+    const size_t popup = output.find("Qv: opened: pop-up menu: \"&View\" at ");
+    ASSERT_NE(popup, std::string::npos) << output;
+    const size_t submenu = output.find("Qv: opened: sub-menu \"&View\": \"&Left\" at ", popup);
+    ASSERT_NE(submenu, std::string::npos) << output;
+    const size_t click = output.find("Qv: input: button 1 down at ", submenu);
+    ASSERT_NE(click, std::string::npos) << output;
+    // The top view came by the click, not before it.
+    EXPECT_EQ(output.find("Qv: editor: view 2\n"), output.find("Qv: editor: view 2\n", click)) << output;
+    EXPECT_NE(output.find("Qv: editor: view 2\n", click), std::string::npos) << output;
+    const size_t desktop = output.find("Qv: desktop at the close request:\n");
+    ASSERT_NE(desktop, std::string::npos) << output;
+    EXPECT_NE(BarOf(output.substr(desktop), "Options").find("    [ ] 29430 \"Snap\"\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }

@@ -150,8 +150,9 @@ protected:
     // What a window script of Source/tests (ARGUMENTS after the program) printed, run in the run's folder.
     std::string RunUnderXvfb(const std::string& script, const std::vector<std::string>& arguments = {})
     {
-        // The session bus library keeps a buffer to the end; nothing of ours is in it.
-        std::ofstream(Folder() / "leaks.supp") << "leak:libdbus-1.so\n";
+        // The session bus library keeps a buffer to the end, and Mesa's software driver some blocks in
+        // some runs; nothing of ours is in them.
+        std::ofstream(Folder() / "leaks.supp") << "leak:libdbus-1.so\nleak:swrast_dri.so\n";
         ::setenv("LSAN_OPTIONS", ("suppressions=" + (Folder() / "leaks.supp").string()).c_str(), 1);
         Platform::ChildProcessRun run;
         run.program = "/bin/bash";

@@ -9,52 +9,19 @@
 # Usage: editor-kinds-under-xvfb.sh PROGRAM
 set -u
 program=$1
-# The property window opens at the top left of the window: its grid's Name row (the fifth, 18 pixels
-# apart below the heading) and the value's column.
-name_x=200
-name_y=114
 source "$(dirname "$0")/xvfb-server.sh"
 start_sample_level_window -report-input -report-desktop
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
-  if show_the_entities_pane; then
-    shown=$(grep -m1 "Qv: tree: Entities shown: " program-output.txt)
-    read -r text_x text_y < <(echo "$shown" | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) button .*/\1 \2/p')
-    # The tank's row lies below the pane's bottom: a click on the root gives the tree the focus and the
-    # wheel brings the lower rows up, three a notch.
-    xdotool mousemove --window "$window" $text_x $text_y
-    sleep 0.3
-    xdotool click 1
-    sleep 0.3
-    for notch in 1 2 3; do
-      xdotool click 5
-      sleep 0.2
-    done
-    sleep 0.5
-    for row in $(seq 0 40); do
-      xdotool mousemove --window "$window" $((text_x + 19)) $((text_y + row * 16))
-      sleep 0.1
-      xdotool click 1
-      sleep 0.3
-      grep -q "Qv: tree: Entities: /Root/tank1 selected" program-output.txt && break
-    done
-    if grep -q "Qv: tree: Entities: /Root/tank1 selected" program-output.txt; then
-      xdotool key --window "$window" Return
-      # A loaded machine may take its time over the window's first frames.
-      wait_for_line "Qv: property window: Properties - tank1 shown" program-output.txt
-      sleep 1
-      # The Name row's value typed anew: a click makes the cell current, the first letter opens its editor
-      # and Return commits it.
-      xdotool mousemove --window "$window" $name_x $name_y
-      sleep 0.3
-      xdotool click 1
-      sleep 0.5
-      xdotool type --delay 100 "Tiger"
-      sleep 0.3
-      xdotool key Return
-      sleep 1
-    fi
+  if open_the_tanks_property_window; then
+    # The Name row's value typed anew: a click makes the cell current (the program tells it), the first
+    # letter opens its editor and Return commits it.
+    send_until 'Qv: property window: row "Name"' xdotool mousemove --window "$window" $name_x $name_y click 1
+    xdotool type --delay 100 "Tiger"
+    send_until "Qv: input: char 0x72" true
+    xdotool key Return
+    sleep 1
   fi
 fi
 stop_program

@@ -105,3 +105,40 @@ choose_menu_item() {
   sleep 0.3
   xdotool click 1
 }
+
+# Opens tank1's property window in the level editor as a person does: the entities pane by the "&View"
+# menu, a click on the root row, the wheel turned down, then a click on each row below it until the pane
+# tells that tank1 is selected (the rows lie 16 pixels apart below the reported root, each level 19
+# further right), and Enter; waits until the program tells the window shown by its caption. The window
+# opens at the top left of the program's: its grid's Name row (the fifth, 18 pixels apart below the
+# heading) and the value's column lie at name_x, name_y.
+name_x=200
+name_y=114
+open_the_tanks_property_window() {
+  show_the_entities_pane || return 1
+  local shown text_x text_y row
+  shown=$(grep -m1 "Qv: tree: Entities shown: " program-output.txt)
+  read -r text_x text_y < <(echo "$shown" | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) button .*/\1 \2/p')
+  # The tank's row lies below the pane's bottom: a click on the root gives the tree the focus and the
+  # wheel brings the lower rows up, three a notch.
+  xdotool mousemove --window "$window" $text_x $text_y
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  for notch in 1 2 3; do
+    xdotool click 5
+    sleep 0.2
+  done
+  sleep 0.5
+  for row in $(seq 0 40); do
+    xdotool mousemove --window "$window" $((text_x + 19)) $((text_y + row * 16))
+    sleep 0.1
+    xdotool click 1
+    sleep 0.3
+    grep -q "Qv: tree: Entities: /Root/tank1 selected" program-output.txt && break
+  done
+  grep -q "Qv: tree: Entities: /Root/tank1 selected" program-output.txt || return 1
+  xdotool key --window "$window" Return
+  # A loaded machine may take its time over the window's first frames.
+  wait_for_line "Qv: property window: Properties - tank1 shown" program-output.txt
+}

@@ -34,8 +34,7 @@ const Platform::DialogTemplate& cClassSelectDialog::GetTemplate()
 {
     static const Platform::DialogTemplate layout = [] {
         Platform::DialogTemplate made;
-        // No caption style: CreateDialog sizes the outer window, and a caption would cut the buttons off.
-        made.style = Platform::kStylePopup | Platform::kStyleVisible;
+        made.style = Platform::kStylePopup | Platform::kStyleCaption | Platform::kStyleSystemMenu | Platform::kStyleVisible;
         made.rect = {0, 0, 225, 200};
         made.caption = "Title";
         made.fontName = "MS Sans Serif";

@@ -124,23 +124,19 @@ bool CKeyFramer::Create(Platform::WindowId parent)
         return false;
     if (!BindGraph() || !UpdateData(false))
         return false;
-    PlaceAsTemplate(*dialog);
+    PlaceInTheMiddle();
     OnInitDialog();
     return true;
 }
 
-void CKeyFramer::PlaceAsTemplate(const Platform::DialogTemplate& dialog)
+void CKeyFramer::PlaceInTheMiddle()
 {
-    // The template's size is the client area's, and the controls are laid out in it: the frame and the
-    // caption come on top, and the window starts in the middle of the screen.
+    // The window starts in the middle of the screen.
     Platform::Desktop& desktop = Platform::GetDesktop();
-    const UiPoint size = Platform::DialogSizeInPixels(dialog);
     UiRect outer;
-    UiRect client;
     GetWindowRect(outer);
-    GetClientRect(client);
-    const int32_t width = size.x + outer.Width() - client.Width();
-    const int32_t height = size.y + outer.Height() - client.Height();
+    const int32_t width = outer.Width();
+    const int32_t height = outer.Height();
     const int32_t screenWidth = desktop.GetSystemMetric(Platform::kMetricScreenWidth);
     const int32_t screenHeight = desktop.GetSystemMetric(Platform::kMetricScreenHeight);
     SetWindowPosition(Platform::kNoWindow, (screenWidth - width) / 2, (screenHeight - height) / 2, width, height,

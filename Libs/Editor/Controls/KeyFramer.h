@@ -122,7 +122,7 @@ protected:
 
 private:
     bool BindGraph();
-    void PlaceAsTemplate(const Platform::DialogTemplate& dialog);
+    void PlaceInTheMiddle();
     void OnInitDialog();
     void OnFieldCommitted(int32_t id);
     void OnViewChanged(int32_t id, float typed);

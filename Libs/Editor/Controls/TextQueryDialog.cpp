@@ -10,8 +10,7 @@ const Platform::DialogTemplate& cTextQueryDialog::GetTemplate()
 {
     static const Platform::DialogTemplate layout = [] {
         Platform::DialogTemplate made;
-        // No caption style: CreateDialog sizes the outer window, and a caption would cut the buttons off.
-        made.style = Platform::kStylePopup | Platform::kStyleVisible;
+        made.style = Platform::kStylePopup | Platform::kStyleCaption | Platform::kStyleSystemMenu | Platform::kStyleVisible;
         made.rect = {0, 0, 312, 46};
         made.caption = "Dialog";
         made.fontName = "MS Sans Serif";

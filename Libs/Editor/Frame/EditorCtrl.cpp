@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/Viewport/EditorModeRotate.h"
@@ -234,6 +235,15 @@ void cEditorCtrl::SetGameViewport(cTViewport* viewport)
         Activate();
 }
 
+namespace
+{
+std::function<void(int32_t)>& EditorCtrlViewReport()
+{
+    static std::function<void(int32_t)> report;
+    return report;
+}
+} // namespace
+
 void cEditorCtrl::SetView(int32_t index)
 {
     if (index == m_ViewIndex)
@@ -251,6 +261,13 @@ void cEditorCtrl::SetView(int32_t index)
         GetView(index).Activate();
     }
     m_ViewIndex = index;
+    if (EditorCtrlViewReport())
+        EditorCtrlViewReport()(index);
+}
+
+void cEditorCtrl::SetViewReport(std::function<void(int32_t view)> report)
+{
+    EditorCtrlViewReport() = std::move(report);
 }
 
 void cEditorCtrl::SetMode(int32_t index)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -104,6 +105,8 @@ public:
     // Outside 0 to 7 (views) or 0 to 10 (modes) nothing changes, reported once. While active the old
     // one is deactivated and the new one activated; inactive, the index is only stored.
     void SetView(int32_t index);
+    // Told each view a control changes to, for a person's script to check (a run's report).
+    static void SetViewReport(std::function<void(int32_t view)> report);
     void SetMode(int32_t index);
     void SetRCS(int32_t index) { m_RCSIndex = index; }
     int32_t GetViewIndex() const { return m_ViewIndex; }

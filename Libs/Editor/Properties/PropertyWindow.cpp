@@ -125,6 +125,7 @@ void cPropertyWindow::AttachGridEvents()
         if (m_GridControl.GetNodeState(row) != Platform::kGridNodeCollapsed)
             m_Grid->OnNodeExpanded(row);
     };
+    events.rightClick = [this](int32_t, int32_t) { ShowRowMenu(); };
     events.keyUp = [this](uint32_t key) {
         if (key == kPropertyWindowEscape)
             ShowAt(false, 0, 0, 0, 0, 0, 0, 0);
@@ -150,6 +151,11 @@ void cPropertyWindow::ShowRowMenu()
 
 void cPropertyWindow::OnCellChanged(int32_t oldRow, int32_t row)
 {
+    Platform::UiRect cell;
+    if (row != oldRow && m_GridControl.GetCellRect(row, kPropertyColumnValue, cell))
+        ReportPropertyRow(m_GridControl.GetText(row, 0),
+                          Platform::GetDesktop().ClientToScreen(m_GridControl.GetHandle(), {(cell.left + cell.right) / 2,
+                                                                                            (cell.top + cell.bottom) / 2}));
     if (cPropertyEditor* old = m_Grid->GetRowEditor(oldRow))
         old->OnLeaveRow();
     cPropertyEditor* editor = m_Grid->GetRowEditor(row);

@@ -104,7 +104,8 @@ private:
     void AddToHistory(cReferencedObject* object);
     void ShowHistoryLine(int32_t line);
     void OnCellChanged(int32_t oldRow, int32_t row);
-    // The current row's pop-up menu at its cell (the menu key); the chosen command goes to the row.
+    // The current row's pop-up menu at its cell (the menu key, or a right-click on the row); the chosen
+    // command goes to the row.
     void ShowRowMenu();
 
     Platform::WindowId m_Parent;

@@ -333,6 +333,26 @@ void ResetPropertyWindowManager() { DestroyPropertyWindowManager(); }
 
 void SetPropertyWindowOpenReport(std::function<void(const cString& caption)> report) { g_OpenReport = std::move(report); }
 
+namespace
+{
+std::function<void(const std::string&, Platform::UiPoint)>& PropertyRowReport()
+{
+    static std::function<void(const std::string&, Platform::UiPoint)> report;
+    return report;
+}
+} // namespace
+
+void SetPropertyRowReport(std::function<void(const std::string& row, Platform::UiPoint at)> report)
+{
+    PropertyRowReport() = std::move(report);
+}
+
+void ReportPropertyRow(const std::string& row, Platform::UiPoint at)
+{
+    if (PropertyRowReport())
+        PropertyRowReport()(row, at);
+}
+
 void InstallPropertyWindows()
 {
     InstallPropertyWindowOpener(

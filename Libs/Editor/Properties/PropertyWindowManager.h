@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/String.h"
+#include "Platform/Ui/WindowTypes.h"
 
 class cPropertyWindow;
 class cReferencedObject;
@@ -99,3 +101,7 @@ void ResetPropertyWindowManager();
 void InstallPropertyWindows();
 // Told the window's caption each time a window opens or comes to the front (a run's report).
 void SetPropertyWindowOpenReport(std::function<void(const cString& caption)> report);
+// Told the row that becomes current in a property window, by its name column's text, and the screen point
+// at the middle of its value cell (a run's report, for a person's script to aim at).
+void SetPropertyRowReport(std::function<void(const std::string& row, Platform::UiPoint at)> report);
+void ReportPropertyRow(const std::string& row, Platform::UiPoint at);

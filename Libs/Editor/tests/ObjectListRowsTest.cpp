@@ -306,6 +306,61 @@ TEST_F(ObjectListRowsTest, TheMenuKeyShowsTheRowsMenuAndRunsTheChosenCommand)
     ResetPropertyWindowManager();
 }
 
+// A right-click on a row that is not current makes it current and shows its menu: "&Copy" on the second
+// wheel, then "&Paste Last" on the list's row, adds a copy of that wheel at the end. A right-click on the
+// header row shows nothing.
+TEST_F(ObjectListRowsTest, ARightClickOnARowShowsThatRowsMenu)
+{
+    sample.Fill({0.0f, 1.0f});
+    cPropertyWindow* window = GetPropertyWindowManager().OpenNewWindow("Lists", &sample);
+    ASSERT_NE(window, nullptr);
+    GridControl& shown = window->GetGridControl();
+    int32_t listRow = -1;
+    cArrayPropertyEditor* list = nullptr;
+    for (int32_t row = 1; row < shown.GetRowCount() && list == nullptr; ++row)
+        if (auto* editor = dynamic_cast<cArrayPropertyEditor*>(window->GetGrid()->GetRowEditor(row)))
+            if (editor->GetProperty()->GetName() == cString("Items"))
+                list = editor, listRow = row;
+    ASSERT_NE(list, nullptr);
+    int32_t rowAtPress = -1;
+    const auto rightClick = [&](int32_t row) {
+        UiRect cell;
+        ASSERT_TRUE(shown.GetCellRect(row, 2, cell));
+        const UiPoint at = desktop.ClientToScreen(shown.GetHandle(), {cell.left + 4, (cell.top + cell.bottom) / 2});
+        desktop.SetCursorPosition(at);
+        desktop.PressMouseButton(kVirtualKeyRightButton);
+        Pump();
+        rowAtPress = shown.GetRow();
+        desktop.ReleaseMouseButton(kVirtualKeyRightButton);
+        Pump();
+    };
+    struct Step
+    {
+        int32_t row;
+        uint32_t command;
+    };
+    const Step steps[] = {{list->GetElementRows()[1], kPropertyCommandCopy}, {listRow, kPropertyCommandPasteLast}};
+    ASSERT_TRUE(shown.SetCurrentCell(listRow, 2));
+    ScriptedModalHost host;
+    for (const Step& step : steps)
+    {
+        ScriptedModalHost::Expectation choose;
+        choose.kind = ModalKind::Menu;
+        choose.answer.result = int32_t(step.command);
+        host.Expect(choose);
+        rightClick(step.row);
+        // The press made the row current; a paste then fills the rows again.
+        EXPECT_EQ(rowAtPress, step.row);
+        EXPECT_EQ(host.GetPendingCount(), 0u);
+    }
+    EXPECT_EQ(sample.Radii(), (std::vector<float>{0.0f, 1.0f, 1.0f}));
+    const size_t asked = host.GetRequests().size();
+    rightClick(0);
+    EXPECT_EQ(host.GetRequests().size(), asked) << "the header row has no menu";
+    EXPECT_TRUE(host.GetFailures().empty());
+    ResetPropertyWindowManager();
+}
+
 TEST(ObjectClipboard, CopiesAreClonesAndEveryPasteIsANewOne)
 {
     cObjectClipboard& clipboard = cObjectClipboard::Instance();

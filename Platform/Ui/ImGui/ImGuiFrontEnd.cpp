@@ -741,6 +741,8 @@ bool ImGuiFrontEnd::TakeNestedInput()
             m_Desktop->DispatchMessage(message);
             continue;
         }
+        if (!m_Modal.empty() && m_Modal.back()->TakeDesktopInput(message))
+            continue;
         Context::Event event;
         event.point = message.cursor;
         // Each button's messages: down, double click, non-client down, up, non-client up.

@@ -152,6 +152,9 @@ class ImGuiModalView
     virtual void Draw(ImGuiFrontEnd& frontEnd, bool top) = 0;
     // Once the frame is shown, outside ImGui's frame: where a view may make a modal request of its own.
     virtual void AfterFrame(ImGuiFrontEnd&) {}
+    // A person's input message for the top view to take itself (a dialog of the desktop's works by the
+    // desktop's messages); false gives it to ImGui.
+    virtual bool TakeDesktopInput(QueuedMessage&) { return false; }
     bool answered = false;
     // Names the view's ImGui windows: a new request is a new window, even at the address of an old one.
     uint64_t serial = 0;

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Platform/System/FileSystem.h"
+#include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/Framework.h"
 #include "Platform/Ui/ImGui/ImGuiFrontEnd.h"
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/Resources.h"
@@ -416,11 +419,12 @@ class ImGuiMenuView final : public ImGuiModalView
             return;
         }
         ImGui::SetNextWindowPos(at, ImGuiCond_Always);
-        if (top)
+        // Taking the focus back from an open sub-menu would close it under the pointer.
+        if (top && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
             ImGui::SetNextWindowFocus();
         const std::string name = "##Menu" + std::to_string(serial);
         ImGui::Begin(name.c_str(), nullptr, kMenuWindowFlags);
-        DrawItems(frontEnd, *shown, prefix, top);
+        DrawItems(frontEnd, *shown, prefix, m_Bar ? std::string() : std::string("pop-up menu"), top);
         const bool hoveredMenu = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow);
         ImGui::End();
         if (answered || !top)
@@ -440,8 +444,11 @@ class ImGuiMenuView final : public ImGuiModalView
             out.resize(tab);
     }
 
-    void DrawItems(ImGuiFrontEnd& frontEnd, const Menu& menu, const std::string& prefix, bool top)
+    // A pop-up at a point and each sub-menu tell where their items show once they stand (their second
+    // frame: a new window takes its size in its first), so that a person's script can aim at them.
+    void DrawItems(ImGuiFrontEnd& frontEnd, const Menu& menu, const std::string& prefix, const std::string& level, bool top)
     {
+        std::string places;
         for (size_t i = 0; i < menu.GetItemCount(); ++i)
         {
             const Menu::Item& item = menu.GetItem(i);
@@ -457,24 +464,37 @@ class ImGuiMenuView final : public ImGuiModalView
             ImGui::PushID(int(i));
             if (item.popup)
             {
-                const bool open = ImGui::BeginMenu(label.c_str(), item.enabled);
-                NoteItem(frontEnd, prefix + "/" + label, label, item.enabled);
-                if (open)
+                // An open sub-menu's window is the current one until it ends; its end gives the item back.
+                if (ImGui::BeginMenu(label.c_str(), item.enabled))
                 {
-                    DrawItems(frontEnd, *item.popup, prefix + "/" + label, top);
+                    DrawItems(frontEnd, *item.popup, prefix + "/" + label, "sub-menu \"" + item.text + "\"", top);
                     ImGui::EndMenu();
                 }
+                NoteItem(frontEnd, prefix + "/" + label, label, item.enabled);
+                NotePlace(places, item.text);
             }
             else
             {
                 const bool chosen = ImGui::MenuItem(label.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
                                                     item.check != 0, item.enabled);
                 NoteItem(frontEnd, prefix + "/" + label, label, item.enabled, item.check);
+                NotePlace(places, item.text);
                 if (chosen && item.enabled && top)
                     Choose(int32_t(item.id));
             }
             ImGui::PopID();
         }
+        if (m_Report && !level.empty() && ++m_LevelFrames[prefix] == 2)
+            m_Report(level + ": " + places);
+    }
+
+    static void NotePlace(std::string& places, const std::string& text)
+    {
+        const UiRect rect = LastItemRect();
+        if (!places.empty())
+            places += "; ";
+        places += "\"" + text.substr(0, text.find('\t')) + "\" at " + std::to_string((rect.left + rect.right) / 2) + "," +
+                  std::to_string((rect.top + rect.bottom) / 2);
     }
 
     int32_t FirstEnabledTitle() const
@@ -507,6 +527,57 @@ class ImGuiMenuView final : public ImGuiModalView
     int32_t m_Title = -1;
     int32_t m_ReportedTitle = -1;
     std::string m_Prefix;
+    std::map<std::string, int32_t> m_LevelFrames;
+};
+
+// A dialog window of the desktop run modally: the front end draws it with the other windows, and a person's
+// input inside it reaches it through the desktop (each message offered first to the windows from its
+// target up to the dialog). Input elsewhere goes nowhere while it is open, but keys reach the dialog's own
+// Return and Escape.
+class ImGuiDialogView final : public ImGuiModalView
+{
+  public:
+    explicit ImGuiDialogView(const ModalRequest& request) : m_Request(request) { Check(); }
+
+    void Draw(ImGuiFrontEnd&, bool) override { Check(); }
+    void AfterFrame(ImGuiFrontEnd&) override { Check(); }
+
+    bool TakeDesktopInput(QueuedMessage& message) override
+    {
+        Desktop& desktop = GetDesktop();
+        const WindowId dialog = m_Request.owner;
+        bool inside = false;
+        for (WindowId window = message.window; window != kNoWindow && !inside; window = desktop.GetParent(window))
+            inside = window == dialog;
+        const bool key = message.message >= kMessageKeyDown && message.message <= kMessageSysKeyUp;
+        if (!inside && !key)
+            return true;
+        for (WindowId window = inside ? message.window : dialog; window != kNoWindow; window = desktop.GetParent(window))
+        {
+            if (WindowObject* object = WindowObject::FromHandle(window); object && object->PreTranslateMessage(message))
+                return Check(), true;
+            if (window == dialog)
+                break;
+        }
+        if (inside)
+            desktop.DispatchMessage(message);
+        Check();
+        return true;
+    }
+
+    ModalAnswer answer;
+
+  private:
+    void Check()
+    {
+        if (!answered && (!m_Request.stillOpen || !m_Request.stillOpen() || !GetDesktop().IsWindow(m_Request.owner)))
+        {
+            answer.result = kAnswerOk;
+            answered = true;
+        }
+    }
+
+    const ModalRequest& m_Request;
 };
 
 template <typename View>
@@ -552,6 +623,24 @@ ModalAnswer ImGuiModalHost::Answer(const ModalRequest& request)
     case ModalKind::Colour:
     {
         ImGuiColourView view(request);
+        return RunView(m_FrontEnd, view, request, m_Deepest);
+    }
+    case ModalKind::Dialog:
+    {
+        ImGuiDialogView view(request);
+        if (view.answered)
+            return view.answer;
+        UiRect outer;
+        if (m_Report && GetDesktop().GetWindowRect(request.owner, outer))
+        {
+            const UiPoint corner = m_FrontEnd.ScreenToPicture({outer.left, outer.top});
+            UiRect client;
+            GetDesktop().GetClientRect(request.owner, client);
+            const UiPoint inside = m_FrontEnd.ScreenToPicture(GetDesktop().ClientToScreen(request.owner, {0, 0}));
+            m_Report("dialog \"" + request.text + "\" at " + std::to_string(corner.x) + "," + std::to_string(corner.y) +
+                     " " + std::to_string(outer.Width()) + "x" + std::to_string(outer.Height()) + ", client at " +
+                     std::to_string(inside.x) + "," + std::to_string(inside.y));
+        }
         return RunView(m_FrontEnd, view, request, m_Deepest);
     }
     case ModalKind::Menu:

@@ -25,7 +25,11 @@ class ImGuiModalHost final : public ModalHost
     ModalAnswer Answer(const ModalRequest& request) override;
     // The deepest nesting reached so far.
     int32_t GetDeepestNesting() const { return m_Deepest; }
-    // Told what a person is shown: "menu \"&View\"" each time the menu loop opens a title of the bar.
+    // Told what a person is shown: "menu \"&View\"" each time the menu loop opens a title of the bar;
+    // where a pop-up's and a sub-menu's items show, once they stand: "sub-menu \"&View\": \"&Left\" at
+    // X,Y; ..." (the picture's pixels; the pop-up at a point is "pop-up menu"); each dialog of ours run
+    // modally as it opens, with its place and its client area's corner: "dialog \"Select a class\" at X,Y
+    // WxH, client at X,Y".
     using OpenReport = std::function<void(const std::string&)>;
     void SetOpenReport(OpenReport report) { m_Report = std::move(report); }
 

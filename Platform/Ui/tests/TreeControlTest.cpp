@@ -6,6 +6,7 @@
 #include "Platform/Ui/Cursor.h"
 #include "Platform/Ui/Dialogs.h"
 #include "Platform/Ui/Docking.h"
+#include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/TreeControl.h"
 #include "UiTestSupport.h"
 
@@ -384,6 +385,84 @@ TEST_F(DialogsTest, DataExchangeBindsTheControlInThePlainChildsPlaceAndMovesText
 
     desktop.DestroyWindow(dialog.GetDialogItem(1001));
     EXPECT_FALSE(dialog.UpdateData(true));
+}
+
+// The template's size is the client area's whatever frame and caption the style gives the window; a
+// dialog's controls stand in it where the template puts them.
+TEST_F(DialogsTest, ADialogsClientAreaIsTheTemplatesSizeUnderEveryFrame)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t style;
+    };
+    const Case cases[] = {
+        {"no frame", kStylePopup},
+        {"caption", kStylePopup | kStyleCaption | kStyleSystemMenu},
+        {"caption and thick frame", kStylePopup | kStyleCaption | kStyleThickFrame},
+        {"child with caption", kStyleChild | kStyleCaption},
+    };
+    WindowCreation creation;
+    creation.style = kStyleVisible;
+    creation.rect = {0, 0, 640, 480};
+    const WindowId owner = desktop.CreateWindow(creation);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DialogTemplate layout = Layout();
+        layout.style = c.style | kStyleVisible;
+        DialogWindow dialog;
+        ASSERT_TRUE(dialog.CreateDialog(layout, owner));
+        UiRect client;
+        dialog.GetClientRect(client);
+        EXPECT_EQ(client, (UiRect{0, 0, 279, 336}));
+        UiRect screen;
+        desktop.GetWindowRect(dialog.GetDialogItem(1001), screen);
+        UiRect inside;
+        dialog.GetClientRect(inside);
+        const UiPoint corner = desktop.ScreenToClient(dialog.GetHandle(), {screen.left, screen.top});
+        EXPECT_LE(corner.y + screen.Height(), inside.bottom) << "the last control is cut off";
+        dialog.DestroyWindow();
+    }
+}
+
+// Run modally without hands, a dialog asks the modal host once, as a dialog owned by its own window, and
+// the headless answer cancels it; hands given work it instead of the host. It opens in the screen's middle.
+TEST_F(DialogsTest, AModalDialogAsksTheModalHostUnlessHandsWorkIt)
+{
+    class Modal final : public ModalDialog
+    {
+    };
+    DialogTemplate layout = Layout();
+    layout.style = kStylePopup | kStyleCaption | kStyleVisible;
+    layout.caption = "Choose";
+    {
+        ScriptedModalHost host;
+        ScriptedModalHost::Expectation expectation;
+        expectation.kind = ModalKind::Dialog;
+        expectation.text = "Choose";
+        host.Expect(expectation);
+        Modal dialog;
+        EXPECT_EQ(dialog.RunModal(layout, 0), kDialogCancel) << "the host left it open";
+        ASSERT_EQ(host.GetRequests().size(), 1u);
+        EXPECT_EQ(host.GetRequests()[0].kind, ModalKind::Dialog);
+        EXPECT_TRUE(host.GetFailures().empty());
+        EXPECT_FALSE(desktop.IsWindow(host.GetRequests()[0].owner));
+    }
+    ScriptedModalHost none;
+    const ModalDialogRunner previous = SetModalDialogRunner([](ModalDialog& open) {
+        EXPECT_TRUE(open.IsRunning());
+        // It stands in the middle of the 1024 x 768 screen.
+        UiRect rect;
+        open.GetWindowRect(rect);
+        EXPECT_NEAR(rect.left + rect.right, 1024, 1);
+        EXPECT_NEAR(rect.top + rect.bottom, 768, 1);
+        open.EndDialog(kDialogOk);
+    });
+    Modal dialog;
+    EXPECT_EQ(dialog.RunModal(layout, 0), kDialogOk);
+    SetModalDialogRunner(previous);
+    EXPECT_TRUE(none.GetRequests().empty());
 }
 
 class SizedBar : public DialogBar

@@ -260,6 +260,72 @@ TEST_F(ImGuiFrontEndTest, AClickAtADrawnMenuItemGivesTheFrameThatCommandOnce)
     EXPECT_EQ(opened, (std::vector<std::string>{"menu \"&File\"", "menu \"&View\""}));
 }
 
+// A sub-menu opens as the pointer rests on its item, in the menu loop and in a pop-up at a point alike,
+// and a click on one of its items gives that command once; its greyed item takes no click.
+TEST_F(ImGuiFrontEndTest, ASubMenuOpensUnderThePointerAndItsItemIsChosen)
+{
+    ImGuiModalHost modal(frontEnd);
+    std::vector<std::string> opened;
+    modal.SetOpenReport([&opened](const std::string& line) { opened.push_back(line); });
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    const auto restOn = [this](std::string path) {
+        steps.push_back([this, path](int32_t) { GetDesktop().SetCursorPosition(Middle(Drawn(path))); });
+        steps.push_back([](int32_t) {});
+    };
+    steps.push_back([](int32_t) { GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton); });
+    restOn("Model/Menu/View/Mode");
+    ClickAt("Model/Menu/View/Mode/Move");
+    GetDesktop().SetCursorPosition(Middle(Drawn("Model/Menu/View")));
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    driver.Pump();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(frame->Ran(kMoveMode), 1);
+    EXPECT_EQ(frame->Ran(kGrid), 0);
+
+    // The pop-up the effect editor's view shows: items of its own, then a sub-menu with a greyed item.
+    Menu views;
+    views.AppendItem(kGrid, "&Grid");
+    Menu& mode = views.AppendPopup("&Mode");
+    mode.AppendItem(kSelectMode, "&Select");
+    mode.AppendItem(kRotateMode, "&Rotate");
+    mode.EnableItem(kSelectMode, false);
+    UiRect modeRect, rotateRect;
+    for (const char* path : {"Model/Menu/Mode/Select", "Model/Menu/Mode/Rotate"})
+    {
+        restOn("Model/Menu/Mode");
+        steps.push_back([](int32_t) {});
+        steps.push_back([&, this](int32_t) {
+            modeRect = Drawn("Model/Menu/Mode").rect;
+            rotateRect = Drawn("Model/Menu/Mode/Rotate").rect;
+        });
+        ClickAt(path);
+        // A greyed item leaves the pop-up open: Escape closes it.
+        if (path == std::string("Model/Menu/Mode/Select"))
+            steps.push_back([](int32_t) { GetDesktop().PressKey(kVirtualKeyEscape); });
+        const int32_t chosen = TrackPopupMenu(views, kTrackReturnCommand, frontEnd.PictureToScreen({100, 100}), frame->GetHandle());
+        GetDesktop().ReleaseKey(kVirtualKeyEscape);
+        EXPECT_TRUE(steps.empty()) << path;
+        EXPECT_EQ(chosen, path == std::string("Model/Menu/Mode/Select") ? 0 : int32_t(kRotateMode)) << path;
+        steps.clear();
+    }
+    // Where the pop-up's and its sub-menu's items stood was told, for a person's script to aim at.
+    const auto toldInside = [&opened](const std::string& level, const std::string& item, const UiRect& rect) {
+        // The last one told: the bar's own "&Mode" came first.
+        for (const std::string& line : std::vector<std::string>(opened.rbegin(), opened.rend()))
+            if (line.rfind(level + ": ", 0) == 0)
+                if (const size_t at = line.find("\"" + item + "\" at "); at != std::string::npos)
+                {
+                    int x = -1, y = -1;
+                    std::sscanf(line.c_str() + at + item.size() + 6, "%d,%d", &x, &y);
+                    return x > rect.left && x < rect.right && y > rect.top && y < rect.bottom;
+                }
+        return false;
+    };
+    EXPECT_TRUE(toldInside("pop-up menu", "&Mode", modeRect)) << ::testing::PrintToString(opened);
+    EXPECT_TRUE(toldInside("sub-menu \"&Mode\"", "&Rotate", rotateRect)) << ::testing::PrintToString(opened);
+}
+
 // F10 keeps opening the desktop's menu loop, drawn with the first title's popup open, and Escape closes it
 // choosing nothing; a drop-down button's arrow opens its menu through the modal host below the button,
 // and the item clicked there goes to the frame.
@@ -389,6 +455,94 @@ TEST_F(ImGuiFrontEndTest, AMessageBoxIsAnsweredByAClickInsideItsNestedFrameAndNe
     EXPECT_FALSE(ChooseColour(frame->GetHandle(), colour));
     EXPECT_EQ(colour, 0x00204080u);
 }
+// A dialog of ours run modally: a name field, OK and Cancel; the field's text is kept at OK.
+class ImGuiNameDialog final : public ModalDialog
+{
+  public:
+    static DialogTemplate Layout()
+    {
+        DialogTemplate layout;
+        layout.style = kStylePopup | kStyleCaption | kStyleSystemMenu | kStyleVisible;
+        layout.rect = {0, 0, 160, 60};
+        layout.caption = "Name it";
+        layout.controls.push_back({"Edit", "", 10, {8, 8, 152, 22}, 0});
+        layout.controls.push_back({"Button", "OK", kDialogOk, {30, 36, 80, 50}, 0});
+        layout.controls.push_back({"Button", "Cancel", kDialogCancel, {90, 36, 140, 50}, 0});
+        return layout;
+    }
+    std::string name = "tank";
+    EditControl field;
+    ButtonControl ok;
+    ButtonControl cancel;
+
+  protected:
+    void DoDataExchange(DataExchange& exchange) override
+    {
+        exchange.Control(10, field);
+        exchange.Control(kDialogOk, ok);
+        exchange.Control(kDialogCancel, cancel);
+        exchange.Text(10, name);
+    }
+};
+
+// A person works a modal dialog of ours in the drawn desktop's nested frames: it is drawn with its
+// controls, typing reaches its focused field, the frame behind is disabled and a click on it goes nowhere,
+// and its OK ends it with the typed name; Escape cancels it. Without a person it is cancelled at once.
+TEST_F(ImGuiFrontEndTest, AModalDialogOfOursIsWorkedInNestedFramesUntilItsOkOrEscape)
+{
+    ImGuiModalHost modal(frontEnd);
+    std::vector<std::string> opened;
+    modal.SetOpenReport([&opened](const std::string& line) { opened.push_back(line); });
+    DrawOne();
+    {
+        ImGuiNameDialog headless;
+        EXPECT_EQ(headless.RunModal(ImGuiNameDialog::Layout(), 0), kDialogCancel);
+        EXPECT_EQ(nestedFrames, 0);
+    }
+    frontEnd.SetInteractive(true);
+    ImGuiNameDialog dialog;
+    UiRect fieldRect;
+    steps.push_back([this, &fieldRect](int32_t depth) {
+        EXPECT_EQ(depth, 1);
+        EXPECT_EQ(Drawn("Name it/10").text, "tank");
+        fieldRect = Drawn("Name it/10").rect;
+        EXPECT_FALSE(GetDesktop().IsEnabled(frame->GetHandle())) << "the frame behind takes presses";
+        for (const char* c = "1"; *c; ++c)
+            GetDesktop().TypeCharacter(uint8_t(*c));
+    });
+    // The frame's tool button behind the dialog takes no click.
+    steps.push_back([this](int32_t) {
+        GetDesktop().SetCursorPosition(Middle(Drawn("Model/Menu/View")));
+        GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+    });
+    steps.push_back([](int32_t) { GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton); });
+    ClickAt("Name it/1");
+    EXPECT_EQ(dialog.RunModal(ImGuiNameDialog::Layout(), 0), kDialogOk);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(dialog.name, "tank1");
+    EXPECT_EQ(modal.GetDeepestNesting(), 1);
+    EXPECT_EQ(frontEnd.GetNestedDepth(), 0);
+    EXPECT_TRUE(frame->ran.empty());
+    EXPECT_TRUE(GetDesktop().IsEnabled(frame->GetHandle()));
+
+    steps.push_back([](int32_t) {});
+    steps.push_back([](int32_t) { GetDesktop().PressKey(kVirtualKeyEscape); });
+    steps.push_back([](int32_t) { GetDesktop().ReleaseKey(kVirtualKeyEscape); });
+    ImGuiNameDialog escaped;
+    EXPECT_EQ(escaped.RunModal(ImGuiNameDialog::Layout(), 0), kDialogCancel);
+    EXPECT_TRUE(steps.empty());
+    steps.clear();
+    // Each run a person was shown was told, with where its client area begins in the picture (the
+    // field stands there at its template's place); the headless one was not.
+    ASSERT_EQ(opened.size(), 2u);
+    for (const std::string& line : opened)
+        EXPECT_EQ(line.rfind("dialog \"Name it\" at ", 0), 0u) << line;
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(opened[0].c_str() + opened[0].find("client at "), "client at %d,%d", &x, &y), 2) << opened[0];
+    const UiRect field = DialogUnitsToPixels({8, 8, 152, 22});
+    EXPECT_EQ(RectText(fieldRect), RectText({x + field.left, y + field.top, x + field.right, y + field.bottom}));
+}
+
 // In a nested frame the person's typing reaches the dialog's focused name field, character by character
 // (one poll may hold many), and Return opens the file so named in the folder shown, the default extension
 // added; a name that is not there is told in a box over the dialog, and the dialog stays.
