@@ -1,11 +1,14 @@
-// The level editor's move tool on the sample level's own units, as the editor control drives it: the
-// move mode's events fired as a drag tells them, the selected models shifted between them as the mode
-// shifts them, and the keys held through the input system.
+// The level editor's place and move tools and its resource table on the sample level's own entities, as
+// the editor control drives the tools: the modes' events fired as a drag tells them, the selected models
+// shifted between them as the move mode shifts them, and the keys held through the input system.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
@@ -16,6 +19,7 @@
 #include "Libs/Runtime/InputSystem.h"
 #include "Libs/Scene/TGroup.h"
 #include "Source/Editor/Frame/LevelEditorTools.h"
+#include "Source/Editor/Tables/ResourceTableModel.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/tests/SamplePlaySupport.h"
 
@@ -314,4 +318,57 @@ TEST_F(SampleEditorTools, AnAltCopyOfAFenceLaysOutItsPiecesAsItsSourceDoes)
     m_History.Redo();
     ASSERT_NE(copyStep->GetEntity(), nullptr);
     EXPECT_EQ(seed->GetInt(copyStep->GetEntity()), 4321);
+}
+
+// The resource table over the sample level: one row per template with its placed entities counted as a
+// walk by hand counts them, the totals summing the rows; three clicks on a template of two entities select
+// the first, the second, then the first again, each centred by the frame.
+TEST_F(SampleEditorTools, TheResourceTableCountsTheLevelsEntitiesAndClicksCycleThroughThem)
+{
+    std::vector<cEntity*> selections;
+    cResourceTableModel table;
+    table.SetSelect([&](cEntity* entity) { selections.push_back(entity); });
+    const int32_t rows = table.GetRowCount();
+    const std::vector<tResourceEntry>& entries = table.GetEntries();
+    ASSERT_EQ(rows, int32_t(entries.size()) + 2);
+    std::map<std::string, int32_t> byHand;
+    std::map<std::string, std::vector<cEntity*>> withModels;
+    for (const tObjectRef<cEntity>& reference : World()->GetRegistry()->GetEntities())
+        if (cEntity* entity = reference.Get())
+        {
+            ++byHand[entity->GetEntityBaseName().GetText()];
+            if (entity->GetModel())
+                withModels[entity->GetEntityBaseName().GetText()].push_back(entity);
+        }
+    ASSERT_EQ(entries.size(), byHand.size());
+    int32_t total = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        EXPECT_EQ(entries[i].Count, byHand[entries[i].Name]) << entries[i].Name;
+        EXPECT_EQ(table.GetCellValue(2, int32_t(i) + 1).Text(), std::to_string(entries[i].Count));
+        EXPECT_GT(entries[i].EntityMemory, 0u) << entries[i].Name;
+        total += entries[i].Count;
+        if (i > 0)
+            EXPECT_LE(entries[i - 1].Class, entries[i].Class);
+    }
+    EXPECT_GT(table.GetObjectsSized(), 0);
+    EXPECT_EQ(table.GetCellValue(0, rows - 1).Text(), "Total(" + std::to_string(entries.size()) + ")");
+    EXPECT_EQ(table.GetCellValue(2, rows - 1).Text(), std::to_string(total));
+    // A template with two entities that have models.
+    int32_t row = -1;
+    for (size_t i = 0; i < entries.size() && row < 0; ++i)
+        if (withModels[entries[i].Name].size() == 2)
+            row = int32_t(i) + 1;
+    ASSERT_GT(row, 0) << "no template of the sample has exactly two entities";
+    const std::vector<cEntity*>& pair = withModels[entries[size_t(row - 1)].Name];
+    for (int32_t click = 0; click < 3; ++click)
+        table.OnRowSelected(row);
+    EXPECT_EQ(selections, (std::vector<cEntity*>{pair[0], pair[1], pair[0]}));
+    // Another row starts its own cycle; the header row selects nothing.
+    table.OnRowSelected(row == 1 ? 2 : 1);
+    table.OnRowSelected(row);
+    EXPECT_EQ(selections.back(), pair[0]);
+    const size_t before = selections.size();
+    table.OnRowSelected(0);
+    EXPECT_EQ(selections.size(), before);
 }

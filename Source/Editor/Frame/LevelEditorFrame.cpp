@@ -5,7 +5,10 @@
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/ObjectLists/EditorPanes.h"
 #include "Libs/Editor/Tools/RandomTransformBar.h"
+#include "Libs/Editor/Views/EditorMode.h"
 #include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Scene/TGroup.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Objects/Scheduler.h"
@@ -322,6 +325,18 @@ void cLevelEditorFrame::RescaleLevel(float width, float height, float offsetX, f
 void cLevelEditorFrame::ClearSelection()
 {
     GetEditorCtrl().ClearSelection();
+}
+
+void cLevelEditorFrame::SelectOnlyEntity(cEntity* entity)
+{
+    cEditorCtrl& control = GetEditorCtrl();
+    control.ClearSelection();
+    if (entity != nullptr && entity->GetModel())
+    {
+        control.SetViewTarget(entity->GetPos());
+        control.Select(tRefPtr<cTNode>(entity->GetModel().Get()));
+    }
+    control.FireEditorEvent(kEditorEventSelectionChanged);
 }
 
 void cLevelEditorFrame::RestartMode()

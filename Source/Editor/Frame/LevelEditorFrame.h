@@ -93,6 +93,7 @@ private:
     void SetSavingNotAdvised() override { m_SavingNotAdvised = true; }
     void MarkDefaultArmyPlaced() override;
     cAlliance* GetAllianceTable() override;
+    void SelectOnlyEntity(cEntity* entity) override;
 
     void RemoveFrameTimers();
 
