@@ -1,6 +1,8 @@
 #include "Source/Editor/Tables/ResourceTableModel.h"
 
 #include <cstdio>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -24,6 +26,13 @@ std::string ResourceText(const char* format, double a, double b = 0.0, double c 
     std::snprintf(text, sizeof(text), format, a, b, c);
     return text;
 }
+
+// Looked up by the entity's own text: a rebuild makes no string per entity.
+struct tResourceNameHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
 
 bool ResourceEntryBefore(const tResourceEntry& a, const tResourceEntry& b)
 {
@@ -69,21 +78,21 @@ void cResourceTableModel::Rebuild() const
     }
     // One set for the whole table: what templates and entities share is counted once.
     cObjectSet sized;
-    std::unordered_map<std::string, size_t> index;
+    std::unordered_map<std::string, size_t, tResourceNameHash, std::equal_to<>> index;
     for (const tObjectRef<cEntity>& reference : registry->GetEntities())
     {
         cEntity* entity = reference.Get();
         if (entity == nullptr)
             continue;
-        const std::string key = entity->GetEntityBaseName().GetText();
-        const auto [found, added] = index.emplace(key, m_Entries.size());
-        if (!added)
+        const std::string_view key(entity->GetEntityBaseName().GetText());
+        if (const auto found = index.find(key); found != index.end())
         {
             tResourceEntry& entry = m_Entries[found->second];
             ++entry.Count;
             entry.EntityMemory += entity->GetTotalSize(sized);
             continue;
         }
+        index.emplace(std::string(key), m_Entries.size());
         tResourceEntry entry;
         entry.Name = key;
         entry.Count = 1;
