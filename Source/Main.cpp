@@ -12,6 +12,7 @@
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
+#include "Libs/Editor/Tools/PlaceEntityTool.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
@@ -434,6 +435,17 @@ int main(int argc, char** argv)
                 if (std::strcmp(what, "done") != 0 && GetValueUnderBrush(stroke->GetPainter(), ground))
                     std::fprintf(stderr, "Qv: editor: %s %s: ground %.2f\n", step.GetName().GetText(), what,
                                  double(ground));
+                return;
+            }
+            // A placed entity (a copy of an Alt-drag too), while it is there.
+            if (const auto* placed = dynamic_cast<const cPlaceEntityStep*>(&step))
+            {
+                if (cEntity* entity = placed->GetEntity())
+                {
+                    const tVec3 at = entity->GetPosition();
+                    std::fprintf(stderr, "Qv: editor: %s %s: %s at %.2f %.2f %.2f\n", step.GetName().GetText(), what,
+                                 entity->GetStringID().GetText(), double(at.x), double(at.y), double(at.z));
+                }
                 return;
             }
             const auto* entities = dynamic_cast<const cEntitiesUndoStep*>(&step);

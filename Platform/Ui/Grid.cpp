@@ -753,6 +753,8 @@ void GridControl::OnMouseDown(UiPoint client, bool extend)
     }
     if (row < m_FixedRows || column < m_FixedColumns)
         return;
+    if (m_Events.cellClicked)
+        m_Events.cellClicked(row, column);
     if (extend && m_Row >= 0)
         SelectTo(row, column);
     else if (row == m_Row && column == m_Column)
@@ -770,6 +772,13 @@ intptr_t GridControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
         OnMouseDown({LowSigned(lParam), HighSigned(lParam)}, (wParam & kMouseKeyShift) != 0);
         return 0;
     case kMessageLButtonDoubleClick:
+    {
+        // The second press of a double click is a click on its cell as well.
+        int32_t row = 0;
+        int32_t column = 0;
+        if (m_Events.cellClicked && CellAt({LowSigned(lParam), HighSigned(lParam)}, row, column) &&
+            row >= m_FixedRows && column >= m_FixedColumns)
+            m_Events.cellClicked(row, column);
         if (m_Events.doubleClick)
             m_Events.doubleClick();
         return 0;

@@ -89,6 +89,9 @@ struct GridEvents
     // keeps the grid from drawing the cell's text itself.
     std::function<void(Canvas& canvas, int32_t row, int32_t column, const UiRect& rect, bool& done)> drawCell;
     std::function<void(const GridBlock& block)> selectionChanged;
+    // The left button went down on a cell below the header rows, the same cell again and the second press
+    // of a double click included.
+    std::function<void(int32_t row, int32_t column)> cellClicked;
 };
 
 // Colour reference of a grid colour or cell colour that is not set.

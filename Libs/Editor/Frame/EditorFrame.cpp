@@ -709,19 +709,34 @@ void AddLevelEditorToolMaker(tLevelEditorToolMaker maker)
         LevelEditorToolMakers().push_back(maker);
 }
 
+std::unique_ptr<cEntitySelectTool> cLevelEditorFrameSeam::MakeSelectTool()
+{
+    return std::make_unique<cEntitySelectTool>(GetEditorCtrl(), GetUndoStack());
+}
+
+std::unique_ptr<cEntityMoveTool> cLevelEditorFrameSeam::MakeMoveTool()
+{
+    return std::make_unique<cEntityMoveTool>(GetEditorCtrl(), GetUndoStack());
+}
+
+std::unique_ptr<cPlaceEntityTool> cLevelEditorFrameSeam::MakePlaceTool()
+{
+    return std::make_unique<cPlaceEntityTool>(GetEditorCtrl(), GetUndoStack());
+}
+
 void cLevelEditorFrameSeam::Start()
 {
     cEditorFrame::Start();
     // Stop deletes them; tools a subclass added before come first for their commands.
-    AddTool(std::make_unique<cEntitySelectTool>(GetEditorCtrl(), GetUndoStack()));
-    AddTool(std::make_unique<cEntityMoveTool>(GetEditorCtrl(), GetUndoStack()));
+    AddTool(MakeSelectTool());
+    AddTool(MakeMoveTool());
     AddTool(std::make_unique<cEntityRotateTool>(GetEditorCtrl(), GetUndoStack()));
     AddTool(std::make_unique<cEntityScaleTool>(GetEditorCtrl(), GetUndoStack()));
     // --- The level editor's own pane and tool (the general list, the placing tool 32019) ---
     if (cEditorPanes* panes = GetPanes())
     {
         panes->AddGeneralList();
-        auto place = std::make_unique<cPlaceEntityTool>(GetEditorCtrl(), GetUndoStack());
+        std::unique_ptr<cPlaceEntityTool> place = MakePlaceTool();
         place->SetTemplateSource([panes] { return panes->GetTemplates().GetSelectedTemplate(); });
         place->SetListSource([panes]() -> cEntityListTree* { return &panes->GetEntities().GetTree(); });
         place->SetOnActivate([panes] { panes->GetTemplates().Show(true); });

@@ -168,6 +168,9 @@ private:
 // (File, Tools, Direction, Random, Camera, Common Camera, Grid), all but the Camera bar docked at the top.
 class cSpeechActorEditor;
 class cLevelEditorWindows;
+class cEntitySelectTool;
+class cEntityMoveTool;
+class cPlaceEntityTool;
 
 class cLevelEditorFrameSeam : public cEditorFrame
 {
@@ -188,6 +191,13 @@ public:
     cSpeechActorEditor* GetSpeechActors() const { return m_SpeechActors.get(); }
     // The edit-info, log and message-dump windows: made at Start, their commands routed while entered.
     cLevelEditorWindows* GetInfoWindows() const { return m_Windows.get(); }
+
+protected:
+    // The select (32010), move (32017) and placing (32019) tools Start makes: a program's frame gives
+    // its own kinds of them.
+    virtual std::unique_ptr<cEntitySelectTool> MakeSelectTool();
+    virtual std::unique_ptr<cEntityMoveTool> MakeMoveTool();
+    virtual std::unique_ptr<cPlaceEntityTool> MakePlaceTool();
 
 private:
     std::vector<std::unique_ptr<Platform::ToolBar>> m_OwnedBars;

@@ -145,7 +145,7 @@ void cEntitySelectTool::RecordPositions()
     TakeDragEntities();
     m_OldPositions.clear();
     for (const tObjectRef<cEntity>& entity : m_DragEntities)
-        m_OldPositions.push_back(entity->GetPosition());
+        m_OldPositions.push_back(entity->GetPos());
 }
 
 void cEntitySelectTool::RecordRotations()
@@ -220,7 +220,7 @@ void cEntitySelectTool::ApplyOffset(const tVec3& offset)
     {
         if (!entity)
             continue;
-        tVec3 place = entity->GetPosition() + offset - m_AppliedOffset;
+        tVec3 place = entity->GetPos() + offset - m_AppliedOffset;
         if (AcceptPosition(place))
             entity->SetPos(place);
     }
@@ -281,7 +281,7 @@ void cEntitySelectTool::EndMove()
         if (cEntity* entity = m_DragEntities[i].Get())
         {
             list.Add(entity);
-            newPlaces.Add(entity->GetPosition());
+            newPlaces.Add(entity->GetPos());
             oldPlaces.Add(m_OldPositions[i]);
         }
     }
@@ -303,7 +303,7 @@ void cEntitySelectTool::EndTurn()
             list.Add(entity);
             newRotations.Add(entity->GetRot());
             oldRotations.Add(m_OldRotations[i]);
-            places.Add(entity->GetPosition());
+            places.Add(entity->GetPos());
         }
     }
     m_DragEntities.clear();

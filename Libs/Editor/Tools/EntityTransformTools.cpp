@@ -54,8 +54,14 @@ void cEntityMoveTool::OnToolEvent(int32_t event)
         m_Taken = true;
         m_Entities = GetSelectedEntities();
         m_OldPositions.clear();
+        m_OldNodePlaces.clear();
         for (const tObjectRef<cEntity>& entity : m_Entities)
-            m_OldPositions.push_back(entity ? entity->GetPosition() : tVec3());
+        {
+            m_OldPositions.push_back(entity ? entity->GetPos() : tVec3());
+            m_OldNodePlaces.push_back(entity && entity->GetModel()
+                                          ? TransformToolsTranslation(entity->GetModel()->GetWorldMatrix())
+                                          : tVec3());
+        }
         return;
     }
     if (event == kEditorEventMoveStep)
@@ -66,7 +72,7 @@ void cEntityMoveTool::OnToolEvent(int32_t event)
                 continue;
             cTGroup& node = *entity->GetModel().Get();
             tVec3 place = TransformToolsTranslation(node.GetWorldMatrix());
-            if (!AcceptPosition(place))
+            if (!AcceptEntityPosition(*entity.Get(), place))
                 continue;
             check.SetEntityTint(*entity.Get(), check.Overlaps(place, &node, nullptr));
             tMatrix4& local = node.GetLocalMatrixForWriting();
@@ -90,6 +96,7 @@ void cEntityMoveTool::EndMove()
     tArray<cEntity*> list{1};
     tArray<tVec3> newPositions{1};
     tArray<tVec3> oldPositions{1};
+    std::vector<tVec3> oldNodePlaces;
     bool failed = false;
     bool moved = false;
     for (size_t i = 0; i < entities.size();)
@@ -97,32 +104,70 @@ void cEntityMoveTool::EndMove()
         cEntity* entity = entities[i].Get();
         if (entity == nullptr || !entity->GetModel())
         {
-            entities[i] = entities.back();
-            entities.pop_back();
-            m_OldPositions[i] = m_OldPositions.back();
-            m_OldPositions.pop_back();
+            DropEntityAt(i);
             continue;
         }
-        const tVec3 place = TransformToolsTranslation(entity->GetModel()->GetWorldMatrix());
+        tVec3 place = TransformToolsTranslation(entity->GetModel()->GetWorldMatrix());
+        if (!AcceptEntityPosition(*entity, place))
+        {
+            check.SetEntityTint(*entity, false);
+            PutBack(*entity, m_OldPositions[i], m_OldNodePlaces[i]);
+            DropEntityAt(i);
+            continue;
+        }
         if (refusing && !failed && check.Overlaps(place, entity->GetModel().Get(), nullptr))
             failed = true;
         check.SetEntityTint(*entity, false);
         list.Add(entity);
-        newPositions.Add(place);
+        const tVec3 standing = MovedPosition(*entity, place);
+        newPositions.Add(standing);
         oldPositions.Add(m_OldPositions[i]);
-        moved = moved || !(place == m_OldPositions[i]);
+        oldNodePlaces.push_back(m_OldNodePlaces[i]);
+        moved = HasMoved(*entity, standing, m_OldPositions[i]) || moved;
         ++i;
     }
     m_Entities.clear();
     if (refusing && failed)
     {
         for (int32_t i = 0; i < list.GetCount(); ++i)
-            list[i]->SetPos(oldPositions[i]);
+            PutBack(*list[i], oldPositions[i], oldNodePlaces[size_t(i)]);
         return;
     }
     // A drag that went nowhere is no step of its own.
     if (moved)
-        GetHistory().Push(std::make_unique<cMoveEntityStep>(list, newPositions, oldPositions));
+        GetHistory().Push(MakeMoveStep(list, newPositions, oldPositions));
+}
+
+void cEntityMoveTool::DropEntityAt(size_t index)
+{
+    m_Entities[index] = m_Entities.back();
+    m_Entities.pop_back();
+    m_OldPositions[index] = m_OldPositions.back();
+    m_OldPositions.pop_back();
+    m_OldNodePlaces[index] = m_OldNodePlaces.back();
+    m_OldNodePlaces.pop_back();
+}
+
+void cEntityMoveTool::PutBack(cEntity& entity, const tVec3& position, const tVec3& nodePlace)
+{
+    // The drag moved only the node: an entity that ignores a place it already has (a unit) would leave
+    // its model where the drag let go.
+    entity.SetPos(position);
+    if (cTGroup* node = entity.GetModel().Get())
+    {
+        tMatrix4& local = node->GetLocalMatrixForWriting();
+        local[12] = nodePlace.x;
+        local[13] = nodePlace.y;
+        local[14] = nodePlace.z;
+        node->InvalidateTransforms();
+    }
+}
+
+std::unique_ptr<cUndoStep> cEntityMoveTool::MakeMoveStep(const tArray<cEntity*>& entities,
+                                                         const tArray<tVec3>& newPositions,
+                                                         const tArray<tVec3>& oldPositions)
+{
+    return std::make_unique<cMoveEntityStep>(entities, newPositions, oldPositions);
 }
 
 cEntityRotateTool::cEntityRotateTool(cEditorCtrl& control, cUndoStack& history)

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Tools/EntityTool.h"
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Runtime/Vector.h"
@@ -21,12 +23,30 @@ public:
     // May change or refuse a dragged entity's new place; every place is taken here.
     virtual bool AcceptPosition(tVec3&) { return true; }
 
+protected:
+    // The check of one entity's dragged place, during the drag and at its end: an entity refused at the
+    // end goes back to where the drag took it from.
+    virtual bool AcceptEntityPosition(cEntity&, tVec3& place) { return AcceptPosition(place); }
+    // Where the entity stands once its node ends the drag at place.
+    virtual tVec3 MovedPosition(cEntity&, const tVec3& place) { return place; }
+    // Whether the drag changed the entity: a drag that changed nothing is no step of its own.
+    virtual bool HasMoved(cEntity&, const tVec3& standing, const tVec3& old) { return !(standing == old); }
+    virtual std::unique_ptr<cUndoStep> MakeMoveStep(const tArray<cEntity*>& entities,
+                                                    const tArray<tVec3>& newPositions,
+                                                    const tArray<tVec3>& oldPositions);
+    // A drag (or a transaction held open by Ctrl) has begun and not ended.
+    bool IsMoveTaken() const { return m_Taken; }
+
 private:
     void EndMove();
+    void DropEntityAt(size_t index);
+    // A refused drag: the entity at its old place and its node where it stood at the begin.
+    static void PutBack(cEntity& entity, const tVec3& position, const tVec3& nodePlace);
 
     // The entities of the drag's begin: the list is taken again before every event.
     std::vector<tObjectRef<cEntity>> m_Entities;
     std::vector<tVec3> m_OldPositions;
+    std::vector<tVec3> m_OldNodePlaces;
     bool m_Taken = false;
 };
 

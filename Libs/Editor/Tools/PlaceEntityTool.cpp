@@ -10,6 +10,8 @@
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
@@ -20,6 +22,13 @@ namespace
 {
 constexpr int32_t kPlaceToolMode = 1;
 constexpr int32_t kPlaceOverlapRefuses = 2;
+
+const cProperty* FindSeedProperty(cEntity& entity)
+{
+    const cClassDescriptor* descriptor = entity.GetDescriptor();
+    const cProperty* seed = descriptor != nullptr ? descriptor->FindProperty("RandSeed") : nullptr;
+    return seed != nullptr && seed->GetKind() == kPropertyInt ? seed : nullptr;
+}
 
 cEntity* FindPlacedEntity(const cString& name)
 {
@@ -43,11 +52,42 @@ bool cPlaceEntityStep::Do()
     if (entity == nullptr)
         return false;
     entity->SetStringID(cWorld::MakeUniqueStringID(entity));
+    // A generator draws its seed when it is made: the first one stays, so a Redo makes the same entity.
+    if (const cProperty* seed = FindSeedProperty(*entity))
+    {
+        if (m_Seed)
+            seed->SetInt(entity, *m_Seed);
+        else
+            m_Seed = seed->GetInt(entity);
+    }
     entity->SetPos(m_Position);
+    ApplyLook(*entity);
     if (auto* list = dynamic_cast<cEntityListTree*>(m_List.Get()))
         list->AddEntity(entity);
     m_Name = entity->GetStringID();
     return true;
+}
+
+void cPlaceEntityStep::KeepLook(const tVec3& scale, const std::optional<tQuat>& rotation)
+{
+    m_Scale = scale;
+    m_Rotation = rotation;
+    if (cEntity* entity = m_Entity.Get())
+        ApplyLook(*entity);
+}
+
+void cPlaceEntityStep::ApplyLook(cEntity& entity) const
+{
+    if (m_Scale)
+        entity.SetScale(*m_Scale);
+    if (m_Rotation)
+        entity.SetRot(*m_Rotation);
+}
+
+std::optional<int32_t> cPlaceEntityStep::FindSeed(cEntity& entity)
+{
+    const cProperty* seed = FindSeedProperty(entity);
+    return seed != nullptr ? std::optional<int32_t>(seed->GetInt(&entity)) : std::nullopt;
 }
 
 void cPlaceEntityStep::Undo()
@@ -101,6 +141,7 @@ void cPlaceEntityTool::ReleasePreview()
 
 void cPlaceEntityTool::OnToolEvent(int32_t event)
 {
+    m_JustPlaced = nullptr;
     if (event == kEditorEventPlaceMouseMoved)
         OnMouseMovedToPlace();
     else if (event == kEditorEventPlaceLeftClick)
@@ -190,6 +231,9 @@ void cPlaceEntityTool::OnLeftClickToPlace()
     cOverlapCheck& check = cOverlapCheck::Get();
     if (check.GetMode() == kPlaceOverlapRefuses && check.Overlaps(position, m_Preview.Get(), chosen))
         return;
-    GetHistory().Push(std::make_unique<cPlaceEntityStep>(chosen, position, m_ListSource ? m_ListSource() : nullptr));
+    auto step = std::make_unique<cPlaceEntityStep>(chosen, position, m_ListSource ? m_ListSource() : nullptr);
+    cPlaceEntityStep* placed = step.get();
+    if (GetHistory().Push(std::move(step)) && placed->GetEntity() != nullptr)
+        m_JustPlaced = placed;
     check.RecolourAll();
 }

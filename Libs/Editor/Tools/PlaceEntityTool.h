@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Tools/EntityTool.h"
 #include "Libs/Objects/ObjectRef.h"
+#include "Libs/Runtime/Quat.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
 #include "Libs/Scene/TObject.h"
@@ -37,6 +39,17 @@ public:
 
     cEntity* GetEntity() const { return m_Entity.Get(); }
     const cString& GetPlacedName() const { return m_Name; }
+    // The placed entity takes this scale and, when given, this rotation, now and at every Redo.
+    void KeepLook(const tVec3& scale, const std::optional<tQuat>& rotation);
+
+protected:
+    // The kept look on the new entity.
+    void ApplyLook(cEntity& entity) const;
+    // The seed a new entity of the template gives itself ("RandSeed", a generator's), for every entity
+    // this step makes.
+    void KeepSeed(int32_t seed) { m_Seed = seed; }
+    // The seed of an entity whose class has one.
+    static std::optional<int32_t> FindSeed(cEntity& entity);
 
 private:
     tObjectRef<cEntity> m_Entity;
@@ -44,6 +57,9 @@ private:
     tVec3 m_Position;
     cString m_Name;
     tObjectRef<> m_List;
+    std::optional<tVec3> m_Scale;
+    std::optional<tQuat> m_Rotation;
+    std::optional<int32_t> m_Seed;
 };
 
 class cPlaceEntityTool : public cEntityTool
@@ -68,7 +84,10 @@ public:
 
     // Where the mouse points into the level: false without a hit. Snapped while snapping is on.
     virtual bool GetCursorPosition(tVec3& position);
-    virtual bool CheckPosition(const tVec3&) { return true; }
+    // May change the point under the mouse (its height) or refuse it.
+    virtual bool CheckPosition(tVec3&) { return true; }
+    // The step the last left click pushed, during that click's event only; null when it placed nothing.
+    cPlaceEntityStep* GetJustPlaced() const { return m_JustPlaced; }
 
     cTGroup* GetPreview() const { return m_Preview.Get(); }
 
@@ -83,4 +102,5 @@ private:
     std::function<void()> m_OnActivate;
     tObjectRef<> m_PreviewBase;
     tRefPtr<cTGroup> m_Preview;
+    cPlaceEntityStep* m_JustPlaced = nullptr;
 };

@@ -46,6 +46,10 @@ bool cTableEditor::CreateFrom(const Platform::DialogTemplate& dialog, Platform::
         if (m_Model != nullptr)
             m_Model->OnCellButton(column, row);
     };
+    events.cellClicked = [this](int32_t row, int32_t) {
+        if (m_Model != nullptr)
+            m_Model->OnRowSelected(row);
+    };
     return true;
 }
 

@@ -38,4 +38,6 @@ public:
     virtual int32_t GetModelNumber() const { return 0; }
     // At the start of every edit attempt, before the checks.
     virtual void OnBeginEditRow(int32_t row) { (void)row; }
+    // A row was clicked.
+    virtual void OnRowSelected(int32_t row) { (void)row; }
 };

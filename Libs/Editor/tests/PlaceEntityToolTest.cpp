@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
@@ -87,6 +88,34 @@ TEST_F(PlaceEntityToolTest, PlaceUndoRedoMakesANewEntityUnderAFreshNameEachTime)
     EXPECT_EQ(std::string(second->GetStringID().GetText()), "rock5");
     EXPECT_EQ(step->GetPlacedName(), cString("rock5"));
     EXPECT_NE(m_List->FindItemByObject(second), nullptr);
+}
+
+// The look given after the click (a random scale and turn) belongs to the step: the entity a Redo makes
+// anew has it too; a step given a scale alone leaves the template's turn.
+TEST_F(PlaceEntityToolTest, ALookKeptByThePlaceStepIsTheRedoneEntitysToo)
+{
+    const tQuat turn = tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 1.25f);
+    const struct
+    {
+        const char* what;
+        std::optional<tQuat> rotation;
+    } cases[] = {{"scale and turn", turn}, {"scale alone", std::nullopt}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto owned = std::make_unique<cPlaceEntityStep>(m_Base, tVec3(1, 2, 0), m_List.get());
+        cPlaceEntityStep* step = owned.get();
+        m_History->Push(std::move(owned));
+        const tQuat templateTurn = step->GetEntity()->GetRot();
+        step->KeepLook(tVec3(1.5f, 1.5f, 1.5f), c.rotation);
+        EXPECT_EQ(step->GetEntity()->GetScale(), tVec3(1.5f, 1.5f, 1.5f));
+        m_History->Undo();
+        m_History->Redo();
+        ASSERT_NE(step->GetEntity(), nullptr);
+        EXPECT_EQ(step->GetEntity()->GetScale(), tVec3(1.5f, 1.5f, 1.5f));
+        EXPECT_EQ(step->GetEntity()->GetRot(), c.rotation.value_or(templateTurn));
+        EXPECT_EQ(step->GetEntity()->GetPos(), tVec3(1, 2, 0));
+    }
 }
 
 TEST_F(PlaceEntityToolTest, UndoFindsThePlacedEntityByReferenceElseByItsSavedName)

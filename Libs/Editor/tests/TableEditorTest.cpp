@@ -52,6 +52,7 @@ public:
     bool IsCellEditable(int32_t column, int32_t row) const override { return column != 1 && cTableModel::IsCellEditable(column, row); }
     bool HasCellButton(int32_t, int32_t) const override { return button; }
     void OnBeginEditRow(int32_t row) override { begun.push_back(row); }
+    void OnRowSelected(int32_t row) override { clicked.push_back(row); }
 
     bool readOnly = false;
     bool button = false;
@@ -60,6 +61,7 @@ public:
     std::map<std::pair<int32_t, int32_t>, std::string> cells;
     std::vector<std::string> writes;
     std::vector<int32_t> begun;
+    std::vector<int32_t> clicked;
 };
 
 class TableEditorTest : public UiTest::ControlTest
@@ -144,6 +146,17 @@ TEST_F(TableEditorTest, ARefusedEditIsCancelledAfterTheRowWasAnnounced)
     EXPECT_FALSE(grid.StartEdit()) << "a read-only model";
     EXPECT_EQ(model.begun, (std::vector<int32_t>{2, 2}));
     EXPECT_TRUE(model.writes.empty());
+}
+
+// Every click on a cell tells the model its row, the same cell again too (a read-only table cycles on
+// repeated clicks); the header row tells nothing.
+TEST_F(TableEditorTest, EveryClickOnACellTellsTheModelItsRow)
+{
+    model.readOnly = true;
+    Show();
+    for (const auto& [row, column] : {std::pair{2, 1}, std::pair{2, 1}, std::pair{1, 2}, std::pair{0, 1}})
+        ClickCell(row, column);
+    EXPECT_EQ(model.clicked, (std::vector<int32_t>{2, 2, 1}));
 }
 
 TEST_F(TableEditorTest, ATypedValueGoesToTheModelAndAClearedOneKeepsTheCell)

@@ -3,7 +3,12 @@
 #include <cstdio>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/ObjectLists/EditorPanes.h"
+#include "Libs/Editor/Tools/RandomTransformBar.h"
+#include "Libs/Editor/Views/EditorMode.h"
 #include "Libs/Editor/Views/EditorView.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Scene/TGroup.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Objects/Scheduler.h"
@@ -14,6 +19,7 @@
 #include "Platform/Ui/Profile.h"
 #include "Platform/Ui/Resources.h"
 #include "Source/Editor/Frame/LevelEditorRules.h"
+#include "Source/Editor/Frame/LevelEditorTools.h"
 #include "Source/Editor/Frame/LevelFileWriter.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/QVGame.h"
@@ -68,6 +74,41 @@ void cLevelEditorFrame::RemoveFrameTimers()
     scheduler->RemoveTimer(this, &cLevelEditorFrame::OnSaveWarningTimer);
     scheduler->RemoveTimer(this, &cLevelEditorFrame::TrackCursor);
 }
+
+// --- The placing and moving tools ---
+std::unique_ptr<cEntitySelectTool> cLevelEditorFrame::MakeSelectTool()
+{
+    return std::make_unique<cLevelSelectTool>(GetEditorCtrl(), GetUndoStack());
+}
+
+std::unique_ptr<cEntityMoveTool> cLevelEditorFrame::MakeMoveTool()
+{
+    auto tool = std::make_unique<cMoveTool>(GetEditorCtrl(), GetUndoStack());
+    cEditorPanes* panes = GetPanes();
+    tool->SetListSource([panes]() -> cEntityListTree* { return panes != nullptr ? &panes->GetEntities().GetTree() : nullptr; });
+    return tool;
+}
+
+std::unique_ptr<cPlaceEntityTool> cLevelEditorFrame::MakePlaceTool()
+{
+    auto tool = std::make_unique<cPlaceTool>(GetEditorCtrl(), GetUndoStack());
+    // The bar is made after the tools: it is looked up at each placing.
+    tool->SetRandomSource([this] {
+        tRandomPlacement values;
+        for (Platform::ToolBar* bar : GetToolBars())
+            if (auto* random = dynamic_cast<cRandomTransformBar*>(bar))
+            {
+                values.MinScale = random->GetMinScale();
+                values.MaxScale = random->GetMaxScale();
+                values.AboutZ = random->IsZChecked();
+                values.AboutX = random->IsXChecked();
+                values.AboutY = random->IsYChecked();
+            }
+        return values;
+    });
+    return tool;
+}
+// --- end ---
 
 void cLevelEditorFrame::Start()
 {
@@ -284,6 +325,18 @@ void cLevelEditorFrame::RescaleLevel(float width, float height, float offsetX, f
 void cLevelEditorFrame::ClearSelection()
 {
     GetEditorCtrl().ClearSelection();
+}
+
+void cLevelEditorFrame::SelectOnlyEntity(cEntity* entity)
+{
+    cEditorCtrl& control = GetEditorCtrl();
+    control.ClearSelection();
+    if (entity != nullptr && entity->GetModel())
+    {
+        control.SetViewTarget(entity->GetPos());
+        control.Select(tRefPtr<cTNode>(entity->GetModel().Get()));
+    }
+    control.FireEditorEvent(kEditorEventSelectionChanged);
 }
 
 void cLevelEditorFrame::RestartMode()

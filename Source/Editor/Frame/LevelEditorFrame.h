@@ -62,6 +62,12 @@ public:
     void OnSaveWarningTimer(float elapsed);
     void TrackCursor(float elapsed);
 
+protected:
+    // The level's kinds of the select, move and placing tools (LevelEditorTools.h).
+    std::unique_ptr<cEntitySelectTool> MakeSelectTool() override;
+    std::unique_ptr<cEntityMoveTool> MakeMoveTool() override;
+    std::unique_ptr<cPlaceEntityTool> MakePlaceTool() override;
+
 private:
     // ILevelEditorHost
     bool LoadLevel(const cString& path) override;
@@ -100,6 +106,7 @@ private:
     cCameraKeyframer* GetCameraKeyframer() override;
     std::vector<cEntity*> GetSelectedEntities() override;
     ISelectionOrderIntake* GetSelectionOrderIntake() override;
+    void SelectOnlyEntity(cEntity* entity) override;
 
     void RemoveFrameTimers();
 

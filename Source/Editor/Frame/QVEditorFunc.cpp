@@ -19,6 +19,7 @@
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
 #include "Source/Editor/Frame/PitCarving.h"
 #include "Source/Editor/Frame/SelectionOrders.h"
+#include "Source/Editor/Tables/ResourceTableModel.h"
 #include "Source/Editor/Tables/TableModels.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/GameTables.h"
@@ -70,6 +71,7 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
             Map::Command(kLevelCommandDamageTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
             Map::Command(kLevelCommandHitEffectTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
             Map::Command(kLevelCommandAllianceTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
+            Map::Command(kLevelCommandResourceTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
             Map::Update(kLevelCommandAllianceTable,
                         [](cQVEditorFunc& self, CommandUpdate& u) { u.Enable(self.m_Host.GetAllianceTable() != nullptr); }),
             // --- The exports and the camera ---
@@ -359,6 +361,8 @@ int32_t TableSlotOf(uint32_t command)
         return 1;
     case kLevelCommandAllianceTable:
         return 2;
+    case kLevelCommandResourceTable:
+        return 3;
     default:
         return -1;
     }
@@ -383,6 +387,17 @@ void cQVEditorFunc::ToggleTable(uint32_t command)
         if (alliances == nullptr)
             return;
         m_TableModels[2] = std::make_unique<cAllianceTableModel>(*alliances);
+    }
+    else if (slot == 3)
+    {
+        // Counted anew for every showing; hiding keeps the model the window still points at.
+        const bool shown = m_TableWindows[3] && m_TableWindows[3]->IsWindowVisible();
+        if (!shown || !m_TableModels[3])
+        {
+            auto model = std::make_unique<cResourceTableModel>();
+            model->SetSelect([this](cEntity* entity) { m_Host.SelectOnlyEntity(entity); });
+            m_TableModels[3] = std::move(model);
+        }
     }
     else if (!m_TableModels[slot])
     {

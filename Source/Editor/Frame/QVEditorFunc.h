@@ -55,6 +55,7 @@ constexpr uint32_t kLevelCommandPlaceDefaultArmy = 32867;
 constexpr uint32_t kLevelCommandDamageTable = 32834;
 constexpr uint32_t kLevelCommandHitEffectTable = 32861;
 constexpr uint32_t kLevelCommandAllianceTable = 32860;
+constexpr uint32_t kLevelCommandResourceTable = 32890;
 inline constexpr const char* kDefaultArmyWarningCaption = "Warning!";
 
 // --- The exports and the camera ---
@@ -187,6 +188,8 @@ public:
     virtual std::vector<cEntity*> GetSelectedEntities() { return {}; }
     // Null without a world to order.
     virtual ISelectionOrderIntake* GetSelectionOrderIntake() { return nullptr; }
+    // The view centred on the entity and the entity the only one selected; null empties the selection.
+    virtual void SelectOnlyEntity(cEntity* entity) { (void)entity; }
 };
 
 class cTableEditor;
@@ -233,9 +236,9 @@ public:
     static void SetDefaultArmyReport(void (*report)(int32_t made));
 
     // --- The tables ---
-    // "Damage table", "Hit effect table", "&Alliance table": the table's window, made at the first
-    // command, shown when hidden and hidden when shown. The alliance window follows the world of the
-    // moment (none without a world).
+    // "Damage table", "Hit effect table", "&Alliance table", "&Resource table": the table's window, made
+    // at the first command, shown when hidden and hidden when shown. The alliance window follows the world
+    // of the moment (none without a world); the resource table is made anew each time it is shown.
     void ToggleTable(uint32_t command);
     // Null until the table's first command.
     cTableEditor* GetTableWindow(uint32_t command) const;
@@ -290,8 +293,8 @@ private:
     bool m_SunTestMove = false;
 
     // --- The tables: damage, hit effects, alliances ---
-    std::unique_ptr<cTableModel> m_TableModels[3];
-    std::unique_ptr<cTableEditor> m_TableWindows[3];
+    std::unique_ptr<cTableModel> m_TableModels[4];
+    std::unique_ptr<cTableEditor> m_TableWindows[4];
 };
 
 // The File bar Open button's menu: the File menu of menu 128 without New, Save, Save as, Save optimized and

@@ -10,29 +10,17 @@
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Platform/Ui/Desktop.h"
-#include "Source/ClassLists.h"
 #include "Source/Editor/Frame/LevelEditorFrame.h"
+#include "Source/Editor/bench/EditorBenchSample.h"
 #include "Source/Game/Game/QVGame.h"
-#include "Source/tests/HeadlessSampleGame.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
 namespace
 {
-tHeadlessSampleGame& EditorBenchGame()
-{
-    static tHeadlessSampleGame* game = [] {
-        QvClassLists::RegisterThrough<QvClassLists::eCut::Everything>();
-        auto* made = new tHeadlessSampleGame(QV_BENCH_SAMPLE_DATA);
-        cQVGame::GetInstance()->LoadLevel("levels/Sample.level", false);
-        return made;
-    }();
-    return *game;
-}
-
 void EditorBenchFrames(benchmark::State& state, bool inTheEditor)
 {
-    tHeadlessSampleGame& headless = EditorBenchGame();
+    tHeadlessSampleGame& headless = EditorBenchSampleGame();
     Platform::GetDesktop().ActivateApplication();
     auto* main = new cMainFrame(nullptr, "Qv", 0, 0, 800, 600); // goes with its window
     Platform::Profile profile;

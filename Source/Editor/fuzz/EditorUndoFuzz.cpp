@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Tools/RandomTransformBar.h"
@@ -17,7 +18,9 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Runtime/Quat.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Editor/Frame/LevelEditorTools.h"
 #include "Source/Editor/fuzz/SampleLevelFuzz.h"
+#include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/World/QVWorld.h"
 
 namespace
@@ -37,6 +40,11 @@ enum eUndoFuzzOp : uint8_t
     kOpRandomScale,
     kOpUndo,
     kOpRedo,
+    // The level editor's place and move tools: a placed entity's drawn look, Alt-drag copies, and a
+    // drag's end that stands units on the ground with their height above it.
+    kOpPlace,
+    kOpCopy,
+    kOpGroundMove,
     kOpCount
 };
 
@@ -82,7 +90,7 @@ std::unique_ptr<cUndoStep> MakeEdit(uint8_t what, const tArray<cEntity*>& entiti
     const float factor = 0.25f + float(b) / 64.0f;
     for (cEntity* entity : entities)
     {
-        const tVec3 position = entity->GetPosition();
+        const tVec3 position = entity->GetPos();
         oldPositions.Add(position);
         oldRotations.Add(entity->GetRot());
         oldScales.Add(entity->GetScale());
@@ -104,6 +112,57 @@ std::unique_ptr<cUndoStep> MakeEdit(uint8_t what, const tArray<cEntity*>& entiti
     default:
         return std::make_unique<cRandomScaleStep>(entities, newScales, oldScales, newPositions, oldPositions);
     }
+}
+
+// The tools' edits push steps of their own, as the tools push them.
+void PushToolEdit(cUndoStack& history, uint8_t what, const tArray<cEntity*>& entities, uint8_t a, uint8_t b)
+{
+    if (what == kOpPlace)
+    {
+        cEntity& source = *entities[0];
+        const tVec3 at = source.GetPos() + tVec3((float(a) - 128.0f) * 0.25f, 0.0f, 0.0f);
+        auto step = std::make_unique<cPlaceEntityStep>(source.GetEntityBase(), at);
+        cPlaceEntityStep* placed = step.get();
+        history.Push(std::move(step));
+        tRandomPlacement values;
+        values.MinScale = 0.5 + b / 128.0;
+        values.MaxScale = 2.0 - b / 256.0;
+        values.AboutZ = (b & 1) != 0;
+        values.AboutX = (b & 2) != 0;
+        values.AboutY = (b & 4) != 0;
+        const float scale = DrawPlacementScale(values.MinScale, values.MaxScale);
+        placed->KeepLook(tVec3(scale, scale, scale), DrawPlacementTurn(values));
+        return;
+    }
+    tArray<cEntity*> moved{1};
+    if (what == kOpCopy)
+    {
+        for (cEntity* source : entities)
+        {
+            auto step = std::make_unique<cPlaceCopyStep>(*source, nullptr);
+            cPlaceCopyStep* made = step.get();
+            history.Push(std::move(step));
+            if (made->GetEntity() != nullptr)
+                moved.Add(made->GetEntity());
+        }
+    }
+    else
+        moved = entities;
+    tArray<tVec3> oldPositions{1}, newPositions{1};
+    std::vector<float> oldHeights, newHeights;
+    const float offset = (float(a) - 128.0f) * 0.25f;
+    for (cEntity* entity : moved)
+    {
+        const tVec3 at = entity->GetPos();
+        oldPositions.Add(at);
+        newPositions.Add(tVec3(at.x + offset, at.y, LevelGroundHeight(at.x + offset, at.y)));
+        const auto* unit = dynamic_cast<cQVEntity*>(entity);
+        oldHeights.push_back(unit != nullptr ? unit->GetRelativeZ() : 0.0f);
+        newHeights.push_back(float(b) * 0.05f);
+    }
+    if (moved.GetCount() > 0)
+        history.Push(std::make_unique<cGroundMoveStep>(moved, newPositions, oldPositions, std::move(newHeights),
+                                                       std::move(oldHeights)));
 }
 
 void UndoAll(cUndoStack& history)
@@ -143,7 +202,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 history.Redo();
             else if (const tArray<cEntity*> entities = ChosenEntities(world->GetRegistry()->GetEntities(), bytes[1]);
                      entities.GetCount() > 0)
-                history.Push(MakeEdit(what, entities, bytes[2], bytes[3]));
+            {
+                if (what >= kOpPlace)
+                    PushToolEdit(history, what, entities, bytes[2], bytes[3]);
+                else
+                    history.Push(MakeEdit(what, entities, bytes[2], bytes[3]));
+            }
         }
         RedoAll(history);
         const std::string end = SavedLevel(*world);

@@ -460,7 +460,8 @@ TEST_F(LevelFileCommands, TheTableCommandsShowTheGamesTablesAndTheEditedOnesAreW
     cAlliance alliances;
     m_Host.alliances = &alliances;
     EXPECT_TRUE(update(kLevelCommandAllianceTable));
-    for (const uint32_t command : {kLevelCommandDamageTable, kLevelCommandHitEffectTable, kLevelCommandAllianceTable})
+    for (const uint32_t command :
+         {kLevelCommandDamageTable, kLevelCommandHitEffectTable, kLevelCommandAllianceTable, kLevelCommandResourceTable})
     {
         SCOPED_TRACE(command);
         EXPECT_EQ(m_Commands.GetTableWindow(command), nullptr);
@@ -473,6 +474,8 @@ TEST_F(LevelFileCommands, TheTableCommandsShowTheGamesTablesAndTheEditedOnesAreW
         EXPECT_FALSE(window->IsWindowVisible());
     }
     EXPECT_EQ(m_Commands.GetTableWindow(kLevelCommandAllianceTable)->GetModel()->GetCellValue(1, 1).Text(), "Friendly");
+    EXPECT_EQ(m_Commands.GetTableWindow(kLevelCommandResourceTable)->GetModel()->GetCellValue(3, 0).Text(),
+              "Approx. mem usage (Base)Entity");
 
     Platform::TemporaryDirectory folder;
     const std::filesystem::path before = std::filesystem::current_path();

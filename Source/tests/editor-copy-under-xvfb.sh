@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs the sample level in a real window on a private X server, enters the level editor by the designers'
+# key (the keypad's multiply), chooses the move tool by its letter M, clicks the truck (the press is off the
+# selection, so the click selects), then holds Alt and drags from the truck to the right: the move tool
+# places a copy of the truck where it stands and the drag moves the copy. Then asks the program to stop
+# (SIGTERM). Prints the program's output and its exit code as the last line ("exit N"). Runs in the
+# caller's folder, whose Settings.ini holds the designers' switch; every wait is bounded by the clock.
+# The truck drives until the editor comes, so the program tells where it shows (its foot, in the window's
+# pixels) and the clicks go from there upward until one takes the truck.
+# Usage: editor-copy-under-xvfb.sh PROGRAM
+set -u
+program=$1
+source "$(dirname "$0")/xvfb-server.sh"
+start_sample_level_window -report-input -report-entity truck1
+source "$(dirname "$0")/xvfb-input.sh"
+if [ -n "$window" ]; then
+  enter_editor_once_the_level_shows
+  send_until "key 0x4d scan 0x32 down" xdotool key --window "$window" m
+  wait_for_line "Qv: editor: truck1 shows at " program-output.txt
+  sleep 1
+  read -r foot_x foot_y < <(grep "Qv: editor: truck1 shows at " program-output.txt | tail -1 | awk '{print $6, $7}')
+  # A person aims at the body and tries again a little beside it when the click took the ground.
+  for dy in 0 -6 -12 -18 -24 -30 -36 -42 -48 -54 -60; do
+   for dx in 0 -6 6; do
+    truck_x=$((foot_x + dx))
+    truck_y=$((foot_y + dy))
+    xdotool mousemove --window "$window" "$truck_x" "$truck_y"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.4
+    grep -q "Qv: editor: first selected truck1" program-output.txt && break 2
+   done
+  done
+  sleep 0.5
+  # Alt held as the press on the selected truck begins the drag.
+  send_until "key 0x12 scan 0x38 down" xdotool keydown --window "$window" Alt_L
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" $((truck_x + step * 12)) "$truck_y"
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  wait_for_line "Qv: editor: Move entity done: " program-output.txt
+  xdotool keyup --window "$window" Alt_L
+  sleep 0.5
+fi
+stop_program
