@@ -782,6 +782,7 @@ intptr_t GridControl::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lP
         if (m_Events.doubleClick)
             m_Events.doubleClick();
         return 0;
+    }
     case kMessageRButtonDown:
     {
         SetFocus();
