@@ -1117,6 +1117,8 @@ void Desktop::PressMouseButton(uint32_t button)
     if (!GetButtonMessages(button, messages))
         return;
     m_KeysDown[button] = true;
+    // Alt held for a click or a drag was not pressed to reach the menu.
+    m_OtherKeySinceAlt = true;
     bool inClient = true;
     int32_t hit = kHitClient;
     const WindowId target = MouseTarget(inClient, hit);

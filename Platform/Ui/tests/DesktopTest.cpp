@@ -371,6 +371,14 @@ TEST_F(Desktop_, KeysComeAsSystemKeysWithAltAndForF10)
     EXPECT_EQ(system[0].lParam & intptr_t(kKeyFlagAltDown), 0) << "F10 is a system key without Alt";
     EXPECT_EQ(modal.GetPendingCount(), 0u);
 
+    // Alt released after a click or a drag with it held opens no menu.
+    desktop.PressKey(kVirtualKeyAlt);
+    desktop.PressMouseButton(kVirtualKeyLeftButton);
+    desktop.ReleaseMouseButton(kVirtualKeyLeftButton);
+    desktop.ReleaseKey(kVirtualKeyAlt);
+    Pump();
+    EXPECT_EQ(modal.GetPendingCount(), 0u);
+
     // Alt+F4 closes the window; Alt released after another key opens no menu.
     desktop.PressKey(kVirtualKeyAlt);
     desktop.PressKey(kVirtualKeyF4);
