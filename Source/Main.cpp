@@ -385,6 +385,10 @@ int main(int argc, char** argv)
             else
                 std::fprintf(stderr, "Qv: editor: default army of %d placed\n", made);
         });
+    // Each whole write of the level from the editor.
+    if (options.reportInput)
+        cQVEditorFunc::SetLevelSavedReport(
+            [](const cString& path) { std::fprintf(stderr, "Qv: editor: level saved: %s\n", path.GetText()); });
     // What the editor's select mode made of the person's clicks and bands.
     if (options.reportInput)
         cEditorModeSelect::SetSelectionReport([](int32_t count) {
