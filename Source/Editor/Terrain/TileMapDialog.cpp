@@ -1,9 +1,11 @@
 #include "Source/Editor/Terrain/TileMapDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
+#include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/WindowTypes.h"
@@ -132,6 +134,7 @@ void cTileMapDialog::DoDataExchange(Platform::DataExchange& exchange)
     exchange.Control(kTileMapUsageId, m_Usage);
     for (int32_t k = 0; k < 4; ++k)
         exchange.Control(kTileMapSheetIds[k], m_Sheets[k]);
+    exchange.Control(kTileMapPictureId, m_Picture);
 }
 
 void cTileMapDialog::Show()
@@ -174,6 +177,7 @@ void cTileMapDialog::Fill()
     m_List.ResetContent();
     m_Pictures.clear();
     m_Shown = -1;
+    DrawPicture();
     cTileServer* tiles = GetTiles();
     if (m_Context.Renderer == nullptr || tiles == nullptr)
         return;
@@ -213,9 +217,39 @@ void cTileMapDialog::SelectTile(int32_t index)
     ShowTile(index);
 }
 
+void cTileMapDialog::DrawPicture()
+{
+    Platform::UiRect client;
+    if (m_Picture.GetHandle() == Platform::kNoWindow || !m_Picture.GetClientRect(client))
+        return;
+    Platform::Canvas& canvas = m_Picture.GetCanvas();
+    canvas.Reset(client.Width(), client.Height());
+    canvas.FillRect({0, 0, client.Width(), client.Height()}, Platform::MakeColourRef(212, 208, 200));
+    const cPixelBuffer* picture = GetPicture(m_Shown);
+    if (picture == nullptr || picture->IsEmpty() || client.Width() <= 0 || client.Height() <= 0)
+        return;
+    // The image at its size when it fits, else shrunk keeping its shape; drawn in at most 48 x 48 blocks.
+    const double scale = std::min({1.0, double(client.Width()) / picture->Width, double(client.Height()) / picture->Height});
+    const int32_t width = std::max(1, int32_t(picture->Width * scale));
+    const int32_t height = std::max(1, int32_t(picture->Height * scale));
+    const int32_t block = std::max(1, (std::max(width, height) + 47) / 48);
+    const int32_t left = (client.Width() - width) / 2;
+    const int32_t top = (client.Height() - height) / 2;
+    for (int32_t y = 0; y < height; y += block)
+        for (int32_t x = 0; x < width; x += block)
+        {
+            const int32_t sx = std::min(picture->Width - 1, int32_t((x + block / 2) / scale));
+            const int32_t sy = std::min(picture->Height - 1, int32_t((y + block / 2) / scale));
+            const uint32_t argb = picture->Pixels[size_t(sy) * size_t(picture->Width) + size_t(sx)];
+            canvas.FillRect({left + x, top + y, left + std::min(width, x + block), top + std::min(height, y + block)},
+                            Platform::MakeColourRef((argb >> 16) & 0xFFu, (argb >> 8) & 0xFFu, argb & 0xFFu));
+        }
+}
+
 void cTileMapDialog::ShowTile(int32_t index)
 {
     m_Shown = GetPicture(index) != nullptr ? index : -1;
+    DrawPicture();
     int32_t position = -1;
     const cTileHolder* holder = FindTile(index, &position);
     if (holder != nullptr)

@@ -2,7 +2,7 @@
 // list holds one entry per tile in index order, titled by the tile's file, each with its picture; the
 // buttons add, replace, delete, reorder and purge tiles through the terrain renderer's tile commands,
 // after which the renderer redraws the tile map and reloads its changed sheets. The edit shows the
-// selected tile's usage count and the four texts the free space of the tile set's first sheets, kept
+// selected tile's usage count, the picture the tile's image, and the four texts the free space of the tile set's first sheets, kept
 // up to date by the terrain's edit event. Tiles are named by index ("Id"), the tool paints by position.
 // Enter and Escape hide the window. Main thread only.
 #pragma once
@@ -75,6 +75,7 @@ public:
     std::string GetUsageText() const { return m_Usage.GetWindowText(); }
     Platform::StaticControl& GetSheetText(int32_t sheet) { return m_Sheets[sheet]; }
     Platform::ButtonControl& GetTransitionBox() { return m_Transition; }
+    const Platform::Canvas& GetPictureCanvas() const { return m_Picture.GetCanvas(); }
     // The picture of entry i (null past the list), and the one shown (null for none).
     const cPixelBuffer* GetPicture(int32_t i) const;
     const cPixelBuffer* GetShownPicture() const { return GetPicture(m_Shown); }
@@ -92,6 +93,7 @@ private:
     // The tile map redrawn and the changed sheets uploaded.
     void RefreshRenderer();
     void RemoveEntry(int32_t position);
+    void DrawPicture();
     cTileServer* GetTiles() const;
     // The tile of that index and its list position, or null and -1.
     cTileHolder* FindTile(int32_t index, int32_t* position = nullptr) const;
@@ -104,6 +106,8 @@ private:
     Platform::ButtonControl m_Transition;
     Platform::EditControl m_Usage;
     Platform::StaticControl m_Sheets[4];
+    // The shown tile's picture, centred, shrunk to fit when it is larger.
+    Platform::CanvasControl m_Picture;
     // One per list entry, in its order.
     std::vector<std::unique_ptr<cPixelBuffer>> m_Pictures;
     int32_t m_Shown = -1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -113,6 +114,15 @@ protected:
         }
         return letters;
     }
+    // What the picture shows at its middle, as 0xAARRGGBB.
+    uint32_t PictureMiddle()
+    {
+        const Platform::Canvas& canvas = Dialog().GetPictureCanvas();
+        std::vector<uint32_t> pixels;
+        canvas.Rasterise(pixels);
+        const size_t middle = size_t(canvas.GetHeight() / 2) * size_t(canvas.GetWidth()) + size_t(canvas.GetWidth() / 2);
+        return middle < pixels.size() ? pixels[middle] : 0u;
+    }
     // The tile files in index order.
     std::vector<std::string> FilesByIndex()
     {
@@ -184,12 +194,14 @@ TEST_F(TileMapDialogTest, TheListShowsTheTilesInIndexOrderAndAChosenEntryIsPaint
     EXPECT_EQ(Entries(), (std::vector<std::string>{"c", "b", "a"}));
     EXPECT_EQ(Pictures(), "cba");
     EXPECT_EQ(Dialog().GetShownPicture(), nullptr);
+    EXPECT_NE(PictureMiddle(), TileMapTestColour("c"));
 
     // Entry 0 is the tile at position 2 now, shown in the corner's four cells.
     ClickEntry(0);
     EXPECT_EQ(Tool().GetCurrentTile(), 2);
     EXPECT_EQ(Dialog().GetUsageText(), "4");
     EXPECT_EQ(Dialog().GetShownPicture(), Dialog().GetPicture(0));
+    EXPECT_EQ(PictureMiddle(), TileMapTestColour("c"));
     ClickEntry(1);
     EXPECT_EQ(Tool().GetCurrentTile(), 1);
     EXPECT_EQ(Dialog().GetUsageText(), "0");
