@@ -396,6 +396,10 @@ int main(int argc, char** argv)
     if (options.reportInput)
         cQVEditorFunc::SetExportReport(
             [](const char* what, const char* outcome) { std::fprintf(stderr, "Qv: editor: %s: %s\n", what, outcome); });
+    // Each whole write of the level from the editor.
+    if (options.reportInput)
+        cQVEditorFunc::SetLevelSavedReport(
+            [](const cString& path) { std::fprintf(stderr, "Qv: editor: level saved: %s\n", path.GetText()); });
     // What the editor's select mode made of the person's clicks and bands.
     if (options.reportInput)
         cEditorModeSelect::SetSelectionReport([](int32_t count) {

@@ -12,11 +12,11 @@ constexpr uint8_t kAcceleratorModifiers = kAcceleratorShift | kAcceleratorContro
 uint8_t GetHeldModifiers(const Desktop& desktop)
 {
     uint8_t held = 0;
-    if (desktop.IsKeyDown(kVirtualKeyShift))
+    if (desktop.IsKeyDownAtMessage(kVirtualKeyShift))
         held |= kAcceleratorShift;
-    if (desktop.IsKeyDown(kVirtualKeyControl))
+    if (desktop.IsKeyDownAtMessage(kVirtualKeyControl))
         held |= kAcceleratorControl;
-    if (desktop.IsKeyDown(kVirtualKeyAlt))
+    if (desktop.IsKeyDownAtMessage(kVirtualKeyAlt))
         held |= kAcceleratorAlt;
     return held;
 }

@@ -38,6 +38,6 @@ class AcceleratorTable
     std::vector<AcceleratorEntry> m_Entries;
 };
 
-// The modifiers held now on the desktop's keyboard.
+// The modifiers held as of the key message being handled (not of the keyboard now).
 uint8_t GetHeldModifiers(const Desktop& desktop);
 } // namespace Platform

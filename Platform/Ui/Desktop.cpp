@@ -111,6 +111,7 @@ void Desktop::Reset()
     m_ApplicationActive = false;
     m_OtherForeground = false;
     std::fill(std::begin(m_KeysDown), std::end(m_KeysDown), false);
+    std::fill(std::begin(m_KeysAtMessage), std::end(m_KeysAtMessage), false);
     m_OtherKeySinceAlt = false;
     m_LastClick = {};
     m_Queue.clear();
@@ -864,7 +865,13 @@ bool Desktop::PeekMessage(QueuedMessage& message, bool remove)
     {
         message = m_Queue.front();
         if (remove)
+        {
             m_Queue.pop_front();
+            const bool down = message.message == kMessageKeyDown || message.message == kMessageSysKeyDown;
+            const bool up = message.message == kMessageKeyUp || message.message == kMessageSysKeyUp;
+            if ((down || up) && message.wParam < 256)
+                m_KeysAtMessage[message.wParam] = down;
+        }
         return true;
     }
     if (m_QuitRequested)
@@ -1179,7 +1186,9 @@ void Desktop::PressKey(uint32_t key)
         m_OtherKeySinceAlt = false;
     else if (key != kVirtualKeyAlt)
         m_OtherKeySinceAlt = true;
-    PostKey(key, true, wasDown);
+    // A key no window hears has no message to carry its state.
+    if (!PostKey(key, true, wasDown))
+        m_KeysAtMessage[key] = true;
 }
 
 void Desktop::ReleaseKey(uint32_t key)
@@ -1187,13 +1196,14 @@ void Desktop::ReleaseKey(uint32_t key)
     if (key >= 256 || !m_KeysDown[key])
         return;
     m_KeysDown[key] = false;
-    PostKey(key, false, true);
+    if (!PostKey(key, false, true))
+        m_KeysAtMessage[key] = false;
 }
 
-void Desktop::PostKey(uint32_t key, bool down, bool wasDown)
+bool Desktop::PostKey(uint32_t key, bool down, bool wasDown)
 {
     if (!m_ApplicationActive)
-        return;
+        return false;
     const bool alt = m_KeysDown[kVirtualKeyAlt] || key == kVirtualKeyAlt;
     bool system = alt || key == kVirtualKeyF10;
     WindowId target = m_Focus;
@@ -1203,7 +1213,7 @@ void Desktop::PostKey(uint32_t key, bool down, bool wasDown)
         system = true;
     }
     if (!IsWindow(target))
-        return;
+        return false;
     uint32_t flags = 1;
     if (alt && (down || key != kVirtualKeyAlt))
         flags |= kKeyFlagAltDown;
@@ -1213,7 +1223,7 @@ void Desktop::PostKey(uint32_t key, bool down, bool wasDown)
         flags |= kKeyFlagReleased;
     const uint32_t message =
         system ? (down ? kMessageSysKeyDown : kMessageSysKeyUp) : (down ? kMessageKeyDown : kMessageKeyUp);
-    PostMessage(target, message, key, intptr_t(int32_t(flags)));
+    return PostMessage(target, message, key, intptr_t(int32_t(flags)));
 }
 
 void Desktop::TypeCharacter(uint32_t code)

@@ -234,6 +234,9 @@ class Desktop
     void TypeCharacter(uint32_t code);
     // Key or mouse button (by virtual-key code) held now.
     bool IsKeyDown(uint32_t key) const { return key < 256 && m_KeysDown[key]; }
+    // Key held as of the last key message taken from the queue: what the message being handled saw. A
+    // burst of keys may all arrive before the first is handled; Ctrl+S must still find Ctrl held at S.
+    bool IsKeyDownAtMessage(uint32_t key) const { return key < 256 && m_KeysAtMessage[key]; }
     // Another application takes the foreground; the program's windows are deactivated.
     void ActivateOtherApplication();
     // The program comes back: its last active window (or the front-most visible one) is activated.
@@ -260,7 +263,8 @@ class Desktop
     WindowId MouseTarget(bool& inClient, int32_t& hit);
     void PostMouse(WindowId target, bool inClient, int32_t hit, uint32_t clientMessage, uint32_t ncMessage);
     uintptr_t MouseKeyState() const;
-    void PostKey(uint32_t key, bool down, bool wasDown);
+    // False when no window takes the key.
+    bool PostKey(uint32_t key, bool down, bool wasDown);
 
     std::map<WindowId, std::unique_ptr<Window>> m_Windows;
     std::vector<WindowId> m_TopLevel; // front to back
@@ -278,6 +282,7 @@ class Desktop
     // Another application has the foreground: showing or focusing a window does not take it back.
     bool m_OtherForeground = false;
     bool m_KeysDown[256] = {};
+    bool m_KeysAtMessage[256] = {};
     bool m_OtherKeySinceAlt = false;
 
     struct Click

@@ -1,16 +1,25 @@
 // The level editor's terrain tool at a real window under a private X server, as a person uses it: the
 // designers' key enters the editor, the letter T chooses the terrain tool, a held press on the ground by the
-// truck is one stroke of the airbrush, and Ctrl+Z takes it back.
+// truck is one stroke of the airbrush, and Ctrl+Z takes it back. A replayed choice of the tile tool shows
+// the terrain windows, on OpenGL against the committed reference editor-terrain
+// (QV_LEVEL_WRITE_REFERENCE=<folder> writes it anew).
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "Source/tests/SampleDataRun.h"
+#include "TestSupport/ImageReference.h"
 
 namespace
 {
 constexpr const char* kTerrainDesignerSwitch = "[: cNumberSetting]\n{\n\tStringID = \"FoldenWicker\"\n"
                                                "\tEditorHierarchyPath = \"debug\"\n\tValue = 1\n}\n";
+
+// As the level pictures are compared.
+constexpr int kTerrainChannelTolerance = 16;
+constexpr double kTerrainShareAllowed = 0.002;
+constexpr int kTerrainNoVideo = 3;
 
 class QvEditorTerrainProcess : public SampleDataRun
 {
@@ -46,4 +55,43 @@ TEST_F(QvEditorTerrainProcess, InARealWindowAHeldPressIsOneStrokeAndCtrlZTakesIt
     // About a second of the airbrush: ten applications of 5 at half pressure, taken back whole.
     EXPECT_GT(raised - restored, 10.0f) << output;
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+}
+
+// The tile tool chosen from the terrain window's list shows its "TileMap" window over the level: the
+// level's one tile listed, the first sheet's free space, the other sheets' texts hidden. The world draws
+// its editable terrain: the optimised one has no tile set to list.
+TEST_F(QvEditorTerrainProcess, ChoosingTheTileToolShowsTheTileMapWindowOverTheLevel)
+{
+    WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(),
+                                  std::string(kTerrainDesignerSwitch) +
+                                      "[: cNumberSetting]\n{\n\tStringID = \"UseOptimized\"\n"
+                                      "\tEditorHierarchyPath = \"World\"\n\tValue = 0\n}\n");
+    std::filesystem::copy_file(std::string(QV_SOURCE_TESTS) + "/editor-terrain.txt", Folder() / "editor-terrain.txt");
+    std::string output;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "30", "-gfx", "null", "-sound", "off", "-input-replay",
+                   "editor-terrain.txt", "-report-desktop"},
+                  output),
+              0)
+        << output;
+    const size_t desktop = output.find("Qv: desktop at frame 30:\n");
+    ASSERT_NE(desktop, std::string::npos) << output;
+    const size_t window = output.find("\nFrameworkWindow \"TileMap\" [", desktop);
+    ASSERT_NE(window, std::string::npos) << output;
+    const std::string line = output.substr(window + 1, output.find('\n', window + 1) - window - 1);
+    EXPECT_EQ(line.find("hidden"), std::string::npos) << line;
+    EXPECT_NE(output.find("  FrameworkWindow \"100%\" id 2055 [", window), std::string::npos) << output;
+    EXPECT_NE(output.find("  FrameworkWindow \"96%\" id 2053 [", window), std::string::npos) << output;
+    EXPECT_NE(output.find("\nFrameworkWindow \"Terrain map editing\" [0,0 165x276]\n", desktop), std::string::npos)
+        << output;
+
+    const int32_t exitCode = Run({"-level", "levels/Sample.level", "-frames", "30", "-gfx", "gl", "-sound", "off",
+                                  "-input-replay", "editor-terrain.txt", "-screenshot", "editor.bmp"},
+                                 output);
+    if (exitCode == kTerrainNoVideo && output.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(exitCode, 0) << output;
+    TestSupport::tPicture actual;
+    ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "editor.bmp").string(), actual)) << output;
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "editor-terrain",
+                                      "QV_LEVEL_WRITE_REFERENCE", {kTerrainChannelTolerance, kTerrainShareAllowed});
 }

@@ -14,23 +14,7 @@ start_sample_level_window -report-input -report-entity truck1
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
-  # The move tool's idle mode tells where the truck shows; then T chooses the terrain tool.
-  send_until "key 0x4d scan 0x32 down" xdotool key --window "$window" m
-  wait_for_line "Qv: editor: truck1 shows at " program-output.txt
-  sleep 1
-  read -r foot_x foot_y < <(grep "Qv: editor: truck1 shows at " program-output.txt | tail -1 | awk '{print $6, $7}')
-  send_until "key 0x54 scan 0x14 down" xdotool key --window "$window" t
-  sleep 0.5
-  # The pointer comes to the ground a little below the truck and rests there a moment, as a person's does.
-  for step in 1 2 3 4; do
-    xdotool mousemove --window "$window" $((foot_x + step)) $((foot_y + 20))
-    sleep 0.1
-  done
-  sleep 0.5
-  xdotool mousedown 1
-  sleep 1.2
-  xdotool mouseup 1
-  if wait_for_line "Qv: editor: terrain stroke ended" program-output.txt; then
+  if paint_a_terrain_stroke_by_the_truck; then
     sleep 0.5
     send_until "Qv: editor: Terrain Map Editing undone" xdotool key --window "$window" ctrl+z
     sleep 0.5

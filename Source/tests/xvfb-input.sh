@@ -142,3 +142,25 @@ open_the_tanks_property_window() {
   # A loaded machine may take its time over the window's first frames.
   wait_for_line "Qv: property window: Properties - tank1 shown" program-output.txt
 }
+
+# In the level editor (entered already; the program runs with -report-input -report-entity truck1): learns
+# where the truck shows from the move tool (M), chooses the terrain tool by its letter T, brings the pointer
+# to the ground a little below the truck, where it rests a moment as a person's does, holds the left button
+# for about a second, lets go, and waits until the program tells that the stroke ended.
+paint_a_terrain_stroke_by_the_truck() {
+  send_until "key 0x4d scan 0x32 down" xdotool key --window "$window" m
+  wait_for_line "Qv: editor: truck1 shows at " program-output.txt
+  sleep 1
+  read -r foot_x foot_y < <(grep "Qv: editor: truck1 shows at " program-output.txt | tail -1 | awk '{print $6, $7}')
+  send_until "key 0x54 scan 0x14 down" xdotool key --window "$window" t
+  sleep 0.5
+  for step in 1 2 3 4; do
+    xdotool mousemove --window "$window" $((foot_x + step)) $((foot_y + 20))
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool mousedown 1
+  sleep 1.2
+  xdotool mouseup 1
+  wait_for_line "Qv: editor: terrain stroke ended" program-output.txt
+}

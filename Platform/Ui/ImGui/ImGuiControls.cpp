@@ -309,6 +309,20 @@ bool ImGuiControlDrawer::Draw(ImGuiFrontEnd& frontEnd, WindowId window, ImDrawLi
                                      rect.top + canvasControl->GetCanvas().GetHeight()));
         check = texture ? 1 : 0;
     }
+    else if (auto* track = dynamic_cast<TrackBarControl*>(plain))
+    {
+        // The groove across the middle and the thumb where a press would put that position: the
+        // control maps client x 0..width-1 onto the range.
+        const int32_t middle = (rect.top + rect.bottom) / 2;
+        ControlFrame(list, {rect.left + 2, middle - 2, rect.right - 2, middle + 2}, kControlShadow);
+        const int64_t width = std::max(1, rect.Width() - 1);
+        const int64_t span = int64_t(track->GetRangeMax()) - track->GetRangeMin();
+        const int32_t x = span > 0 ? int32_t((int64_t(track->GetPos()) - track->GetRangeMin()) * width / span) : 0;
+        const int32_t half = std::max(2, std::min(5, rect.Width() / 8));
+        const UiRect thumb{rect.left + x - half, rect.top + 1, rect.left + x + half + 1, rect.bottom - 1};
+        ControlBevel(list, thumb, false);
+        ControlItem(frontEnd, path + "/thumb", std::to_string(track->GetPos()), thumb, rect, enabled, 0);
+    }
     else
         ControlText(list, rect, text, enabled ? kControlText : kControlGreyText, false);
     ControlItem(frontEnd, path, text, rect, rect, enabled, check);

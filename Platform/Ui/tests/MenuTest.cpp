@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "FrameModelTestSupport.h"
 #include "Platform/Ui/ModalHost.h"
 #include "UiTestSupport.h"
@@ -175,5 +177,47 @@ TEST_F(MenuTest, AcceleratorsBecomeCommandsBeforeTheFocusSeesTheKey)
     EXPECT_EQ(frame->Ran(kGrid), 1);
     EXPECT_EQ(focus.Only({kMessageChar}).size(), 1u);
     GetDesktop().DestroyWindow(view);
+}
+
+// A real window's keys may all come in before the first is handled (Ctrl+S typed fast, a loaded machine):
+// each key message is judged with the modifiers held when it came, not with the keyboard of the moment.
+TEST_F(MenuTest, KeysThatArriveTogetherKeepTheModifiersTheyCameWith)
+{
+    const AcceleratorTable table(kAccelerators);
+    frame->SetAccelerators(&table);
+    struct Press
+    {
+        uint32_t key;
+        bool down;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Press> presses;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"Ctrl, N, Ctrl up, N up", {{kVirtualKeyControl, true}, {'N', true}, {kVirtualKeyControl, false}, {'N', false}},
+         true},
+        {"Ctrl, N, N up, Ctrl up", {{kVirtualKeyControl, true}, {'N', true}, {'N', false}, {kVirtualKeyControl, false}},
+         true},
+        {"Ctrl pressed and let go before N",
+         {{kVirtualKeyControl, true}, {kVirtualKeyControl, false}, {'N', true}, {'N', false}},
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        frame->ran.clear();
+        for (const Press& press : c.presses)
+        {
+            if (press.down)
+                GetDesktop().PressKey(press.key);
+            else
+                GetDesktop().ReleaseKey(press.key);
+        }
+        driver.Pump();
+        EXPECT_EQ(frame->Ran(kNew), c.runs ? 1 : 0) << c.name;
+        EXPECT_FALSE(GetDesktop().IsKeyDownAtMessage(kVirtualKeyControl)) << c.name;
+    }
 }
 } // namespace

@@ -180,6 +180,24 @@ bool cQVEditorFunc::ConfirmOverwrite(const cString& path)
                                     Platform::kBoxYesNo | Platform::kBoxIconQuestion) == Platform::kAnswerYes;
 }
 
+// --- The saved level's report ---
+
+namespace
+{
+void (*g_LevelSavedReport)(const cString&) = nullptr;
+
+void ReportLevelSaved(const cString& path)
+{
+    if (g_LevelSavedReport != nullptr)
+        g_LevelSavedReport(path);
+}
+} // namespace
+
+void cQVEditorFunc::SetLevelSavedReport(void (*report)(const cString& path))
+{
+    g_LevelSavedReport = report;
+}
+
 bool cQVEditorFunc::WriteLevel(const cString& path)
 {
     std::string failure;
@@ -190,6 +208,7 @@ bool cQVEditorFunc::WriteLevel(const cString& path)
         return false;
     }
     m_Host.ResetSaveState();
+    ReportLevelSaved(path);
     return true;
 }
 

@@ -235,6 +235,10 @@ public:
     // report for a person's script).
     static void SetDefaultArmyReport(void (*report)(int32_t made));
 
+    // --- The saved level's report ---
+    // Told after each whole write of the level, with its file (a run's report for a person's script).
+    static void SetLevelSavedReport(void (*report)(const cString& path));
+
     // --- The tables ---
     // "Damage table", "Hit effect table", "&Alliance table", "&Resource table": the table's window, made
     // at the first command, shown when hidden and hidden when shown. The alliance window follows the world

@@ -8,6 +8,7 @@
 #include "Source/Editor/Terrain/TerrainMapPainter.h"
 #include "Source/Editor/Terrain/TerrainPropertiesDialog.h"
 #include "Source/Editor/Terrain/TerrainValuesDialog.h"
+#include "Source/Editor/Terrain/TileMapDialog.h"
 #include "Source/Editor/Terrain/TileMapTool.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
@@ -82,6 +83,7 @@ void cTerrainMapEditingDialog::Release()
     m_BrushWindows.clear();
     m_ToolWindows.clear();
     m_ValuesWindows.clear();
+    m_TileWindow.reset();
     m_Tools.clear();
     m_Brushes.clear();
     m_Painter.reset();
@@ -117,7 +119,9 @@ void cTerrainMapEditingDialog::Initialise()
     };
     addValues("Passability");
     addValues("StaticFOWMap");
-    m_Tools.push_back(std::make_unique<cTileMapModifier>(m_Context));
+    auto tiles = std::make_unique<cTileMapModifier>(m_Context);
+    m_TileWindow = std::make_unique<cTileMapDialog>(*tiles, m_Context);
+    m_Tools.push_back(std::move(tiles));
     m_ValuesWindows.push_back(nullptr);
     addValues("TileMapBlend");
     auto colours = std::make_unique<cVertexColorModifier>(m_Context);

@@ -19,6 +19,7 @@ class cTerrainPropertiesDialog;
 class cTerrainMapModifier;
 class cTerrainMapPainter;
 class cTerrainValuesDialog;
+class cTileMapDialog;
 
 constexpr int32_t kTerrainMapEditingTemplate = 105;
 constexpr int32_t kTerrainMapEditingToolsId = 1030;
@@ -46,6 +47,8 @@ public:
     cTerrainBrush* GetBrush(int32_t index) const;
     // The tool's grid window, for the value and colour tools; null for the others.
     cTerrainValuesDialog* GetValuesWindow(int32_t index) const;
+    // The tile tool's "TileMap" window.
+    cTileMapDialog* GetTileWindow() const { return m_TileWindow.get(); }
     cTerrainPropertiesDialog* GetBrushWindow(int32_t index) const;
     // 0 the airbrush's, 1 the height set tool's.
     cTerrainPropertiesDialog* GetHeightToolWindow(int32_t index) const;
@@ -76,4 +79,5 @@ private:
     std::vector<std::unique_ptr<cTerrainPropertiesDialog>> m_BrushWindows;
     // The airbrush's and the height set tool's.
     std::vector<std::unique_ptr<cTerrainPropertiesDialog>> m_ToolWindows;
+    std::unique_ptr<cTileMapDialog> m_TileWindow;
 };

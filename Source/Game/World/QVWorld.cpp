@@ -1499,6 +1499,11 @@ void cQVWorld::StartLevel()
     m_VisualsEnabled = true;
     if (m_Size.x > 0.0f && m_Size.y > 0.0f)
         PresentTerrain();
+    // The fog covers the terrain only while play runs (StartPlay shows it): a level opened in the level
+    // editor before any play shows its ground, as it does after play was left.
+    if (m_FOWManager == nullptr || !m_FOWManager->IsActive())
+        if (cFOWOverlayTarget* overlay = GetFogOverlay(); overlay != nullptr && m_Size.x > 1.0f && m_Size.y > 1.0f)
+            overlay->SetFogDisplay(false, int32_t(m_Size.x - 1.0f), int32_t(m_Size.y - 1.0f));
     ApplyLights();
     CreateCameraModifiers();
     if (m_MovementManager != nullptr)

@@ -173,6 +173,39 @@ TEST_F(ImGuiControls, ACanvasIsUploadedOnlyWhenItsDrawingChanged)
     EXPECT_EQ(frontEnd.GetControlDrawer().GetUploadCount(), uploads + 1);
 }
 
+// The thumb is drawn where a press puts that position: a click on its middle leaves the position as it is.
+TEST_F(ImGuiControls, ATrackBarsThumbIsDrawnWhereAPressWouldPutItsPosition)
+{
+    grid.ShowWindow(kShowHide);
+    struct Case
+    {
+        int32_t minimum;
+        int32_t maximum;
+        int32_t position;
+        int32_t thumbX; // the thumb's middle in the bar's client area
+    };
+    const Case cases[] = {{0, 100, 0, 0}, {0, 100, 100, 200}, {0, 50, 25, 100}, {-200, 200, 100, 150}, {5, 5, 5, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        TrackBarControl track;
+        ASSERT_TRUE(track.CreateControl(window.GetHandle(), 2100, "", {10, 10, 211, 30}));
+        track.SetRange(c.minimum, c.maximum);
+        track.SetPos(c.position);
+        DrawOne();
+        const UiRect bar = Drawn("Property Editor/2100").rect;
+        const UiRect thumb = Drawn("Property Editor/2100/thumb").rect;
+        EXPECT_EQ(Drawn("Property Editor/2100/thumb").text, std::to_string(c.position));
+        EXPECT_EQ((thumb.left + thumb.right - 1) / 2 - bar.left, c.thumbX);
+        GetDesktop().SetCursorPosition(Middle(Drawn("Property Editor/2100/thumb")));
+        GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
+        GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton);
+        driver.Pump();
+        EXPECT_EQ(track.GetPos(), c.position);
+        track.DestroyWindow();
+    }
+}
+
 class ImGuiControlsPicture : public ImGuiControls
 {
   protected:

@@ -80,12 +80,14 @@ TEST_F(WorldFog, TheFogStartsWhenPlayBeginsAndStopsWhenItEndsOverTheLevelsTerrai
         world.SetSize(tVec2(17.0f, 9.0f));
         world.StartLevel();
         EXPECT_FALSE(world.GetFOWManager()->IsActive());
+        // Before play the level shows its ground: the terrain's default fog is turned off.
+        EXPECT_EQ(services.overlay.calls, (std::vector<std::string>{"off 16x8"}));
         world.Activate();
         EXPECT_TRUE(world.GetFOWManager()->IsActive());
         EXPECT_EQ(world.GetFogOverlay(), &services.overlay);
         world.Deactivate();
         EXPECT_FALSE(world.GetFOWManager()->IsActive());
-        EXPECT_EQ(services.overlay.calls, (std::vector<std::string>{"on 16x8", "off 16x8"}));
+        EXPECT_EQ(services.overlay.calls, (std::vector<std::string>{"off 16x8", "on 16x8", "off 16x8"}));
         world.EndLevel();
         EXPECT_EQ(world.GetFOWManager(), nullptr);
     }
