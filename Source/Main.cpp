@@ -454,7 +454,11 @@ int main(int argc, char** argv)
             }
             const auto* entities = dynamic_cast<const cEntitiesUndoStep*>(&step);
             if (entities == nullptr)
+            {
+                // Any other step by its name alone, so that a person's script can wait for it.
+                std::fprintf(stderr, "Qv: undo step: %s %s\n", step.GetName().GetText(), what);
                 return;
+            }
             for (int32_t i = 0; i < entities->GetEntityCount(); ++i)
                 if (cEntity* entity = ResolveEntityRef(entities->GetEntityRef(i)))
                 {

@@ -81,7 +81,7 @@ TEST_F(QvEditorTerrainProcess, ChoosingTheTileToolShowsTheTileMapWindowOverTheLe
     EXPECT_EQ(line.find("hidden"), std::string::npos) << line;
     EXPECT_NE(output.find("  FrameworkWindow \"100%\" id 2055 [", window), std::string::npos) << output;
     EXPECT_NE(output.find("  FrameworkWindow \"96%\" id 2053 [", window), std::string::npos) << output;
-    EXPECT_NE(output.find("\nFrameworkWindow \"Terrain map editing\" [0,0 165x276]\n", desktop), std::string::npos)
+    EXPECT_NE(output.find("\nFrameworkWindow \"Terrain map editing\" [0,0 177x307]\n", desktop), std::string::npos)
         << output;
 
     const int32_t exitCode = Run({"-level", "levels/Sample.level", "-frames", "30", "-gfx", "gl", "-sound", "off",

@@ -21,7 +21,8 @@ if [ -n "$window" ]; then
     xdotool type --delay 100 "Tiger"
     send_until "Qv: input: char 0x72" true
     xdotool key Return
-    sleep 1
+    # A loaded machine may take its time over the commit.
+    wait_for_line "Qv: undo step: Property change done" program-output.txt
   fi
 fi
 stop_program
