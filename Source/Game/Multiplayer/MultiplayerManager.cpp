@@ -184,7 +184,7 @@ cString TeamNationality(int32_t team)
     cMPApi* api = cMPApi::FindInstance();
     if (api == nullptr)
         return cString();
-    for (int32_t i = 0; i < api->GetLastClientIndex(); ++i)
+    for (int32_t i = 0; i <= api->GetLastClientIndex(); ++i)
     {
         cQVClientInfo info;
         if (!api->GetClientInfoByIndex(i, info) || info.GetTeam() != team)
@@ -217,7 +217,7 @@ void ChooseFirstNationality(cQVClientInfo& record, const std::vector<cString>& t
 void ChooseOwnNationality(cMPApi& api, cQVClientInfo& record)
 {
     std::vector<cString> taken;
-    for (int32_t i = 0; i < api.GetLastClientIndex(); ++i)
+    for (int32_t i = 0; i <= api.GetLastClientIndex(); ++i)
     {
         cQVClientInfo info;
         if (api.GetClientInfoByIndex(i, info) && info.GetName() != record.GetName())
@@ -729,7 +729,7 @@ void cMultiplayerManager::BuildPlayerRecords()
     cMPApi* api = cMPApi::FindInstance();
     if (api == nullptr)
         return;
-    for (int32_t i = 0; i < api->GetLastClientIndex(); ++i)
+    for (int32_t i = 0; i <= api->GetLastClientIndex(); ++i)
     {
         cQVClientInfo info;
         if (!api->GetClientInfoByIndex(i, info))
@@ -844,7 +844,7 @@ std::vector<std::unique_ptr<cQVClientInfo>> cMultiplayerManager::CollectSortedIn
 {
     std::vector<std::unique_ptr<cQVClientInfo>> infos;
     cMPApi* api = cMPApi::GetInstance();
-    for (int32_t i = 0; i < api->GetLastClientIndex(); ++i)
+    for (int32_t i = 0; i <= api->GetLastClientIndex(); ++i)
     {
         auto info = std::make_unique<cQVClientInfo>();
         if (api->GetClientInfoByIndex(i, *info))
