@@ -448,6 +448,21 @@ void LoadGameMarkers(cQVGame& game, cInfSection* root)
     }
 }
 
+void SaveGameMarkers(const cQVGame& game, const cString& fileName)
+{
+    cInfArchive archive;
+    cInfFile file;
+    cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
+    for (const sGameMarkerSlot& slot : kGameMarkerSlots)
+        if (cObject* marker = (game.*slot.Get)())
+            archive.WriteNamed(context, marker, cString(slot.Name));
+    cInfSection* melee = file.GetRoot().AddSection(cString("MeleeIcon"), &file);
+    melee->AddEntry(cString("Name"))->AddValue(game.GetMeleeIcon());
+    melee->AddEntry(cString("Speed"))->AddValue(game.GetMeleeIconSpeed());
+    melee->AddEntry(cString("Front"))->AddValue(game.GetMeleeIconFront() ? 1.0f : 0.0f);
+    file.WriteFile(fileName);
+}
+
 cRange* FindGameMarker(const char* name)
 {
     cQVGame* game = cQVGame::FindInstance();

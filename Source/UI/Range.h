@@ -199,6 +199,10 @@ inline constexpr const char* kGameMarkerNames[] = {"RangeSight",   "RangePrimary
 // Makes each of the game's rings that is missing, of its class, and reads its section "<name> : <class>" of
 // the file's root (a missing section or root leaves the defaults). Errors in a section are reported.
 void LoadGameMarkers(cQVGame& game, cInfSection* root);
+// Writes the file LoadGameMarkers and the game's start read: each of the game's rings as "<name> : <class>" in
+// the game's order, then "MeleeIcon" with its "Name", "Speed" and "Front". Whole or not at all: throws
+// cFileException* when the file cannot be written, and the old file stays.
+void SaveGameMarkers(const cQVGame& game, const cString& fileName);
 // The game's ring of that name, or null.
 cRange* FindGameMarker(const char* name);
 // The level's range manager (null without a running level).

@@ -47,6 +47,8 @@ TEST_F(QvEditorExportsProcess, InARealWindowAPersonSavesTheVertexColoursTheGloba
     const auto effects = std::filesystem::last_write_time(Folder() / "inf" / "hiteffecttable.dat");
     const auto nations = std::filesystem::last_write_time(Folder() / "inf" / "NationalityTable.inf");
     const auto damage = std::filesystem::last_write_time(Folder() / "inf" / "damagetable.dat");
+    const auto interface = std::filesystem::last_write_time(Folder() / "inf" / "Game.inf");
+    const std::vector<uint8_t> interfaceBytes = ReadExportedFile("inf/Game.inf");
     const std::string output = RunUnderXvfb("editor-exports-under-xvfb.sh");
     ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
     EXPECT_EQ(output.find("no file "), std::string::npos) << output;
@@ -67,6 +69,9 @@ TEST_F(QvEditorExportsProcess, InARealWindowAPersonSavesTheVertexColoursTheGloba
         << "the damage table was not edited";
     EXPECT_GT(std::filesystem::last_write_time(Folder() / "levels" / "Sample.res"), resources) << output;
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+    // The editor's end writes the interface parameters every time; unchanged, the sample's bytes stay.
+    EXPECT_GT(std::filesystem::last_write_time(Folder() / "inf" / "Game.inf"), interface) << output;
+    EXPECT_EQ(ReadExportedFile("inf/Game.inf"), interfaceBytes);
 }
 
 // On the editable terrain (the world told not to use its optimised one) "Save o&ptimized" writes the cache

@@ -183,7 +183,12 @@ void cLevelEditorFrame::Stop()
         for (size_t i = 0; i < kRecentLevelCount; ++i)
             profile->WriteString("Recent File List", "File" + std::to_string(i + 1), i < recent.size() ? recent[i] : "");
     }
-    m_Commands.SaveChangedTables();
+    // What the designer changed outside the level reaches its files: templates, setups when asked for,
+    // then the game's own files.
+    SaveEntityTemplates();
+    if (kSaveScriptSetupsSetting.Get() != 0.0f)
+        SaveScriptSetups();
+    m_Commands.WriteGameFilesAtEnd();
     RemoveFrameTimers();
     cLevelEditorFrameSeam::Stop();
 }

@@ -100,6 +100,7 @@ private:
     void SaveSettings() override;
     void SaveScriptSetups() override;
     void SaveSpeechActors() override;
+    void SaveGameInterfaceParams(const cString& fileName) override;
     void WriteResourceList(const cString& levelPath) override;
     void WriteInputRecording(const cString& levelPath) override;
     cEditorCtrl* GetEditorControl() override { return &GetEditorCtrl(); }

@@ -20,6 +20,7 @@
 #include "Source/Game/World/LevelCompanions.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/WorldSeams.h"
+#include "Source/UI/Range.h"
 
 namespace
 {
@@ -88,6 +89,12 @@ void cLevelEditorFrame::SaveScriptSetups()
 void cLevelEditorFrame::SaveSpeechActors()
 {
     ::SaveSpeechActors();
+}
+
+void cLevelEditorFrame::SaveGameInterfaceParams(const cString& fileName)
+{
+    if (const cQVGame* game = cQVGame::FindInstance())
+        SaveGameMarkers(*game, fileName);
 }
 
 void cLevelEditorFrame::WriteResourceList(const cString& levelPath)

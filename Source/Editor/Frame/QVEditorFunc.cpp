@@ -438,9 +438,40 @@ void cQVEditorFunc::ToggleTable(uint32_t command)
     window.ShowWindow(window.IsWindowVisible() ? Platform::kShowHide : Platform::kShowNormal);
 }
 
-void cQVEditorFunc::SaveChangedTables()
+namespace
+{
+constexpr const char* kNationalityTableFile = "inf/NationalityTable.inf";
+
+// What a file written at the end or by a command could not take: the edits stay in the running game, and
+// the person hears why the file kept its old contents.
+void TellUnwrittenGameFile(const char* name, cException* error)
+{
+    Platform::ShowMessageBox(Platform::kNoWindow, std::string(name) + ": " + error->GetText().GetText(),
+                             kDefaultArmyWarningCaption, Platform::kBoxOk | Platform::kBoxIconWarning);
+    delete error;
+}
+} // namespace
+
+void cQVEditorFunc::WriteGameFilesAtEnd()
 {
     WriteGameTables(false);
+    try
+    {
+        WriteNationalities(false);
+    }
+    catch (cException* error)
+    {
+        TellUnwrittenGameFile(kNationalityTableFile, error);
+    }
+    const char* interface = "inf/Game.inf";
+    try
+    {
+        m_Host.SaveGameInterfaceParams(cString(interface));
+    }
+    catch (cException* error)
+    {
+        TellUnwrittenGameFile(interface, error);
+    }
 }
 
 void cQVEditorFunc::WriteGameTables(bool hitEffectsAlways)
@@ -459,14 +490,39 @@ void cQVEditorFunc::WriteGameTables(bool hitEffectsAlways)
         catch (cException* error)
         {
             *table.GetModified() = true;
-            // The edits stay in the running game; the person hears why the file kept its old values.
-            Platform::ShowMessageBox(Platform::kNoWindow, std::string(name) + ": " + error->GetText().GetText(),
-                                     kDefaultArmyWarningCaption, Platform::kBoxOk | Platform::kBoxIconWarning);
-            delete error;
+            TellUnwrittenGameFile(name, error);
         }
     };
     writeTable(GetDamageTable(), "inf/damagetable.dat", false);
     writeTable(GetHitEffectTable(), "inf/hiteffecttable.dat", hitEffectsAlways);
+}
+
+bool cQVEditorFunc::WriteNationalities(bool always)
+{
+    cNationalityTable& table = GetNationalityTable();
+    bool changed = always;
+    for (int32_t i = 0; i < table.GetCount() && !changed; ++i)
+        changed = table.GetItem(i).IsChanged();
+    if (!changed)
+        return false;
+    // Writing through the archive marks each nation unchanged, written or not: the marks come back when
+    // the file was refused, so a later write still takes the change.
+    std::vector<bool> marks;
+    for (int32_t i = 0; i < table.GetCount(); ++i)
+        marks.push_back(table.GetItem(i).IsChanged());
+    try
+    {
+        table.SaveToFile(cString(kNationalityTableFile));
+    }
+    catch (cException*)
+    {
+        for (int32_t i = 0; i < table.GetCount() && size_t(i) < marks.size(); ++i)
+            table.GetItemAt(i)->SetChanged(marks[size_t(i)]);
+        throw;
+    }
+    for (int32_t i = 0; i < table.GetCount(); ++i)
+        table.GetItemAt(i)->SetChanged(false);
+    return true;
 }
 
 // --- The exports and the camera ---
@@ -586,15 +642,14 @@ void cQVEditorFunc::OnSaveGlobalParams()
     m_Host.SaveScriptSetups();
     m_Host.SaveSpeechActors();
     WriteGameTables(true);
-    const char* nationalities = "inf/NationalityTable.inf";
     try
     {
-        GetNationalityTable().SaveToFile(nationalities);
-        ReportLevelExport("global params", cString(nationalities));
+        if (WriteNationalities(true))
+            ReportLevelExport("global params", cString(kNationalityTableFile));
     }
     catch (cException* error)
     {
-        ShowExportFailure(std::string(nationalities) + ": " + error->GetText().GetText());
+        ShowExportFailure(std::string(kNationalityTableFile) + ": " + error->GetText().GetText());
         delete error;
     }
 }

@@ -175,6 +175,9 @@ public:
     virtual void SaveSettings() {}
     virtual void SaveScriptSetups() {}
     virtual void SaveSpeechActors() {}
+    // The game's interface parameters (its rings and the melee icon) to that file; throws cException*
+    // when it cannot be written whole.
+    virtual void SaveGameInterfaceParams(const cString& fileName) { (void)fileName; }
     // The world's resource list for that level file; its input recording beside it, when there is one.
     virtual void WriteResourceList(const cString& levelPath) { (void)levelPath; }
     virtual void WriteInputRecording(const cString& levelPath) { (void)levelPath; }
@@ -246,8 +249,10 @@ public:
     void ToggleTable(uint32_t command);
     // Null until the table's first command.
     cTableEditor* GetTableWindow(uint32_t command) const;
-    // The game's damage and hit-effect tables written back to their files when edited (at the editor's end).
-    void SaveChangedTables();
+    // The game's files at the editor's end: the damage and hit-effect tables when edited, the nationality
+    // table when a nation changed, the interface parameters ("inf/Game.inf") always. Each that cannot be
+    // written keeps its old file, stays marked changed and is told in a box.
+    void WriteGameFilesAtEnd();
 
     // --- The exports and the camera ---
     // A level never saved has no name for them: each says so and writes nothing.
@@ -286,6 +291,9 @@ private:
     cEditorCtrl* TurnCurrentView(float x, float y);
     // The damage table when edited; the hit effects when edited, or every time.
     void WriteGameTables(bool hitEffectsAlways);
+    // Saves the nationality table when forced or when a nation changed, and then marks the nations
+    // unchanged; false when nothing needed writing. Throws cException* when the file cannot be written.
+    bool WriteNationalities(bool always);
     void LoadOrSaveCameraFile(bool save);
 
     // Writes the level; a failure is the person's to know, and the save state stays as it was.

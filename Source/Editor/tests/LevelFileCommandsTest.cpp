@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/FileStream.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -76,6 +78,12 @@ public:
     void SetSavingNotAdvised() override { Note("not advised"); }
     void MarkDefaultArmyPlaced() override { Note("army placed"); }
     cAlliance* GetAllianceTable() override { return alliances; }
+    void SaveGameInterfaceParams(const cString& name) override
+    {
+        Note(std::string("interface ") + name.GetText());
+        if (interfaceRefused)
+            throw new cFileException(name, "Cannot write file");
+    }
 
     void Note(std::string what) { calls.push_back(std::move(what)); }
     std::vector<std::string> calls;
@@ -86,6 +94,7 @@ public:
     bool saves = true;
     std::string armyProblem;
     cAlliance* alliances = nullptr;
+    bool interfaceRefused = false;
 };
 
 using tCalls = std::vector<std::string>;
@@ -484,7 +493,7 @@ TEST_F(LevelFileCommands, TheTableCommandsShowTheGamesTablesAndTheEditedOnesAreW
     GetDamageTable().SetModified(false);
     GetHitEffectTable().SetModified(false);
     m_Commands.GetTableWindow(kLevelCommandDamageTable)->GetModel()->SetCellValue(2, 1, Platform::Variant("1"));
-    m_Commands.SaveChangedTables();
+    m_Commands.WriteGameFilesAtEnd();
     const bool damageWritten = std::filesystem::exists("inf/damagetable.dat");
     const bool effectsWritten = std::filesystem::exists("inf/hiteffecttable.dat");
     cDamageTable again;
@@ -519,7 +528,7 @@ TEST_F(LevelFileCommands, AnEditedTableTheDiskCannotTakeKeepsItsOldFileAndIsRepo
                                      "\nDetail: the table could not be written whole",
                                  kDefaultArmyWarningCaption, Platform::kAnswerOk);
     Platform::SetDiskSpaceForTests(0);
-    m_Commands.SaveChangedTables();
+    m_Commands.WriteGameFilesAtEnd();
     Platform::SetDiskSpaceForTests(-1);
     const std::string damage = WorkFolderTest::ReadBytes("inf/damagetable.dat");
     const std::string effects = WorkFolderTest::ReadBytes("inf/hiteffecttable.dat");
@@ -535,6 +544,65 @@ TEST_F(LevelFileCommands, AnEditedTableTheDiskCannotTakeKeepsItsOldFileAndIsRepo
     EXPECT_TRUE(*GetHitEffectTable().GetModified());
     GetDamageTable().SetModified(false);
     GetHitEffectTable().SetModified(false);
+}
+
+// The game's files at the editor's end: a nation that changed writes the nationality table, which is then
+// saved; the interface parameters go to "inf/Game.inf" every time; a file the disk refuses keeps its old
+// contents and is told, its nations stay changed, and the others are still written.
+TEST_F(LevelFileCommands, AtTheEndTheChangedNationsAndTheInterfaceParametersAreWritten)
+{
+    Platform::TemporaryDirectory folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.GetPath());
+    std::filesystem::create_directories("inf");
+    GetDamageTable().SetModified(false);
+    GetHitEffectTable().SetModified(false);
+    auto* nation = new cNationalityItem();
+    nation->SetName("Tribe");
+    GetNationalityTable().InsertNationality(nation, -1);
+    const auto nationsRead = [] {
+        cNationalityTable nations;
+        if (FileExists("inf/NationalityTable.inf"))
+        {
+            cInfFile file{cString("inf/NationalityTable.inf")};
+            nations.Read(file.GetRoot());
+        }
+        return nations.GetCount() == 1 ? std::string(nations.GetItem(0).GetCountry().GetText()) : "none";
+    };
+
+    m_Commands.WriteGameFilesAtEnd();
+    const std::string first = nationsRead();
+    const bool firstSaved = !nation->IsChanged();
+    std::filesystem::remove("inf/NationalityTable.inf");
+    m_Commands.WriteGameFilesAtEnd();
+    const std::string unchanged = nationsRead();
+
+    nation->SetCountry("Old");
+    m_Commands.WriteGameFilesAtEnd();
+    nation->SetCountry("New");
+    m_Host.interfaceRefused = true;
+    m_Modal.ExpectMessageBox("inf/NationalityTable.inf: File Error: inf/NationalityTable.inf\nDetail: Cannot write file",
+                             kDefaultArmyWarningCaption, Platform::kAnswerOk);
+    m_Modal.ExpectMessageBox("inf/Game.inf: File Error: inf/Game.inf\nDetail: Cannot write file",
+                             kDefaultArmyWarningCaption, Platform::kAnswerOk);
+    Platform::SetDiskSpaceForTests(0);
+    m_Commands.WriteGameFilesAtEnd();
+    Platform::SetDiskSpaceForTests(-1);
+    const std::string refused = nationsRead();
+    const bool refusedStaysChanged = nation->IsChanged();
+    m_Host.interfaceRefused = false;
+    m_Commands.WriteGameFilesAtEnd();
+    const std::string later = nationsRead();
+    std::filesystem::current_path(before);
+    GetNationalityTable().Clear();
+
+    EXPECT_EQ(first, "");
+    EXPECT_TRUE(firstSaved) << "written, the nations are saved";
+    EXPECT_EQ(unchanged, "none") << "no nation changed: the table is not written";
+    EXPECT_EQ(refused, "Old") << "the old file stays whole";
+    EXPECT_TRUE(refusedStaysChanged);
+    EXPECT_EQ(later, "New");
+    EXPECT_EQ(m_Host.calls, tCalls(5, "interface inf/Game.inf")) << "the interface parameters every time";
 }
 
 // The recent files: newest first, each once whatever its letters' case or separators, four at most; the

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TRender.h"
 #include "Libs/Scene/TTexture.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/UI/ActorOverlays.h"
@@ -287,5 +291,50 @@ TEST(GameMarkers, TheElevenRingsAreMadeFromTheirSections)
     cRange* sight = FindGameMarker("RangeSight");
     LoadGameMarkers(*game, nullptr);
     EXPECT_EQ(FindGameMarker("RangeSight"), sight);
+}
+// The game's file as the level editor writes it at its end: the sample's own file comes back byte for byte, so
+// an editor run that changed nothing leaves it as it was, and what was changed is what the next start reads.
+TEST(GameMarkers, TheFileWrittenBackIsTheSamplesOwnAndCarriesWhatChanged)
+{
+    const auto readBytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The test data folder is Source/UI/tests/data of the tree; the sample is the tree's data/.
+    std::string root = QV_TEST_DATA_DIR;
+    for (int i = 0; i < 4; ++i)
+        root.erase(root.rfind('/'));
+    const std::string sample = readBytes(root + "/data/inf/Game.inf");
+    ASSERT_FALSE(sample.empty());
+    cInfFile file(cString("inf/Game.inf"), cString(sample.c_str()));
+    cQVGame* game = cQVGame::GetInstance();
+    for (const char* name : kGameMarkerNames)
+        if (cProperty* slot = game->GetDescriptor()->FindProperty(cString(name)))
+            slot->SetObjectPtr(game, nullptr);
+    LoadGameMarkers(*game, &file.GetRoot());
+    game->SetMeleeIcon(cString("gfx/gui/3d_icons/melee.bmod"));
+    game->SetMeleeIconSpeed(3.0f);
+    game->SetMeleeIconFront(false);
+    Platform::TemporaryDirectory folder;
+    const std::string written = folder.GetPath() + "/Game.inf";
+    SaveGameMarkers(*game, cString(written.c_str()));
+    EXPECT_EQ(readBytes(written), sample);
+
+    FindGameMarker("RangeSight")->SetWidth(0.75f);
+    game->SetMeleeIconSpeed(2.5f);
+    game->SetMeleeIconFront(true);
+    SaveGameMarkers(*game, cString(written.c_str()));
+    cInfFile again(cString(written.c_str()));
+    for (const char* name : kGameMarkerNames)
+        if (cProperty* slot = game->GetDescriptor()->FindProperty(cString(name)))
+            slot->SetObjectPtr(game, nullptr);
+    LoadGameMarkers(*game, &again.GetRoot());
+    EXPECT_EQ(FindGameMarker("RangeSight")->GetWidth(), 0.75f);
+    EXPECT_EQ(FindGameMarker("IconMove")->GetSection(), 64) << "the others as they were";
+    cInfSection* melee = again.GetRoot().FindSection(cString("MeleeIcon"));
+    ASSERT_NE(melee, nullptr);
+    EXPECT_EQ(again.GetRoot().GetSection(again.GetRoot().GetSectionCount() - 1), melee) << "after the rings";
+    EXPECT_EQ(melee->FindEntry(cString("Speed"))->GetNumber(0), 2.5f);
+    EXPECT_EQ(melee->FindEntry(cString("Front"))->GetValueAsInt(0), 1);
 }
 } // namespace
