@@ -38,6 +38,7 @@
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
 #include "Platform/Input/HeadlessInput.h"
+#include "Platform/System/FileStream.h"
 #include "Platform/System/StopSignals.h"
 #include "Platform/Ui/Cursor.h"
 #include "Platform/Ui/Desktop.h"
@@ -134,17 +135,27 @@ bool ReadGlStatisticsRequest(int32_t frames, tGlStatisticsRequest& request, std:
     return true;
 }
 
+// The developer's measurements go through the whole-or-nothing writer too: a half-written file would be
+// read as a figure.
+void WriteDeveloperFile(const char* path, const std::string& text)
+{
+    if (!Platform::WriteWholeFile(path, text.data(), text.size()))
+        std::fprintf(stderr, "Qv: %s could not be written\n", path);
+}
+
 void WriteGlStatistics(const char* path, const Platform::GlStatistics& counts, const double* processorSeconds)
 {
-    if (FILE* file = std::fopen(path, "w"))
+    char line[256];
+    std::snprintf(line, sizeof line, "presents %llu\ndraws %llu\ntriangles %llu\npixels %llu\n",
+                  static_cast<unsigned long long>(counts.presents), static_cast<unsigned long long>(counts.draws),
+                  static_cast<unsigned long long>(counts.triangles), static_cast<unsigned long long>(counts.pixels));
+    std::string text = line;
+    if (processorSeconds != nullptr)
     {
-        std::fprintf(file, "presents %llu\ndraws %llu\ntriangles %llu\npixels %llu\n",
-                     static_cast<unsigned long long>(counts.presents), static_cast<unsigned long long>(counts.draws),
-                     static_cast<unsigned long long>(counts.triangles), static_cast<unsigned long long>(counts.pixels));
-        if (processorSeconds != nullptr)
-            std::fprintf(file, "processor_seconds %.9f\n", *processorSeconds);
-        std::fclose(file);
+        std::snprintf(line, sizeof line, "processor_seconds %.9f\n", *processorSeconds);
+        text += line;
     }
+    WriteDeveloperFile(path, text);
 }
 // A replay's wait ends once the screen shows (wait-screen), the screen's list holds the rows (wait-rows) or
 // the screen's widget shows (wait-widget).
@@ -181,16 +192,18 @@ int32_t ReadGlDrawsFrame(int32_t frames)
 
 void WriteGlDraws(const char* path, const std::vector<Platform::GlDrawRecord>& records)
 {
-    if (FILE* file = std::fopen(path, "w"))
+    std::string text;
+    char line[256];
+    for (const Platform::GlDrawRecord& r : records)
     {
-        for (const Platform::GlDrawRecord& r : records)
-            std::fprintf(file, "target %ux%u triangles %u pixels %llu texture %ux%u levels %u shaders %d blended %d "
-                         "depth_written %d\n",
-                         r.targetWidth, r.targetHeight, r.triangles, static_cast<unsigned long long>(r.pixels),
-                         r.textureWidth, r.textureHeight, r.textureLevels, r.shaders ? 1 : 0, r.blended ? 1 : 0,
-                         r.depthWritten ? 1 : 0);
-        std::fclose(file);
+        std::snprintf(line, sizeof line, "target %ux%u triangles %u pixels %llu texture %ux%u levels %u shaders %d "
+                      "blended %d depth_written %d\n",
+                      r.targetWidth, r.targetHeight, r.triangles, static_cast<unsigned long long>(r.pixels),
+                      r.textureWidth, r.textureHeight, r.textureLevels, r.shaders ? 1 : 0, r.blended ? 1 : 0,
+                      r.depthWritten ? 1 : 0);
+        text += line;
     }
+    WriteDeveloperFile(path, text);
 }
 // Made once and kept to the end of the process, as the devices it draws on are.
 Platform::ImGuiFrontEnd* g_FrontEnd = nullptr;
