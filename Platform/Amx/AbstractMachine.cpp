@@ -469,7 +469,14 @@ Error Machine::Browse()
             pairStart = i;
             pairRow = fused != 0 ? 0 : kPairRow[size_t(op)];
         }
-        i += 1 + operands;
+        // A branch, not an addition: the processor predicts the common length and reads on ahead, where
+        // the sum would make every instruction wait for the two reads that gave the one before it.
+        if (operands == 1) [[likely]]
+            i += 2;
+        else if (operands == 0)
+            i += 1;
+        else
+            i += 1 + operands;
     }
     for (const BrowseTarget& target : state.targets)
     {
