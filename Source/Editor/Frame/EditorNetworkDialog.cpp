@@ -6,6 +6,7 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Net/MPApi.h"
 #include "Libs/Objects/IdentifiedObject.h"
+#include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Resources.h"
 #include "Platform/Ui/WindowTypes.h"
 #include "Source/Editor/Frame/QVEditorFunc.h"
@@ -162,7 +163,37 @@ bool cEditorNetworkDialog::Create()
         return false;
     UpdateData(false);
     ShowWindow(Platform::kShowHide);
+    // In the middle of the screen, clear of the menu bar.
+    Platform::Desktop& desktop = Platform::GetDesktop();
+    Platform::UiRect outer;
+    if (desktop.GetWindowRect(GetHandle(), outer))
+        desktop.SetWindowPosition(GetHandle(), Platform::kNoWindow,
+                                  (desktop.GetSystemMetric(Platform::kMetricScreenWidth) - outer.Width()) / 2,
+                                  (desktop.GetSystemMetric(Platform::kMetricScreenHeight) - outer.Height()) / 2, 0, 0,
+                                  Platform::kPlaceNoSize | Platform::kPlaceNoZOrder | Platform::kPlaceNoActivate);
     return true;
+}
+
+std::string cEditorNetworkDialog::DescribeControlPlaces() const
+{
+    // In the main window's client area, where a person's pointer moves.
+    Platform::Desktop& desktop = Platform::GetDesktop();
+    const Platform::WindowId owner = m_Host.GetOwnerWindow();
+    std::string text;
+    const std::pair<const char*, const Platform::WindowObject*> controls[] = {
+        {"address", &m_Address}, {"join", &m_Join}, {"start", &m_Start}, {"cancel", &m_Cancel}};
+    for (const auto& [name, control] : controls)
+    {
+        Platform::UiRect rect;
+        if (!control->GetWindowRect(rect))
+            continue;
+        Platform::UiPoint middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        if (owner != Platform::kNoWindow)
+            middle = desktop.ScreenToClient(owner, middle);
+        text += (text.empty() ? "" : " ") + std::string(name) + " " + std::to_string(middle.x) + "," +
+                std::to_string(middle.y);
+    }
+    return text;
 }
 
 void cEditorNetworkDialog::DoDataExchange(Platform::DataExchange& exchange)
@@ -226,6 +257,7 @@ void cEditorNetworkDialog::Start(bool asServer)
     m_Clients.ResetContent();
     m_ListedIds.clear();
     ShowWindow(Platform::kShowShow);
+    ReportNetwork("shown", DescribeControlPlaces().c_str());
     m_Api->SetSettingsFile(cString(kNetworkSettingsFile));
     Register(kGameStartedCode, [](cEditorNetworkDialog& self, void*, int32_t) { self.OnGameStarted(); });
     Register(kDroppedCode, nullptr);

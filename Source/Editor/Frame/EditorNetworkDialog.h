@@ -120,6 +120,9 @@ public:
     Platform::ButtonControl& GetCancelButton() { return m_Cancel; }
     Platform::ListBoxControl& GetClients() { return m_Clients; }
     IEditorNetworkApi& GetApi() { return *m_Api; }
+    // The middle of each button and of the address box on the screen ("address X,Y join X,Y ..."), as a
+    // person's script aims at them.
+    std::string DescribeControlPlaces() const;
 
     bool OnCommand(uintptr_t wParam, intptr_t lParam) override;
     intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
