@@ -376,21 +376,27 @@ void cEditorNetworkDialog::Close()
     ShowWindow(Platform::kShowHide);
 }
 
-void cEditorNetworkDialog::OnCancel()
+void cEditorNetworkDialog::Unregister(int32_t code)
 {
-    for (const int32_t code : {kGameStartedCode, kDroppedCode, kClientJoinedCode, kListCode})
-    {
-        m_Api->ClearCallback(code);
-        m_Registered.erase(std::remove(m_Registered.begin(), m_Registered.end(), code), m_Registered.end());
-    }
+    m_Api->ClearCallback(code);
+    m_Registered.erase(std::remove(m_Registered.begin(), m_Registered.end(), code), m_Registered.end());
+}
+
+void cEditorNetworkDialog::LeaveSession()
+{
     if (m_Server)
         m_Api->CloseServer();
     else
-    {
-        m_Api->ClearCallback(kConnectionLostCode);
-        m_Registered.erase(std::remove(m_Registered.begin(), m_Registered.end(), kConnectionLostCode), m_Registered.end());
         m_Api->CloseClient();
-    }
+}
+
+void cEditorNetworkDialog::OnCancel()
+{
+    for (const int32_t code : {kGameStartedCode, kDroppedCode, kClientJoinedCode, kListCode})
+        Unregister(code);
+    if (!m_Server)
+        Unregister(kConnectionLostCode);
+    LeaveSession();
     Close();
 }
 
@@ -404,10 +410,9 @@ void cEditorNetworkDialog::OnGameStarted()
     if (!m_Host.ReloadLevelForNetworkGame(level))
     {
         UnregisterCallbacks();
-        if (m_Server)
-            m_Api->CloseServer();
-        else
-            m_Api->CloseClient();
+        LeaveSession();
+        // The server's closed at "Start Game!": the person sees why the editor stayed.
+        ShowWindow(Platform::kShowShow);
         EnableAddress(!m_Server);
         SetStatus(kNetworkReloadFailed);
         ReportNetwork("game left", level.GetText());

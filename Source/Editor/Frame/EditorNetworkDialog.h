@@ -137,6 +137,8 @@ private:
     void SetStatus(const char* text);
     void EnableAddress(bool enabled);
     void UnregisterCallbacks();
+    void Unregister(int32_t code);
+    void LeaveSession();
     // Null registers an empty handler.
     void Register(int32_t code, void (*handler)(cEditorNetworkDialog& self, void* argument, int32_t value));
     void Close();

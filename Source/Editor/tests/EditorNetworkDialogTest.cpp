@@ -293,6 +293,9 @@ TEST_F(EditorNetworkDialogTest, TheGameStartsOnTheLevelLoadedAgainWithIdsFromZer
         Remake();
         host.reloads = c.reloads;
         dialog->Start(c.server);
+        // The server's dialog closed at "Start Game!".
+        if (c.server)
+            dialog->ShowWindow(Platform::kShowHide);
         api->calls.clear();
         // The editor's own level took ids before.
         GetIdGenerator().SetCounter(cEntity::GetClassDescriptor(), 57);
