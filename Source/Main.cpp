@@ -1,6 +1,7 @@
 // The program Qv: the framework application, the game application and the program's own application object
 // (made in this order, as static objects of this file), then the settings, the registration lists and the
 // framework's run.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "Libs/Editor/ScriptSetup/ScriptSetupFiles.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Views/EditorModePlace.h"
+#include "Source/Editor/Frame/EditorNetworkDialog.h"
 #include "Source/Editor/Frame/LevelEditorFrame.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/World/World.h"
@@ -219,6 +221,35 @@ public:
         g_FrontEnd->DrawFrame(device);
     }
 };
+// --- The level editor's network game ---
+// Its statuses and its start; once started, the ids the level gave its entities and the world's checksum, so
+// a person's script can compare the peers'.
+void ReportEditorNetwork(const char* what, const char* detail)
+{
+    std::fprintf(stderr, "Qv: editor: network: %s: %s\n", what, detail);
+    if (std::strncmp(what, "game started", 12) != 0)
+        return;
+    cWorld* world = cWorld::GetCurrent();
+    const cWorldRegistry* registry = world != nullptr ? world->GetRegistry() : nullptr;
+    if (registry == nullptr)
+        return;
+    const tObjectRefArray<cEntity> entities = registry->GetEntities();
+    uint64_t sum = 0;
+    uint32_t highest = 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < entities.GetCount(); ++i)
+        if (const cEntity* entity = entities[i].Get())
+        {
+            sum += entity->GetId();
+            highest = std::max(highest, entity->GetId());
+            ++count;
+        }
+    std::fprintf(stderr, "Qv: editor: network game ids: %d entities, highest %u, sum %llu\n", count, unsigned(highest),
+                 static_cast<unsigned long long>(sum));
+    // The world as every peer loaded it, before the first frame.
+    g_QVApplication.ReportWorldChecksum();
+}
+// --- end ---
 } // namespace
 
 int main(int argc, char** argv)
@@ -409,6 +440,9 @@ int main(int argc, char** argv)
     if (options.reportInput)
         cQVEditorFunc::SetExportReport(
             [](const char* what, const char* outcome) { std::fprintf(stderr, "Qv: editor: %s: %s\n", what, outcome); });
+    // The level editor's network dialog and the game it starts.
+    if (options.reportInput)
+        cEditorNetworkDialog::SetReport(&ReportEditorNetwork);
     // Each whole write of the level from the editor.
     if (options.reportInput)
         cQVEditorFunc::SetLevelSavedReport(

@@ -121,6 +121,12 @@ public:
         m_Callbacks[size_t(index)] = [object, member](void* argument, int32_t value) { (object->*member)(argument, value); };
     }
     void ClearCallback(int32_t index);
+    // A callable in place of an object's member (indexes outside 0-9 ignored).
+    void SetCallback(int32_t index, std::function<void(void* argument, int32_t value)> callback)
+    {
+        if (index >= 0 && index < kCallbackCount)
+            m_Callbacks[size_t(index)] = std::move(callback);
+    }
 
     static void GetLocalAddresses(cAddressLists& lists);
 

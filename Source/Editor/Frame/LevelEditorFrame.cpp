@@ -37,6 +37,8 @@ constexpr const char* kSaveNotAdvisedText = "SAVING IS NOT ADVISED!";
 constexpr uint32_t kSaveNotAdvisedColour = 0xFFFF0000u;
 constexpr uint32_t kDebugLineColour = 0xFFFFFFFFu;
 const tVec2 kSaveStatusPlace(0.75f, 0.0f);
+// The program's first mode, the game.
+constexpr int32_t kGameModeIndex = 0;
 
 cQVWorld* LevelEditorWorld()
 {
@@ -398,6 +400,32 @@ void cLevelEditorFrame::OnRecentFilesChanged()
     fileBar.SetDropDownMenu(size_t(open), menu.get());
     m_OpenDropDown = std::move(menu);
 }
+
+// --- The network game ---
+bool cLevelEditorFrame::ReloadLevelForNetworkGame(const cString& path)
+{
+    // Every peer loads alike: synchronised.
+    cQVGame* game = cQVGame::FindInstance();
+    return game != nullptr && !path.IsEmpty() && game->LoadLevel(path, true);
+}
+
+void cLevelEditorFrame::SetPlayerTeam(int32_t team)
+{
+    if (cQVWorld* world = LevelEditorWorld())
+        world->SetPlayerTeam(team);
+}
+
+void cLevelEditorFrame::EnterGame(const cString& level)
+{
+    cApplication* application = GetApplication();
+    if (application == nullptr)
+        return;
+    application->SetAppMode(kGameModeIndex, level);
+    // As the designers' key leaves the editor: the game's interface follows the state.
+    if (cQVGame* game = cQVGame::FindInstance())
+        game->SetGameState(kGameStatePlaying);
+}
+// --- end ---
 
 namespace
 {

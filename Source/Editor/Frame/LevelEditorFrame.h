@@ -108,6 +108,10 @@ private:
     std::vector<cEntity*> GetSelectedEntities() override;
     ISelectionOrderIntake* GetSelectionOrderIntake() override;
     void SelectOnlyEntity(cEntity* entity) override;
+    // --- The network game ---
+    bool ReloadLevelForNetworkGame(const cString& path) override;
+    void SetPlayerTeam(int32_t team) override;
+    void EnterGame(const cString& level) override;
 
     void RemoveFrameTimers();
 

@@ -15,6 +15,7 @@
 #include "Platform/Ui/Menu.h"
 #include "Platform/Ui/MessageMap.h"
 #include "Platform/Ui/ModalHost.h"
+#include "Source/Editor/Frame/EditorNetworkDialog.h"
 #include "Source/Editor/Frame/LevelEditorRules.h"
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
 #include "Source/Editor/Frame/PitCarving.h"
@@ -95,6 +96,9 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
                               [](cQVEditorFunc& self, uint32_t id) { self.OrderSelection(id); }),
             Map::CommandRange(kLevelCommandLieDown, kLevelCommandDigOut,
                               [](cQVEditorFunc& self, uint32_t id) { self.OrderSelection(id); }),
+            // --- The network game ---
+            Map::Command(kLevelCommandCreateServer, [](cQVEditorFunc& self, uint32_t) { self.StartNetworkDialog(true); }),
+            Map::Command(kLevelCommandJoinServer, [](cQVEditorFunc& self, uint32_t) { self.StartNetworkDialog(false); }),
         });
     return &map;
 }
@@ -102,6 +106,14 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
 cQVEditorFunc::cQVEditorFunc(ILevelEditorHost& host) : m_Host(host) {}
 
 cQVEditorFunc::~cQVEditorFunc() = default;
+
+void cQVEditorFunc::StartNetworkDialog(bool asServer)
+{
+    if (!m_NetworkDialog)
+        m_NetworkDialog = std::make_unique<cEditorNetworkDialog>(
+            m_Host, m_NetworkApiMaker != nullptr ? m_NetworkApiMaker() : MakeEditorNetworkApi());
+    m_NetworkDialog->Start(asServer);
+}
 
 void cQVEditorFunc::OnFileNew()
 {

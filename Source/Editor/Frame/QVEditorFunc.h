@@ -193,10 +193,24 @@ public:
     virtual ISelectionOrderIntake* GetSelectionOrderIntake() { return nullptr; }
     // The view centred on the entity and the entity the only one selected; null empties the selection.
     virtual void SelectOnlyEntity(cEntity* entity) { (void)entity; }
+
+    // --- The network game ---
+    // The level loaded again for a network game (its entities numbered from the counters as they stand);
+    // false, the person told, when it could not be read.
+    virtual bool ReloadLevelForNetworkGame(const cString& path)
+    {
+        (void)path;
+        return false;
+    }
+    virtual void SetPlayerTeam(int32_t team) { (void)team; }
+    // The program leaves the editor for the game on that level.
+    virtual void EnterGame(const cString& level) { (void)level; }
 };
 
 class cTableEditor;
 class cTableModel;
+class cEditorNetworkDialog;
+class IEditorNetworkApi;
 
 class cQVEditorFunc : public Platform::CommandTarget
 {
@@ -281,6 +295,14 @@ public:
     // --- The orders to the selection (SelectionOrders.h) ---
     void OrderSelection(uint32_t command);
 
+    // --- The network game (EditorNetworkDialog.h) ---
+    // "&Create server" and "&Join to a server": the dialog, made at the first, started as server or client.
+    void StartNetworkDialog(bool asServer);
+    // Null until the first of the two.
+    cEditorNetworkDialog* GetNetworkDialog() const { return m_NetworkDialog.get(); }
+    // What the dialog is made with (the multiplayer API unless a test hands its own).
+    void SetNetworkApiMaker(std::unique_ptr<IEditorNetworkApi> (*maker)()) { m_NetworkApiMaker = maker; }
+
 private:
     // The level's path without its extension; empty (and the person told) for a level never saved.
     cString ExportStem(const char* what);
@@ -307,6 +329,10 @@ private:
     // --- The tables: damage, hit effects, alliances ---
     std::unique_ptr<cTableModel> m_TableModels[4];
     std::unique_ptr<cTableEditor> m_TableWindows[4];
+
+    // --- The network game ---
+    std::unique_ptr<cEditorNetworkDialog> m_NetworkDialog;
+    std::unique_ptr<IEditorNetworkApi> (*m_NetworkApiMaker)() = nullptr;
 };
 
 // The File bar Open button's menu: the File menu of menu 128 without New, Save, Save as, Save optimized and

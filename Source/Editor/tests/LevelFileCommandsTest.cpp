@@ -397,7 +397,7 @@ TEST_F(LevelFileCommands, CommandsReachTheirHandlersAndTheOthersStayUnhandled)
     m_Host.levelPath = "";
     EXPECT_FALSE(update(kLevelCommandRevert).second) << "nothing to go back to";
     EXPECT_FALSE(update(kLevelCommandFirstRecent).second) << "no recent file yet";
-    for (const uint32_t unbuilt : {32868u, 32839u, 32840u})
+    for (const uint32_t unbuilt : {32868u})
         EXPECT_FALSE(m_Commands.OnCommandMessage(unbuilt, Platform::kCommandProbe, nullptr)) << unbuilt;
     for (const uint32_t quiet : {32852u, 32853u, 32883u})
         EXPECT_TRUE(m_Commands.OnCommandMessage(quiet, Platform::kCommandNotify, nullptr)) << quiet;

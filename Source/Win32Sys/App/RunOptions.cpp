@@ -287,7 +287,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         error = "-record-input must not write over the file -input-replay reads";
         return false;
     }
-    if (options.mpPort == 0 && !hosting)
+    // A level's run may host from the level editor's network dialog.
+    if (options.mpPort == 0 && !hosting && (options.level.empty() || options.multiplayer))
     {
         error = "-mp-port 0 lets the system choose the host's port: a joiner needs the port the host printed";
         return false;

@@ -139,6 +139,8 @@ TEST(RunOptions, TheHostAloneMayLetTheSystemChooseThePort)
         {{"/host", "-mp-port", "0"}, 0},
         {{"/host", "-mp-port", "2000"}, 2000},
         {{"/client", "-mp-port", "2000"}, 2000},
+        // The level editor's network dialog hosts there.
+        {{"-level", "levels/Sample.level", "-mp-port", "0"}, 0},
     };
     for (const auto& c : cases)
     {
@@ -164,6 +166,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-level", "a.lvl", "-frames", "4", "-save-at", "5", "-save-at", "3"},
         {"-mp-conquer"}, {"-mp-conquer", "5"}, {"-mp-conquer", "-1"}, {"-mp-time-limit", "0"}, {"-mp-time-limit", "x"},
         {"-mp-port"}, {"-mp-port", "-1"}, {"-mp-port", "65535"}, {"/client", "-mp-port", "0"}, {"-mp-port", "0"},
+        {"/client", "-level", "a.lvl", "-mp-port", "0"},
         {"-screenshot-at"}, {"-screenshot-at", "5"}, {"-screenshot-at", "0", "a.png"}, {"-screenshot-at", "x", "a.png"},
         {"-screenshot-at", "5", ""}, {"-screenshot-at", "5", "-frames", "9"}, {"-frames", "4", "-screenshot-at", "5", "a.png"},
     };
