@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"

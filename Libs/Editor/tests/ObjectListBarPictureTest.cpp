@@ -9,7 +9,7 @@
 
 #include "Libs/Editor/ObjectLists/EntityListTree.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
-#include "Libs/Engine/Editor/SpeechActorEditor.h"
+#include "Libs/Editor/ObjectLists/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Engine/Sound/SpeechActor.h"
 #include "Platform/Gfx/Gl/tests/GlTestDevice.h"

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "Libs/Engine/Shell/MainFrame.h"
-#include "Libs/Engine/Editor/ObjectListCommands.h"
-#include "Libs/Engine/Editor/SpeechActorEditor.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Engine/Sound/SpeechActor.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Platform/Ui/Desktop.h"
 
 namespace
@@ -259,5 +260,97 @@ TEST_F(SpeechActorEditorTest, NewActorCommandIsOfferedWhileRegistered)
 
     editor.UnregisterCommands();
     EXPECT_EQ(commands.FindById(kNewActorCommandId), nullptr);
+}
+
+// The new actor lies in the folder the command was chosen on; a folder of another pane's tree, an item or no
+// selection at all files it below the root.
+TEST_F(SpeechActorEditorTest, NewActorGoesIntoTheChosenFolderOfItsOwnTree)
+{
+    cSpeechActorEditor editor(nullptr);
+    cSpeechActorTree other;
+    ASSERT_TRUE(editor.GetTree()->AddFolder(editor.GetTree()->GetRoot(), "Crew"));
+    ASSERT_TRUE(other.AddFolder(other.GetRoot(), "Crew"));
+    cOLTFolder* crew = editor.GetTree()->GetRoot()->FindSubfolder("Crew");
+    cObject thing;
+    struct Case
+    {
+        cObject* chosen;
+        const char* path;
+    };
+    const Case cases[] = {
+        {crew, "Crew/NewActor"},
+        {editor.GetTree()->GetRoot(), "NewActor"},
+        {other.GetRoot()->FindSubfolder("Crew"), "NewActor"},
+        {&thing, "NewActor"},
+        {nullptr, "NewActor"},
+    };
+    editor.RegisterCommands();
+    cOLTCommand* command = cOLTCommandTable::GetInstance().FindById(kNewActorCommandId);
+    ASSERT_NE(command, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        tPtrArray<cObject*> objects;
+        if (c.chosen != nullptr)
+            objects.Add(c.chosen);
+        command->Execute(editor.GetTree(), &objects);
+        const cOLTItem* item = editor.GetTree()->FindItemByObject(SpeechActorList()[SpeechActorList().GetCount() - 1]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(std::string(item->GetPath().GetText()), c.path);
+        // The next case's actor needs the root free of the name.
+        const std::string kept = "Kept" + std::to_string(SpeechActorList().GetCount());
+        if (item->GetParent() == editor.GetTree()->GetRoot())
+            editor.GetTree()->RenameNode(const_cast<cOLTItem*>(item), cString(kept.c_str()));
+    }
+    EXPECT_EQ(other.GetRoot()->FindSubfolder("Crew")->GetChildCount(), 0);
+    editor.UnregisterCommands();
+}
+
+TEST_F(SpeechActorEditorTest, DeletingTheFirstOfThreeLeavesTheThirdThenTheSecond)
+{
+    cSpeechActor* first = AddActor("First");
+    AddActor("Second");
+    AddActor("Third");
+    cSpeechActorEditor editor(nullptr);
+    editor.GetTree()->RemoveObject(first);
+    ASSERT_EQ(SpeechActorList().GetCount(), 2);
+    EXPECT_EQ(GetSpeechActorName(SpeechActorList()[0]), "Third");
+    EXPECT_EQ(GetSpeechActorName(SpeechActorList()[1]), "Second");
+}
+
+// The pane's actors as the editor saves them, in a folder of the test's own.
+class SpeechActorPaneSave : public WorkFolderTest::cWorkFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkFolderTest::cWorkFolderTest::SetUp();
+        Platform::GetDesktop().Reset();
+    }
+    void TearDown() override
+    {
+        tSpeechActorList& actors = SpeechActorList();
+        for (int32_t i = 0; i < actors.GetCount(); ++i)
+            actors[i]->Destroy();
+        actors.SetCount(0);
+        Platform::GetDesktop().Reset();
+        WorkFolderTest::cWorkFolderTest::TearDown();
+    }
+};
+
+TEST_F(SpeechActorPaneSave, ThePanesNewActorIsSavedAsNewActorDotActor)
+{
+    cSpeechActorEditor editor(nullptr);
+    editor.RegisterCommands();
+    cOLTCommand* command = cOLTCommandTable::GetInstance().FindById(kNewActorCommandId);
+    ASSERT_NE(command, nullptr);
+    tPtrArray<cObject*> objects;
+    objects.Add(editor.GetTree()->GetRoot());
+    command->Execute(editor.GetTree(), &objects);
+    editor.UnregisterCommands();
+    ASSERT_EQ(SpeechActorList().GetCount(), 1);
+    EXPECT_EQ(SaveSpeechActors(), 1);
+    const std::string text = WorkFolderTest::ReadBytes(std::string(kSpeechActorFolder) + "/NewActor.actor");
+    EXPECT_NE(text.find("Name = NewActor"), std::string::npos) << text;
 }
 } // namespace
