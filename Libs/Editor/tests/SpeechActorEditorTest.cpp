@@ -16,6 +16,16 @@
 
 namespace
 {
+// The actors a test made go, with the windows it showed.
+void ForgetActors()
+{
+    tSpeechActorList& actors = SpeechActorList();
+    for (int32_t i = 0; i < actors.GetCount(); ++i)
+        actors[i]->Destroy();
+    actors.SetCount(0);
+    Platform::GetDesktop().Reset();
+}
+
 class SpeechActorEditorTest : public ::testing::Test
 {
 protected:
@@ -26,11 +36,7 @@ protected:
 
     void TearDown() override
     {
-        tSpeechActorList& actors = SpeechActorList();
-        for (int32_t i = 0; i < actors.GetCount(); ++i)
-            actors[i]->Destroy();
-        actors.SetCount(0);
-        Platform::GetDesktop().Reset();
+        ForgetActors();
     }
 
     static cSpeechActor* AddActor(const char* name)
@@ -329,11 +335,7 @@ protected:
     }
     void TearDown() override
     {
-        tSpeechActorList& actors = SpeechActorList();
-        for (int32_t i = 0; i < actors.GetCount(); ++i)
-            actors[i]->Destroy();
-        actors.SetCount(0);
-        Platform::GetDesktop().Reset();
+        ForgetActors();
         WorkFolderTest::cWorkFolderTest::TearDown();
     }
 };
