@@ -1,6 +1,7 @@
 #include "Libs/Editor/ObjectLists/SpeechActorEditor.h"
 
 #include <new>
+#include <string>
 
 #include "Libs/Editor/ObjectLists/ObjectListCommands.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
@@ -26,6 +27,23 @@ cOLTFolder* FirstFolder(const cOLTCommandArgs& args)
     if (first == nullptr || !first->GetDescriptor()->IsKindOf(cOLTFolder::GetClassDescriptor()))
         return nullptr;
     return static_cast<cOLTFolder*>(first);
+}
+
+// "NewActor", else the first "NewActor<n>" from 2 that no actor bears, case ignored as in file names: a
+// second actor of one name would be refused by the tree, and both would be saved to one file.
+cString FreeNewActorName()
+{
+    const tSpeechActorList& actors = SpeechActorList();
+    for (int32_t number = 1;; ++number)
+    {
+        const cString name = number == 1 ? cString(kNewActorName)
+                                         : cString((std::string(kNewActorName) + std::to_string(number)).c_str());
+        bool taken = false;
+        for (int32_t i = 0; i < actors.GetCount() && !taken; ++i)
+            taken = GetSpeechActorName(actors[i]).CompareNoCase(name) == 0;
+        if (!taken)
+            return name;
+    }
 }
 } // namespace
 
@@ -168,7 +186,7 @@ void cSpeechActorEditor::NewActor(cOLTFolder* folder)
     cReferencedObject* actor = CreateSpeechActor();
     if (actor == nullptr)
         return;
-    SetSpeechActorName(actor, kNewActorName);
+    SetSpeechActorName(actor, FreeNewActorName());
     SpeechActorList().Add(actor);
     if (m_Tree == nullptr)
         return;

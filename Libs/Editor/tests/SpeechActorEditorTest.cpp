@@ -285,10 +285,10 @@ TEST_F(SpeechActorEditorTest, NewActorGoesIntoTheChosenFolderOfItsOwnTree)
     };
     const Case cases[] = {
         {crew, "Crew/NewActor"},
-        {editor.GetTree()->GetRoot(), "NewActor"},
-        {other.GetRoot()->FindSubfolder("Crew"), "NewActor"},
-        {&thing, "NewActor"},
-        {nullptr, "NewActor"},
+        {editor.GetTree()->GetRoot(), "NewActor2"},
+        {other.GetRoot()->FindSubfolder("Crew"), "NewActor3"},
+        {&thing, "NewActor4"},
+        {nullptr, "NewActor5"},
     };
     editor.RegisterCommands();
     cOLTCommand* command = cOLTCommandTable::GetInstance().FindById(kNewActorCommandId);
@@ -303,13 +303,23 @@ TEST_F(SpeechActorEditorTest, NewActorGoesIntoTheChosenFolderOfItsOwnTree)
         const cOLTItem* item = editor.GetTree()->FindItemByObject(SpeechActorList()[SpeechActorList().GetCount() - 1]);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(std::string(item->GetPath().GetText()), c.path);
-        // The next case's actor needs the root free of the name.
-        const std::string kept = "Kept" + std::to_string(SpeechActorList().GetCount());
-        if (item->GetParent() == editor.GetTree()->GetRoot())
-            editor.GetTree()->RenameNode(const_cast<cOLTItem*>(item), cString(kept.c_str()));
     }
     EXPECT_EQ(other.GetRoot()->FindSubfolder("Crew")->GetChildCount(), 0);
     editor.UnregisterCommands();
+}
+
+// Two actors of one name would share one saved file, and the tree would refuse the second: each new actor
+// takes the first name no actor bears, case ignored as in file names.
+TEST_F(SpeechActorEditorTest, EachNewActorTakesANameNoActorBears)
+{
+    AddActor("newactor");
+    AddActor("NewActor3");
+    cSpeechActorEditor editor(nullptr);
+    for (int i = 0; i < 3; ++i)
+        editor.NewActor();
+    const Names expected{"newactor", "NewActor3", "NewActor2", "NewActor4", "NewActor5"};
+    EXPECT_EQ(ListNames(), expected);
+    EXPECT_EQ(editor.GetBar()->GetLines(), expected);
 }
 
 TEST_F(SpeechActorEditorTest, DeletingTheFirstOfThreeLeavesTheThirdThenTheSecond)
