@@ -483,6 +483,8 @@ TEST_F(ObjectListBarTest, TheSpeechActorPaneShowsInTheDockBar)
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->GetModel(), editor.GetTree());
         EXPECT_EQ(editor.GetTree()->GetTitle(), kSpeechActorBarTitle);
+        // Its menu offers the commands of the pane "SpeechActor".
+        EXPECT_EQ(bar->GetCommandKey(), "SpeechActor");
         EXPECT_FALSE(bar->IsWindowVisible());
         editor.OnViewSpeechActors();
         EXPECT_TRUE(bar->IsWindowVisible());
