@@ -9,13 +9,6 @@
 # Usage: editor-lists-under-xvfb.sh PROGRAM
 set -u
 program=$1
-# The editor's layout (DejaVu Sans 13) in client coordinates: the third menu title, and the View menu's
-# items 17 pixels apart below the menu bar, a separator of 5 after the second: "Speech Actors" is the
-# fourteenth item.
-view_x=97
-view_y=9
-item_x=150
-speech_actors_y=260
 source "$(dirname "$0")/xvfb-server.sh"
 start_sample_level_window -report-input -report-screens -report-desktop
 source "$(dirname "$0")/xvfb-input.sh"
@@ -27,9 +20,7 @@ item_place() {
 
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
-  send_until 'opened: menu "&View"' xdotool mousemove --window "$window" $view_x $view_y click 1
-  xdotool mousemove --window "$window" $item_x $speech_actors_y
-  send_until "Qv: tree: Speech Actors shown: " xdotool click 1
+  show_the_speech_actor_pane
   if grep -q "Qv: tree: Speech Actors shown: " program-output.txt; then
     shown=$(grep -m1 "Qv: tree: Speech Actors shown: " program-output.txt)
     read -r text_x text_y < <(echo "$shown" | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) button .*/\1 \2/p')
