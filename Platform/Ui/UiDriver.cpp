@@ -9,6 +9,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/Grid.h"
 #include "Platform/Ui/Menu.h"
+#include "Platform/Ui/TreeControl.h"
 
 namespace Platform
 {
@@ -67,6 +68,12 @@ void DumpWindow(const Desktop& desktop, WindowId window, int32_t depth, std::str
                 out += " " + Quoted(grid->GetText(row, column));
             out += "\n";
         }
+    }
+    // The rows a person can see, as the tree shows them: depth, open state, selection, text.
+    else if (auto* tree = dynamic_cast<TreeControl*>(object))
+    {
+        for (const std::string& line : tree->GetRowLines())
+            out += indent + "  item " + Quoted(line) + "\n";
     }
     for (WindowId child : desktop.GetChildren(window))
         DumpWindow(desktop, child, depth + 1, out);

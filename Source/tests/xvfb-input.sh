@@ -66,6 +66,15 @@ show_the_entities_pane() {
   wait_for_line "Qv: tree: Entities shown: " program-output.txt
 }
 
+# Shows the level editor's speech-actor pane by the "&View" menu's "Speech Actors" (its fourteenth item: the
+# items lie 17 pixels apart below the menu bar, a separator of 5 after the second) and waits until the pane
+# tells where its top row lies ("Qv: tree: Speech Actors shown: Root at X,Y button X,Y").
+show_the_speech_actor_pane() {
+  send_until 'opened: menu "&View"' xdotool mousemove --window "$window" 97 9 click 1
+  xdotool mousemove --window "$window" 150 260
+  send_until "Qv: tree: Speech Actors shown: " xdotool click 1
+}
+
 # Clicks the entity NAME (the program started with -report-entity NAME tells where its foot shows, in the
 # window's pixels) from its foot upward, a little beside it too, until the program tells it is the first
 # selected; leaves the pointer's place in entity_x and entity_y.

@@ -22,7 +22,7 @@
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
-#include "Libs/Engine/Editor/SpeechActorEditor.h"
+#include "Libs/Editor/ObjectLists/SpeechActorEditor.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/Shell/MFCApplication.h"

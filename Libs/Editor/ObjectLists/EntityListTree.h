@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 
 class cEntity;
 

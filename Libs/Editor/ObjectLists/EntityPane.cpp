@@ -14,7 +14,7 @@
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/PropertyEditors/MultiObject.h"
-#include "Libs/Engine/Editor/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
 #include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"

@@ -9,7 +9,7 @@
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/PropertyEditors/MultiObject.h"
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 #include "Libs/Objects/IdentifiedObject.h"
 #include "Platform/Ui/ModalHost.h"
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "Libs/Engine/Editor/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/String.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Libs/Engine/Editor/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Settings.h"
 #include "Platform/Ui/Desktop.h"

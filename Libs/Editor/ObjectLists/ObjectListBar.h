@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
@@ -66,6 +66,12 @@ public:
     virtual bool RestoreExpandState();
     virtual void SaveExpandState();
     virtual void SetCommandKey(const cString& key) { m_CommandKey = key; }
+    // A pane's text for its bar is its key: the owner its menu and keys offer commands for.
+    void SetBarText(const cString& text) override
+    {
+        cObjectListBarSeam::SetBarText(text);
+        SetCommandKey(text);
+    }
     virtual const cString& GetCommandKey() const { return m_CommandKey; }
 
     static bool SetItemNode(Platform::TreeControl& control, Platform::TreeItem item, cOLTNode* node);

@@ -10,7 +10,7 @@
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
-#include "Libs/Engine/Editor/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/Entities/Entity.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Libs/Editor/ObjectLists/EntityListTree.h"
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/StringHashMap.h"

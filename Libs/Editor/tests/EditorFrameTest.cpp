@@ -24,7 +24,7 @@
 #include "Libs/Editor/Windows/MessageDumpDialog.h"
 #include "Libs/Editor/Windows/QueryTableDialog.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
-#include "Libs/Engine/Editor/SpeechActorEditor.h"
+#include "Libs/Editor/ObjectLists/SpeechActorEditor.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"

@@ -9,7 +9,7 @@
 
 #include "Libs/Editor/ObjectLists/EntityListTree.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
-#include "Libs/Engine/Editor/SpeechActorEditor.h"
+#include "Libs/Editor/ObjectLists/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Engine/Sound/SpeechActor.h"
 #include "Platform/Gfx/Gl/tests/GlTestDevice.h"
@@ -139,7 +139,7 @@ TEST_F(ObjectListBarPictureTest, TheEntityListColoursLockedAndHiddenEntities)
             reddish += r > 150 && g < 90 && b < 90 ? 1 : 0;
         }
     EXPECT_GT(reddish, 3);
-    TestSupport::CompareWithReference(shown, std::string(QV_EDITOR_PICTURES_DIR), "editor-object-list",
+    TestSupport::CompareWithReference(shown, std::string(QV_EDITOR_PICTURES_DIR), "editor-object-list-colours",
                                       "QV_IMGUI_WRITE_REFERENCE", kPaneTolerance);
     bar.AttachTree(nullptr);
 }

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
-#include "Libs/Engine/Editor/SpeechActorEditor.h"
+#include "Libs/Editor/ObjectLists/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Engine/Sound/SpeechActor.h"
 #include "Libs/Objects/Settings.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/System/Clock.h"
-#include "Libs/Engine/Editor/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
 #include "Platform/Ui/ModalHost.h"
 
 namespace
@@ -483,6 +483,8 @@ TEST_F(ObjectListBarTest, TheSpeechActorPaneShowsInTheDockBar)
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->GetModel(), editor.GetTree());
         EXPECT_EQ(editor.GetTree()->GetTitle(), kSpeechActorBarTitle);
+        // Its menu offers the commands of the pane "SpeechActor".
+        EXPECT_EQ(bar->GetCommandKey(), "SpeechActor");
         EXPECT_FALSE(bar->IsWindowVisible());
         editor.OnViewSpeechActors();
         EXPECT_TRUE(bar->IsWindowVisible());

@@ -1,6 +1,6 @@
 #include "Libs/Engine/Effects/EffectController.h"
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Engine/Editor/ObjectListNodes.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
 void RegisterControllerClasses()

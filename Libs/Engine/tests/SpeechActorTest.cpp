@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Editor/ObjectListCommands.h"
-#include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Engine/Sound/SpeechActor.h"
 #include "Libs/Objects/Attribute.h"
@@ -130,18 +128,6 @@ TEST_F(SpeechActors, TheEditorsAddedElementGivesTheSpeechesTheSpeechNamesOfTheir
     EXPECT_EQ(cSpeechActor::cSpeechSet::GetClassDescriptor()->GetClassData(kClassDataPrincipalProperty) != nullptr, true);
 }
 
-TEST_F(SpeechActors, DeletingTheFirstOfThreeLeavesTheThirdThenTheSecond)
-{
-    cSpeechActor* first = AddActor("First");
-    AddActor("Second");
-    AddActor("Third");
-    cSpeechActorEditor editor(nullptr);
-    editor.GetTree()->RemoveObject(first);
-    ASSERT_EQ(SpeechActorList().GetCount(), 2);
-    EXPECT_EQ(GetSpeechActorName(SpeechActorList()[0]), "Third");
-    EXPECT_EQ(GetSpeechActorName(SpeechActorList()[1]), "Second");
-}
-
 TEST_F(SpeechActors, EachIsSavedToItsOwnFileInTheActorFolderWhenItsNameMakesAFileName)
 {
     struct Case
@@ -178,22 +164,6 @@ TEST_F(SpeechActors, EachIsSavedToItsOwnFileInTheActorFolderWhenItsNameMakesAFil
     for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator("."))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 2u);
-}
-
-TEST_F(SpeechActors, ThePanesNewActorIsSavedAsNewActorDotActor)
-{
-    cSpeechActorEditor editor(nullptr);
-    editor.RegisterCommands();
-    cOLTCommand* command = cOLTCommandTable::GetInstance().FindById(kNewActorCommandId);
-    ASSERT_NE(command, nullptr);
-    tPtrArray<cObject*> objects;
-    objects.Add(editor.GetTree()->GetRoot());
-    command->Execute(editor.GetTree(), &objects);
-    editor.UnregisterCommands();
-    ASSERT_EQ(SpeechActorList().GetCount(), 1);
-    EXPECT_EQ(SaveSpeechActors(), 1);
-    const std::string text = WorkFolderTest::ReadBytes(std::string(kSpeechActorFolder) + "/NewActor.actor");
-    EXPECT_NE(text.find("Name = NewActor"), std::string::npos) << text;
 }
 
 // On a full disk no actor is counted as saved: each file keeps its old bytes, none is left in pieces, and

@@ -2,6 +2,7 @@
 
 #include "FrameModelTestSupport.h"
 #include "UiTestSupport.h"
+#include "Platform/Ui/TreeControl.h"
 
 using namespace Platform;
 using namespace UiTest;
@@ -86,5 +87,25 @@ TEST_F(UiDriverTest, TheDumpShowsWindowsMenuBarsSitesAndStatusTexts)
              "FrameworkWindow \"Snap\" [700,100 47x57]\n",
          })
         EXPECT_NE(dump.find(line), std::string::npos) << line << "in\n" << dump;
+}
+} // namespace
+
+namespace
+{
+// A tree control's visible rows, so a run's report shows what a pane lists.
+TEST_F(UiDriverTest, TheDumpListsATreesVisibleRows)
+{
+    TreeControl tree;
+    ASSERT_TRUE(tree.CreateControl(frame->GetHandle(), {0, 0, 200, 100}, 1000, kTreeHasButtons));
+    const TreeItem root = tree.InsertItem(kTreeRootItem, "Root");
+    const TreeItem crew = tree.InsertItem(root, "Crew");
+    tree.InsertItem(crew, "Hidden");
+    tree.InsertItem(root, "NewActor");
+    tree.Expand(root, TreeExpand::Expand);
+    tree.SelectOnly(crew);
+    const std::string dump = driver.Dump();
+    EXPECT_NE(dump.find("    item \"-Root\"\n    item \"  +*Crew\"\n    item \"   NewActor\"\n"), std::string::npos)
+        << dump;
+    EXPECT_EQ(dump.find("Hidden"), std::string::npos) << dump;
 }
 } // namespace

@@ -1,8 +1,9 @@
-#include "Libs/Engine/Editor/SpeechActorEditor.h"
+#include "Libs/Editor/ObjectLists/SpeechActorEditor.h"
 
 #include <new>
+#include <string>
 
-#include "Libs/Engine/Editor/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
@@ -13,9 +14,36 @@ namespace
 // The object an actor's item shows, or null for folders and empty items.
 cObject* GetItemObject(cOLTNode* node)
 {
-    if (node == nullptr || !node->GetDescriptor()->IsKindOf(cOLTItem::GetClassDescriptor()))
+    cOLTItem* item = AsOLTItem(node);
+    return item != nullptr ? item->GetObject() : nullptr;
+}
+
+// The folder the command was chosen on: the selection's first object, when that is a folder.
+cOLTFolder* FirstFolder(const cOLTCommandArgs& args)
+{
+    if (args.objects == nullptr || args.objects->GetCount() == 0)
         return nullptr;
-    return static_cast<cOLTItem*>(node)->GetObject();
+    cObject* first = (*args.objects)[0];
+    if (first == nullptr || !first->GetDescriptor()->IsKindOf(cOLTFolder::GetClassDescriptor()))
+        return nullptr;
+    return static_cast<cOLTFolder*>(first);
+}
+
+// "NewActor", else the first "NewActor<n>" from 2 that no actor bears, case ignored as in file names: a
+// second actor of one name would be refused by the tree, and both would be saved to one file.
+cString FreeNewActorName()
+{
+    const tSpeechActorList& actors = SpeechActorList();
+    for (int32_t number = 1;; ++number)
+    {
+        const cString name = number == 1 ? cString(kNewActorName)
+                                         : cString((std::string(kNewActorName) + std::to_string(number)).c_str());
+        bool taken = false;
+        for (int32_t i = 0; i < actors.GetCount() && !taken; ++i)
+            taken = GetSpeechActorName(actors[i]).CompareNoCase(name) == 0;
+        if (!taken)
+            return name;
+    }
 }
 } // namespace
 
@@ -63,7 +91,7 @@ void cSpeechActorCommands::RegisterCommands()
 {
     cSpeechActorEditor* editor = &m_Editor;
     cOLTCommandTable::GetInstance().Add(new cOLTCommand(kFolderClassPath, kNewActorCommandId, kNewActorCommand,
-                                                        [editor](const cOLTCommandArgs&) { editor->NewActor(); },
+                                                        [editor](const cOLTCommandArgs& args) { editor->NewActor(FirstFolder(args)); },
                                                         1000, false, 0));
     m_Registered = true;
 }
@@ -153,13 +181,18 @@ void cSpeechActorEditor::UnregisterCommands()
         m_Commands->UnregisterCommands();
 }
 
-void cSpeechActorEditor::NewActor()
+void cSpeechActorEditor::NewActor(cOLTFolder* folder)
 {
     cReferencedObject* actor = CreateSpeechActor();
     if (actor == nullptr)
         return;
-    SetSpeechActorName(actor, kNewActorName);
+    SetSpeechActorName(actor, FreeNewActorName());
     SpeechActorList().Add(actor);
-    if (m_Tree != nullptr)
-        m_Tree->AddObject(cString(), actor, GetSpeechActorName(actor));
+    if (m_Tree == nullptr)
+        return;
+    // A folder of another pane's tree (the command is offered on every folder) files it under the root.
+    cOLTFolder* root = m_Tree->GetRoot();
+    if (folder == nullptr || (folder != root && !root->Contains(folder)))
+        folder = root;
+    m_Tree->AddItem(folder, actor, GetSpeechActorName(actor));
 }

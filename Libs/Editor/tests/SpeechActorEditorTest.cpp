@@ -4,17 +4,28 @@
 #include <vector>
 
 #include "Libs/Engine/Shell/MainFrame.h"
-#include "Libs/Engine/Editor/ObjectListCommands.h"
-#include "Libs/Engine/Editor/SpeechActorEditor.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Engine/Sound/SpeechActor.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Platform/Ui/Desktop.h"
 
 namespace
 {
+// The actors a test made go, with the windows it showed.
+void ForgetActors()
+{
+    tSpeechActorList& actors = SpeechActorList();
+    for (int32_t i = 0; i < actors.GetCount(); ++i)
+        actors[i]->Destroy();
+    actors.SetCount(0);
+    Platform::GetDesktop().Reset();
+}
+
 class SpeechActorEditorTest : public ::testing::Test
 {
 protected:
@@ -25,11 +36,7 @@ protected:
 
     void TearDown() override
     {
-        tSpeechActorList& actors = SpeechActorList();
-        for (int32_t i = 0; i < actors.GetCount(); ++i)
-            actors[i]->Destroy();
-        actors.SetCount(0);
-        Platform::GetDesktop().Reset();
+        ForgetActors();
     }
 
     static cSpeechActor* AddActor(const char* name)
@@ -259,5 +266,103 @@ TEST_F(SpeechActorEditorTest, NewActorCommandIsOfferedWhileRegistered)
 
     editor.UnregisterCommands();
     EXPECT_EQ(commands.FindById(kNewActorCommandId), nullptr);
+}
+
+// The new actor lies in the folder the command was chosen on; a folder of another pane's tree, an item or no
+// selection at all files it below the root.
+TEST_F(SpeechActorEditorTest, NewActorGoesIntoTheChosenFolderOfItsOwnTree)
+{
+    cSpeechActorEditor editor(nullptr);
+    cSpeechActorTree other;
+    ASSERT_TRUE(editor.GetTree()->AddFolder(editor.GetTree()->GetRoot(), "Crew"));
+    ASSERT_TRUE(other.AddFolder(other.GetRoot(), "Crew"));
+    cOLTFolder* crew = editor.GetTree()->GetRoot()->FindSubfolder("Crew");
+    cObject thing;
+    struct Case
+    {
+        cObject* chosen;
+        const char* path;
+    };
+    const Case cases[] = {
+        {crew, "Crew/NewActor"},
+        {editor.GetTree()->GetRoot(), "NewActor2"},
+        {other.GetRoot()->FindSubfolder("Crew"), "NewActor3"},
+        {&thing, "NewActor4"},
+        {nullptr, "NewActor5"},
+    };
+    editor.RegisterCommands();
+    cOLTCommand* command = cOLTCommandTable::GetInstance().FindById(kNewActorCommandId);
+    ASSERT_NE(command, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        tPtrArray<cObject*> objects;
+        if (c.chosen != nullptr)
+            objects.Add(c.chosen);
+        command->Execute(editor.GetTree(), &objects);
+        const cOLTItem* item = editor.GetTree()->FindItemByObject(SpeechActorList()[SpeechActorList().GetCount() - 1]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(std::string(item->GetPath().GetText()), c.path);
+    }
+    EXPECT_EQ(other.GetRoot()->FindSubfolder("Crew")->GetChildCount(), 0);
+    editor.UnregisterCommands();
+}
+
+// Two actors of one name would share one saved file, and the tree would refuse the second: each new actor
+// takes the first name no actor bears, case ignored as in file names.
+TEST_F(SpeechActorEditorTest, EachNewActorTakesANameNoActorBears)
+{
+    AddActor("newactor");
+    AddActor("NewActor3");
+    cSpeechActorEditor editor(nullptr);
+    for (int i = 0; i < 3; ++i)
+        editor.NewActor();
+    const Names expected{"newactor", "NewActor3", "NewActor2", "NewActor4", "NewActor5"};
+    EXPECT_EQ(ListNames(), expected);
+    EXPECT_EQ(editor.GetBar()->GetLines(), expected);
+}
+
+TEST_F(SpeechActorEditorTest, DeletingTheFirstOfThreeLeavesTheThirdThenTheSecond)
+{
+    cSpeechActor* first = AddActor("First");
+    AddActor("Second");
+    AddActor("Third");
+    cSpeechActorEditor editor(nullptr);
+    editor.GetTree()->RemoveObject(first);
+    ASSERT_EQ(SpeechActorList().GetCount(), 2);
+    EXPECT_EQ(GetSpeechActorName(SpeechActorList()[0]), "Third");
+    EXPECT_EQ(GetSpeechActorName(SpeechActorList()[1]), "Second");
+}
+
+// The pane's actors as the editor saves them, in a folder of the test's own.
+class SpeechActorPaneSave : public WorkFolderTest::cWorkFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkFolderTest::cWorkFolderTest::SetUp();
+        Platform::GetDesktop().Reset();
+    }
+    void TearDown() override
+    {
+        ForgetActors();
+        WorkFolderTest::cWorkFolderTest::TearDown();
+    }
+};
+
+TEST_F(SpeechActorPaneSave, ThePanesNewActorIsSavedAsNewActorDotActor)
+{
+    cSpeechActorEditor editor(nullptr);
+    editor.RegisterCommands();
+    cOLTCommand* command = cOLTCommandTable::GetInstance().FindById(kNewActorCommandId);
+    ASSERT_NE(command, nullptr);
+    tPtrArray<cObject*> objects;
+    objects.Add(editor.GetTree()->GetRoot());
+    command->Execute(editor.GetTree(), &objects);
+    editor.UnregisterCommands();
+    ASSERT_EQ(SpeechActorList().GetCount(), 1);
+    EXPECT_EQ(SaveSpeechActors(), 1);
+    const std::string text = WorkFolderTest::ReadBytes(std::string(kSpeechActorFolder) + "/NewActor.actor");
+    EXPECT_NE(text.find("Name = NewActor"), std::string::npos) << text;
 }
 } // namespace

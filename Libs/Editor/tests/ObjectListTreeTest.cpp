@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Source/ClassLists.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/MessageMap.h"
 
@@ -82,8 +82,9 @@ public:
     void ShowBar(bool show);
     void RegisterCommands();
     void UnregisterCommands();
-    // The "New Actor" command: an actor named "NewActor" joins the list and the tree.
-    void NewActor();
+    // The "New Actor" command: an actor named "NewActor" ("NewActor2", ... when an actor bears the name)
+    // joins the list and the tree, in the folder given when it is this tree's, else below the root.
+    void NewActor(cOLTFolder* folder = nullptr);
 
     cObjectListBarSeam* GetBar() const { return m_Bar; }
     cSpeechActorTree* GetTree() const { return m_Tree; }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Editor/ObjectListCommands.h"
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 #include "Libs/Objects/IdentifiedObject.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/ModalHost.h"

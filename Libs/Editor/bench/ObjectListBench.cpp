@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Editor/SpeechActorObjectList.h"
+#include "Libs/Editor/ObjectLists/ObjectListTree.h"
 #include "Source/ClassLists.h"
 
 namespace

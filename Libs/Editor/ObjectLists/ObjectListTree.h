@@ -1,9 +1,8 @@
 // The editor's object lists: the tree model (cObjectListTree: folders and items below the root folder
 // "Root", each item showing one object, every change mirrored at once in a bound tree control) and the
 // seam of the dock bar that shows a tree (cObjectListBarSeam); the commands are in ObjectListCommands.h.
-// The editor library installs the maker of its dock bar (cObjectListBar, a Platform::TreeControl in a
-// dialog bar); without one MakeObjectListBar gives the plain bar, a window whose lines list the tree.
-// The editor's property windows build their full object lists on these classes.
+// The editor installs the maker of its dock bar (cObjectListBar, a Platform::TreeControl in a dialog bar);
+// without one MakeObjectListBar gives the plain bar, a window whose lines list the tree.
 // A tree owns its nodes; a bar shows a tree it does not own and forgets it when the tree dies.
 // Main thread only.
 #pragma once
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/Editor/ObjectListNodes.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"
@@ -20,86 +20,7 @@
 #include "Platform/Ui/TreeControl.h"
 #include "Platform/Ui/TreeModel.h"
 
-class cClassDescriptor;
 class cSettings;
-class cObjectListTree;
-
-class cOLTFolder;
-
-class cOLTNode : public cObject
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cOLTNode)
-
-    cOLTNode() = default;
-    cOLTNode(const cOLTNode&) = delete;
-    cOLTNode& operator=(const cOLTNode&) = delete;
-
-    const cString& GetName() const { return m_Name; }
-    virtual void SetName(const cString& name) { m_Name = name; }
-    virtual void SetParent(cOLTFolder* parent) { m_Parent = parent; }
-    virtual cOLTFolder* GetParent() const { return m_Parent; }
-    virtual void SetTreeItem(Platform::TreeItem item) { m_TreeItem = item; }
-    virtual Platform::TreeItem GetTreeItem() const { return m_TreeItem; }
-    // What the node stands for: the listed object for an item, the node itself otherwise.
-    virtual cObject* GetObject() { return this; }
-
-    // Subfolders first, then items; none below anything but a folder.
-    int32_t GetChildCount() const;
-    cOLTNode* GetChild(int32_t index) const;
-    // The names below the root, outermost first, joined by "/"; empty for the root.
-    cString GetPath() const;
-
-    static void DescribeClass(cClassDescriptor& descriptor);
-
-private:
-    cString m_Name;
-    cOLTFolder* m_Parent = nullptr;
-    Platform::TreeItem m_TreeItem = 0;
-};
-
-class cOLTFolder : public cOLTNode
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cOLTFolder)
-
-    cOLTFolder() = default;
-    // Destroys what the model left in it, without recursion.
-    ~cOLTFolder() override;
-
-    // A folder goes to the subfolders, anything else to the items; the node's parent becomes this.
-    void AddChild(cOLTNode* node);
-    // Takes out the first node of the node's kind with the node's name; the rest keep their order.
-    void RemoveChild(cOLTNode* node);
-    cOLTFolder* FindSubfolder(const cString& name) const;
-    cOLTNode* FindItem(const cString& name) const;
-    // The node is an item or subfolder of this folder or of any folder below it.
-    bool Contains(const cOLTNode* node) const;
-
-    const tPtrArray<cOLTFolder*>& GetSubfolders() const { return m_Subfolders; }
-    const tPtrArray<cOLTNode*>& GetItems() const { return m_Items; }
-
-private:
-    friend class cObjectListTree;
-
-    tPtrArray<cOLTFolder*> m_Subfolders{1};
-    tPtrArray<cOLTNode*> m_Items{1};
-};
-
-class cOLTItem : public cOLTNode
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cOLTItem)
-
-    // A referenced object is held by tracked reference: once it dies the item answers null.
-    cObject* GetObject() override;
-    virtual void SetObject(cObject* object);
-    cObject* GetObjectField() { return GetObject(); }
-
-private:
-    cObject* m_Plain = nullptr;
-    tObjectRef<> m_Referenced;
-};
 
 // What shows a tree: told after every change of the model.
 class IObjectListView
