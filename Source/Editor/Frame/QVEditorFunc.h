@@ -56,6 +56,7 @@ constexpr uint32_t kLevelCommandDamageTable = 32834;
 constexpr uint32_t kLevelCommandHitEffectTable = 32861;
 constexpr uint32_t kLevelCommandAllianceTable = 32860;
 constexpr uint32_t kLevelCommandResourceTable = 32890;
+constexpr uint32_t kLevelCommandEditVariables = 32868;
 inline constexpr const char* kDefaultArmyWarningCaption = "Warning!";
 
 // --- The exports and the camera ---
@@ -194,6 +195,8 @@ public:
 
 class cTableEditor;
 class cTableModel;
+class cPropertyWindow;
+class cVariableEditor;
 
 class cQVEditorFunc : public Platform::CommandTarget
 {
@@ -249,6 +252,15 @@ public:
     // The game's damage and hit-effect tables written back to their files when edited (at the editor's end).
     void SaveChangedTables();
 
+    // --- The level variables ---
+    // "Edit &Variables": the last selected entity's level variables in a new property window (captioned
+    // with its name, at 100, 100, 300 by 300); nothing when it has no script-variable component. The
+    // window shown before goes.
+    void OnEditVariables();
+    // Null until the command opened one.
+    cPropertyWindow* GetVariableWindow() const { return m_VariableWindow.get(); }
+    cVariableEditor* GetVariableEditor() const { return m_VariableEditor.get(); }
+
     // --- The exports and the camera ---
     // A level never saved has no name for them: each says so and writes nothing.
     void OnSaveOptimized();
@@ -299,6 +311,10 @@ private:
     // --- The tables: damage, hit effects, alliances ---
     std::unique_ptr<cTableModel> m_TableModels[4];
     std::unique_ptr<cTableEditor> m_TableWindows[4];
+
+    // --- The level variables: the editor goes before its window ---
+    std::unique_ptr<cPropertyWindow> m_VariableWindow;
+    std::unique_ptr<cVariableEditor> m_VariableEditor;
 };
 
 // The File bar Open button's menu: the File menu of menu 128 without New, Save, Save as, Save optimized and
