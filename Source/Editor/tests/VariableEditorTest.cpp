@@ -6,11 +6,20 @@
 #include <vector>
 
 #include "Libs/Editor/Properties/PropertyEditor.h"
+#include "Libs/Editor/Properties/PropertyGrid.h"
+#include "Libs/Editor/Properties/PropertyWindow.h"
+#include "Libs/Editor/Properties/PropertyWindowManager.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Script/LevelVariable.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
+#include "Platform/Ui/Grid.h"
+#include "Platform/Ui/tests/ControlTestSupport.h"
+#include "Source/Editor/Frame/QVEditorFunc.h"
 #include "Source/Editor/Frame/VariableEditor.h"
+#include "Source/Editor/tests/LevelEditorHostStub.h"
 
 namespace
 {
@@ -322,4 +331,78 @@ TEST(VariableEditorKinds, RuntimeClassesMapToKindsAndDisplayNamesNameTheAddedVar
         runtime->Delete();
     }
     EXPECT_EQ(editor.AddVariableFor(&odd), nullptr);
+}
+
+namespace
+{
+class cOneEntityHost final : public cStubLevelEditorHost
+{
+public:
+    std::vector<cEntity*> GetSelectedEntities() override { return {entity}; }
+    cEntity* entity = nullptr;
+};
+
+class VariableEditorWindow : public UiTest::ControlTest
+{
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        RegisterPropertyEditorColors();
+    }
+    void TearDown() override
+    {
+        ResetPropertyWindowManager();
+        ControlTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(VariableEditorWindow, AValueTypedIntoTheWindowReachesTheEntity)
+{
+    cEntityBase scripted;
+    auto* declared = new cCpScriptVariableBase;
+    declared->InsertVariable(RuntimeInt("Speed", 5), -1);
+    scripted.AddComponentBase(declared);
+    cEntity entity;
+    entity.SetEntityBase(&scripted);
+    cOneEntityHost host;
+    host.entity = &entity;
+    cQVEditorFunc commands(host);
+    commands.OnCommandMessage(kLevelCommandEditVariables, Platform::kCommandNotify, nullptr);
+    cPropertyWindow* window = commands.GetVariableWindow();
+    ASSERT_NE(window, nullptr);
+    Platform::UiRect placed;
+    ASSERT_TRUE(window->GetWindowRect(placed));
+    EXPECT_EQ(placed, (Platform::UiRect{100, 100, 400, 400}));
+    // Tall enough for every row of the one variable.
+    window->SetWindowPosition(Platform::kNoWindow, 100, 100, 300, 600, Platform::kPlaceNoZOrder);
+    Pump();
+    Platform::GridControl& control = window->GetGridControl();
+    // The person opens every node.
+    for (int32_t row = 1; row < control.GetRowCount(); ++row)
+        if (control.HasChildren(row))
+            control.SetNodeState(row, Platform::kGridNodeExpanded);
+    Pump();
+    const auto rowNamed = [&](const std::string& name) {
+        for (int32_t row = 1; row < control.GetRowCount(); ++row)
+            if (control.GetText(row, 0) == name)
+                return row;
+        ADD_FAILURE() << "no row " << name;
+        return -1;
+    };
+    const auto typeInto = [&](const std::string& name, const std::string& text) {
+        Platform::UiRect cell;
+        ASSERT_TRUE(control.GetCellRect(rowNamed(name), 2, cell));
+        Click(control.GetHandle(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        Type(text);
+        Key(0x0D);
+    };
+    EXPECT_EQ(control.GetText(rowNamed("DefaultValue"), 2), "5");
+    typeInto("Value", "7");
+    const auto* speed = dynamic_cast<const ::cVariableInt*>(entity.GetComponent<cCpScriptVariable>()->FindVariable("Speed"));
+    ASSERT_NE(speed, nullptr) << "the typed value made the entity's own Speed";
+    EXPECT_EQ(speed->GetValue(), 7);
+    EXPECT_EQ(control.GetText(rowNamed("Value"), 2), "7") << "shown again, the node still open";
+    EXPECT_EQ(dynamic_cast<const ::cVariableInt*>(declared->GetVariableAt(0))->GetValue(), 5);
 }
