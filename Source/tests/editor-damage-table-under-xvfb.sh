@@ -29,10 +29,7 @@ source "$(dirname "$0")/xvfb-server.sh"
 start_sample_level_window -report-input -report-screens -report-desktop
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
-  # Into the editor once the game plays; the editor's views turning tell that it came.
-  wait_for_line "Qv: input: window " program-output.txt
-  wait_for_line "Qv: play began at game time" program-output.txt
-  send_until "Qv: editor: view 6" xdotool key --window "$window" KP_Multiply
+  enter_editor_once_the_game_plays
   # The army first: the table's window opens over the menu bar.
   send_until 'opened: menu "&Tools"' xdotool mousemove --window "$window" $tools_x $menu_y click 1
   sleep 0.5
