@@ -9,6 +9,7 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
+#include "Platform/Ui/Menu.h"
 
 namespace
 {

@@ -16,6 +16,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Platform/Ui/Grid.h"
+#include "Platform/Ui/Menu.h"
 #include "Platform/Ui/tests/ControlTestSupport.h"
 #include "Source/Editor/Frame/QVEditorFunc.h"
 #include "Source/Editor/Frame/VariableEditor.h"
