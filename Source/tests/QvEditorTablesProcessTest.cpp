@@ -3,8 +3,10 @@
 // "Query Table" the query table; the desktop at the last frame holds both, shown.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Source/tests/SampleDataRun.h"
 
 namespace
@@ -49,4 +51,37 @@ TEST_F(QvEditorTablesProcess, InARealWindowAPersonShowsTheStatisticsBarAndTheQue
         EXPECT_EQ(line.find(" hidden"), std::string::npos) << line;
     }
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+}
+
+// A person places the default army, types 1 into a cell of the damage table and goes back into the game:
+// the one cell typed is what changed in "inf/damagetable.dat" when the program ends.
+TEST_F(QvEditorTablesProcess, InARealWindowATypedDamageCellReachesTheTablesFileAfterTheArmyIsPlaced)
+{
+    if (!HasXvfb())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string table = (Folder() / "inf" / "damagetable.dat").string();
+    const std::string before = WorkFolderTest::ReadBytes(table);
+    const std::string output = RunUnderXvfb("editor-damage-table-under-xvfb.sh");
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
+    const size_t army = output.find("Qv: editor: default army of 5 placed\n");
+    const size_t view = output.find("Qv: opened: menu \"&View\"\n");
+    const size_t typed = output.find("Qv: input: char 0x31\n");
+    for (size_t at : {army, view, typed})
+        ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_LT(army, view);
+    EXPECT_LT(view, typed);
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+    const std::string after = WorkFolderTest::ReadBytes(table);
+    ASSERT_EQ(after.size(), before.size());
+    int32_t changed = 0;
+    for (size_t at = 0; at + 4 <= after.size(); at += 4)
+    {
+        if (after.compare(at, 4, before, at, 4) == 0)
+            continue;
+        ++changed;
+        float value = 0;
+        std::memcpy(&value, after.data() + at, 4);
+        EXPECT_EQ(value, 1.0f) << "cell " << at / 4;
+    }
+    EXPECT_EQ(changed, 1) << output;
 }

@@ -173,3 +173,11 @@ paint_a_terrain_stroke_by_the_truck() {
   xdotool mouseup 1
   wait_for_line "Qv: editor: terrain stroke ended" program-output.txt
 }
+
+# Enters the level editor by the designers' key once the game plays, pressing it again until the editor's
+# views turning tell that it came (a key pressed while the level still loads is lost).
+enter_editor_once_the_game_plays() {
+  wait_for_line "Qv: input: window " program-output.txt
+  wait_for_line "Qv: play began at game time" program-output.txt
+  send_until "Qv: editor: view 6" xdotool key --window "$window" KP_Multiply
+}

@@ -5,9 +5,12 @@
 #include <cstdio>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Properties/PropertyWindow.h"
 #include "Libs/Editor/Views/EditorView.h"
 #include "Libs/Editor/Windows/TableEditor.h"
 #include "Libs/Engine/Cameras/CameraKeyframer.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Script/LevelVariable.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfProblems.h"
 #include "Libs/Runtime/Exception.h"
@@ -20,6 +23,7 @@
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
 #include "Source/Editor/Frame/PitCarving.h"
 #include "Source/Editor/Frame/SelectionOrders.h"
+#include "Source/Editor/Frame/VariableEditor.h"
 #include "Source/Editor/Tables/ResourceTableModel.h"
 #include "Source/Editor/Tables/TableModels.h"
 #include "Source/Game/Entities/DefaultArmy.h"
@@ -73,6 +77,7 @@ const Platform::MessageMapBase* cQVEditorFunc::ThisMessageMap()
             Map::Command(kLevelCommandHitEffectTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
             Map::Command(kLevelCommandAllianceTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
             Map::Command(kLevelCommandResourceTable, [](cQVEditorFunc& self, uint32_t id) { self.ToggleTable(id); }),
+            Map::Command(kLevelCommandEditVariables, [](cQVEditorFunc& self, uint32_t) { self.OnEditVariables(); }),
             Map::Update(kLevelCommandAllianceTable,
                         [](cQVEditorFunc& self, CommandUpdate& u) { u.Enable(self.m_Host.GetAllianceTable() != nullptr); }),
             // --- The exports and the camera ---
@@ -449,6 +454,29 @@ void cQVEditorFunc::ToggleTable(uint32_t command)
         window.SetModel(m_TableModels[slot].get());
     window.ShowWindow(window.IsWindowVisible() ? Platform::kShowHide : Platform::kShowNormal);
 }
+
+// --- The level variables ---
+
+void cQVEditorFunc::OnEditVariables()
+{
+    const std::vector<cEntity*> selected = m_Host.GetSelectedEntities();
+    cEntity* last = selected.empty() ? nullptr : selected.back();
+    auto* component = last != nullptr ? last->GetComponent<cCpScriptVariable>() : nullptr;
+    if (component == nullptr)
+        return;
+    m_VariableEditor.reset();
+    m_VariableWindow.reset();
+    auto window = std::make_unique<cPropertyWindow>(Platform::kNoWindow, kPropertyWindowTemplate);
+    if (!window->Create(Platform::kNoWindow))
+        return;
+    window->SetTitle(last->GetName());
+    m_VariableEditor = std::make_unique<cVariableEditor>(component, window.get());
+    window->SetObject(m_VariableEditor.get());
+    window->SetWindowPosition(Platform::kNoWindow, 100, 100, 300, 300, Platform::kPlaceNoZOrder);
+    window->ShowWindow(Platform::kShowNormal);
+    m_VariableWindow = std::move(window);
+}
+
 
 namespace
 {

@@ -56,6 +56,7 @@ constexpr uint32_t kLevelCommandDamageTable = 32834;
 constexpr uint32_t kLevelCommandHitEffectTable = 32861;
 constexpr uint32_t kLevelCommandAllianceTable = 32860;
 constexpr uint32_t kLevelCommandResourceTable = 32890;
+constexpr uint32_t kLevelCommandEditVariables = 32868;
 inline constexpr const char* kDefaultArmyWarningCaption = "Warning!";
 
 // --- The exports and the camera ---
@@ -211,6 +212,8 @@ class cTableEditor;
 class cTableModel;
 class cEditorNetworkDialog;
 class IEditorNetworkApi;
+class cPropertyWindow;
+class cVariableEditor;
 
 class cQVEditorFunc : public Platform::CommandTarget
 {
@@ -267,6 +270,15 @@ public:
     // table when a nation changed, the interface parameters ("inf/Game.inf") always. Each that cannot be
     // written keeps its old file, stays marked changed and is told in a box.
     void WriteGameFilesAtEnd();
+
+    // --- The level variables ---
+    // "Edit &Variables": the last selected entity's level variables in a new property window (captioned
+    // with its name, at 100, 100, 300 by 300); nothing when it has no script-variable component. The
+    // window shown before goes.
+    void OnEditVariables();
+    // Null until the command opened one.
+    cPropertyWindow* GetVariableWindow() const { return m_VariableWindow.get(); }
+    cVariableEditor* GetVariableEditor() const { return m_VariableEditor.get(); }
 
     // --- The exports and the camera ---
     // A level never saved has no name for them: each says so and writes nothing.
@@ -333,6 +345,9 @@ private:
     // --- The network game ---
     std::unique_ptr<cEditorNetworkDialog> m_NetworkDialog;
     std::unique_ptr<IEditorNetworkApi> (*m_NetworkApiMaker)() = nullptr;
+    // --- The level variables: the editor goes before its window ---
+    std::unique_ptr<cPropertyWindow> m_VariableWindow;
+    std::unique_ptr<cVariableEditor> m_VariableEditor;
 };
 
 // The File bar Open button's menu: the File menu of menu 128 without New, Save, Save as, Save optimized and

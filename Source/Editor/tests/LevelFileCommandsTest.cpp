@@ -25,6 +25,11 @@
 #include "Source/Editor/Frame/LevelSizeDialogs.h"
 #include "Source/Editor/Frame/QVEditorFunc.h"
 #include "Libs/Editor/Windows/TableEditor.h"
+#include "Libs/Editor/Properties/PropertyWindow.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Script/LevelVariable.h"
+#include "Source/Editor/Frame/VariableEditor.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Terrain/Alliance.h"
 
@@ -84,6 +89,7 @@ public:
         if (interfaceRefused)
             throw new cFileException(name, "Cannot write file");
     }
+    std::vector<cEntity*> GetSelectedEntities() override { return selected; }
 
     void Note(std::string what) { calls.push_back(std::move(what)); }
     std::vector<std::string> calls;
@@ -95,6 +101,7 @@ public:
     std::string armyProblem;
     cAlliance* alliances = nullptr;
     bool interfaceRefused = false;
+    std::vector<cEntity*> selected;
 };
 
 using tCalls = std::vector<std::string>;
@@ -397,8 +404,6 @@ TEST_F(LevelFileCommands, CommandsReachTheirHandlersAndTheOthersStayUnhandled)
     m_Host.levelPath = "";
     EXPECT_FALSE(update(kLevelCommandRevert).second) << "nothing to go back to";
     EXPECT_FALSE(update(kLevelCommandFirstRecent).second) << "no recent file yet";
-    for (const uint32_t unbuilt : {32868u})
-        EXPECT_FALSE(m_Commands.OnCommandMessage(unbuilt, Platform::kCommandProbe, nullptr)) << unbuilt;
     for (const uint32_t quiet : {32852u, 32853u, 32883u})
         EXPECT_TRUE(m_Commands.OnCommandMessage(quiet, Platform::kCommandNotify, nullptr)) << quiet;
     EXPECT_FALSE(m_Commands.GetSunTestMove());
@@ -635,4 +640,35 @@ TEST_F(LevelFileCommands, TheRecentFilesKeepFourAndFillTheOpenButtonsMenu)
     dump.clear();
     MakeOpenDropDownMenu(*bar->GetPopup(0), {})->Dump(dump, 0);
     EXPECT_NE(dump.find("\"Recent File\" 57616"), std::string::npos) << dump;
+}
+
+// Edit Variables opens the last selected entity's variables, and nothing when that one has none.
+TEST_F(LevelFileCommands, EditVariablesOpensTheLastSelectedEntitysVariablesOnly)
+{
+    cEntityBase scripted;
+    scripted.AddComponentBase(new cCpScriptVariableBase);
+    cEntity first, second, plain;
+    first.SetEntityBase(&scripted);
+    second.SetEntityBase(&scripted);
+    first.SetName("Scout");
+    second.SetName("Truck");
+    ASSERT_NE(first.GetComponent<cCpScriptVariable>(), nullptr);
+    for (const std::vector<cEntity*>& selection : {std::vector<cEntity*>{}, std::vector<cEntity*>{&first, &second, &plain}})
+    {
+        m_Host.selected = selection;
+        EXPECT_TRUE(m_Commands.OnCommandMessage(kLevelCommandEditVariables, Platform::kCommandNotify, nullptr));
+        EXPECT_EQ(m_Commands.GetVariableWindow(), nullptr) << selection.size();
+    }
+    m_Host.selected = {&plain, &second, &first};
+    m_Commands.OnCommandMessage(kLevelCommandEditVariables, Platform::kCommandNotify, nullptr);
+    cPropertyWindow* window = m_Commands.GetVariableWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    EXPECT_STREQ(window->GetTitle().GetText(), "Scout");
+    ASSERT_NE(m_Commands.GetVariableEditor(), nullptr);
+    EXPECT_EQ(window->GetObject(), m_Commands.GetVariableEditor());
+    EXPECT_EQ(m_Commands.GetVariableEditor()->GetComponent(), first.GetComponent<cCpScriptVariable>());
+    Platform::UiRect rect;
+    ASSERT_TRUE(window->GetWindowRect(rect));
+    EXPECT_EQ(rect, (Platform::UiRect{100, 100, 400, 400}));
 }
