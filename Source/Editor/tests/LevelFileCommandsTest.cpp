@@ -210,7 +210,9 @@ TEST_F(LevelFileCommands, NewMakesAWorldOnlyOfASizeTheRuleAndTheWorldAccept)
         m_Commands.OnFileNew();
         EXPECT_EQ(hands.runs, c.discard == Platform::kAnswerYes ? 1 : 0);
         if (hands.runs == 1)
+        {
             EXPECT_EQ(caption, "Create new world");
+        }
         EXPECT_EQ(m_Host.calls, c.calls);
         EXPECT_EQ(std::string(m_Host.title.GetText()),
                   c.calls.empty() ? "Qvandor - levels/Old.level" : "Qvandor - Untitled");
