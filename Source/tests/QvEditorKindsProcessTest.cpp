@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Source/tests/PropertyWindowPicture.h"
 #include "Source/tests/SampleDataRun.h"
 #include "TestSupport/ImageReference.h"
 
@@ -56,30 +57,15 @@ TEST_F(QvEditorKindsProcess, InARealWindowEnterOnTheTanksRowOpensItsPropertyWind
     EXPECT_NE(tree.find("      [ ] \"Undo Property change\" 57643\n"), std::string::npos) << tree;
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 
-    // The property window's part of the picture below the editor's bars. The history line names the tank by
-    // its address, and the tank's place and turn depend on when the editor was entered: those cells are
-    // blanked.
+    // The property window's part of the picture below the editor's bars, with the typed Name.
     TestSupport::tPicture whole;
     if (!TestSupport::ReadPicture((Folder() / "kinds.bmp").string(), whole) &&
         output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context under Xvfb";
-    ASSERT_GE(whole.width, 292) << output;
-    ASSERT_GE(whole.height, 472) << output;
-    TestSupport::tPicture window;
-    window.width = 292;
-    window.height = 410;
-    window.rgb.resize(size_t(window.width) * size_t(window.height) * 3);
-    const int32_t top = 62;
-    for (int32_t y = 0; y < window.height; ++y)
-        for (int32_t x = 0; x < window.width; ++x)
-        {
-            const bool varying = x >= 150 && ((y + top >= 152 && y + top < 170) || (y + top >= 188 && y + top < 206));
-            for (size_t channel = 0; channel < 3; ++channel)
-                window.rgb[(size_t(y) * size_t(window.width) + size_t(x)) * 3 + channel] =
-                    varying ? 128 : whole.rgb[(size_t(y + top) * size_t(whole.width) + size_t(x)) * 3 + channel];
-        }
-    TestSupport::CompareWithReference(window, std::string(QV_SOURCE_TESTS) + "/references", "editor-property-kinds",
-                                      "QV_LEVEL_WRITE_REFERENCE", {16, 0.004});
+    ASSERT_GE(whole.width, kPropertyPictureWidth) << output;
+    ASSERT_GE(whole.height, kPropertyPictureTop + kPropertyPictureHeight) << output;
+    TestSupport::CompareWithReference(TankPropertyWindowPart(whole), std::string(QV_SOURCE_TESTS) + "/references",
+                                      "editor-property-kinds", "QV_LEVEL_WRITE_REFERENCE", {16, 0.004});
 }
 
 TEST_F(QvEditorKindsProcess, InARealWindowAPersonCopiesPastesAndAddsATanksComponentsThroughTheRowsMenus)
