@@ -3,11 +3,15 @@
 // row "tank1" selects the tank and Enter opens its property window, whose rows the desktop report lists;
 // a Name typed into its row shows there and is an undoable step. Through the rows' menus, opened by a
 // right-click, a person copies one of the tank's components and pastes it at the end of their list, then
-// adds one more through the class chooser.
+// adds one more through the class chooser. The window with the typed Name, drawn on OpenGL, is compared
+// with a committed reference (QV_LEVEL_WRITE_REFERENCE=<folder> writes it anew).
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 
+#include "Source/tests/PropertyWindowPicture.h"
 #include "Source/tests/SampleDataRun.h"
+#include "TestSupport/ImageReference.h"
 
 namespace
 {
@@ -52,6 +56,16 @@ TEST_F(QvEditorKindsProcess, InARealWindowEnterOnTheTanksRowOpensItsPropertyWind
     EXPECT_NE(tree.find("\"EntityBaseName\" \"\" \"Tank\" \"1\"\n"), std::string::npos) << tree;
     EXPECT_NE(tree.find("      [ ] \"Undo Property change\" 57643\n"), std::string::npos) << tree;
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+
+    // The property window's part of the picture below the editor's bars, with the typed Name.
+    TestSupport::tPicture whole;
+    if (!TestSupport::ReadPicture((Folder() / "kinds.bmp").string(), whole) &&
+        output.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context under Xvfb";
+    ASSERT_GE(whole.width, kPropertyPictureWidth) << output;
+    ASSERT_GE(whole.height, kPropertyPictureTop + kPropertyPictureHeight) << output;
+    TestSupport::CompareWithReference(TankPropertyWindowPart(whole), std::string(QV_SOURCE_TESTS) + "/references",
+                                      "editor-property-kinds", "QV_LEVEL_WRITE_REFERENCE", {16, 0.004});
 }
 
 TEST_F(QvEditorKindsProcess, InARealWindowAPersonCopiesPastesAndAddsATanksComponentsThroughTheRowsMenus)

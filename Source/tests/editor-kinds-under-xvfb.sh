@@ -10,7 +10,7 @@
 set -u
 program=$1
 source "$(dirname "$0")/xvfb-server.sh"
-start_sample_level_window -report-input -report-desktop
+start_sample_level_window -report-input -report-desktop -screenshot kinds.bmp
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows

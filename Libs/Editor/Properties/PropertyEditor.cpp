@@ -12,6 +12,7 @@
 #include "Libs/Editor/PropertyEditors/ObjectFiles.h"
 #include "Libs/Editor/PropertyEditors/PropertyChangeStep.h"
 #include "Libs/Editor/PropertyEditors/PropertyValues.h"
+#include "Libs/Engine/Entities/PropertyColorAttribute.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -101,7 +102,22 @@ void cPropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
     Platform::Variant value;
     GetPropertyAsVariant(m_Object, m_Property, value);
     control.SetText(row, kPropertyColumnValue, value.Text());
+    ApplyRowColors(row, m_Object);
     UpdateCellButton(row);
+}
+
+void cPropertyEditor::ApplyRowColors(int32_t row, cObject* object)
+{
+    // Key 101 carries other editor information for some classes: only a colour attribute colours the row.
+    const auto* colors = dynamic_cast<const cPropertyColorAttribute*>(
+        m_Property != nullptr ? m_Property->GetAttribute(kAttributeEditorInfo) : nullptr);
+    if (colors == nullptr || m_Grid == nullptr)
+        return;
+    // The attribute's words are alpha, red, green, blue from the top; the grid takes red in the low byte.
+    const auto reference = [](uint32_t argb) {
+        return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    };
+    m_Grid->SetNameColors(row, reference(colors->GetBackgroundColor(object)), reference(colors->GetTextColor(object)));
 }
 
 void cPropertyEditor::ApplyEdit(int32_t row, Platform::GridControl& control)

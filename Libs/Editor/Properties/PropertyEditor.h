@@ -149,6 +149,8 @@ protected:
     // when it returns, since the step refreshes the windows showing the object), else set directly.
     void Commit(const Platform::Variant& value);
     void PostEditorMessage(int32_t number);
+    // The name cell's colours from the property's row-colour attribute (key 101), asked for that object.
+    void ApplyRowColors(int32_t row, cObject* object);
 
     cPropertyGrid* m_Grid;
     cProperty* m_Property;

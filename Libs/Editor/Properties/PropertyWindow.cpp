@@ -208,10 +208,12 @@ void cPropertyWindow::SetObject(cReferencedObject* object)
     const bool same = object != nullptr && object == GetObject();
     if (same && m_Grid)
     {
+        // Keyed by the rows' names down from the root, not by the editors' objects: an owned object or a
+        // list element may have died since the rows were made (a script's locals leave with its stack).
         m_NodeStates.clear();
         for (int32_t row = 1; row < m_GridControl.GetRowCount(); ++row)
             if (cPropertyEditor* editor = m_Grid->GetRowEditor(row); editor != nullptr && editor->IsNode())
-                m_NodeStates.push_back({editor->GetObject(), {editor->GetProperty(), m_GridControl.GetNodeState(row)}});
+                m_NodeStates.push_back({NodePath(row), m_GridControl.GetNodeState(row)});
     }
     m_Shown = object;
     if (object != nullptr)
@@ -245,14 +247,30 @@ void cPropertyWindow::SetObject(cReferencedObject* object)
             cPropertyEditor* editor = m_Grid->GetRowEditor(row);
             if (editor == nullptr || !editor->IsNode())
                 continue;
-            for (const auto& [owner, saved] : m_NodeStates)
-                if (owner == editor->GetObject() && saved.property == editor->GetProperty())
-                    m_GridControl.SetNodeState(row, saved.state);
+            const std::string path = NodePath(row);
+            for (const auto& [saved, state] : m_NodeStates)
+                if (saved == path)
+                    m_GridControl.SetNodeState(row, state);
         }
     }
     m_Grid->SetRedraw(true);
     if (object != nullptr)
         AddToHistory(object);
+}
+
+std::string cPropertyWindow::NodePath(int32_t row) const
+{
+    std::string path = m_GridControl.GetText(row, kPropertyColumnName);
+    int32_t level = m_GridControl.GetOutlineLevel(row);
+    for (int32_t above = row - 1; above >= 1 && level > 0; --above)
+    {
+        const int32_t aboveLevel = m_GridControl.GetOutlineLevel(above);
+        if (aboveLevel >= level)
+            continue;
+        path = m_GridControl.GetText(above, kPropertyColumnName) + '\n' + path;
+        level = aboveLevel;
+    }
+    return path;
 }
 
 void cPropertyWindow::AddToHistory(cReferencedObject* object)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Libs/Editor/Controls/ControlLayout.h"
@@ -46,6 +47,7 @@ public:
     virtual bool IsReadOnly() const;
     virtual void SetProfileName(const cString& name) { m_ProfileName = name; }
     virtual void SetSorted(bool sorted);
+    bool IsSorted() const { return m_Sorted; }
     virtual void SetExpandNodes(bool expand);
 
     // Shows the object (null: none), keeping the node states when it is the one shown already.
@@ -94,13 +96,9 @@ private:
         cString text;
         tObjectRef<cReferencedObject> object;
     };
-    struct tNodeState
-    {
-        const cProperty* property;
-        int32_t state;
-    };
 
     void AttachGridEvents();
+    std::string NodePath(int32_t row) const;
     void AddToHistory(cReferencedObject* object);
     void ShowHistoryLine(int32_t line);
     void OnCellChanged(int32_t oldRow, int32_t row);
@@ -115,7 +113,8 @@ private:
     bool m_ReadOnly = false;
     cString m_ProfileName;
     CControlLayout m_Layout;
-    std::vector<std::pair<const cObject*, tNodeState>> m_NodeStates;
+    // A node row's names from the root down, and its state.
+    std::vector<std::pair<std::string, int32_t>> m_NodeStates;
     Platform::GridControl m_GridControl;
     Platform::ComboBoxControl m_History;
     Platform::ButtonControl m_Older;

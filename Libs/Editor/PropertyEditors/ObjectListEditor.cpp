@@ -48,6 +48,7 @@ void cArrayPropertyEditor::AddRows(int32_t level, int32_t& row)
 
 void cArrayPropertyEditor::Refresh(int32_t row, Platform::GridControl&)
 {
+    ApplyRowColors(row, m_Object);
     UpdateCellButton(row);
 }
 
@@ -256,6 +257,7 @@ void cArrayElementPropertyEditor::Refresh(int32_t row, Platform::GridControl& co
     if (check != nullptr && check->GetKind() == kPropertyBool)
         control.SetCell(Platform::GridCellSetting::Checked, row, kPropertyColumnValue,
                         Platform::Variant(int32_t(check->GetBool(element) ? kPropertyCheckOn : kPropertyCheckOff)));
+    ApplyRowColors(row, element != nullptr ? element : m_Object);
     UpdateCellButton(row);
 }
 

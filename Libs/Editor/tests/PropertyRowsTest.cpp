@@ -19,6 +19,7 @@
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
 #include "Libs/Editor/tests/PropertyRowsFixture.h"
+#include "Libs/Engine/Entities/PropertyColorAttribute.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -138,6 +139,35 @@ public:
     int32_t m_Count = 5;
 };
 QV_DEFINE_DESCRIPTOR(cRowSamplePlain, cObject, Creatable, &cRowSamplePlain::DescribeClass)
+
+// Rows coloured by their attribute: the label by the bool "Lit" (a pair while lit, another while not), the
+// count by a fixed pair whose back has alpha 255.
+class cRowColorSample : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cRowColorSample)
+    static void DescribeClass(cClassDescriptor& d)
+    {
+        using T = cRowColorSample;
+        d.AddProperty(cProperty::InitBool<&T::GetLit, &T::SetLit>("Lit"));
+        d.AddProperty(cProperty::InitString<&T::GetLabel, &T::SetLabel>("Label"))
+            ->SetAttribute(kAttributeEditorInfo, new cPropertyColorAttribute("Lit", MakeArgb(0, 123, 0, 0),
+                                                                            MakeArgb(0, 1, 2, 3), MakeArgb(0, 0, 123, 130),
+                                                                            MakeArgb(0, 4, 5, 6)));
+        d.AddProperty(cProperty::InitInt<&T::GetCount, &T::SetCount>("Count"))
+            ->SetAttribute(kAttributeEditorInfo, new cPropertyColorAttribute(MakeArgb(0, 10, 20, 30), MakeArgb(255, 0, 0, 0)));
+    }
+    bool GetLit() const { return m_Lit; }
+    virtual void SetLit(bool value) { m_Lit = value; }
+    cString GetLabel() const { return m_Label; }
+    virtual void SetLabel(cString value) { m_Label = value; }
+    int32_t GetCount() const { return m_Count; }
+    virtual void SetCount(int32_t value) { m_Count = value; }
+    bool m_Lit = true;
+    cString m_Label = "lamp";
+    int32_t m_Count = 1;
+};
+QV_DEFINE_DESCRIPTOR(cRowColorSample, cObject, Creatable, &cRowColorSample::DescribeClass)
 
 namespace
 {
@@ -466,6 +496,39 @@ TEST_F(PropertyRowsTest, EnteringAndLeavingARowTellsTheRouterAndEmptiesTheChoice
     ASSERT_TRUE(control->StartEdit());
     EXPECT_EQ(control->GetEditChoices().kind, GridChoiceList::Kind::FreeText);
     control->CancelEdit();
+}
+
+// The name cell takes the attribute's pair as colour references (red in the low byte), asked again at each
+// refresh; a colour with alpha 255 keeps the grid's own.
+TEST_F(PropertyRowsTest, ARowColourAttributeColoursTheNameCellByTheObjectsSwitch)
+{
+    const struct
+    {
+        bool lit;
+        const char* row;
+        Variant back;
+        Variant text;
+    } cases[] = {
+        {true, "Label", Variant(int32_t(0x030201)), Variant(int32_t(0x00007B))},
+        {false, "Label", Variant(int32_t(0x060504)), Variant(int32_t(0x827B00))},
+        {true, "Count", Variant(), Variant(int32_t(0x1E140A))},
+        {true, "Lit", Variant(), Variant()},
+    };
+    cRowColorSample sample;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        sample.m_Lit = c.lit;
+        Show(&sample);
+        EXPECT_EQ(control->GetCell(GridCellSetting::BackColour, Row(c.row), 0), c.back);
+        EXPECT_EQ(control->GetCell(GridCellSetting::ForeColour, Row(c.row), 0), c.text);
+    }
+    // Switched while shown: the next refresh takes the other pair.
+    sample.m_Lit = true;
+    Show(&sample);
+    sample.m_Lit = false;
+    grid->RefreshAll();
+    EXPECT_EQ(control->GetCell(GridCellSetting::ForeColour, Row("Label"), 0), Variant(int32_t(0x827B00)));
 }
 
 class PropertyChangeStepTest : public WorldFixture

@@ -20,7 +20,9 @@
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
 #include "Libs/Engine/Editor/PropertyWindow.h"
+#include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/IdentifiedObject.h"
+#include "Libs/Objects/Property.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Platform/Ui/Grid.h"
@@ -29,6 +31,27 @@
 
 namespace EditorTest
 {
+// A depot owning one tank, which the program may replace behind the window's back.
+class cNodeSampleDepot : public cReferencedObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cNodeSampleDepot)
+    static void DescribeClass(cClassDescriptor& d)
+    {
+        d.AddProperty(cProperty::InitObjectPtr<&cNodeSampleDepot::GetTank, &cNodeSampleDepot::SetTank>("Tank"));
+    }
+    ~cNodeSampleDepot() override { delete m_Tank; }
+    cGridSampleTank* GetTank() const { return m_Tank; }
+    virtual void SetTank(cGridSampleTank* tank)
+    {
+        if (tank != m_Tank)
+            delete m_Tank;
+        m_Tank = tank;
+    }
+    cGridSampleTank* m_Tank = new cGridSampleTank;
+};
+QV_DEFINE_DESCRIPTOR(cNodeSampleDepot, cReferencedObject, Creatable, &cNodeSampleDepot::DescribeClass)
+
 namespace
 {
 using namespace Platform;
@@ -168,6 +191,22 @@ TEST_F(PropertyWindowTest, ShowingTheSameObjectAgainKeepsItsNodesAsTheyWere)
     ASSERT_TRUE(control.SetNodeState(RowNamed(*window, "Turret"), kGridNodeExpanded));
     window->SetObject(&other);
     EXPECT_EQ(control.GetNodeState(RowNamed(*window, "Turret")), kGridNodeCollapsed);
+}
+
+// The rows of an owned tank that died since they were made are not asked for their objects: the nodes'
+// states go by their names down from the root.
+TEST_F(PropertyWindowTest, ShowingTheSameObjectAgainAfterAnOwnedObjectWasReplacedKeepsTheNodesByName)
+{
+    cNodeSampleDepot depot;
+    cPropertyWindow* window = manager.OpenWindow("Depot", &depot);
+    ASSERT_NE(window, nullptr);
+    GridControl& control = window->GetGridControl();
+    ASSERT_TRUE(control.SetNodeState(RowNamed(*window, "Tank"), kGridNodeExpanded));
+    ASSERT_TRUE(control.SetNodeState(RowNamed(*window, "Wheels(2)"), kGridNodeCollapsed));
+    depot.SetTank(new cGridSampleTank);
+    window->SetObject(&depot);
+    EXPECT_EQ(control.GetNodeState(RowNamed(*window, "Tank")), kGridNodeExpanded);
+    EXPECT_EQ(control.GetNodeState(RowNamed(*window, "Wheels(2)")), kGridNodeCollapsed);
 }
 
 TEST_F(PropertyWindowTest, EscapeOrTheObjectsDeathHidesTheWindowAndMarksItClosed)

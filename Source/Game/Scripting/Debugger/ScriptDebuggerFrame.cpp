@@ -45,19 +45,6 @@ std::string Upper(std::string text)
     return text;
 }
 
-// A property window's caption for an object: its class name, then its "Name" when it has one.
-std::string PropertyCaption(cObject& object)
-{
-    cString caption = object.GetDescriptor()->GetName();
-    const cString name = GetDebuggerObjectName(&object);
-    if (!name.IsEmpty())
-    {
-        caption += " ";
-        caption += name;
-    }
-    return caption.GetText();
-}
-
 int32_t TextWidth(const std::string& text)
 {
     return int32_t(text.size()) * cScriptDebuggerFrame::kCharacterWidth;
@@ -329,17 +316,24 @@ void cScriptDebuggerFrame::ShowVariables()
         return;
     if (m_Variables == nullptr)
     {
-        m_Variables = std::make_unique<tVariablesWindow>(kVariablesDialogId);
-        m_Variables->SetGridOption(false);
-        m_Variables->SetWindowFlag(false);
+        auto window = std::make_unique<tVariablesWindow>(Platform::kNoWindow, kVariablesDialogId);
+        window->SetSorted(false);
+        if (!window->Create(Platform::kNoWindow))
+            return;
+        window->SetReadOnly(false);
         const cScript* script = m_CurrentItem->GetScript();
         const cString owner = GetDebuggerObjectName(script != nullptr ? script->GetSelf() : nullptr);
-        m_Variables->SetCaption((owner.IsEmpty() ? m_CurrentItem->GetName() : owner).GetText());
+        window->SetWindowText((owner.IsEmpty() ? m_CurrentItem->GetName() : owner).GetText());
+        m_Variables = std::move(window);
     }
-    m_Variables->SavePosition();
-    m_Variables->SetObject(m_CurrentItem, PropertyCaption(*m_CurrentItem));
-    m_Variables->Show(true);
-    m_Variables->RestorePosition();
+    // Its place is kept in the window itself: the window has no profile section of its own to write to.
+    Platform::UiRect place;
+    const bool placed = m_Variables->GetWindowRect(place);
+    m_Variables->SetObject(m_CurrentItem);
+    m_Variables->ShowWindow(Platform::kShowNormal);
+    if (placed)
+        m_Variables->SetWindowPosition(Platform::kNoWindow, place.left, place.top, place.Width(), place.Height(),
+                                       Platform::kPlaceNoZOrder);
 }
 
 void cScriptDebuggerFrame::Search()
@@ -386,8 +380,8 @@ void cScriptDebuggerFrame::ForgetItem(cZmScriptDebuggerItem* item)
             m_StoppedSource = nullptr;
     if (m_Variables != nullptr && m_Variables->GetObject() == item)
     {
-        m_Variables->SetObject(nullptr, std::string());
-        m_Variables->Show(false);
+        m_Variables->SetObject(nullptr);
+        m_Variables->ShowWindow(Platform::kShowHide);
     }
     RebuildTree(IsWindowVisible());
 }
@@ -582,7 +576,7 @@ void cScriptDebuggerFrame::OnLine(Machine& machine, int32_t fileNumber, int32_t 
     SetToolbar(false);
     m_StoppedSource = nullptr;
     if (m_Variables != nullptr)
-        m_Variables->Show(false);
+        m_Variables->ShowWindow(Platform::kShowHide);
 }
 
 bool cScriptDebuggerFrame::RunStopLoop(const std::shared_ptr<bool>& alive)

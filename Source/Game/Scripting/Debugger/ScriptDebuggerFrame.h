@@ -1,6 +1,6 @@
 // The script debugger's window: a top-level frame on the desktop with a tree of the debugged scripts and
 // their sources, the text of one source with breakpoint and position markers, a search field, the
-// call-stack list, a toolbar and the variables view (a property window). Headless: the controls are
+// call-stack list, a toolbar and the variables view (the editor's property window). Headless: the controls are
 // models that tests (and a later drawn window) read and drive; commands arrive as the frame's command
 // messages, keys through its accelerator table. Its stop policy (DebuggerStopPolicy.h) decides at every
 // line whether a script stops; the frame runs the stop: a message loop of its own inside the machine's line
@@ -14,7 +14,7 @@
 
 #include "Platform/Amx/AbstractMachine.h"
 #include "Platform/Ui/Framework.h"
-#include "Platform/Ui/PropertyWindowModel.h"
+#include "Libs/Editor/Properties/PropertyWindow.h"
 #include "Platform/Ui/TreeModel.h"
 #include "Source/Game/Scripting/Debugger/DebuggerStopPolicy.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerItems.h"
@@ -39,8 +39,8 @@ inline constexpr int32_t kImageSource = 22;
 // The script tree: the tree-control model the editors' object lists use too, each node's data the item it shows.
 using tScriptTree = Platform::TreeModel<cObject*>;
 using tScriptTreeNode = tScriptTree::Node;
-// The variables view: the property-window model the editors use too, showing one reflected object.
-using tVariablesWindow = Platform::PropertyWindowModel<cObject*>;
+// The variables view: the editor's property window, showing the current script's item.
+using tVariablesWindow = cPropertyWindow;
 
 // One line of the source list: column 0 the marker, column 1 the text.
 struct sSourceRow

@@ -106,7 +106,7 @@ TEST_F(DebuggerStops, AStopHoldsTheFourTimeDomainsAndF5LetsThemGoAndDrawsOneFram
     EXPECT_TRUE(Window().IsButtonEnabled(kDebuggerToggleBreakpoint));
     EXPECT_EQ(Window().GetStoppedSource(), nullptr);
     ASSERT_NE(Window().GetVariablesWindow(), nullptr);
-    EXPECT_FALSE(Window().GetVariablesWindow()->IsShown());
+    EXPECT_FALSE(Window().GetVariablesWindow()->IsWindowVisible());
 }
 
 TEST_F(DebuggerStops, F10AndF11StepOverAndInto)

@@ -139,10 +139,25 @@ TEST_F(DebuggerFrame, SelectingTheRootOrAScriptChangesNothingASourceOfAnotherScr
     EXPECT_EQ(window.GetCurrentFileNumber(), 0);
     ASSERT_NE(window.GetVariablesWindow(), nullptr);
     EXPECT_EQ(window.GetVariablesWindow()->GetObject(), first.Item());
-    EXPECT_TRUE(window.GetVariablesWindow()->IsShown());
-    EXPECT_EQ(window.GetVariablesWindow()->GetDialogId(), 2021);
-    EXPECT_FALSE(window.GetVariablesWindow()->GetGridOption());
-    EXPECT_FALSE(window.GetVariablesWindow()->GetWindowFlag());
+    EXPECT_TRUE(window.GetVariablesWindow()->IsWindowVisible());
+    EXPECT_EQ(window.GetVariablesWindow()->GetDialogTemplateId(), 2021);
+    EXPECT_FALSE(window.GetVariablesWindow()->IsReadOnly());
+    EXPECT_FALSE(window.GetVariablesWindow()->IsSorted());
+    // The item's variables are rows of the real window's grid, in their declared order.
+    Platform::GridControl& grid = window.GetVariablesWindow()->GetGridControl();
+    ASSERT_GE(grid.GetRowCount(), 4);
+    EXPECT_EQ(grid.GetText(2, 0).rfind("LocalVariables(", 0), 0u) << grid.GetText(2, 0);
+    EXPECT_EQ(grid.GetText(3, 0).rfind("GlobalVariables(", 0), 0u) << grid.GetText(3, 0);
+    EXPECT_EQ(window.GetVariablesWindow()->GetWindowText(), "Properties - (cZmScriptDebuggerItem)");
+    // Moved by a person, it stays where it was put when another source shows.
+    cPropertyWindow& variables = *window.GetVariablesWindow();
+    variables.SetWindowPosition(Platform::kNoWindow, 40, 30, 250, 320, Platform::kPlaceNoZOrder);
+    window.GetTree().Select(second.Item()->FindSource(0)->GetTreeNode());
+    window.OnTreeSelectionChanged();
+    EXPECT_EQ(variables.GetObject(), second.Item());
+    Platform::UiRect place;
+    ASSERT_TRUE(variables.GetWindowRect(place));
+    EXPECT_EQ(place, (Platform::UiRect{40, 30, 290, 350}));
 }
 
 TEST_F(DebuggerFrame, ASortedTreeOrdersScriptsByLabelAlsoAfterALabelBecomesTheOwnersName)
