@@ -346,6 +346,14 @@ void ImGuiFrontEnd::DrawModel()
 {
     m_ChildDepth = 0;
     m_Desktop->GetChildren(kNoWindow, m_TopLevel);
+    // The frame's picture lies under every other window drawn, so the frame stays the last in the order
+    // too: raised by a click on the picture, it would take the clicks aimed at the windows seen over it.
+    const WindowId frame = m_Desktop->GetTopLevel(m_Surface);
+    if (frame != kNoWindow && !m_TopLevel.empty() && m_TopLevel.back() != frame)
+    {
+        m_Desktop->SetWindowPosition(frame, kPlaceBottom, 0, 0, 0, 0, kPlaceNoMove | kPlaceNoSize | kPlaceNoActivate);
+        m_Desktop->GetChildren(kNoWindow, m_TopLevel);
+    }
     // Back to front, the list being front to back.
     for (auto window = m_TopLevel.rbegin(); window != m_TopLevel.rend(); ++window)
         DrawTopLevel(*window);

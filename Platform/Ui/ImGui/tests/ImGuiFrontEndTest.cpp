@@ -163,6 +163,25 @@ TEST_F(ImGuiFrontEndTest, AnotherWindowIsDrawnAsItsFrameAndTextsAndThePaneIsNot)
     EXPECT_EQ(frontEnd.FindDrawnItem("Properties"), nullptr);
 }
 
+// The frame's picture is drawn under every window, so a click on the picture that raises the frame leaves
+// it under them in the order too: the next click on a window drawn over the picture reaches that window.
+TEST_F(ImGuiFrontEndTest, AWindowDrawnOverThePictureTakesTheClicksAfterTheFrameWasRaised)
+{
+    WindowCreation properties;
+    properties.text = "Properties";
+    properties.style = kStyleOverlappedWindow | kStyleVisible;
+    properties.rect = {300, 300, 500, 450};
+    const WindowId window = GetDesktop().CreateWindow(properties);
+    ASSERT_NE(window, kNoWindow);
+    DrawOne();
+    GetDesktop().SetWindowPosition(frame->GetHandle(), kPlaceTop, 0, 0, 0, 0, kPlaceNoMove | kPlaceNoSize);
+    ASSERT_NE(GetDesktop().GetTopLevel(GetDesktop().WindowFromPoint({400, 400})), window) << "raised over it";
+    DrawOne();
+    EXPECT_EQ(GetDesktop().GetTopLevel(GetDesktop().WindowFromPoint({400, 400})), window);
+    EXPECT_NE(frontEnd.FindDrawnItem("Properties"), nullptr);
+    GetDesktop().DestroyWindow(window);
+}
+
 // A check box in a docked bar is drawn on its slot, and a person's click on the drawn box checks it.
 TEST_F(ImGuiFrontEndTest, ABoxInABarIsDrawnOnItsSlotAndAClickOnItChecksIt)
 {
