@@ -183,6 +183,9 @@ void cLevelEditorFrame::Stop()
         for (size_t i = 0; i < kRecentLevelCount; ++i)
             profile->WriteString("Recent File List", "File" + std::to_string(i + 1), i < recent.size() ? recent[i] : "");
     }
+    // Off by default: the setups are saved with the global parameters.
+    if (kSaveScriptSetupsSetting.Get() != 0.0f)
+        SaveScriptSetups();
     m_Commands.SaveChangedTables();
     RemoveFrameTimers();
     cLevelEditorFrameSeam::Stop();
