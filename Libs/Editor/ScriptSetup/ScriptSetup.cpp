@@ -655,47 +655,39 @@ void InstallScriptSetups()
 
 // ---- choice lists ----
 
-namespace
-{
-cString EventClassName(cObject* object)
-{
-    const auto* event = dynamic_cast<const cScriptSetupEventBase*>(object);
-    return event != nullptr ? event->GetClassName() : cString();
-}
-} // namespace
-
-cString cMessageClassEnumAttribute::GetEnumText(cObject*)
+cString ScriptSetupListText::MessageClasses(cObject*)
 {
     return GetMessageClassList();
 }
 
-cString cMessageTypeEnumAttribute::GetEnumText(cObject* object)
+cString ScriptSetupListText::MessageTypes(cObject* event)
 {
-    return GetMessageTypeList(EventClassName(object), object);
+    const auto* setupEvent = dynamic_cast<const cScriptSetupEventBase*>(event);
+    return GetMessageTypeList(setupEvent != nullptr ? setupEvent->GetClassName() : cString(), event);
 }
 
-cString cSenderEnumAttribute::GetEnumText(cObject*)
+cString ScriptSetupListText::Senders(cObject*)
 {
     return GetSenderList();
 }
 
-cString cUserEventEnumAttribute::GetEnumText(cObject*)
+cString ScriptSetupListText::UserEvents(cObject*)
 {
     return GetUserEventList();
 }
 
-cString cConditionEnumAttribute::GetEnumText(cObject*)
+cString ScriptSetupListText::Conditions(cObject*)
 {
     return GetConditionList();
 }
 
-cString cScriptFileEnumAttribute::GetEnumText(cObject*)
+cString ScriptSetupListText::ScriptFiles(cObject*)
 {
     return GetScriptFileList();
 }
 
-cString cPublicFunctionEnumAttribute::GetEnumText(cObject* object)
+cString ScriptSetupListText::PublicFunctions(cObject* element)
 {
-    const auto* element = dynamic_cast<const cScriptSetupElementBase*>(object);
-    return element != nullptr ? GetPublicFunctionList(element->GetScriptName()) : cString();
+    const auto* setupElement = dynamic_cast<const cScriptSetupElementBase*>(element);
+    return setupElement != nullptr ? GetPublicFunctionList(setupElement->GetScriptName()) : cString();
 }

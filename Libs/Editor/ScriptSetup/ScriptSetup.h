@@ -279,39 +279,28 @@ private:
 // Games get a cScriptSetupHolder, filled from the setup files before each level.
 void InstallScriptSetups();
 
-// The choice lists of the setup properties (ScriptSetupLists.h), for the edited event or element.
-class cMessageClassEnumAttribute : public cEnumAttribute
+// The choice lists of the setup properties (ScriptSetupLists.h), for the edited event or element: each
+// attribute answers its list function's text.
+template <cString (*List)(cObject* edited)>
+class tScriptSetupListAttribute : public cEnumAttribute
 {
 public:
-    cString GetEnumText(cObject* object) override;
+    cString GetEnumText(cObject* object) override { return List(object); }
 };
-class cMessageTypeEnumAttribute : public cEnumAttribute
+namespace ScriptSetupListText
 {
-public:
-    cString GetEnumText(cObject* object) override;
-};
-class cSenderEnumAttribute : public cEnumAttribute
-{
-public:
-    cString GetEnumText(cObject* object) override;
-};
-class cUserEventEnumAttribute : public cEnumAttribute
-{
-public:
-    cString GetEnumText(cObject* object) override;
-};
-class cConditionEnumAttribute : public cEnumAttribute
-{
-public:
-    cString GetEnumText(cObject* object) override;
-};
-class cScriptFileEnumAttribute : public cEnumAttribute
-{
-public:
-    cString GetEnumText(cObject* object) override;
-};
-class cPublicFunctionEnumAttribute : public cEnumAttribute
-{
-public:
-    cString GetEnumText(cObject* object) override;
-};
+cString MessageClasses(cObject*);
+cString MessageTypes(cObject* event);
+cString Senders(cObject*);
+cString UserEvents(cObject*);
+cString Conditions(cObject*);
+cString ScriptFiles(cObject*);
+cString PublicFunctions(cObject* element);
+} // namespace ScriptSetupListText
+using cMessageClassEnumAttribute = tScriptSetupListAttribute<&ScriptSetupListText::MessageClasses>;
+using cMessageTypeEnumAttribute = tScriptSetupListAttribute<&ScriptSetupListText::MessageTypes>;
+using cSenderEnumAttribute = tScriptSetupListAttribute<&ScriptSetupListText::Senders>;
+using cUserEventEnumAttribute = tScriptSetupListAttribute<&ScriptSetupListText::UserEvents>;
+using cConditionEnumAttribute = tScriptSetupListAttribute<&ScriptSetupListText::Conditions>;
+using cScriptFileEnumAttribute = tScriptSetupListAttribute<&ScriptSetupListText::ScriptFiles>;
+using cPublicFunctionEnumAttribute = tScriptSetupListAttribute<&ScriptSetupListText::PublicFunctions>;
