@@ -72,7 +72,10 @@ void RegisterEditorClasses()
     cGridWrapper::GetClassDescriptor();
     cEditInfoDialogCallback::GetClassDescriptor();
     cLogDialog::cTimer::GetClassDescriptor();
-    // Script setups (they left the engine's list, whose slots keep their ids).
+}
+
+void RegisterScriptSetupClasses()
+{
     cScriptSetupEventBase::GetClassDescriptor();
     cScriptSetupCodeEvent::GetClassDescriptor();
     cScriptSetupUserEvent::GetClassDescriptor();

@@ -1,3 +1,4 @@
+#include "Libs/Editor/EditorClassRegistration.h"
 #include "Source/Editor/Effect/EffectAppMode.h"
 #include "Source/Editor/Terrain/TerrainMapTool.h"
 
@@ -6,4 +7,5 @@ void RegisterQvEditorClasses()
 {
     cTerrainMapTool::GetClassDescriptor();
     cEffectAppMode::GetClassDescriptor();
+    RegisterScriptSetupClasses();
 }

@@ -53,8 +53,8 @@ std::string SavedSetupFiles()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
-    // The setup classes are the editor's.
-    RegisterEditorClasses();
+    // The setup classes are the editor tools'.
+    RegisterScriptSetupClasses();
     g_SetupFileFuzzRoot = new Platform::TemporaryDirectory();
     Platform::CreateDirectory(SetupFileFuzzFolder());
     kScriptSetupBasePathSetting.Set(cString(SetupFileFuzzFolder().c_str()));

@@ -403,14 +403,16 @@ TEST(ScriptSetupModelTest, TheClassesAndTheirPropertiesAreThoseTheFilesAndTheGri
     EXPECT_EQ(limits->GetMax(), 600.0f);
 }
 
-TEST(ScriptSetupModelTest, TheSetupClassesJoinTheEditorsListLastAndTheEnginesSlotsKeepTheirIds)
+TEST(ScriptSetupModelTest, TheSetupClassesComeAfterEveryListAndTheEnginesSlotsKeepTheirIds)
 {
     const uint32_t slotC = cScriptSetupSlotC::GetClassDescriptor()->GetClassId();
     EXPECT_EQ(cScriptSetupSlotB::GetClassDescriptor()->GetClassId() + 1, slotC);
     EXPECT_EQ(cCpScriptBase::GetClassDescriptor()->GetClassId(), slotC + 1);
-    const uint32_t lastBefore = cLogDialog::cTimer::GetClassDescriptor()->GetClassId();
-    EXPECT_EQ(cScriptSetupEventBase::GetClassDescriptor()->GetClassId(), lastBefore + 1);
-    EXPECT_EQ(cScriptSetupHolder::GetClassDescriptor()->GetClassId(), lastBefore + 8);
+    // The level editor's list ends with them: the editor's own list and the level editor's first class
+    // keep their places.
+    const uint32_t first = cScriptSetupEventBase::GetClassDescriptor()->GetClassId();
+    EXPECT_GT(first, cLogDialog::cTimer::GetClassDescriptor()->GetClassId() + 1);
+    EXPECT_EQ(cScriptSetupHolder::GetClassDescriptor()->GetClassId(), first + 7);
 }
 
 TEST(ScriptSetupModelTest, TheDisplayStringJoinsClassNumberSenderFilterAndNote)

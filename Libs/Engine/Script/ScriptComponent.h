@@ -56,7 +56,7 @@ public:
     virtual void SetOverideScriptSetupName(cString name) { m_OverideScriptSetupName = name; }
     // Takes ownership; a different copy held before is deleted.
     virtual void SetScriptSetup(cScriptSetupSeam* setup);
-    cScriptSetupSeam* GetScriptSetup() const { return m_ScriptSetup; }
+    virtual cScriptSetupSeam* GetScriptSetup() const { return m_ScriptSetup; }
 
     const cString& GetOverideScriptSetupName() const { return m_OverideScriptSetupName; }
     // The override when set, else the template's name.
