@@ -17,7 +17,7 @@
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
-#include "Libs/Editor/ScriptSetup/ScriptSetupFiles.h"
+#include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Views/EditorModePlace.h"
 #include "Source/Editor/Frame/EditorNetworkDialog.h"
@@ -354,7 +354,7 @@ int main(int argc, char** argv)
     InstallTerrainEditorTool();
     InstallObjectListBar();
     InstallPropertyWindows();
-    InstallScriptSetupFiles();
+    InstallScriptSetups();
     // The special-effect editor is the program's mode 2.
     SetEffectEditorHooks({[]() -> IAppMode* { return cEffectAppMode::GetInstance(); },
                           [](const cString& name) { cEffectAppMode::GetInstance()->ShowTemplate(name); }});

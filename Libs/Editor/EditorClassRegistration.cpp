@@ -8,6 +8,7 @@
 #include "Libs/Editor/Viewport/EditorModeScale.h"
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/PropertyEditors/MultiObject.h"
+#include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Libs/Editor/Properties/PropertyGrid.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Viewport/EditorModeVertexMove.h"
@@ -71,4 +72,16 @@ void RegisterEditorClasses()
     cGridWrapper::GetClassDescriptor();
     cEditInfoDialogCallback::GetClassDescriptor();
     cLogDialog::cTimer::GetClassDescriptor();
+}
+
+void RegisterScriptSetupClasses()
+{
+    cScriptSetupEventBase::GetClassDescriptor();
+    cScriptSetupCodeEvent::GetClassDescriptor();
+    cScriptSetupUserEvent::GetClassDescriptor();
+    cScriptSetupElementBase::GetClassDescriptor();
+    cScriptSetupElement::GetClassDescriptor();
+    cScriptSetupElementTimer::GetClassDescriptor();
+    cScriptSetup::GetClassDescriptor();
+    cScriptSetupHolder::GetClassDescriptor();
 }

@@ -3,3 +3,6 @@
 #pragma once
 
 void RegisterEditorClasses();
+// The script-setup classes: they left the engine's list (whose slots keep their ids) and join after every
+// other list, so no class id moved.
+void RegisterScriptSetupClasses();

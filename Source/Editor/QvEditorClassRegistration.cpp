@@ -1,3 +1,4 @@
+#include "Libs/Editor/EditorClassRegistration.h"
 #include "Source/Editor/Effect/EffectAppMode.h"
 #include "Source/Editor/Frame/VariableEditor.h"
 #include "Source/Editor/Terrain/TerrainMapTool.h"
@@ -16,4 +17,5 @@ void RegisterQvEditorClasses()
     cVariableEditor::cVariableIntArray::GetClassDescriptor();
     cVariableEditor::cVariableFloatArray::GetClassDescriptor();
     cVariableEditor::cVariableStringArray::GetClassDescriptor();
+    RegisterScriptSetupClasses();
 }

@@ -1,6 +1,6 @@
 ; The sample setup "Patrol" (GameLogic/ScriptSetups/Patrol.inf), assembled into Scripts/Bins/Patrol_SETUP.amx
-; when the program is built (tools/amxasm). Its timer calls OnPatrol once a second: the entity that runs the
-; setup (the script's self) is sent to (70, 50), the ground east of where the setup sample's tank stands.
+; when the program is built (tools/amxasm). Its timer calls OnPatrol every other second: the entity that runs
+; the setup (the script's self) is sent to (70, 50), the ground east of where the setup sample's tank stands.
 .native GetEntity
 .native CmdMove
 .public main

@@ -8,6 +8,7 @@
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/ObjectLists/EditorPanes.h"
+#include "Libs/Editor/ObjectLists/ScriptSetupPane.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/ObjectLists/ObjectListPanes.h"
 #include "Libs/Editor/Tools/EntitySelectTool.h"
@@ -687,6 +688,8 @@ cLevelEditorFrameSeam::~cLevelEditorFrameSeam()
         main->SetAccelerators(nullptr);
     if (cMainFrame* main = GetMainFrame(); main != nullptr && m_SpeechActors)
         main->RemoveCommandTarget(m_SpeechActors.get());
+    if (cMainFrame* main = GetMainFrame(); main != nullptr && m_ScriptSetups)
+        main->RemoveCommandTarget(m_ScriptSetups.get());
     if (cMainFrame* main = GetMainFrame())
         for (const std::unique_ptr<Platform::ToolBar>& bar : m_OwnedBars)
             main->RemoveCommandTarget(bar.get());
@@ -776,6 +779,9 @@ void cLevelEditorFrameSeam::Start()
         m_OwnedBars.push_back(std::move(bar));
     }
     m_SpeechActors = std::make_unique<cSpeechActorEditor>(main);
+    // --- the script-setup pane ---
+    m_ScriptSetups = std::make_unique<cScriptSetupEditor>(main);
+    // --- end ---
     // The edit-info, log and message-dump windows with their View commands.
     m_Windows = std::make_unique<cLevelEditorWindows>(*main, GetEditorCtrl());
 }
@@ -792,6 +798,13 @@ void cLevelEditorFrameSeam::Enter(const cString& name)
         main->AddCommandTarget(m_SpeechActors.get());
         m_SpeechActors->RegisterCommands();
     }
+    // --- the script-setup pane: after the generic commands, which it narrows ---
+    if (m_ScriptSetups)
+    {
+        main->AddCommandTarget(m_ScriptSetups.get());
+        m_ScriptSetups->InstallCommands();
+    }
+    // --- end ---
     // The bars with commands of their own take them in the route while the editor is current.
     for (const std::unique_ptr<Platform::ToolBar>& bar : m_OwnedBars)
         if (bar->GetMessageMap() != Platform::ToolBar::ThisMessageMap())
@@ -826,6 +839,14 @@ void cLevelEditorFrameSeam::Leave()
             // The game shows no editor panes.
             m_SpeechActors->ShowBar(false);
         }
+        // --- the script-setup pane ---
+        if (m_ScriptSetups)
+        {
+            main->RemoveCommandTarget(m_ScriptSetups.get());
+            m_ScriptSetups->RemoveCommands();
+            m_ScriptSetups->Show(false);
+        }
+        // --- end ---
         if (m_Windows)
             m_Windows->Leave(*main);
     }

@@ -167,6 +167,7 @@ private:
 // The level editor's frame so far: menu 128 and accelerators 128, and the seven tool bars of its bar list
 // (File, Tools, Direction, Random, Camera, Common Camera, Grid), all but the Camera bar docked at the top.
 class cSpeechActorEditor;
+class cScriptSetupEditor;
 class cLevelEditorWindows;
 class cEntitySelectTool;
 class cEntityMoveTool;
@@ -189,6 +190,8 @@ public:
 
     // The speech-actor pane: made at Start, a command target of the main frame while the editor is entered.
     cSpeechActorEditor* GetSpeechActors() const { return m_SpeechActors.get(); }
+    // The script-setup pane (View 40104): made at Start, routed and its commands installed while entered.
+    cScriptSetupEditor* GetScriptSetups() const { return m_ScriptSetups.get(); }
     // The edit-info, log and message-dump windows: made at Start, their commands routed while entered.
     cLevelEditorWindows* GetInfoWindows() const { return m_Windows.get(); }
 
@@ -203,6 +206,7 @@ private:
     std::vector<std::unique_ptr<Platform::ToolBar>> m_OwnedBars;
     Platform::AcceleratorTable m_Accelerators;
     std::unique_ptr<cSpeechActorEditor> m_SpeechActors;
+    std::unique_ptr<cScriptSetupEditor> m_ScriptSetups;
     std::unique_ptr<cLevelEditorWindows> m_Windows;
 };
 

@@ -9,7 +9,7 @@
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
-#include "Libs/Engine/Script/ScriptSetup.h"
+#include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"

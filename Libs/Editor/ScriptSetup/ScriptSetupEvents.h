@@ -32,6 +32,8 @@ public:
     void ClearFired();
 
     int32_t GetEventCount() const { return static_cast<int32_t>(m_Events.size()); }
+    // The indices of the events that a message of the class may match, in the element's order.
+    const std::vector<int32_t>& GetBucket(int32_t classId) const { return m_Buckets[BucketOf(classId)]; }
     bool IsFired(int32_t index) const { return m_Events[size_t(index)].fired; }
 
 private:

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Libs/Engine/Script/ScriptSetup.h"
+#include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfProblems.h"
@@ -118,19 +118,9 @@ int32_t LoadScriptSetups(cScriptSetupHolder& holder)
             PrintSetupFileProblem(problem);
         loaded += setup != nullptr ? 1 : 0;
     }
-    // The stand-in elements name no scripts to build a missing program from: such a setup runs nothing.
     for (int32_t i = 0; i < holder.GetSetupCount(); ++i)
-    {
-        cScriptSetup* setup = holder.GetSetupAt(i);
-        if (!FileExists(setup->GetScriptFileName()))
-            PrintSetupFileProblem("Cannot Create " + setup->GetStringID() + "_SETUP.amx Name Script!");
-    }
+        holder.GetSetupAt(i)->Load();
     return loaded;
-}
-
-void InstallScriptSetupFiles()
-{
-    SetScriptSetupLoader([](cScriptSetupHolder& holder) { LoadScriptSetups(holder); });
 }
 
 bool SaveScriptSetups(const cScriptSetupHolder& holder)

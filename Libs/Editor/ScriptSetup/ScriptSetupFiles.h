@@ -28,13 +28,11 @@ cScriptSetup* ReadScriptSetupText(const cString& file, const cString& content, s
 // The text of the setup's file; false (with the reason in problem) when the tree cannot be written.
 bool WriteScriptSetupText(cScriptSetup& setup, cString& text, cString& problem);
 
-// Replaces the holder's setups by those of the base folder's "*.inf" files, in name order. A setup whose
-// StringID is empty or taken already is reported and dropped (the holder finds setups by name). Every
-// problem is printed as "Qv: FILE:LINE: what", and so is a setup whose compiled program is not there
-// ("Cannot Create ID_SETUP.amx Name Script!"). Returns the number of setups loaded.
+// Replaces the holder's setups by those of the base folder's "*.inf" files, in name order, then loads each
+// setup's program (cScriptSetup::Load: built when missing). A setup whose StringID is empty or taken already
+// is reported and dropped (the holder finds setups by name). Every problem of a file is printed as
+// "Qv: FILE:LINE: what". Returns the number of setups loaded.
 int32_t LoadScriptSetups(cScriptSetupHolder& holder);
-// Every level a game loads fills the game's holder from the setup files first.
-void InstallScriptSetupFiles();
 
 // Writes every setup to base folder + StringID + ".inf". A StringID that is no plain file name is
 // refused with a message and writes nothing. False when any setup was not written.

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "Libs/Editor/ScriptSetup/ScriptSetupFiles.h"
-#include "Libs/Engine/Script/ScriptSetup.h"
+#include "Libs/Editor/EditorClassRegistration.h"
+#include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -52,6 +53,8 @@ std::string SavedSetupFiles()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
+    // The setup classes are the editor tools'.
+    RegisterScriptSetupClasses();
     g_SetupFileFuzzRoot = new Platform::TemporaryDirectory();
     Platform::CreateDirectory(SetupFileFuzzFolder());
     kScriptSetupBasePathSetting.Set(cString(SetupFileFuzzFolder().c_str()));

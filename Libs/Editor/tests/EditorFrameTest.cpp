@@ -14,6 +14,7 @@
 #include "Libs/Editor/ObjectLists/EditorPanes.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
 #include "Libs/Editor/ObjectLists/ObjectListPanes.h"
+#include "Libs/Editor/ObjectLists/ScriptSetupPane.h"
 #include "Libs/Editor/Tools/RandomTransformBar.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
 #include "Libs/Editor/Views/EditorView.h"
@@ -182,18 +183,21 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_FALSE(frame.GetToolBars()[4]->IsWindowVisible()) << "the Camera bar is not docked";
         const auto& targets = m_Main->GetCommandTargets();
         // The editor's commands, the frame's three panes (entities, templates, settings), then the
-        // speech-actor pane's ("&View", "Speech Actors"), then the Random, Common Camera and Grid bars' in
-        // the list's order, then the info windows' ("&View").
-        ASSERT_EQ(targets.GetCount(), 9);
+        // speech-actor pane's ("&View", "Speech Actors"), the script-setup pane's, then the Random, Common
+        // Camera and Grid bars' in the list's order, then the info windows' ("&View").
+        ASSERT_EQ(targets.GetCount(), 10);
         EXPECT_EQ(targets[0], &frame.GetCommands());
         ASSERT_NE(frame.GetPanes(), nullptr);
         EXPECT_EQ(targets[1], static_cast<Platform::CommandTarget*>(&frame.GetPanes()->GetEntities()));
         EXPECT_EQ(targets[2], static_cast<Platform::CommandTarget*>(&frame.GetPanes()->GetTemplates()));
         EXPECT_EQ(targets[3], static_cast<Platform::CommandTarget*>(&frame.GetPanes()->GetSettings()));
         EXPECT_EQ(targets[4], static_cast<Platform::CommandTarget*>(frame.GetSpeechActors()));
-        EXPECT_EQ(targets[5], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[3]));
-        EXPECT_EQ(targets[7], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[6]));
-        EXPECT_EQ(targets[8], static_cast<Platform::CommandTarget*>(frame.GetInfoWindows()));
+        EXPECT_EQ(targets[5], static_cast<Platform::CommandTarget*>(frame.GetScriptSetups()));
+        EXPECT_EQ(targets[6], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[3]));
+        EXPECT_EQ(targets[8], static_cast<Platform::CommandTarget*>(frame.GetToolBars()[6]));
+        EXPECT_EQ(targets[9], static_cast<Platform::CommandTarget*>(frame.GetInfoWindows()));
+        EXPECT_NE(GetCommandTable().FindById(kScriptSetupNewCommand), nullptr);
+        EXPECT_TRUE(Platform::UpdateCommand(*m_Main, kCommandViewScriptSetup).enabled);
         EXPECT_NE(GetCommandTable().FindById(kItemRemoveCommand), nullptr);
         EXPECT_NE(GetCommandTable().FindById("ID_ENTITY_LOCK"), nullptr);
         EXPECT_EQ(frame.GetToolBars()[6]->GetButton(0).check, 1) << "the grid shows, as the control says";
@@ -210,6 +214,7 @@ TEST_F(EditorFrameTest, EnteringStopsTheLogicAndDressesTheMainWindowAndLeavingGi
         EXPECT_EQ(m_Main->GetCommandTargets().GetCount(), 0);
         EXPECT_EQ(GetCommandTable().FindById(kItemRemoveCommand), nullptr);
         EXPECT_EQ(GetCommandTable().FindById("ID_ENTITY_LOCK"), nullptr);
+        EXPECT_EQ(GetCommandTable().FindById(kScriptSetupNewCommand), nullptr);
         for (const Platform::ToolBar* bar : frame.GetToolBars())
             EXPECT_FALSE(bar->IsWindowVisible()) << bar->GetName();
         // Entered again, the workspace Leave saved shows the bars as they were.

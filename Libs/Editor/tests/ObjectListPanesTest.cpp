@@ -10,7 +10,7 @@
 #include "Libs/Editor/ObjectLists/ItemFolderCommands.h"
 #include "Libs/Editor/ObjectLists/ObjectListPanes.h"
 #include "Libs/Editor/tests/BoxedEntities.h"
-#include "Libs/Engine/Script/ScriptSetup.h"
+#include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Scene/TGroup.h"

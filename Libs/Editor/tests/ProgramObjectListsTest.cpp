@@ -11,7 +11,7 @@
 #include "Libs/Editor/Properties/PropertyEditor.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Engine/EngineSettings.h"
-#include "Libs/Engine/Script/ScriptSetup.h"
+#include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"

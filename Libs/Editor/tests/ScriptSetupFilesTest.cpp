@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Libs/Engine/EngineSettings.h"
-#include "Libs/Engine/Script/ScriptSetup.h"
+#include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -20,12 +20,12 @@ constexpr const char* kDoorFile = "[: cScriptSetup]\r\n"
                                   "{\r\n"
                                   "\tStringID = \"Door\"\r\n"
                                   "\r\n"
-                                  "\t[Elements *]\r\n"
+                                  "\t[Element *]\r\n"
                                   "\t{\r\n"
                                   "\t\t[: cScriptSetupElementTimer]\r\n"
                                   "\t\t{\r\n"
                                   "\t\t\tFunctionName = \"OnDoor\"\r\n"
-                                  "\t\t\tFrequency = 2\r\n"
+                                  "\t\t\tCallingTime = 2\r\n"
                                   "\t\t}\r\n"
                                   "\t}\r\n"
                                   "}\r\n";
@@ -115,7 +115,7 @@ TEST_F(ScriptSetupFilesTest, AHandWrittenFileLoadsWithItsElementsAndSavesBackThe
     auto* timer = dynamic_cast<cScriptSetupElementTimer*>(door->GetElementAt(0));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->GetFunctionName(), cString("OnDoor"));
-    EXPECT_EQ(timer->GetFrequency(), 2.0f);
+    EXPECT_EQ(timer->GetCallingTime(), 2);
 
     ASSERT_TRUE(std::filesystem::remove(m_Folder + "Door.inf"));
     ASSERT_TRUE(SaveScriptSetups(m_Holder));
@@ -145,7 +145,7 @@ TEST_F(ScriptSetupFilesTest, TheFolderDecidesWhatLoadsAndInWhichOrder)
         {"a file named otherwise loads under its StringID", {{"old.inf", SetupFileNamed("New")}}, "New", ""},
         {"only .inf files", {{"a.txt", SetupFileNamed("Text")}, {"b.inf", SetupFileNamed("Inf")}}, "Inf", ""},
         {"a file that does not parse is told with its line and skipped",
-         {{"a.inf", "[: cScriptSetup]\n{\n\tStringID = \"A\"\n\t[Elements *]\n"}, {"b.inf", SetupFileNamed("B")}},
+         {{"a.inf", "[: cScriptSetup]\n{\n\tStringID = \"A\"\n\t[Element *]\n"}, {"b.inf", SetupFileNamed("B")}},
          "B",
          "a.inf:"},
         {"a file holding another class is told and skipped",
@@ -194,7 +194,9 @@ TEST_F(ScriptSetupFilesTest, ASetupWithoutItsProgramIsToldAndStillLoads)
     WriteSetupFileForTest(m_Folder + "b.inf", SetupFileNamed("Unbuilt"));
     std::string told;
     EXPECT_EQ(Load(&told), "A,Unbuilt");
-    EXPECT_EQ(told, "Qv: Cannot Create Unbuilt_SETUP.amx Name Script!\n");
+    // Building it fails for want of a source folder; then the load tells what is missing.
+    EXPECT_EQ(m_Messages.shown, (std::vector<std::string>{"A Script Source Path Empty!!!\n",
+                                                          "Cannot Create Unbuilt_SETUP.amx Name Script!"}));
 }
 
 TEST_F(ScriptSetupFilesTest, LoadingReplacesWhatTheHolderHad)

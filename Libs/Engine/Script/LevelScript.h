@@ -14,6 +14,10 @@
 #include "Libs/Runtime/String.h"
 
 class cScript;
+class cRoutedMessage;
+
+// The machine's answer for a program that is not loaded.
+inline constexpr int32_t kScriptNotLoaded = 22;
 
 // What a script machine does for a cScript.
 class IScriptHost
@@ -57,6 +61,19 @@ public:
     virtual void Suspend();
     // The natives the loaded program names that no table gave it (a host with a machine fills it).
     virtual tArray<cString> GetUnboundNatives() const { return tArray<cString>(1); }
+    // What the script setups ask of a program; the plain host has no machine and answers nothing.
+    // Fills the map from public name to index from the loaded program.
+    virtual void BuildPublicMap() {}
+    // The public's index in that map (equal bytes), or -1.
+    virtual int32_t FindPublicIndex(const cString&) const { return -1; }
+    // The map's names in the map's order.
+    virtual tArray<cString> GetPublicNames() const { return tArray<cString>(1); }
+    // Runs the public by index with two cells while the message is the script's current one.
+    virtual int32_t ExecPublic(int32_t, int32_t, int32_t, cRoutedMessage*) { return kScriptNotLoaded; }
+    // Before a new program replaces the loaded one: which events are bound to which publics, by name;
+    // after it: the events bound again to the publics of those names.
+    virtual void SaveEventBindings() {}
+    virtual void RestoreEventBindings() {}
     // The machine's saved state: the ": cScript" section of a level file.
     void Serialize(cInfArchiveContext& context) override;
 

@@ -20,10 +20,10 @@ void RegisterLevelScriptClasses()
     cVariableStringArray::GetClassDescriptor();
     cCpScriptVariableBase::GetClassDescriptor();
     cCpScriptVariable::GetClassDescriptor();
-    // Script setups, the script component and the debug object.
-    cScriptSetup::GetClassDescriptor();
-    cScriptSetupElement::GetClassDescriptor();
-    cScriptSetupElementTimer::GetClassDescriptor();
+    // The setups' old slots (the setups are the editor tools'), the script component and the debug object.
+    cScriptSetupSlotA::GetClassDescriptor();
+    cScriptSetupSlotB::GetClassDescriptor();
+    cScriptSetupSlotC::GetClassDescriptor();
     cCpScriptBase::GetClassDescriptor();
     cCpScript::GetClassDescriptor();
     cDebugObject::GetClassDescriptor();

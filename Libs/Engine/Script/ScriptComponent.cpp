@@ -35,16 +35,16 @@ QV_DEFINE_DESCRIPTOR(cCpScript, cComponent, Creatable, &cCpScript::DescribeClass
 cCpScript::~cCpScript()
 {
     if (m_ScriptSetup != nullptr)
-        m_ScriptSetup->Delete();
+        m_ScriptSetup->DestroyInstance();
     m_ScriptSetup = nullptr;
 }
 
-void cCpScript::SetScriptSetup(cScriptSetup* setup)
+void cCpScript::SetScriptSetup(cScriptSetupSeam* setup)
 {
     if (setup == m_ScriptSetup)
         return;
     if (m_ScriptSetup != nullptr)
-        m_ScriptSetup->Delete();
+        m_ScriptSetup->DestroyInstance();
     m_ScriptSetup = setup;
 }
 
@@ -58,7 +58,8 @@ cString cCpScript::GetEffectiveSetupName() const
 
 bool cCpScript::HasSetupInHolder(const cString& name)
 {
-    if (FindScriptSetup(name) != nullptr)
+    cScriptSetupHolderSeam* holder = GetGameScriptSetupHolder();
+    if (holder != nullptr && holder->HasSetup(name))
         return true;
     // Once per component: a missing setup is met again at every start.
     if (!name.IsEmpty() && !m_ToldSetupMissing)
@@ -69,34 +70,26 @@ bool cCpScript::HasSetupInHolder(const cString& name)
 
 void cCpScript::OnStart()
 {
-    if (m_ScriptSetup == nullptr)
-    {
-        const cString name = GetEffectiveSetupName();
-        if (!HasSetupInHolder(name))
-            return;
-        cScriptSetup* setup = FindScriptSetup(name);
-        auto* copy = dynamic_cast<cScriptSetup*>(setup->Clone(0));
-        if (copy == nullptr)
-            return;
-        copy->SetStringID(name);
-        copy->SetOwner(GetOwner());
-        m_ScriptSetup = copy;
-    }
-    else if (!HasSetupInHolder(m_ScriptSetup->GetStringID()))
+    if (m_ScriptSetup != nullptr)
         return;
-    m_ScriptSetup->PrepareScript();
+    const cString name = GetEffectiveSetupName();
+    if (!HasSetupInHolder(name))
+        return;
+    m_ScriptSetup = GetGameScriptSetupHolder()->MakeInstance(name, GetOwner());
+    if (m_ScriptSetup != nullptr)
+        m_ScriptSetup->StartScript();
 }
 
 void cCpScript::Start()
 {
     cComponent::Start();
     // A copy whose setup left the holder (removed in the editor) would run a program no one keeps.
-    if (m_ScriptSetup != nullptr && HasSetupInHolder(m_ScriptSetup->GetStringID()))
-        m_ScriptSetup->Activate();
+    if (m_ScriptSetup != nullptr && HasSetupInHolder(m_ScriptSetup->GetSetupName()))
+        m_ScriptSetup->Start();
 }
 
 void cCpScript::Stop()
 {
     if (m_ScriptSetup != nullptr)
-        m_ScriptSetup->Deactivate();
+        m_ScriptSetup->Stop();
 }

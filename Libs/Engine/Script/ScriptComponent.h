@@ -9,7 +9,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Runtime/String.h"
 
-class cScriptSetup;
+class cScriptSetupSeam;
 
 // The enumeration of a setup-name property: the setups of the game mode's holder, in its order.
 class cScriptSetupNameAttribute : public cEnumAttribute
@@ -46,7 +46,7 @@ public:
     ~cCpScript() override;
 
     void SetBase(cComponentBase* base) override { cComponent::SetBase(base); }
-    // Makes the setup copy (once) and prepares its script.
+    // Makes the setup copy (once) and starts its script.
     void OnStart() override;
     // The component's start, then the copy's elements on.
     void Start() override;
@@ -55,8 +55,8 @@ public:
     // Spelled as the level files have it.
     virtual void SetOverideScriptSetupName(cString name) { m_OverideScriptSetupName = name; }
     // Takes ownership; a different copy held before is deleted.
-    virtual void SetScriptSetup(cScriptSetup* setup);
-    virtual cScriptSetup*& GetScriptSetup() { return m_ScriptSetup; }
+    virtual void SetScriptSetup(cScriptSetupSeam* setup);
+    virtual cScriptSetupSeam* GetScriptSetup() const { return m_ScriptSetup; }
 
     const cString& GetOverideScriptSetupName() const { return m_OverideScriptSetupName; }
     // The override when set, else the template's name.
@@ -69,6 +69,6 @@ private:
     bool HasSetupInHolder(const cString& name);
 
     cString m_OverideScriptSetupName;
-    cScriptSetup* m_ScriptSetup = nullptr;
+    cScriptSetupSeam* m_ScriptSetup = nullptr;
     bool m_ToldSetupMissing = false;
 };

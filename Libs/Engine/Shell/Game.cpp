@@ -33,7 +33,7 @@ QV_DEFINE_DESCRIPTOR(cGame, IAppMode, Creatable)
 cGame::cGame()
 {
     m_BaseHolder = new cBaseHolder();
-    m_ScriptSetupHolder = new cScriptSetupHolder();
+    m_ScriptSetupHolder = MakeScriptSetupHolder();
     m_LineBatch = new cLineBatch();
 }
 

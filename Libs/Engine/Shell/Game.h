@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
+#include "Libs/Engine/Script/ScriptSetup.h"
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Runtime/String.h"
 
 class cBaseHolder;
 class cLineBatch;
-class cScriptSetupHolder;
 class cWorld;
 
 enum eGameMessage : int32_t
@@ -67,7 +67,12 @@ public:
 
     cWorld* GetWorld() const { return m_World; }
     cBaseHolder* GetBaseHolder() const { return m_BaseHolder; }
-    cScriptSetupHolder* GetScriptSetupHolder() const { return m_ScriptSetupHolder; }
+    // The editor tools' holder of script setups (made by the maker they install), or null.
+    cScriptSetupHolder* GetScriptSetupHolder() const
+    {
+        return m_ScriptSetupHolder != nullptr ? m_ScriptSetupHolder->GetHolder() : nullptr;
+    }
+    cScriptSetupHolderSeam* GetScriptSetupHolderSeam() const { return m_ScriptSetupHolder; }
     cLineBatch* GetLineBatch() const { return m_LineBatch; }
 
 protected:
@@ -86,5 +91,5 @@ private:
     [[maybe_unused]] void* m_Spare2 = nullptr;
     cLineBatch* m_LineBatch = nullptr;
     cBaseHolder* m_BaseHolder = nullptr;
-    cScriptSetupHolder* m_ScriptSetupHolder = nullptr;
+    cScriptSetupHolderSeam* m_ScriptSetupHolder = nullptr;
 };

@@ -176,3 +176,27 @@ TEST_F(LevelEditorFrameTest, TheSaveWarningPromptsEachPeriodUnlessSwitchedOffOrN
     kSaveWarningDialogSetting.Set(1.0f);
     kSaveWarningTimeVisibleSetting.Set(1.0f);
 }
+
+// The frame's stop saves the script setups only when "Editor"/"SaveScriptSetups" asks for it.
+TEST_F(LevelEditorFrameTest, StoppingSavesTheScriptSetupsOnlyWhenTheSettingAsks)
+{
+    class cSetupSavingFrame : public cLevelEditorFrame
+    {
+    public:
+        void SaveScriptSetups() override { ++saves; }
+        int saves = 0;
+    };
+    for (const float setting : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(setting);
+        kSaveScriptSetupsSetting.Register();
+        kSaveScriptSetupsSetting.Set(setting);
+        cSetupSavingFrame frame;
+        frame.SetMenuResource(128);
+        frame.Start();
+        frame.Stop();
+        EXPECT_EQ(frame.saves, setting != 0.0f ? 1 : 0);
+        m_Main->SetMainFrameMenu(nullptr);
+    }
+    kSaveScriptSetupsSetting.Set(kSaveScriptSetupsSetting.GetDefault());
+}

@@ -335,6 +335,52 @@ void cGameScript::RestorePublicVariables()
     }
 }
 
+tArray<cString> cGameScript::GetPublicNames() const
+{
+    tArray<cString> names(1);
+    if (!m_VoltInit)
+        return names;
+    for (int32_t i = 0; i < m_Machine->NumPublics(); ++i)
+    {
+        std::string name;
+        m_Machine->GetPublic(i, name);
+        names.Add(cString(name.c_str()));
+    }
+    return names;
+}
+
+void cGameScript::SaveEventBindings()
+{
+    m_SavedBindings.clear();
+    if (!m_VoltInit)
+        return;
+    for (int32_t i = 0; i < m_Listeners.GetCount(); ++i)
+    {
+        auto* event = static_cast<cScriptEvent*>(m_Listeners[i].Get());
+        std::string name;
+        if (event != nullptr && event->GetFunctionID() >= 0 &&
+            m_Machine->GetPublic(event->GetFunctionID(), name) == Error::None)
+            m_SavedBindings.emplace_back(tObjectRef<>(event), cString(name.c_str()));
+    }
+}
+
+void cGameScript::RestoreEventBindings()
+{
+    BuildPublicTable();
+    for (auto& [reference, name] : m_SavedBindings)
+    {
+        auto* event = static_cast<cScriptEvent*>(reference.Get());
+        if (event == nullptr)
+            continue;
+        const int32_t index = m_VoltInit ? FindPublicIndex(name) : -1;
+        if (index >= 0)
+            event->SetFunctionID(index);
+        else
+            event->Delete();
+    }
+    m_SavedBindings.clear();
+}
+
 void cGameScript::PostUserEvent(int32_t number, int32_t value)
 {
     tMessageParameter<int32_t> parameter(value);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Libs/Engine/Script/LevelScript.h"
@@ -46,8 +47,15 @@ public:
     int32_t Run(const cString& name, int32_t parameter) override;
     // Runs a public by index with two cells while the record is the current event; an inner run puts the
     // outer record back when it ends.
-    int32_t ExecPublic(int32_t index, int32_t first, int32_t second, cRoutedMessage* record);
+    int32_t ExecPublic(int32_t index, int32_t first, int32_t second, cRoutedMessage* record) override;
     void BuildPublicTable();
+    void BuildPublicMap() override { BuildPublicTable(); }
+    // In the program's order.
+    tArray<cString> GetPublicNames() const override;
+    // By the publics' names: an event whose public the new program lacks is destroyed, since its old
+    // index would run another function.
+    void SaveEventBindings() override;
+    void RestoreEventBindings() override;
     void SnapshotPublicVariables();
     void RestorePublicVariables();
     tArray<cString> GetUnboundNatives() const override;
@@ -76,7 +84,7 @@ public:
     void SetCurrentEvent(cRoutedMessage* record) { m_CurrentEvent = record; }
     Platform::Amx::Cell& ReturnCell() { return m_ReturnCell; }
     // The public's index in the public table, or -1.
-    int32_t FindPublicIndex(const cString& name) const;
+    int32_t FindPublicIndex(const cString& name) const override;
     // The host of the machine (its user data 1), or null.
     static cGameScript* FromMachine(Platform::Amx::Machine& machine);
 
@@ -138,6 +146,8 @@ private:
     Platform::Amx::Cell m_ReturnCell = 0;
     cRoutedMessage* m_CurrentEvent = nullptr;
     cString m_RestoreFailure;
+    // SaveEventBindings' record: each event with its public's name.
+    std::vector<std::pair<tObjectRef<>, cString>> m_SavedBindings;
     // Name to index + 1 (a zero value reads as absent).
     tStringHashMap<int32_t> m_PublicTable{31};
     tStringHashMap<sPublicVariable> m_PublicVariables{31};

@@ -308,3 +308,43 @@ TEST_F(ScriptEventsTest, AnEventReadWithoutItsScriptJoinsNothing)
     EXPECT_EQ(read->GetType(), 4);
     read->Delete();
 }
+
+TEST_F(ScriptEventsTest, ANewProgramKeepsTheEventsOfThePublicsItStillHasByName)
+{
+    // The new program's publics are "on" and "zeta" (in name order): bound by index, the event of "on" would
+    // run "zeta" and the one of "main" would run "on".
+    new cScriptEntityEvent(m_Script.get(), m_On, nullptr, kClass, kNumber);
+    new cScriptEntityEvent(m_Script.get(), m_Script->FindPublicIndex("main"), nullptr, kClass, kNumber + 1);
+    m_Script->SaveEventBindings();
+    Write(R"(
+.native record
+.public zeta
+.public on
+zeta:
+    proc
+    push.c 99
+    push.c 99
+    push.c 8
+    sysreq.c record
+    stack 12
+    retn
+on:
+    proc
+    push.s 16
+    push.s 12
+    push.c 8
+    sysreq.c record
+    stack 12
+    retn
+)");
+    ASSERT_EQ(m_Script->Load("script.amx"), 0);
+    m_Script->RestoreEventBindings();
+    Send(nullptr, 5);
+    GetMessageManager()->Dispatch(nullptr, kClass, kNumber + 1);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].second, 5);
+    const tArray<cString> names = m_Script->GetPublicNames();
+    ASSERT_EQ(names.GetCount(), 2);
+    EXPECT_EQ(names[0], cString("on"));
+    EXPECT_EQ(names[1], cString("zeta"));
+}

@@ -3,86 +3,24 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Shell/Game.h"
-#include "Libs/Engine/Script/LevelScript.h"
-#include "Libs/Engine/Script/ScriptComponent.h"
-#include "Libs/Engine/Script/ScriptSetup.h"
-#include "Libs/Engine/tests/EntityTestSupport.h"
+#include "Libs/Editor/tests/ScriptSetupTestSupport.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
-#include "Libs/Objects/Settings.h"
+
+using namespace SetupTest;
 
 namespace
 {
-// Records what the setups ask of the script machine; every load succeeds.
-class cScriptLog : public IScriptHost
-{
-public:
-    cScriptLog() { m_Previous = SetScriptHost(this); }
-    ~cScriptLog() override { SetScriptHost(m_Previous); }
-    int32_t Load(cScript&, const cString& fileName) override
-    {
-        loads.push_back(fileName.GetText());
-        return 0;
-    }
-    int32_t Run(cScript& script, const cString& name, int32_t) override
-    {
-        runs.push_back(name.GetText());
-        owners.push_back(script.GetSelf());
-        return 0;
-    }
-
-    std::vector<std::string> loads;
-    std::vector<std::string> runs;
-    std::vector<cReferencedObject*> owners;
-
-private:
-    IScriptHost* m_Previous = nullptr;
-};
-
-class ScriptComponentTest : public EntityTest::WorldFixture
+class ScriptComponentTest : public SetupFixture
 {
 protected:
     void SetUp() override
     {
-        EntityTest::WorldFixture::SetUp();
-        GetSettings()->SetString(kScriptSetupSection, kScriptSetupBinPathKey, "Scripts\\", 1, 0, 2);
-        AddSetup("DoorA");
-        AddSetup("DoorB");
+        SetupFixture::SetUp();
+        AddSetup("DoorA")->InsertElement(new cScriptSetupElement(), -1);
+        AddSetup("DoorB")->InsertElement(new cScriptSetupElement(), -1);
     }
-
-    cScriptSetup* AddSetup(const char* name)
-    {
-        auto* setup = new cScriptSetup();
-        setup->SetStringID(name);
-        auto* timer = new cScriptSetupElementTimer();
-        timer->SetFunctionName(cString("On") + name);
-        setup->InsertElement(timer, -1);
-        setup->InsertElement(new cScriptSetupElement(), -1);
-        EXPECT_TRUE(Holder().AddSetup(setup));
-        return setup;
-    }
-
-    static cScriptSetupHolder& Holder() { return *cGame::GetInstance()->GetScriptSetupHolder(); }
-
-    // A started entity whose template's script component names the setup.
-    cEntity* MakeScripted(const char* setupName, const char* overrideName = "")
-    {
-        cEntityBase* entityBase = m_Holder->GetBase("Scripted");
-        if (entityBase == nullptr)
-        {
-            entityBase = MakeBase("Scripted", "cTestUnitBase");
-            entityBase->AddComponentBase(new cCpScriptBase());
-        }
-        static_cast<cCpScriptBase*>(entityBase->FindComponentBase(cCpScriptBase::GetClassDescriptor()))
-            ->SetScriptSetupName(setupName);
-        cEntity* entity = entityBase->CreateEntity(true);
-        entity->GetComponent<cCpScript>()->SetOverideScriptSetupName(overrideName);
-        return entity;
-    }
-
-    cScriptLog m_Log;
 };
 
 TEST_F(ScriptComponentTest, StartMakesABoundCopyWithItsScriptAndSwitchesTheElements)
@@ -93,42 +31,38 @@ TEST_F(ScriptComponentTest, StartMakesABoundCopyWithItsScriptAndSwitchesTheEleme
     EXPECT_EQ(component->GetScriptSetup(), nullptr);
 
     entity->Activate();
-    cScriptSetup* copy = component->GetScriptSetup();
+    cScriptSetup* copy = InstanceOf(entity);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, Holder().FindSetup("DoorA"));
     EXPECT_EQ(copy->GetStringID(), cString("DoorA"));
     EXPECT_EQ(copy->GetOwner(), entity);
-    EXPECT_EQ(m_Log.loads, std::vector<std::string>{"Scripts\\DoorA_SETUP.amx"});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"load Bins\\DoorA_SETUP.amx", "run main " + std::to_string(Handle(entity))}));
     cScript* script = copy->GetScript();
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->GetSelf(), entity);
     ASSERT_EQ(copy->GetElementCount(), 2);
     for (int32_t i = 0; i < 2; ++i)
-    {
-        EXPECT_TRUE(copy->GetElementAt(i)->IsActive());
         EXPECT_EQ(copy->GetElementAt(i)->GetScript(), script);
-    }
     // The original stays untouched.
-    EXPECT_FALSE(Holder().FindSetup("DoorA")->GetElementAt(0)->IsActive());
+    EXPECT_EQ(Holder().FindSetup("DoorA")->GetElementAt(0)->GetScript(), nullptr);
 
-    static_cast<cScriptSetupElementTimer*>(copy->GetElementAt(0))->OnTimer(0.1f);
-    EXPECT_EQ(m_Log.runs, std::vector<std::string>{"OnDoorA"});
-    EXPECT_EQ(m_Log.owners[0], entity);
+    Log().clear();
+    auto* timer = static_cast<cScriptSetupElementTimer*>(copy->GetElementAt(0));
+    timer->OnTimer(0.1f);
+    timer->OnTimer(0.1f);
+    EXPECT_EQ(Log(), std::vector<std::string>{"exec 1 0 -1"});
 
     entity->Deactivate();
     for (int32_t i = 0; i < 2; ++i)
-    {
-        EXPECT_FALSE(copy->GetElementAt(i)->IsActive());
         EXPECT_EQ(copy->GetElementAt(i)->GetScript(), nullptr);
-    }
 
     // Running again: the same copy and script, loaded once.
+    Log().clear();
     entity->Activate();
-    EXPECT_EQ(component->GetScriptSetup(), copy);
+    EXPECT_EQ(InstanceOf(entity), copy);
     EXPECT_EQ(copy->GetScript(), script);
-    EXPECT_TRUE(copy->GetElementAt(0)->IsActive());
     EXPECT_EQ(copy->GetElementAt(0)->GetScript(), script);
-    EXPECT_EQ(m_Log.loads.size(), 1u);
+    EXPECT_TRUE(Log().empty());
     entity->Release();
 }
 
@@ -143,7 +77,8 @@ TEST_F(ScriptComponentTest, TheOverrideNameWinsOverTheTemplateName)
     const Case cases[] = {
         {"DoorA", "DoorB", "DoorB"},
         {"DoorA", "", "DoorA"},
-        {"doora", "", "doora"},
+        // The copy takes the setup's own name, whatever letter case found it: a reload matches it by that.
+        {"doora", "", "DoorA"},
         {"DoorA", "Missing", ""},
         {"", "", ""},
     };
@@ -152,7 +87,7 @@ TEST_F(ScriptComponentTest, TheOverrideNameWinsOverTheTemplateName)
         SCOPED_TRACE(std::string(c.templateName) + "/" + c.overrideName);
         cEntity* entity = MakeScripted(c.templateName, c.overrideName);
         entity->Activate();
-        cScriptSetup* copy = entity->GetComponent<cCpScript>()->GetScriptSetup();
+        cScriptSetup* copy = InstanceOf(entity);
         if (*c.used == 0)
             EXPECT_EQ(copy, nullptr);
         else
@@ -173,7 +108,7 @@ TEST_F(ScriptComponentTest, AMissingSetupLeavesTheComponentIdleForGood)
     AddSetup("Missing");
     entity->Activate();
     EXPECT_EQ(entity->GetComponent<cCpScript>()->GetScriptSetup(), nullptr);
-    EXPECT_TRUE(m_Log.loads.empty());
+    EXPECT_TRUE(Log().empty());
     entity->Release();
 }
 
@@ -191,14 +126,16 @@ TEST_F(ScriptComponentTest, SetupNamesAreOfferedInTheHoldersOrder)
     EXPECT_FALSE(Holder().AddSetup(duplicate));
     duplicate->Delete();
 }
+
 TEST_F(ScriptComponentTest, ACopyWhoseSetupLeftTheHolderStartsNothingAndIsToldOnce)
 {
     cEntity* entity = MakeScripted("DoorA");
     entity->Activate();
-    cScriptSetup* copy = entity->GetComponent<cCpScript>()->GetScriptSetup();
+    cScriptSetup* copy = InstanceOf(entity);
     ASSERT_NE(copy, nullptr);
     entity->Deactivate();
     ASSERT_TRUE(Holder().RemoveSetup("DoorA"));
+    Log().clear();
 
     testing::internal::CaptureStderr();
     entity->Activate();
@@ -206,9 +143,10 @@ TEST_F(ScriptComponentTest, ACopyWhoseSetupLeftTheHolderStartsNothingAndIsToldOn
     entity->Activate();
     const std::string told = testing::internal::GetCapturedStderr();
     for (int32_t i = 0; i < copy->GetElementCount(); ++i)
-        EXPECT_FALSE(copy->GetElementAt(i)->IsActive());
+        EXPECT_EQ(copy->GetElementAt(i)->GetScript(), nullptr);
     static_cast<cScriptSetupElementTimer*>(copy->GetElementAt(0))->OnTimer(0.1f);
-    EXPECT_TRUE(m_Log.runs.empty());
+    static_cast<cScriptSetupElementTimer*>(copy->GetElementAt(0))->OnTimer(0.1f);
+    EXPECT_TRUE(Log().empty());
     const std::string line = "Qv: the script setup \"DoorA\" is not there: its entity runs none\n";
     EXPECT_EQ(told, line);
     entity->Release();
