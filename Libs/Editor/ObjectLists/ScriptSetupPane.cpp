@@ -4,7 +4,7 @@
 #include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Editor/ObjectLists/ItemFolderCommands.h"
 #include "Libs/Editor/ScriptSetup/ScriptSetup.h"
-#include "Libs/Engine/Editor/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
 #include "Libs/Engine/Shell/Game.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
 #include "Libs/Editor/tests/BoxedEntities.h"
 #include "Libs/Engine/EngineSettings.h"
-#include "Libs/Engine/Editor/ObjectListCommands.h"
+#include "Libs/Editor/ObjectLists/ObjectListCommands.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/UiDriver.h"
 #include "Platform/System/FileSystem.h"
