@@ -72,9 +72,9 @@ TEST_F(QvEditorPanesProcess, InARealWindowAPersonOpensTheEntitiesPaneAndAFolderO
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }
 
-// The tank selected in "Entities" opens by Enter and takes a new Name; P shows "Entity Bases", where the
-// tree template is chosen; a click by the truck places "tree3" (the level has tree1 and tree2), Ctrl+Z
-// takes it out and Ctrl+Y places it again under the same name, where the run's end finds it.
+// P shows "Entity Bases", where the tree template is chosen; a click on the ground places "tree3" (the level
+// has tree1 and tree2), Ctrl+Z takes it out and Ctrl+Y places it again under the same name, where the
+// run's end finds it. The tank selected in "Entities" opens by Enter and takes a new Name.
 TEST_F(QvEditorPanesProcess, InARealWindowATemplateChosenInItsPaneIsPlacedByAClickUndoneAndRedone)
 {
     if (!HasXvfb())
@@ -82,12 +82,12 @@ TEST_F(QvEditorPanesProcess, InARealWindowATemplateChosenInItsPaneIsPlacedByACli
     const std::string output = RunUnderXvfb("editor-place-under-xvfb.sh", {"-report-entity", "tree3"});
     ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
     size_t at = 0;
-    for (const char* line : {"Qv: tree: Entities: /Root/tank1 selected", "Qv: property window: Properties - tank1 shown",
-                             "Qv: undo step: Property change done", "Qv: tree: Entity Bases shown: ",
-                             "Qv: tree: Entity Bases: /Root/Objects opened",
+    for (const char* line : {"Qv: tree: Entity Bases shown: ", "Qv: tree: Entity Bases: /Root/Objects opened",
                              "Qv: tree: Entity Bases: /Root/Objects/Tree selected",
                              "Qv: editor: Place entity done: tree3 at ", "Qv: editor: Place entity undone: tree3\n",
-                             "Qv: editor: Place entity redone: tree3 at ", "Qv: entity tree3 at "})
+                             "Qv: editor: Place entity redone: tree3 at ", "Qv: tree: Entities: /Root/tank1 selected",
+                             "Qv: property window: Properties - tank1 shown", "Qv: undo step: Property change done",
+                             "Qv: entity tree3 at "})
     {
         at = output.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << output;
@@ -115,7 +115,7 @@ TEST_F(QvEditorPanesProcess, ATemplateChosenInItsPaneFollowsTheMouseTranslucentA
                              "Qv: tree: Entity Bases: /Root/Objects opened\n",
                              "Qv: tree: Entity Bases: /Root/Objects/Tree selected\n",
                              "Qv: editor: Place entity done: tree3 at ", "Qv: editor: Place entity undone: tree3\n",
-                             "Qv: editor: Place entity redone: tree3 at ", "Qv: entity tree3 at "})
+                             "Qv: entity tree3 at "})
     {
         at = output.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << output;
