@@ -79,12 +79,6 @@ if [ -n "$window" ]; then
       sleep 0.5
     fi
   fi
-  if open_the_tanks_property_window; then
-    send_until 'Qv: property window: row "Name"' xdotool mousemove --window "$window" $name_x $name_y click 1
-    xdotool type --delay 100 "Tiger"
-    send_until "Qv: input: char 0x72" true
-    xdotool key Return
-    wait_for_line "Qv: undo step: Property change done" program-output.txt
-  fi
+  open_the_tanks_property_window && type_the_tanks_new_name
 fi
 stop_program
