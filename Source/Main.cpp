@@ -497,6 +497,9 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "Qv: editor: %s %s: %s at %.2f %.2f %.2f\n", step.GetName().GetText(), what,
                                  entity->GetStringID().GetText(), double(at.x), double(at.y), double(at.z));
                 }
+                else // Undone, the entity is gone: its saved name tells which.
+                    std::fprintf(stderr, "Qv: editor: %s %s: %s\n", step.GetName().GetText(), what,
+                                 placed->GetPlacedName().GetText());
                 return;
             }
             const auto* entities = dynamic_cast<const cEntitiesUndoStep*>(&step);

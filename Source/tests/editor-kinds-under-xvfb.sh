@@ -14,15 +14,6 @@ start_sample_level_window -report-input -report-desktop -screenshot kinds.bmp
 source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
-  if open_the_tanks_property_window; then
-    # The Name row's value typed anew: a click makes the cell current (the program tells it), the first
-    # letter opens its editor and Return commits it.
-    send_until 'Qv: property window: row "Name"' xdotool mousemove --window "$window" $name_x $name_y click 1
-    xdotool type --delay 100 "Tiger"
-    send_until "Qv: input: char 0x72" true
-    xdotool key Return
-    # A loaded machine may take its time over the commit.
-    wait_for_line "Qv: undo step: Property change done" program-output.txt
-  fi
+  open_the_tanks_property_window && type_the_tanks_new_name
 fi
 stop_program

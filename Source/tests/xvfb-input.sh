@@ -152,6 +152,18 @@ open_the_tanks_property_window() {
   wait_for_line "Qv: property window: Properties - tank1 shown" program-output.txt
 }
 
+# In the tank's property window (opened by open_the_tanks_property_window) types "Tiger" as its Name: a
+# click makes the Name row's cell current (the program tells it), the first letter opens its editor and
+# Return commits it; waits until the program tells the change's step done.
+type_the_tanks_new_name() {
+  send_until 'Qv: property window: row "Name"' xdotool mousemove --window "$window" $name_x $name_y click 1
+  xdotool type --delay 100 "Tiger"
+  send_until "Qv: input: char 0x72" true
+  xdotool key Return
+  # A loaded machine may take its time over the commit.
+  wait_for_line "Qv: undo step: Property change done" program-output.txt
+}
+
 # In the level editor (entered already; the program runs with -report-input -report-entity truck1): learns
 # where the truck shows from the move tool (M), chooses the terrain tool by its letter T, brings the pointer
 # to the ground a little below the truck, where it rests a moment as a person's does, holds the left button

@@ -130,8 +130,14 @@ void cEntityBaseCommands::NewBase(const cOLTCommandArgs& args)
     if (base == nullptr)
         return;
     base->SetEditorHierarchyPath(folder->GetPath());
-    // A template listed already (an existing name) stays where it is listed.
-    if (tree->FindItemByObject(base) == nullptr)
+    // A template held already (an existing name) is no second one: listed elsewhere, it moves to the
+    // folder its path now names, so it stays listed once.
+    if (cOLTItem* listed = tree->FindItemByObject(base))
+    {
+        if (listed->GetParent() != folder)
+            tree->MoveNode(listed, folder);
+    }
+    else
         tree->AddObject(folder->GetPath(), base, base->GetStringID());
 }
 

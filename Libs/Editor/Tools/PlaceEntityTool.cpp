@@ -182,12 +182,10 @@ void cPlaceEntityTool::UpdatePreview()
         world->GetScene().AddRoot(tRefPtr<cTNode>(m_Preview.Get()));
 }
 
-bool cPlaceEntityTool::GetCursorPosition(tVec3& position)
+void cPlaceEntityTool::PickCursorHit(EditorHit& hit)
 {
     cEditorCtrl& control = GetControl();
     const tVec2 mouse = control.GetMousePosition();
-    EditorHit hit;
-    control.PickPointOnGrid(hit.Point, mouse);
     cWorld* world = cWorld::GetCurrent();
     // The preview under the mouse must not be what the mouse hits.
     if (m_Preview && world != nullptr)
@@ -196,6 +194,14 @@ bool cPlaceEntityTool::GetCursorPosition(tVec3& position)
         control.GetCurrentView().PickGeometry(hit, mouse, true);
     if (m_Preview && world != nullptr)
         world->GetScene().AddRoot(tRefPtr<cTNode>(m_Preview.Get()));
+}
+
+bool cPlaceEntityTool::GetCursorPosition(tVec3& position)
+{
+    cEditorCtrl& control = GetControl();
+    EditorHit hit;
+    control.PickPointOnGrid(hit.Point, control.GetMousePosition());
+    PickCursorHit(hit);
     if (!hit.HasHit)
         return false;
     position = hit.Point;

@@ -16,6 +16,7 @@
 #include "Libs/Runtime/Vector.h"
 #include "Libs/Scene/TObject.h"
 
+struct EditorHit;
 class cEntity;
 class cEntityBase;
 class cEntityListTree;
@@ -82,10 +83,12 @@ public:
     void Deactivate() override;
     void OnToolEvent(int32_t event) override;
 
-    // Where the mouse points into the level: false without a hit. Snapped while snapping is on.
-    virtual bool GetCursorPosition(tVec3& position);
+    // What the mouse ray hits, the preview left out; the record comes with the grid point filled in.
+    virtual void PickCursorHit(EditorHit& hit);
     // May change the point under the mouse (its height) or refuse it.
     virtual bool CheckPosition(tVec3&) { return true; }
+    // Where the mouse points into the level: false without a hit. Snapped while snapping is on.
+    virtual bool GetCursorPosition(tVec3& position);
     // The step the last left click pushed, during that click's event only; null when it placed nothing.
     cPlaceEntityStep* GetJustPlaced() const { return m_JustPlaced; }
 

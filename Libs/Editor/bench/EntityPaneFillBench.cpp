@@ -3,9 +3,10 @@
 // folders by name rule, the items' colours), against the plain way of doing the same from the same world:
 // a std::map from each folder's path to its control item, filled as the paths are split, every entity's
 // item inserted and coloured. Goal: at most three times the baseline's time. Counters: control items made
-// (10 221 a fill both ways: the top item, 220 folders, 10 000 items). Sanitizer build, a shared machine,
-// medians of three: 113 ms against 39.7 ms (2.85; single runs went from 2.9 to 3.8 as the baseline's time
-// moved); a third of the pane's time is the name rule's walk along a folder's 50 items.
+// (10 221 a fill both ways: the top item, 220 folders, 10 000 items). Release build (clang -O3), a shared
+// machine, medians of three: 17.9 ms against 7.22 ms (2.48); in the sanitizer build 113 ms against 39.7 ms
+// (2.85). Of the pane's time a fifth is the last fill's nodes letting go of their entities and a quarter
+// the name rule's walk along a folder's 50 items.
 // The pane builds its control once a refill, from the whole model (building it along the fill and then
 // again made 3.7).
 #include <benchmark/benchmark.h>

@@ -5,16 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Editor/Controls/ClassSelectDialog.h"
+#include "Libs/Editor/Controls/ModalDialog.h"
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/ObjectLists/EditorPanes.h"
 #include "Libs/Editor/ObjectLists/ItemFolderCommands.h"
 #include "Libs/Editor/ObjectLists/ObjectListPanes.h"
 #include "Libs/Editor/tests/BoxedEntities.h"
 #include "Libs/Editor/ScriptSetup/ScriptSetup.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Scene/TGroup.h"
 #include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/UiDriver.h"
 
 namespace EditorTest
 {
@@ -82,6 +86,54 @@ TEST_F(ObjectListPanesTest, TheTemplatePaneIsFilledOnceAndItsCommandsAreOfferedO
     EXPECT_EQ(Offered("\\cOLTNode\\cOLTFolder\\", kEntityBasePaneKey).size(), 4u);
     pane.RemoveCommands();
     EXPECT_EQ(GetCommandTable().FindById("ID_EBASE_NEW"), nullptr);
+}
+
+// New Base on a folder: the class chosen (the root, cEntityBase) and the name typed make a template there;
+// the name of a template held already makes none, and the held one is filed under the folder instead,
+// listed once.
+TEST_F(ObjectListPanesTest, NewBaseMakesATemplateInTheFolderOrFilesTheOneOfThatNameThere)
+{
+    m_Base->SetEditorHierarchyPath("Nature");
+    cEntityBaseEditor pane(nullptr);
+    pane.Show(true);
+    pane.InstallCommands();
+    cEntityBaseListTree& tree = pane.GetTree();
+    ASSERT_TRUE(tree.AddFolder(tree.GetRoot(), "Stones"));
+    cOLTFolder* stones = tree.GetRoot()->FindSubfolder("Stones");
+    ASSERT_NE(stones, nullptr);
+    cBaseHolder& holder = *m_Game->GetBaseHolder();
+    const struct
+    {
+        const char* name;
+        int32_t made;
+    } cases[] = {{"boulder", 1}, {"rock", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Platform::ModalDialogRunner previous = Platform::SetModalDialogRunner([&](cModalDialog& open) {
+            Platform::UiDriver driver;
+            driver.Pump();
+            auto& dialog = static_cast<cClassSelectDialog&>(open);
+            Platform::UiRect cell;
+            ASSERT_TRUE(dialog.GetGrid().GetCellRect(1, 0, cell));
+            driver.Click(dialog.GetGrid().GetHandle(), {cell.left + cell.Width() / 2, cell.top + cell.Height() / 2});
+            driver.Click(dialog.GetDialogItem(cClassSelectDialog::kNameId), {3, 3});
+            driver.Type(c.name);
+            driver.Click(dialog.GetDialogItem(kDialogOk), {3, 3});
+        });
+        const int32_t held = holder.GetCount();
+        Run("ID_EBASE_NEW", tree, {stones});
+        Platform::SetModalDialogRunner(previous);
+        EXPECT_EQ(holder.GetCount(), held + c.made);
+        cEntityBase* base = holder.FindBase(c.name);
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(base->GetEditorHierarchyPath(), cString("Stones"));
+        cOLTItem* item = tree.FindItemByObject(base);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetParent(), stones);
+    }
+    EXPECT_EQ(tree.GetRoot()->FindSubfolder("Nature")->GetItems().GetCount(), 0);
+    pane.RemoveCommands();
 }
 
 TEST_F(ObjectListPanesTest, SelectEntitiesTakesEveryPlacedEntityOrNarrowsTheSelection)

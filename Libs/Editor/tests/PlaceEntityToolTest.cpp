@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Frame/UndoHistory.h"
@@ -10,6 +11,7 @@
 #include "Libs/Editor/ObjectLists/OverlapCheck.h"
 #include "Libs/Editor/Tools/PlaceEntityTool.h"
 #include "Libs/Editor/Views/EditorMode.h"
+#include "Libs/Editor/Views/EditorPick.h"
 #include "Libs/Editor/tests/BoxedEntities.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Scene/TGroup.h"
@@ -50,17 +52,15 @@ protected:
     std::unique_ptr<cEditorCtrl> m_Ctrl;
 };
 
-// Stands for a level under the mouse: every position the test gives is a hit.
+// Stands for a level under the mouse: every position the test gives is a hit; the tool checks and snaps it.
 class cPointedPlaceTool : public cPlaceEntityTool
 {
 public:
     using cPlaceEntityTool::cPlaceEntityTool;
-    bool GetCursorPosition(tVec3& position) override
+    void PickCursorHit(EditorHit& hit) override
     {
-        if (!hits)
-            return false;
-        position = point;
-        return true;
+        hit.HasHit = hits;
+        hit.Point = point;
     }
     bool hits = true;
     tVec3 point;
@@ -222,6 +222,40 @@ TEST_F(PlaceEntityToolTest, TheCheckersRefusingModeKeepsAClickOnATakenSpotFromPl
         tool.OnToolEvent(kEditorEventPlaceLeftClick);
         EXPECT_EQ(m_History->GetCount(), row.steps) << row.mode << " " << row.x;
     }
+    tool.Deactivate();
+}
+// Snapping on, two clicks inside one cell (of 1 by 1 by 1) both land on its grid point, each entity under
+// a name of its own; the preview stands on the snapped point too. Off, a click keeps its point.
+TEST_F(PlaceEntityToolTest, WithSnappingTwoClicksInOneCellPlaceTwoEntitiesOnItsGridPoint)
+{
+    m_Ctrl->SetGridSize(tVec3(10, 10, 10));
+    m_Ctrl->m_SnapToGrid = true;
+    cPointedPlaceTool tool(*m_Ctrl, *m_History);
+    tool.SetTemplateSource([&] { return m_Base; });
+    tool.SetListSource([&] { return m_List.get(); });
+    tool.Activate();
+    tool.point = tVec3(3.4f, 4.6f, 0.2f);
+    tool.OnToolEvent(kEditorEventPlaceMouseMoved);
+    ASSERT_NE(tool.GetPreview(), nullptr);
+    EXPECT_EQ(tool.GetPreview()->GetLocalMatrix()[12], 3.0f);
+    EXPECT_EQ(tool.GetPreview()->GetLocalMatrix()[13], 5.0f);
+    std::vector<std::string> names;
+    for (const tVec3& point : {tVec3(3.4f, 4.6f, 0.2f), tVec3(2.6f, 5.4f, -0.3f)})
+    {
+        tool.point = point;
+        tool.OnToolEvent(kEditorEventPlaceLeftClick);
+        ASSERT_NE(tool.GetJustPlaced(), nullptr);
+        cEntity* placed = tool.GetJustPlaced()->GetEntity();
+        EXPECT_EQ(placed->GetPos(), tVec3(3, 5, 0));
+        names.emplace_back(placed->GetStringID().GetText());
+    }
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]);
+    m_Ctrl->m_SnapToGrid = false;
+    tool.point = tVec3(3.4f, 4.6f, 0.2f);
+    tool.OnToolEvent(kEditorEventPlaceLeftClick);
+    ASSERT_NE(tool.GetJustPlaced(), nullptr);
+    EXPECT_EQ(tool.GetJustPlaced()->GetEntity()->GetPos(), tVec3(3.4f, 4.6f, 0.2f));
     tool.Deactivate();
 }
 } // namespace

@@ -4,12 +4,14 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Views/EditorMode.h"
+#include "Libs/Editor/Views/EditorPick.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/InputSystem.h"
 #include "Libs/Scene/TGroup.h"
+#include "Source/Editor/Terrain/TerrainEditorTool.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/WorldSeams.h"
@@ -19,6 +21,8 @@ namespace
 // Random draws are on the looks' stream: placing in the editor must not move the game's decisions.
 constexpr int32_t kPlacementStream = 0;
 constexpr double kPlacementPi = 3.14159265358979323846;
+// How far the mouse's ray is followed to the ground, as the terrain tool follows it.
+constexpr float kPlacementRayLength = 4000.0f;
 
 cQVWorld* PlacementWorld()
 {
@@ -86,6 +90,27 @@ std::optional<tQuat> DrawPlacementTurn(const tRandomPlacement& placement)
         turn = turn ? *turn * r : r;
     }
     return turn;
+}
+
+bool FindGroundUnderMouse(const cEditorCtrl& control, tVec3& ground)
+{
+    cQVWorld* world = PlacementWorld();
+    if (world == nullptr || world->GetTerrainMaps() == nullptr || control.GetGameViewport() == nullptr)
+        return false;
+    const tVec2 mouse = control.GetMousePosition();
+    return FindTerrainGround(*world->GetTerrainMaps(), control.GetMouseRayOrigin(mouse),
+                             control.GetMouseRayDirection(mouse), kPlacementRayLength, ground);
+}
+
+void cPlaceTool::PickCursorHit(EditorHit& hit)
+{
+    cPlaceEntityTool::PickCursorHit(hit);
+    tVec3 ground;
+    if (!hit.HasHit && FindGroundUnderMouse(GetControl(), ground))
+    {
+        hit.HasHit = true;
+        hit.Point = ground;
+    }
 }
 
 cPlaceTool::cPlaceTool(cEditorCtrl& control, cUndoStack& history) : cPlaceEntityTool(control, history)

@@ -35,6 +35,8 @@ struct tRandomPlacement
 float LevelGroundHeight(float x, float y);
 // position.z becomes the ground's height there; true when (x, y) lies inside the level.
 bool ClampToLevelGround(tVec3& position);
+// Where the ray from the control's mouse first meets the running level's ground; false without one.
+bool FindGroundUnderMouse(const cEditorCtrl& control, tVec3& ground);
 
 // A uniform scale between the two values in hundredths (both ends included; a minimum above the maximum
 // gives the minimum), drawn on the looks' stream.
@@ -52,6 +54,9 @@ public:
 
     void SetRandomSource(tRandomSource source) { m_Random = std::move(source); }
     void OnToolEvent(int32_t event) override;
+    // The level's ground is no node of the scene: where the mouse ray misses every model, it goes on to
+    // the ground.
+    void PickCursorHit(EditorHit& hit) override;
     bool CheckPosition(tVec3& position) override { return ClampToLevelGround(position); }
 
 private:
