@@ -4,9 +4,11 @@
 // strengths and writes the same raw values (the two are compared once before timing). Goal: at most 1.5
 // times the baseline's time. Counters: cells gathered and applied, change announcements, heap objects
 // made by the applications (0).
-// Sanitizer build, a shared machine: smooth 5264 us against 3789 us at radius 50 (1.39), 230 us against
-// 149 us at 10 (1.54); the airbrush 1488 us against 563 us (2.6): each cell's two virtual calls and the
-// map's checked conversion weigh where the plain loop has three multiplications.
+// Release build (build/rel, -DQV_BUILD_BENCH=ON), a shared and loaded machine, medians of three: smooth
+// 313 us against 213 us at radius 50 (1.47), 12.2 us against 8.2 us at 10 (1.49); the airbrush 136 us
+// against 106 us (1.28) and 5.9 us against 3.6 us (1.6, where the two announcements and the row calls
+// weigh on 400 cells). The brush hands the tool a row of strengths at a time, and the height tools read
+// and write the cells themselves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
