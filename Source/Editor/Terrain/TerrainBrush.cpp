@@ -38,6 +38,39 @@ tBrushBounds cTerrainBrush::GetBounds() const
 
 float cTerrainBrush::GetStrength(float, float) const { return 1.0f; }
 
+struct tBrushCircle
+{
+    float x, y, z, r, pressure, hardness;
+};
+
+namespace
+{
+float CircleStrength(const tBrushCircle& c, float x, float y)
+{
+    const float dx = c.x - x;
+    const float dy = c.y - y;
+    const float d = std::sqrt(dx * dx + dy * dy + c.z * c.z);
+    if (!(d <= c.r))
+        return 0.0f;
+    // A zero radius would make 0 / 0 of the position itself.
+    if (c.r <= 0.0f)
+        return c.pressure;
+    const float t = d / c.r;
+    if (t <= c.hardness)
+        return c.pressure;
+    return c.pressure * (1.0f - (t - c.hardness) / (1.0f - c.hardness));
+}
+} // namespace
+
+tBrushCircle cCircularBrush::Circle() const
+{
+    // A diameter of 1 still reaches the cell at the position.
+    const float r = m_HalfSize.x == 1.0f ? 1.0f - 0.95f : m_HalfSize.x;
+    return {m_Position.x, m_Position.y, m_Position.z, r, m_Pressure, m_Hardness};
+}
+
+float cCircularBrush::GetStrength(float x, float y) const { return CircleStrength(Circle(), x, y); }
+
 void cTerrainBrush::GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const
 {
     for (int32_t i = 0; i < count; ++i)
@@ -46,7 +79,10 @@ void cTerrainBrush::GetRowStrengths(float y, int32_t x0, float step, int32_t cou
 
 void cCircularBrush::GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const
 {
-    BrushRowStrengths(*this, y, x0, step, count, scale, out);
+    // The brush's values taken once: the row's writes could alias them.
+    const tBrushCircle circle = Circle();
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = CircleStrength(circle, float(int64_t(x0) + i) * step, y) * scale;
 }
 
 void cRectangularBrush::GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const
@@ -144,23 +180,6 @@ void cTerrainBrush::GetRect(float rect[4]) const
     rect[3] = bounds.MaxY;
 }
 
-float cCircularBrush::GetStrength(float x, float y) const
-{
-    const float dx = m_Position.x - x;
-    const float dy = m_Position.y - y;
-    const float d = std::sqrt(dx * dx + dy * dy + m_Position.z * m_Position.z);
-    // A diameter of 1 still reaches the cell at the position.
-    const float r = m_HalfSize.x == 1.0f ? 1.0f - 0.95f : m_HalfSize.x;
-    if (!(d <= r))
-        return 0.0f;
-    // A zero radius would make 0 / 0 of the position itself.
-    if (r <= 0.0f)
-        return m_Pressure;
-    const float t = d / r;
-    if (t <= m_Hardness)
-        return m_Pressure;
-    return m_Pressure * (1.0f - (t - m_Hardness) / (1.0f - m_Hardness));
-}
 
 float cRectangularBrush::GetStrength(float x, float y) const
 {

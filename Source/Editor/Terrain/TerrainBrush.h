@@ -10,6 +10,7 @@
 
 class cTerrainMapModifier;
 class ITerrainToolWindow;
+struct tBrushCircle;
 
 struct tBrushBounds
 {
@@ -80,6 +81,9 @@ public:
     cCircularBrush() : cShapedBrush(0.5f, 10.0f) {}
     float GetStrength(float x, float y) const override;
     void GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const override;
+
+private:
+    tBrushCircle Circle() const;
 };
 
 class cRectangularBrush : public cShapedBrush
