@@ -23,6 +23,7 @@
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/MapVisualization.h"
+#include "Source/Game/Terrain/MapVisualization2.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "Source/Game/Terrain/Water.h"
@@ -437,6 +438,37 @@ bool InScene(cQVWorld& world, const cTNode* node)
         if (root.Get() == node)
             return true;
     return false;
+}
+
+// The editors paint only the editable renderer: a level drawn from its cache changes over to one built from
+// the maps, in the scene in place of the cache, with the fog drawn on it; asked again, it stays.
+TEST_F(WorldFrame, ALevelOnItsOptimisedTerrainBecomesEditableOnce)
+{
+    WorkFolderTest::WriteCrLfFile("inf/TerrainMaps.inf",
+                                  std::string(WorldTest::kMapDescription) + "[TileMapBlend]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n}\n");
+    fs::create_directories("levels");
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    static_cast<cQVWorld*>(game->GetWorld())->SetSize(tVec2(33.0f, 33.0f));
+    static_cast<cQVWorld*>(game->GetWorld())->SaveLevel("levels/Editable.lvl");
+    ASSERT_TRUE(game->LoadLevel("levels/Editable.lvl", false));
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    cTerrainPresentation* terrain = world->GetTerrainPresentation();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_TRUE(terrain->HasCache());
+    const tRefPtr<cTGroup> cached = terrain->GetCache()->GetGroup();
+
+    cMapVisualization* editable = world->MakeTerrainEditable();
+    ASSERT_NE(editable, nullptr);
+    EXPECT_EQ(terrain->GetVisualization(), editable);
+    EXPECT_FALSE(terrain->HasCache());
+    EXPECT_TRUE(InScene(*world, editable->GetGroup().Get()));
+    EXPECT_FALSE(InScene(*world, cached.Get()));
+    ASSERT_NE(world->GetFOWManager(), nullptr);
+    ASSERT_NE(world->GetFOWManager()->GetSectorMap(), nullptr);
+    EXPECT_EQ(world->GetFOWManager()->GetSectorMap()->GetOverlayTarget(), world->GetFogOverlay());
+    EXPECT_EQ(world->MakeTerrainEditable(), editable);
 }
 
 TEST_F(WorldFrame, TheTerrainEntersTheWorldsSceneAndLeavesItWithTheLevel)
