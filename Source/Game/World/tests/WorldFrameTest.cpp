@@ -361,9 +361,9 @@ TEST_F(WorldFrame, TheChecksumCountsTheGameClockButNotTheSavesBookkeeping)
     EXPECT_NE(world->ComputeChecksum(), before);
 }
 
-TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
+// A new level whose maps the renderer can carry (32 cells a side, with the tile blend map), saved as file.
+cQVGame* SaveRenderableLevel(const char* file)
 {
-    // Maps the renderer can carry: 32 cells a side, with the tile blend map.
     WorkFolderTest::WriteCrLfFile("inf/TerrainMaps.inf",
                                   std::string(WorldTest::kMapDescription) + "[TileMapBlend]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n}\n");
     fs::create_directories("levels");
@@ -372,7 +372,14 @@ TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
     game->NewLevel();
     auto* world = static_cast<cQVWorld*>(game->GetWorld());
     world->SetSize(tVec2(33.0f, 33.0f));
-    world->SaveLevel("levels/Cached.lvl");
+    world->SaveLevel(file);
+    return game;
+}
+
+TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
+{
+    cQVGame* game = SaveRenderableLevel("levels/Cached.lvl");
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
     const uint32_t tiles = cQVWorld::TileMapChecksum(world->GetTerrainMaps()->FindMap("TileMap"));
     const auto header = [](uint8_t version, uint32_t sum) {
         std::string bytes(1, char(version));
@@ -444,14 +451,7 @@ bool InScene(cQVWorld& world, const cTNode* node)
 // the maps, in the scene in place of the cache, with the fog drawn on it; asked again, it stays.
 TEST_F(WorldFrame, ALevelOnItsOptimisedTerrainBecomesEditableOnce)
 {
-    WorkFolderTest::WriteCrLfFile("inf/TerrainMaps.inf",
-                                  std::string(WorldTest::kMapDescription) + "[TileMapBlend]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n}\n");
-    fs::create_directories("levels");
-    cQVGame* game = cQVGame::GetInstance();
-    game->Start();
-    game->NewLevel();
-    static_cast<cQVWorld*>(game->GetWorld())->SetSize(tVec2(33.0f, 33.0f));
-    static_cast<cQVWorld*>(game->GetWorld())->SaveLevel("levels/Editable.lvl");
+    cQVGame* game = SaveRenderableLevel("levels/Editable.lvl");
     ASSERT_TRUE(game->LoadLevel("levels/Editable.lvl", false));
     auto* world = static_cast<cQVWorld*>(game->GetWorld());
     cTerrainPresentation* terrain = world->GetTerrainPresentation();
