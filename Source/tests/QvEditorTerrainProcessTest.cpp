@@ -1,8 +1,9 @@
 // The level editor's terrain tool at a real window under a private X server, as a person uses it: the
 // designers' key enters the editor, the letter T chooses the terrain tool, a held press on the ground by the
-// truck is one stroke of the airbrush, and Ctrl+Z takes it back. A replayed choice of the tile tool shows
-// the terrain windows, on OpenGL against the committed reference editor-terrain
-// (QV_LEVEL_WRITE_REFERENCE=<folder> writes it anew).
+// truck is one stroke of the airbrush, and Ctrl+Z takes it back. Replayed, on OpenGL against committed
+// references (QV_LEVEL_WRITE_REFERENCE=<folder> writes them anew): a stroke by the units raises a hill under
+// the brush's outline (editor-terrain), the path-finding overlay (editor-pathfinder), painted passability
+// (editor-passability), and a choice of the tile tool shows the terrain windows (editor-terrain-tiles).
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +93,43 @@ TEST_F(QvEditorTerrainProcess, ChoosingTheTileToolShowsTheTileMapWindowOverTheLe
     ASSERT_EQ(exitCode, 0) << output;
     TestSupport::tPicture actual;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "editor.bmp").string(), actual)) << output;
-    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "editor-terrain",
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "editor-terrain-tiles",
                                       "QV_LEVEL_WRITE_REFERENCE", {kTerrainChannelTolerance, kTerrainShareAllowed});
+}
+
+// The sample plays on its optimised terrain, which shows neither painting nor overlays: the terrain tool and
+// the overlay commands change the world over to the editable one. Replayed over it: a stroke by the units
+// raises a hill, with the brush's outline where the pointer rests; Alt+1 shows where movers of the first size
+// can go; "Passability set" with "Impassable" picked paints the overlay's red.
+TEST_F(QvEditorTerrainProcess, OnTheOptimisedSampleTheEditorsTerrainWorkShows)
+{
+    struct tCase
+    {
+        const char* replay;
+        const char* reference;
+        const char* line;
+    };
+    const tCase cases[] = {
+        {"editor-terrain-stroke.txt", "editor-terrain", "Qv: editor: terrain stroke ended: ground "},
+        {"editor-pathfinder.txt", "editor-pathfinder", "Qv: input: key 0x31 scan 0x02 down\n"},
+        {"editor-passability.txt", "editor-passability", "Qv: editor: terrain stroke ended: ground "},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.reference);
+        std::filesystem::copy_file(std::string(QV_SOURCE_TESTS) + "/" + c.replay, Folder() / c.replay,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::string output;
+        const int32_t exitCode = Run({"-level", "levels/Sample.level", "-frames", "40", "-gfx", "gl", "-sound", "off",
+                                      "-input-replay", c.replay, "-report-input", "-screenshot", "editor.bmp"},
+                                     output);
+        if (exitCode == kTerrainNoVideo && output.find("OpenGL cannot start") != std::string::npos)
+            GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+        ASSERT_EQ(exitCode, 0) << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << output;
+        TestSupport::tPicture actual;
+        ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "editor.bmp").string(), actual)) << output;
+        TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", c.reference,
+                                          "QV_LEVEL_WRITE_REFERENCE", {kTerrainChannelTolerance, kTerrainShareAllowed});
+    }
 }

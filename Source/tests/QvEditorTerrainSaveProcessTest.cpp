@@ -1,11 +1,13 @@
 // A terrain stroke saved from a real window under a private X server, as a person does it: the designers'
 // key enters the editor, T chooses the terrain tool, a held press by the truck raises the ground, Ctrl+S
 // writes the level. The saved ".maps" differs from the sample's only in raised HeightMap cells around the
-// stroke; a new run loads the saved level, plays it, and writes it again with the raise kept.
+// stroke; a new run loads the saved level and plays it with the truck on the raised ground, and one more
+// writes it again with the raise kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -174,10 +176,25 @@ TEST_F(QvEditorTerrainSaveProcess, CtrlSInARealWindowWritesTheRaisedGroundAndANe
     // The alliance table after the maps is written as it was read.
     EXPECT_EQ(saved.substr(saved.size() - 256), sample.substr(sample.size() - 256));
 
-    // A new run plays the saved level.
+    // A new run plays the saved level; at its start the truck by the stroke stands on raised ground.
     std::string played;
     ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "100", "-gfx", "null", "-sound", "off"}, played), 0)
         << played;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "1", "-gfx", "null", "-sound", "off", "-report-entity",
+                   "truck1"},
+                  played),
+              0)
+        << played;
+    const size_t truck = played.find("Qv: entity truck1 at ");
+    ASSERT_NE(truck, std::string::npos) << played;
+    float truckX = -1.0f;
+    float truckY = -1.0f;
+    ASSERT_EQ(std::sscanf(played.c_str() + truck, "Qv: entity truck1 at %f %f", &truckX, &truckY), 2) << played;
+    ASSERT_TRUE(truckX >= 0.0f && truckY >= 0.0f && truckX < float(heights.width) && truckY < float(heights.height));
+    const size_t truckCell = size_t(truckY) * size_t(heights.width) + size_t(truckX);
+    EXPECT_GT(TerrainSaveHeightAt(raised, truckCell), TerrainSaveHeightAt(heights, truckCell))
+        << truckX << "," << truckY << " raised from " << least[0] << "," << least[1] << " to " << greatest[0] << ","
+        << greatest[1];
 
     // And one more opens it in the editor and saves it again: the raised ground came through the load.
     WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(), kTerrainSaveStartInEditor);

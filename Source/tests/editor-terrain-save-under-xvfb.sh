@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the sample level in a real window on a private X server, enters the level editor by the designers'
 # key (the keypad's multiply), learns where the truck shows from the move tool (M), chooses the terrain tool
-# by its letter T, holds the left button for about a second on the ground beside the truck, lets go, and
+# by its letter T, holds the left button for about a second on the ground at the truck's foot, lets go, and
 # saves the level with Ctrl+S as a person types it (both keys sent at once). Waits for the program to tell
 # that the level was written, then asks it to stop (SIGTERM). Prints the program's output and its exit code
 # as the last line ("exit N"). Runs in the caller's folder, whose Settings.ini holds the designers' switch;

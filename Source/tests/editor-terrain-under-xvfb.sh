@@ -2,7 +2,7 @@
 # Runs the sample level in a real window on a private X server, enters the level editor by the designers'
 # key (the keypad's multiply), learns where the truck shows from the move tool (M), chooses the terrain tool
 # by its letter T, holds the left button for about a
-# second on the ground beside the truck (the sample's units stand there), lets go, then undoes the stroke
+# second on the ground at the truck's foot (the sample's units stand there), lets go, then undoes the stroke
 # with Ctrl+Z. Then asks the program to stop (SIGTERM). Prints the program's output and its exit code as the
 # last line ("exit N"). Runs in the caller's folder, whose Settings.ini holds the designers' switch; every
 # wait is bounded by the clock.

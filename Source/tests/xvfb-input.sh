@@ -166,7 +166,7 @@ type_the_tanks_new_name() {
 
 # In the level editor (entered already; the program runs with -report-input -report-entity truck1): learns
 # where the truck shows from the move tool (M), chooses the terrain tool by its letter T, brings the pointer
-# to the ground a little below the truck, where it rests a moment as a person's does, holds the left button
+# to the ground at the truck's foot, where it rests a moment as a person's does, holds the left button
 # for about a second, lets go, and waits until the program tells that the stroke ended.
 paint_a_terrain_stroke_by_the_truck() {
   send_until "key 0x4d scan 0x32 down" xdotool key --window "$window" m
@@ -176,7 +176,7 @@ paint_a_terrain_stroke_by_the_truck() {
   send_until "key 0x54 scan 0x14 down" xdotool key --window "$window" t
   sleep 0.5
   for step in 1 2 3 4; do
-    xdotool mousemove --window "$window" $((foot_x + step)) $((foot_y + 20))
+    xdotool mousemove --window "$window" $((foot_x + step)) $((foot_y + 4))
     sleep 0.1
   done
   sleep 0.5

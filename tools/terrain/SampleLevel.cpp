@@ -59,7 +59,11 @@ const char kDescription[] =
     "\t\t[Passable]\r\n\t\t{\r\n\t\t\tValue = 0\r\n\t\t\tColor = 0, 255, 0\r\n\t\t}\r\n"
     "\t\t[Impassable]\r\n\t\t{\r\n\t\t\tValue = 1\r\n\t\t\tColor = 255, 0, 0\r\n\t\t}\r\n"
     "\t\t[Water]\r\n\t\t{\r\n\t\t\tValue = 2\r\n\t\t\tColor = 0, 0, 255\r\n\t\t}\r\n\t}\r\n}\r\n"
-    "[PathfinderMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\tTransfer = 0\r\n}\r\n"
+    // Open and blocked cells of the path-finding overlay apart: the plain overlay would show 0 and 1 both
+    // near black.
+    "[PathfinderMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\tTransfer = 0\r\n\t[Values]\r\n\t{\r\n"
+    "\t\t[Open]\r\n\t\t{\r\n\t\t\tValue = 0\r\n\t\t\tColor = 0, 255, 0\r\n\t\t}\r\n"
+    "\t\t[Blocked]\r\n\t\t{\r\n\t\t\tValue = 1\r\n\t\t\tColor = 255, 0, 0\r\n\t\t}\r\n\t}\r\n}\r\n"
     "[FOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\tTransfer = 0\r\n}\r\n"
     "[StaticFOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n}\r\n";
 

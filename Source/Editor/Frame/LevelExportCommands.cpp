@@ -34,11 +34,11 @@ cQVWorld* ExportCommandsWorld()
 bool cLevelEditorFrame::SaveTerrainCache(const cString& fileName, std::string& failure)
 {
     cQVWorld* world = ExportCommandsWorld();
-    cTerrainPresentation* terrain = world != nullptr ? world->GetTerrainPresentation() : nullptr;
-    cMapVisualization* renderer = terrain != nullptr ? terrain->GetVisualization() : nullptr;
+    // The cache is made from the editable renderer, which a level drawn from its old cache lacks.
+    cMapVisualization* renderer = world != nullptr ? world->MakeTerrainEditable() : nullptr;
     if (renderer == nullptr)
     {
-        failure = "the level plays on its optimised terrain; set World/UseOptimized to 0 to edit and save it";
+        failure = "the level has no terrain";
         return false;
     }
     const std::unique_ptr<cMapVisualization2> cache(renderer->CreateOptimized());

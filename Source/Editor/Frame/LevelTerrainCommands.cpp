@@ -23,11 +23,11 @@ cQVWorld* TerrainCommandsWorld()
     return game != nullptr ? dynamic_cast<cQVWorld*>(game->GetWorld()) : nullptr;
 }
 
+// An overlay shows only on the editable renderer: a level drawn from its optimised terrain changes over.
 cMapVisualization* TerrainCommandsRenderer()
 {
     cQVWorld* world = TerrainCommandsWorld();
-    cTerrainPresentation* terrain = world != nullptr ? world->GetTerrainPresentation() : nullptr;
-    return terrain != nullptr ? terrain->GetVisualization() : nullptr;
+    return world != nullptr ? world->MakeTerrainEditable() : nullptr;
 }
 
 cTerrainMap* TerrainCommandsMap(const char* name)
@@ -40,10 +40,13 @@ cTerrainMap* TerrainCommandsMap(const char* name)
 
 bool cLevelEditorFrame::GetTerrainOverlayName(cString& name) const
 {
-    cMapVisualization* renderer = TerrainCommandsRenderer();
-    if (renderer == nullptr)
+    cQVWorld* world = TerrainCommandsWorld();
+    const cTerrainPresentation* terrain = world != nullptr ? world->GetTerrainPresentation() : nullptr;
+    if (terrain == nullptr)
         return false;
-    name = renderer->GetOverlayMapName();
+    // The optimised terrain shows none; asking makes no renderer.
+    const cMapVisualization* renderer = terrain->GetVisualization();
+    name = renderer != nullptr ? renderer->GetOverlayMapName() : cString();
     return true;
 }
 

@@ -1,8 +1,21 @@
 #include "Source/Editor/Terrain/HeightTools.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "Source/Game/Terrain/TerrainMap.h"
+
+namespace
+{
+// A row through the tool's own ApplyCell, called directly so that it inlines.
+template <class TTool>
+void ApplyHeightRow(TTool& tool, int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (int64_t(x0) + i != skip)
+            tool.TTool::ApplyCell(x0 + i, y, strengths[i]);
+}
+} // namespace
 
 void cHeightToolBase::Activate()
 {
@@ -15,7 +28,7 @@ bool cHeightToolBase::Refresh()
     m_Cells = nullptr;
     if (m_Map == nullptr)
         return false;
-    const void* cells = m_Map->GetCells();
+    void* cells = m_Map->GetCells();
     const float scale = m_Map->GetScale();
     const float translation = m_Map->GetTranslation();
     m_Cells = cells;
@@ -35,7 +48,37 @@ bool cHeightToolBase::Refresh()
 
 float cHeightToolBase::SlowHeight(int32_t x, int32_t y) const { return m_Map->GetValueScaled(x, y); }
 
-void cHeightToolBase::SetHeight(int32_t x, int32_t y, float height)
+template <class TCell>
+float cHeightToolBase::NeighbourSumOf(const TCell* cells, int32_t x, int32_t y,
+                                      const tNeighbour (&list)[kNeighbours]) const
+{
+    float sum = 0.0f;
+    // Away from the edges no neighbour needs its clamp.
+    if (x >= 1 && y >= 1 && x < m_Width - 1 && y < m_Height - 1)
+    {
+        const TCell* centre = cells + size_t(y) * size_t(m_Width) + size_t(x);
+        for (const tNeighbour& n : list)
+            sum += (float(int32_t(centre[ptrdiff_t(n.dy) * m_Width + n.dx])) * m_Scale + m_Translation) * n.weight;
+        return sum;
+    }
+    for (const tNeighbour& n : list)
+        sum += Height(int32_t(int64_t(x) + n.dx), int32_t(int64_t(y) + n.dy)) * n.weight;
+    return sum;
+}
+
+float cHeightToolBase::NeighbourSum(int32_t x, int32_t y, const tNeighbour (&list)[kNeighbours]) const
+{
+    if (m_Bytes == 2 && m_Width > 0 && m_Height > 0)
+        return NeighbourSumOf(static_cast<const uint16_t*>(m_Cells), x, y, list);
+    if (m_Bytes == 1 && m_Width > 0 && m_Height > 0)
+        return NeighbourSumOf(static_cast<const uint8_t*>(m_Cells), x, y, list);
+    float sum = 0.0f;
+    for (const tNeighbour& n : list)
+        sum += Height(int32_t(int64_t(x) + n.dx), int32_t(int64_t(y) + n.dy)) * n.weight;
+    return sum;
+}
+
+void cHeightToolBase::SlowSetHeight(int32_t x, int32_t y, float height)
 {
     if (m_Bytes <= 2)
         height = std::clamp(height, m_Lowest, m_Highest);
@@ -90,18 +133,30 @@ void cHeightSmoothModifier::ApplyCell(int32_t x, int32_t y, float strength)
 {
     if (strength == 0.0f || !Prepare())
         return;
-    struct tOffset
-    {
-        int32_t dx, dy;
-        float weight;
-    };
-    static constexpr tOffset kNeighbours[] = {{0, 0, 1.0f},   {1, 0, 1.0f},   {0, 1, 1.0f},
-                                              {-1, 0, 1.0f},  {0, -1, 1.0f},  {1, 1, 0.5f},
-                                              {1, -1, 0.5f},  {-1, -1, 0.5f}, {-1, 1, 0.5f}};
-    float sum = 0.0f;
-    for (const tOffset& n : kNeighbours)
-        sum += Height(int32_t(int64_t(x) + n.dx), int32_t(int64_t(y) + n.dy)) * n.weight;
-    const float mean = sum * 0.142857149f;
+    static constexpr tNeighbour kList[kNeighbours] = {{0, 0, 1.0f},   {1, 0, 1.0f},   {0, 1, 1.0f},
+                                                      {-1, 0, 1.0f},  {0, -1, 1.0f},  {1, 1, 0.5f},
+                                                      {1, -1, 0.5f},  {-1, -1, 0.5f}, {-1, 1, 0.5f}};
+    const float mean = NeighbourSum(x, y, kList) * 0.142857149f;
     const float h = Height(x, y);
     SetHeight(x, y, h - (h - mean) * strength);
+}
+
+void cHeightAirbrushModifier::ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip)
+{
+    ApplyHeightRow(*this, y, x0, count, strengths, skip);
+}
+
+void cHeightLevelModifier::ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip)
+{
+    ApplyHeightRow(*this, y, x0, count, strengths, skip);
+}
+
+void cHeightSetModifier::ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip)
+{
+    ApplyHeightRow(*this, y, x0, count, strengths, skip);
+}
+
+void cHeightSmoothModifier::ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip)
+{
+    ApplyHeightRow(*this, y, x0, count, strengths, skip);
 }

@@ -3,6 +3,7 @@
 // Translation, read with the cell clamped into the grid; writes outside the grid are dropped by the map.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,12 +41,52 @@ protected:
         return float(raw) * m_Scale + m_Translation;
     }
     float SlowHeight(int32_t x, int32_t y) const;
-    void SetHeight(int32_t x, int32_t y, float height);
+    // The weighted sum of the heights of the cell and its eight neighbours (clamped into the grid), added
+    // in the order of the list, as Height gives them.
+    struct tNeighbour
+    {
+        int32_t dx, dy;
+        float weight;
+    };
+    static constexpr int32_t kNeighbours = 9;
+    float NeighbourSum(int32_t x, int32_t y, const tNeighbour (&list)[kNeighbours]) const;
+    // The height clamped into the map's raw range and stored as the map's SetValueScaled stores it;
+    // written straight into the cells of byte and word maps, dropped outside the grid.
+    void SetHeight(int32_t x, int32_t y, float height)
+    {
+        if (m_Bytes > 2 || m_Scale == 0.0f)
+        {
+            SlowSetHeight(x, y, height);
+            return;
+        }
+        if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+            return;
+        height = height < m_Lowest ? m_Lowest : (height > m_Highest ? m_Highest : height);
+        const size_t at = size_t(y) * size_t(m_Width) + size_t(x);
+        const uint32_t raw = RawOf(height);
+        if (m_Bytes == 1)
+            static_cast<uint8_t*>(m_Cells)[at] = uint8_t(raw);
+        else
+            static_cast<uint16_t*>(m_Cells)[at] = uint16_t(raw);
+    }
+    void SlowSetHeight(int32_t x, int32_t y, float height);
 
 private:
+    template <class TCell>
+    float NeighbourSumOf(const TCell* cells, int32_t x, int32_t y, const tNeighbour (&list)[kNeighbours]) const;
+    // The map's conversion of a height inside the raw range: the nearest raw value when it reads back
+    // as the height, else the truncated quotient.
+    uint32_t RawOf(float height) const
+    {
+        const float quotient = (height - m_Translation) / m_Scale;
+        const float nearest = std::round(quotient);
+        const float raw = nearest * m_Scale + m_Translation == height ? nearest : std::trunc(quotient);
+        return raw > 0.0f ? uint32_t(raw) : 0u;
+    }
+
     // What every cell of an application reads of the map, taken once: the cells move only when the map
     // is resized and the conversion only when its settings change, both checked by Prepare.
-    const void* m_Cells = nullptr;
+    void* m_Cells = nullptr;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Bytes = 0;
@@ -55,7 +96,7 @@ private:
     float m_Highest = 0.0f;
 };
 
-class cHeightAirbrushModifier : public cHeightToolBase
+class cHeightAirbrushModifier final : public cHeightToolBase
 {
 public:
     using cHeightToolBase::cHeightToolBase;
@@ -63,12 +104,13 @@ public:
     void SetStrength(float strength) { m_Strength = strength; }
     float GetStrength() const { return m_Strength; }
     void ApplyCell(int32_t x, int32_t y, float strength) override;
+    void ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip) override;
 
 private:
     float m_Strength = 5.0f;
 };
 
-class cHeightLevelModifier : public cHeightToolBase
+class cHeightLevelModifier final : public cHeightToolBase
 {
 public:
     using cHeightToolBase::cHeightToolBase;
@@ -77,6 +119,7 @@ public:
     void Gather(int32_t x, int32_t y, float strength) override;
     void EndGather() override;
     void ApplyCell(int32_t x, int32_t y, float strength) override;
+    void ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip) override;
     float GetLevel() const { return m_Level; }
 
 private:
@@ -85,22 +128,24 @@ private:
     float m_Level = 0.0f;
 };
 
-class cHeightSetModifier : public cHeightToolBase
+class cHeightSetModifier final : public cHeightToolBase
 {
 public:
     using cHeightToolBase::cHeightToolBase;
     void SetTarget(float target) { m_Target = target; }
     float GetTarget() const { return m_Target; }
     void ApplyCell(int32_t x, int32_t y, float strength) override;
+    void ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip) override;
 
 private:
     float m_Target = 0.0f;
 };
 
-class cHeightSmoothModifier : public cHeightToolBase
+class cHeightSmoothModifier final : public cHeightToolBase
 {
 public:
     using cHeightToolBase::cHeightToolBase;
     // In place: the neighbours passed earlier in the same application give their new heights.
     void ApplyCell(int32_t x, int32_t y, float strength) override;
+    void ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip) override;
 };

@@ -9,6 +9,16 @@
 
 namespace
 {
+constexpr int32_t kBrushRowPiece = 64;
+
+// The strengths of a row through the brush's own GetStrength, called directly so that it inlines.
+template <class TBrush>
+void BrushRowStrengths(const TBrush& brush, float y, int32_t x0, float step, int32_t count, float scale, float* out)
+{
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = brush.TBrush::GetStrength(float(int64_t(x0) + i) * step, y) * scale;
+}
+
 // Toward zero, saturated: a brush far off the map must not turn into an undefined conversion.
 int32_t TruncateBrushCell(float value)
 {
@@ -27,6 +37,63 @@ tBrushBounds cTerrainBrush::GetBounds() const
 }
 
 float cTerrainBrush::GetStrength(float, float) const { return 1.0f; }
+
+struct tBrushCircle
+{
+    float x, y, z, r, pressure, hardness;
+};
+
+namespace
+{
+float CircleStrength(const tBrushCircle& c, float x, float y)
+{
+    const float dx = c.x - x;
+    const float dy = c.y - y;
+    const float d = std::sqrt(dx * dx + dy * dy + c.z * c.z);
+    if (!(d <= c.r))
+        return 0.0f;
+    // A zero radius would make 0 / 0 of the position itself.
+    if (c.r <= 0.0f)
+        return c.pressure;
+    const float t = d / c.r;
+    if (t <= c.hardness)
+        return c.pressure;
+    return c.pressure * (1.0f - (t - c.hardness) / (1.0f - c.hardness));
+}
+} // namespace
+
+tBrushCircle cCircularBrush::Circle() const
+{
+    // A diameter of 1 still reaches the cell at the position.
+    const float r = m_HalfSize.x == 1.0f ? 1.0f - 0.95f : m_HalfSize.x;
+    return {m_Position.x, m_Position.y, m_Position.z, r, m_Pressure, m_Hardness};
+}
+
+float cCircularBrush::GetStrength(float x, float y) const { return CircleStrength(Circle(), x, y); }
+
+void cTerrainBrush::GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const
+{
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = GetStrength(float(int64_t(x0) + i) * step, y) * scale;
+}
+
+void cCircularBrush::GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const
+{
+    // The brush's values taken once: the row's writes could alias them.
+    const tBrushCircle circle = Circle();
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = CircleStrength(circle, float(int64_t(x0) + i) * step, y) * scale;
+}
+
+void cRectangularBrush::GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const
+{
+    BrushRowStrengths(*this, y, x0, step, count, scale, out);
+}
+
+void cSingleTileBrush::GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const
+{
+    BrushRowStrengths(*this, y, x0, step, count, scale, out);
+}
 
 void cTerrainBrush::FollowCursor(const tVec3& ground)
 {
@@ -71,18 +138,26 @@ void cTerrainBrush::Apply(cTerrainMapModifier& tool, float sign) const
     const int32_t w = int32_t(int64_t(x1) - x0);
     const int32_t h = int32_t(int64_t(y1) - y0);
     map->NotifyChanging(x0, y0, w, h);
+    // Row by row in pieces: one call of the brush and one of the tool for each piece, not each cell.
+    float strengths[kBrushRowPiece];
+    const auto rows = [&](float scale, auto&& pass) {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int64_t x = x0; x < x1; x += kBrushRowPiece)
+            {
+                const int32_t count = int32_t(std::min<int64_t>(kBrushRowPiece, int64_t(x1) - x));
+                GetRowStrengths(float(y) * cell.y, int32_t(x), cell.x, count, scale, strengths);
+                pass(y, int32_t(x), count);
+            }
+    };
     tool.BeginGather();
     if (tool.Gathers())
-        for (int32_t y = y0; y < y1; ++y)
-            for (int32_t x = x0; x < x1; ++x)
-                tool.Gather(x, y, GetStrength(float(x) * cell.x, float(y) * cell.y));
+        rows(1.0f, [&](int32_t y, int32_t x, int32_t count) { tool.GatherRow(y, x, count, strengths); });
     tool.EndGather();
     const int32_t cx = int32_t((int64_t(x0) + x1) / 2);
     const int32_t cy = int32_t((int64_t(y0) + y1) / 2);
-    for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = x0; x < x1; ++x)
-            if (x != cx || y != cy)
-                tool.ApplyCell(x, y, GetStrength(float(x) * cell.x, float(y) * cell.y) * sign);
+    rows(sign, [&](int32_t y, int32_t x, int32_t count) {
+        tool.ApplyRow(y, x, count, strengths, y == cy ? int64_t(cx) : INT64_MIN);
+    });
     // The centre last: a tool that picks or reads neighbours sees the rest changed.
     if (x1 > x0 && y1 > y0)
         tool.ApplyCell(cx, cy, GetStrength(float(cx) * cell.x, float(cy) * cell.y) * sign);
@@ -105,23 +180,6 @@ void cTerrainBrush::GetRect(float rect[4]) const
     rect[3] = bounds.MaxY;
 }
 
-float cCircularBrush::GetStrength(float x, float y) const
-{
-    const float dx = m_Position.x - x;
-    const float dy = m_Position.y - y;
-    const float d = std::sqrt(dx * dx + dy * dy + m_Position.z * m_Position.z);
-    // A diameter of 1 still reaches the cell at the position.
-    const float r = m_HalfSize.x == 1.0f ? 1.0f - 0.95f : m_HalfSize.x;
-    if (!(d <= r))
-        return 0.0f;
-    // A zero radius would make 0 / 0 of the position itself.
-    if (r <= 0.0f)
-        return m_Pressure;
-    const float t = d / r;
-    if (t <= m_Hardness)
-        return m_Pressure;
-    return m_Pressure * (1.0f - (t - m_Hardness) / (1.0f - m_Hardness));
-}
 
 float cRectangularBrush::GetStrength(float x, float y) const
 {

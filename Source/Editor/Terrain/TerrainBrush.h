@@ -10,6 +10,7 @@
 
 class cTerrainMapModifier;
 class ITerrainToolWindow;
+struct tBrushCircle;
 
 struct tBrushBounds
 {
@@ -33,6 +34,8 @@ public:
     tBrushBounds GetBounds() const;
     // From 0 to the pressure at a point in world units.
     virtual float GetStrength(float x, float y) const;
+    // GetStrength x scale at the points (x0 + i) x step, y for i below count.
+    virtual void GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const;
     // The cursor's ground point, x and y rounded to whole units, z 0.
     void FollowCursor(const tVec3& ground);
     void ShowProperties();
@@ -77,6 +80,10 @@ class cCircularBrush : public cShapedBrush
 public:
     cCircularBrush() : cShapedBrush(0.5f, 10.0f) {}
     float GetStrength(float x, float y) const override;
+    void GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const override;
+
+private:
+    tBrushCircle Circle() const;
 };
 
 class cRectangularBrush : public cShapedBrush
@@ -86,6 +93,7 @@ public:
     // A hardness of exactly 1 becomes 0.99 on the first query and stays so: the fall-off divides by
     // 1 - hardness.
     float GetStrength(float x, float y) const override;
+    void GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const override;
 };
 
 class cSingleTileBrush : public cTerrainBrush
@@ -96,6 +104,7 @@ public:
     float GetPressure() const { return m_Pressure; }
     // Exact comparisons: the cell whose corner lies at the position, none where no corner meets it.
     float GetStrength(float x, float y) const override;
+    void GetRowStrengths(float y, int32_t x0, float step, int32_t count, float scale, float* out) const override;
 
 private:
     float m_Pressure = 0.5f;

@@ -35,8 +35,8 @@ tTerrainEditContext RunningWorldTerrain()
     if (cQVWorld* world = cQVWorld::GetCurrentQVWorld())
     {
         context.Maps = world->GetTerrainMaps();
-        if (cTerrainPresentation* terrain = world->GetTerrainPresentation())
-            context.Renderer = terrain->GetVisualization();
+        // The brush's outline and the painted cells show only on the editable renderer.
+        context.Renderer = world->MakeTerrainEditable();
     }
     return context;
 }

@@ -49,3 +49,16 @@ void cTerrainMapModifier::LoadState()
     if (m_Window != nullptr)
         m_Window->LoadState();
 }
+
+void cTerrainMapModifier::GatherRow(int32_t y, int32_t x0, int32_t count, const float* strengths)
+{
+    for (int32_t i = 0; i < count; ++i)
+        Gather(x0 + i, y, strengths[i]);
+}
+
+void cTerrainMapModifier::ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (int64_t(x0) + i != skip)
+            ApplyCell(x0 + i, y, strengths[i]);
+}

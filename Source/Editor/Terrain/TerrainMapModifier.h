@@ -30,6 +30,11 @@ public:
     virtual void Gather(int32_t /*x*/, int32_t /*y*/, float /*strength*/) {}
     virtual void EndGather() {}
     virtual void ApplyCell(int32_t x, int32_t y, float strength) = 0;
+    // The cells x0 .. x0 + count - 1 of row y with their strengths, the cell at skip left out (the centre,
+    // which comes last); the same as Gather or ApplyCell for each in order. A tool overrides them to spare
+    // a call per cell.
+    virtual void GatherRow(int32_t y, int32_t x0, int32_t count, const float* strengths);
+    virtual void ApplyRow(int32_t y, int32_t x0, int32_t count, const float* strengths, int64_t skip);
     // The window's saved placement and visibility; nothing for a tool without a window.
     virtual void SaveState();
     virtual void LoadState();

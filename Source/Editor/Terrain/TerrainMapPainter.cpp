@@ -34,6 +34,8 @@ void cTerrainMapPainter::SetModifier(cTerrainMapModifier* tool)
         m_Context.Renderer->SetSmoothColours(false);
     if (dynamic_cast<cColorTerrainMap*>(map) != nullptr)
         m_Context.Renderer->SetSmoothColours(true);
+    // Shown now, not at the first stroke.
+    m_Context.Renderer->Update();
 }
 
 void cTerrainMapPainter::Apply(float sign)
@@ -50,6 +52,10 @@ void cTerrainMapPainter::Track(const tVec3& ground)
     if (m_Context.Renderer != nullptr)
         m_Context.Renderer->SetHighlight(nullptr);
     m_Brush->FollowCursor(ground);
-    if (m_Context.Renderer != nullptr)
-        m_Context.Renderer->SetHighlight(m_Brush);
+    if (m_Context.Renderer == nullptr)
+        return;
+    m_Context.Renderer->SetHighlight(m_Brush);
+    // The renderer tints only what it rebuilds: without this the outline shows again at the next change
+    // of the map, not where the pointer is.
+    m_Context.Renderer->Update();
 }

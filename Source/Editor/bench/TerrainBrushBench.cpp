@@ -4,9 +4,11 @@
 // strengths and writes the same raw values (the two are compared once before timing). Goal: at most 1.5
 // times the baseline's time. Counters: cells gathered and applied, change announcements, heap objects
 // made by the applications (0).
-// Sanitizer build, a shared machine: smooth 5264 us against 3789 us at radius 50 (1.39), 230 us against
-// 149 us at 10 (1.54); the airbrush 1488 us against 563 us (2.6): each cell's two virtual calls and the
-// map's checked conversion weigh where the plain loop has three multiplications.
+// Release build (-DQV_BUILD_BENCH=ON), a shared machine under heavy load, medians of three in two runs:
+// smooth 303-344 us against 225-240 us at radius 50 (1.35-1.43), 12.6-13.3 us against 8.5-9.1 us at 10
+// (1.38-1.56); the airbrush 155-170 us against 124-130 us (1.25-1.31) and 6.4 us against 5.2 us (1.22).
+// The brush hands the tool a row of strengths at a time, the circle's values taken once a row, and the
+// height tools read and write byte and word cells themselves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1828,6 +1828,26 @@ void cQVWorld::GetEntities(tPtrArray<cFOWEntity*>& out)
 
 cFOWOverlayTarget* cQVWorld::GetFogOverlay() { return m_Terrain != nullptr ? m_Terrain->GetFogOverlay() : nullptr; }
 
+cMapVisualization* cQVWorld::MakeTerrainEditable()
+{
+    if (m_Terrain == nullptr)
+        return nullptr;
+    if (m_Terrain->HasVisualization())
+        return m_Terrain->GetVisualization();
+    {
+        cEnvironmentScope scope(*this);
+        const cString level = GetLevelFileName();
+        m_Terrain->MakeVisualization(level.IsEmpty() ? cString() : RemoveExtension(level) + "_vc.tga");
+    }
+    // The sector map still points at the optimised terrain, which is gone.
+    const bool fog = m_FOWManager != nullptr && m_FOWManager->IsActive();
+    if (m_FOWManager != nullptr && m_FOWManager->GetSectorMap() != nullptr)
+        m_FOWManager->GetSectorMap()->SetOverlayTarget(GetFogOverlay());
+    if (cFOWOverlayTarget* overlay = GetFogOverlay(); overlay != nullptr && m_Size.x > 1.0f && m_Size.y > 1.0f)
+        overlay->SetFogDisplay(fog, int32_t(m_Size.x - 1.0f), int32_t(m_Size.y - 1.0f));
+    return m_Terrain->GetVisualization();
+}
+
 cTerrainMap* cQVWorld::FindMap(const cString& name) const
 {
     return m_MapsCreated && m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap(name) : nullptr;

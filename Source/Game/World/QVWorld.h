@@ -44,6 +44,7 @@ class cSightServer;
 class cTerrainMap;
 class cTerrainMapTable;
 class cTerrainPresentation;
+class cMapVisualization;
 class cWater;
 class cWeather;
 class cWheelTrackManager;
@@ -253,6 +254,10 @@ public:
     cLOFManager* GetLOFManager() const { return m_LOFManager; }
     cLevelService* GetGadgetManager() const { return m_GadgetManager; }
     cTerrainPresentation* GetTerrainPresentation() const { return m_Terrain; }
+    // The editable renderer the editors paint and overlay: a level drawn from its optimised terrain changes
+    // over to one built from the maps, with the level's vertex colours, and the fog follows it. Null
+    // without a terrain.
+    cMapVisualization* MakeTerrainEditable();
     const tAllianceTable& GetAlliances() const { return m_Alliances; }
     tAllianceTable& GetAlliancesForEdit() { return m_Alliances; }
     // Both tables: the one the level files keep and the one sight and fire read.

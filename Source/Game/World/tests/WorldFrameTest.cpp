@@ -23,6 +23,7 @@
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/MapVisualization.h"
+#include "Source/Game/Terrain/MapVisualization2.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "Source/Game/Terrain/Water.h"
@@ -360,9 +361,9 @@ TEST_F(WorldFrame, TheChecksumCountsTheGameClockButNotTheSavesBookkeeping)
     EXPECT_NE(world->ComputeChecksum(), before);
 }
 
-TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
+// A new level whose maps the renderer can carry (32 cells a side, with the tile blend map), saved as file.
+cQVGame* SaveRenderableLevel(const char* file)
 {
-    // Maps the renderer can carry: 32 cells a side, with the tile blend map.
     WorkFolderTest::WriteCrLfFile("inf/TerrainMaps.inf",
                                   std::string(WorldTest::kMapDescription) + "[TileMapBlend]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n}\n");
     fs::create_directories("levels");
@@ -371,7 +372,14 @@ TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
     game->NewLevel();
     auto* world = static_cast<cQVWorld*>(game->GetWorld());
     world->SetSize(tVec2(33.0f, 33.0f));
-    world->SaveLevel("levels/Cached.lvl");
+    world->SaveLevel(file);
+    return game;
+}
+
+TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
+{
+    cQVGame* game = SaveRenderableLevel("levels/Cached.lvl");
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
     const uint32_t tiles = cQVWorld::TileMapChecksum(world->GetTerrainMaps()->FindMap("TileMap"));
     const auto header = [](uint8_t version, uint32_t sum) {
         std::string bytes(1, char(version));
@@ -437,6 +445,30 @@ bool InScene(cQVWorld& world, const cTNode* node)
         if (root.Get() == node)
             return true;
     return false;
+}
+
+// The editors paint only the editable renderer: a level drawn from its cache changes over to one built from
+// the maps, in the scene in place of the cache, with the fog drawn on it; asked again, it stays.
+TEST_F(WorldFrame, ALevelOnItsOptimisedTerrainBecomesEditableOnce)
+{
+    cQVGame* game = SaveRenderableLevel("levels/Editable.lvl");
+    ASSERT_TRUE(game->LoadLevel("levels/Editable.lvl", false));
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    cTerrainPresentation* terrain = world->GetTerrainPresentation();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_TRUE(terrain->HasCache());
+    const tRefPtr<cTGroup> cached = terrain->GetCache()->GetGroup();
+
+    cMapVisualization* editable = world->MakeTerrainEditable();
+    ASSERT_NE(editable, nullptr);
+    EXPECT_EQ(terrain->GetVisualization(), editable);
+    EXPECT_FALSE(terrain->HasCache());
+    EXPECT_TRUE(InScene(*world, editable->GetGroup().Get()));
+    EXPECT_FALSE(InScene(*world, cached.Get()));
+    ASSERT_NE(world->GetFOWManager(), nullptr);
+    ASSERT_NE(world->GetFOWManager()->GetSectorMap(), nullptr);
+    EXPECT_EQ(world->GetFOWManager()->GetSectorMap()->GetOverlayTarget(), world->GetFogOverlay());
+    EXPECT_EQ(world->MakeTerrainEditable(), editable);
 }
 
 TEST_F(WorldFrame, TheTerrainEntersTheWorldsSceneAndLeavesItWithTheLevel)
