@@ -20,7 +20,13 @@ constexpr int kSliderExitCodeNoVideo = 3;
 // In the 788 x 569 client area the slider lies along the bottom (y 515 to 569): its play button at x 728
 // to 748, its ruler from x 0 to 628 over the view of 0 to 2 seconds. The two presses of the button are
 // apart, so that the second is no double click.
-constexpr const char* kSliderDrag = "4 motion 731 536 0 0\n"
+// First the wheel turned fifteen notches over the preview, one at a time, brings the control's game view
+// from 500 out to about 17.
+constexpr const char* kSliderDrag = "0 motion 394 330 0 0\n"
+                                    "1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n"
+                                    "1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n"
+                                    "1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n"
+                                    "4 motion 731 536 0 0\n"
                                     "5 button left down 731 536\n"
                                     "6 button left up 731 536\n"
                                     "7 motion 745 543 0 0\n"
