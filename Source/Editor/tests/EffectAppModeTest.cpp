@@ -187,7 +187,8 @@ private:
 };
 
 // The preview is the editor control's picture: one frame event a frame, from the control's own view of the
-// scene, and the particle count written by the control at the view's lower left in its rating's colour.
+// scene, and the particle count written by the control at the view's lower left in its rating's colour; the
+// mode's head light follows the eye.
 TEST_F(EffectAppMode, TheFrameIsTheEditorControlsWithTheCountInItsLowerLeftCorner)
 {
     AddSpark();
@@ -205,6 +206,12 @@ TEST_F(EffectAppMode, TheFrameIsTheEditorControlsWithTheCountInItsLowerLeftCorne
     EXPECT_FLOAT_EQ(log.firstCorner.x, -1.0f);
     EXPECT_NEAR(log.firstCorner.y, 1.0f - 2.0f * (1.0f - 1.25f * log.textHeight), 1e-5f);
     EXPECT_GT(log.textHeight, 0.0f);
+    // The head light stands at the eye.
+    const tMatrix4& eye = control.GetCurrentView().GetCamera()->GetWorldMatrix();
+    const tMatrix4& light = mode.GetHeadLightNode()->GetLocalMatrix();
+    for (int i = 12; i < 15; ++i)
+        EXPECT_FLOAT_EQ(light[i], eye[i]) << i;
+    EXPECT_GT(std::fabs(eye[13]), 1.0f) << "the game view stands off the origin";
     mode.Render();
     EXPECT_EQ(log.frames, 2);
     EXPECT_EQ(log.firstColour, 0xFF00FF00u) << "no particles drawn: (Perfect)";
