@@ -203,6 +203,7 @@ void cEditorCtrl::Activate()
         return;
     m_Active = true;
     g_ActiveEditorCtrl = this;
+    ReadScreenSize();
     GetCurrentView().Activate();
     GetCurrentMode().Activate();
     InputSystem::Get()->AddListener<cEditorCtrl>(this, &cEditorCtrl::OnInput);
@@ -589,6 +590,8 @@ void cEditorCtrl::Render()
 {
     if (!m_Active || m_GameViewport == nullptr)
         return;
+    // A control made before the renderer (the effect editor's) learns the picture's size here.
+    ReadScreenSize();
     // Switches made while drawing count from the next frame.
     cEditorView& view = GetCurrentView();
     cEditorMode& mode = GetCurrentMode();

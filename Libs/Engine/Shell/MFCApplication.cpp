@@ -157,7 +157,11 @@ bool cMFCApplication::OnIdle(int32_t)
         if (m_RenderView != nullptr)
         {
             const WindowId view = m_RenderView->GetHandle();
-            if (desktop.WindowFromPoint(desktop.GetCursorPosition()) == view && desktop.GetFocus() != view)
+            // Only within the main frame: taking the focus from another of the program's windows (a
+            // property window) would raise the frame over it, which a pointer passing over the view must not.
+            const WindowId active = desktop.GetActiveWindow();
+            const bool frameActive = active == kNoWindow || m_MainFrame == nullptr || active == m_MainFrame->GetHandle();
+            if (frameActive && desktop.WindowFromPoint(desktop.GetCursorPosition()) == view && desktop.GetFocus() != view)
                 desktop.SetFocus(view);
         }
         SetEdgeFlags();

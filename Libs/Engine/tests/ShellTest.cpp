@@ -357,6 +357,40 @@ TEST_F(ShellTest, GlowAndBumpAreNotReadButWrittenShadowIsReadAndTheFlagsWordKeep
     EXPECT_NE(GetSettings()->FindSetting(kSystemSection, "AppTitle"), nullptr);
 }
 
+// The pointer resting over the 3D view gives it the keys only while the main frame is the active window:
+// taking them from another of the program's windows (a property window over the view) would raise the
+// frame over it.
+TEST_F(ShellTest, ThePointerOverTheViewTakesTheFocusOnlyFromTheFramesOwnWindows)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    Start();
+    const UiPoint inside = ViewToScreen(20, 20);
+    WindowCreation creation;
+    creation.style = kStyleVisible;
+    creation.rect = UiRect{inside.x - 10, inside.y - 10, inside.x + 200, inside.y + 200};
+    const WindowId floating = GetDesktop().CreateWindow(creation);
+    ASSERT_NE(floating, kNoWindow);
+    const WindowId frame = m_Mfc.GetMainFrame()->GetHandle();
+    struct tFocusCase
+    {
+        WindowId active;
+        bool viewTakesTheKeys;
+    };
+    for (const tFocusCase& c : {tFocusCase{frame, true}, tFocusCase{floating, false}})
+    {
+        SCOPED_TRACE(c.viewTakesTheKeys);
+        GetDesktop().SetActiveWindow(c.active);
+        GetDesktop().SetFocus(c.active);
+        // Beside the floating window, over the view.
+        GetDesktop().SetCursorPosition(ViewToScreen(300, 20));
+        m_Mfc.OnIdle(0);
+        EXPECT_EQ(GetDesktop().GetFocus() == View(), c.viewTakesTheKeys);
+        EXPECT_EQ(GetDesktop().GetActiveWindow(), c.viewTakesTheKeys ? frame : floating);
+        EXPECT_EQ(GetDesktop().WindowFromPoint(inside), c.viewTakesTheKeys ? View() : floating);
+    }
+    GetDesktop().DestroyWindow(floating);
+}
+
 TEST_F(ShellTest, ScreenEdgeFlagsComeFromTheScreenAndOnlyWhileActive)
 {
     WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});

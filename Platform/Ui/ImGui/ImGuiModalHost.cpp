@@ -424,7 +424,10 @@ class ImGuiMenuView final : public ImGuiModalView
             ImGui::SetNextWindowFocus();
         const std::string name = "##Menu" + std::to_string(serial);
         ImGui::Begin(name.c_str(), nullptr, kMenuWindowFlags);
-        DrawItems(frontEnd, *shown, prefix, m_Bar ? std::string() : std::string("pop-up menu"), top);
+        // A bar's drop-down tells where its items show too, under its title's name.
+        const std::string level = m_Bar ? "drop-down \"" + m_Request.menu->GetItem(size_t(m_Title)).text + "\""
+                                        : std::string("pop-up menu");
+        DrawItems(frontEnd, *shown, prefix, level, top);
         const bool hoveredMenu = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow);
         ImGui::End();
         if (answered || !top)
@@ -618,6 +621,9 @@ ModalAnswer ImGuiModalHost::Answer(const ModalRequest& request)
     case ModalKind::Folder:
     {
         ImGuiFileView view(request);
+        // Its name field takes the keys from its first frame on.
+        if (m_Report)
+            m_Report(GetModalKindName(request.kind));
         return RunView(m_FrontEnd, view, request, m_Deepest);
     }
     case ModalKind::Colour:

@@ -54,25 +54,7 @@ constexpr uint32_t kEditorBackgroundColour = 0xFF878787u;
 constexpr int32_t kEffectEditorView = 7;
 constexpr int32_t kShownTemplateChanged = 1;
 constexpr int32_t kTemplateChanged = 0;
-
-// The preview's frame runs inside the view, after the renderer opened it, so that its parts' models are
-// submitted to it: the scene raises the editor control's frame event there.
-class cEffectPreviewScene : public cTScene
-{
-public:
-    explicit cEffectPreviewScene(cEffectAppMode& mode) : m_Mode(mode) {}
-    void Render(const tRefPtr<cTCamera>& camera) override
-    {
-        cTScene::Render(camera);
-        if (cEffectSystem* system = cEffectSystem::GetSystem())
-            system->SetCamera(camera);
-        if (cEditorCtrl* control = m_Mode.GetEditorCtrl())
-            control->FireEditorEvent(cEffectAppMode::kFrameEvent);
-    }
-
-private:
-    cEffectAppMode& m_Mode;
-};
+constexpr int32_t kParticleTextPixels = 12;
 
 int32_t EffectTemplateClassId()
 {
@@ -157,11 +139,11 @@ bool MatrixFromSettingsValues(const float* values, int32_t count, tMatrix4& matr
     return true;
 }
 
-// The mode's own scene and camera: 16 units out on -y, 5 up, looking at a point 1.5 above the origin, with
-// the showcase's lights (a model part needs them).
+// The mode's own scene with the showcase's lights (a model part needs them); the camera is the editor
+// control's current view's once the control is active.
 struct cEffectAppMode::cView
 {
-    explicit cView(cEffectAppMode& mode) : scene(mode)
+    cView()
     {
         seen.SetUp(scene, viewport, tVec3(0.0f, -16.0f, 5.0f), tVec3(0.0f, 0.0f, 1.5f), 0xFF202020u);
     }
@@ -174,7 +156,7 @@ struct cEffectAppMode::cView
     // The lights are the editor's, not part of the scene the user builds.
     bool IsOwnNode(const cTNode* node) const { return node == seen.sun.Get() || node == seen.ambient.Get(); }
 
-    cEffectPreviewScene scene;
+    cTScene scene;
     cTViewport viewport;
     tShowcaseView seen;
 };
@@ -206,9 +188,19 @@ cEffectAppMode* cEffectAppMode::GetInstance()
 }
 
 cEffectAppMode::cEffectAppMode()
-    : m_Commands(std::make_unique<cEffectCmdTarget>()), m_Slider(std::make_unique<cTimeSliderBar>(*this))
+    : m_Commands(std::make_unique<cEffectCmdTarget>()), m_Slider(std::make_unique<cTimeSliderBar>(*this)),
+      m_HeadLight(new cTLight())
 {
-    MakeControl();
+    m_HeadLight->Register();
+}
+
+cEditorCtrl* cEffectAppMode::GetEditorCtrl() const
+{
+    // Made on first use, not with the mode (which is made before the renderer): a control made before it
+    // keeps texts and indicators it cannot draw.
+    if (m_Ctrl == nullptr)
+        const_cast<cEffectAppMode*>(this)->MakeControl();
+    return m_Ctrl;
 }
 
 cEffectAppMode::~cEffectAppMode()
@@ -248,12 +240,13 @@ void cEffectAppMode::SetEditorCtrl(cEditorCtrl* control)
 cTScene& cEffectAppMode::GetSceneList()
 {
     if (!m_View)
-        m_View = std::make_unique<cView>(*this);
+        m_View = std::make_unique<cView>();
     return m_View->scene;
 }
 
 void cEffectAppMode::Start()
 {
+    GetEditorCtrl();
     AddEffectEditorResources();
     if (cMessageRouter* router = GetMessageManager())
     {
@@ -290,7 +283,7 @@ void cEffectAppMode::Stop()
 void cEffectAppMode::ListenToControl()
 {
     StopListeningToControl();
-    if (m_Ctrl == nullptr)
+    if (GetEditorCtrl() == nullptr)
         return;
     for (int32_t event : kListenedEvents)
     {
@@ -309,17 +302,13 @@ void cEffectAppMode::ListenToControl()
 
 void cEffectAppMode::ActivateControl()
 {
-    if (m_Ctrl == nullptr)
+    if (GetEditorCtrl() == nullptr)
         return;
     // The control takes the mouse over the preview's own viewport, so that its modes see presses and raise
     // the events the tools answer.
     GetSceneList();
     m_Ctrl->SetGameViewport(&m_View->viewport);
     m_Ctrl->Activate();
-    // The preview keeps its own camera until a view is chosen from the pop-up menu.
-    m_View->viewport.SetCamera(m_View->seen.camera);
-    if (cEffectSystem* system = cEffectSystem::GetSystem())
-        system->SetCamera(m_View->seen.camera);
 }
 
 void cEffectAppMode::StopListeningToControl()
@@ -334,6 +323,7 @@ void cEffectAppMode::StopListeningToControl()
 void cEffectAppMode::Enter(const cString& name)
 {
     IAppMode::Enter(name);
+    GetEditorCtrl();
     ++m_Entered;
     m_Frames = 0;
     m_Time = 0.0f;
@@ -500,7 +490,19 @@ void cEffectAppMode::OnFrame()
     cEffectSystem* system = cEffectSystem::GetSystem();
     if (system == nullptr)
         return;
+    const cTViewport* viewport = GetEditorCtrl() != nullptr ? m_Ctrl->GetGameViewport() : nullptr;
+    if (const tRefPtr<cTCamera> camera = viewport != nullptr ? viewport->GetCamera() : tRefPtr<cTCamera>())
+    {
+        const tMatrix4& eye = camera->GetWorldMatrix();
+        tMatrix4& place = m_HeadLight->GetLocalMatrixForWriting();
+        place[12] = eye[12];
+        place[13] = eye[13];
+        place[14] = eye[14];
+        m_HeadLight->InvalidateTransforms();
+    }
     system->Update(m_Time);
+    if (m_HeadLightOn)
+        m_HeadLight->Render(0);
     system->Render();
 }
 
@@ -554,14 +556,14 @@ void cEffectAppMode::SetTool(int32_t tool)
 
 void cEffectAppMode::ApplyIdleMouseMode()
 {
-    if (m_Ctrl != nullptr)
+    if (GetEditorCtrl() != nullptr)
         m_Ctrl->SetMode(ToolIdleMode(m_CurrentTool, m_AutoScroll));
 }
 
 void cEffectAppMode::OnToolPress()
 {
     ++m_ToolEvents;
-    if (m_Ctrl == nullptr)
+    if (GetEditorCtrl() == nullptr)
         return;
     if (!m_Ctrl->m_SelectionLocked && m_CurrentTool >= 1 && m_CurrentTool <= 3)
     {
@@ -603,7 +605,7 @@ void cEffectAppMode::ShowContextMenu()
     // The view choices are the menu's own: "&Top" shares its id with the options bar's Snap.
     if (const int32_t view = PopupViewOf(uint32_t(chosen)); view >= 0)
     {
-        if (m_Ctrl != nullptr)
+        if (GetEditorCtrl() != nullptr)
             m_Ctrl->SetView(view);
         return;
     }
@@ -632,38 +634,38 @@ int32_t cEffectAppMode::GetButtonCheck(uint32_t command) const
 
 void cEffectAppMode::SetLocked(bool on)
 {
-    if (m_Ctrl != nullptr)
+    if (GetEditorCtrl() != nullptr)
         m_Ctrl->m_SelectionLocked = on;
     SetButtonCheck(kEffectCmdLock, on);
 }
 
 bool cEffectAppMode::GetLocked() const
 {
-    return m_Ctrl != nullptr && m_Ctrl->m_SelectionLocked;
+    return GetEditorCtrl() != nullptr && m_Ctrl->m_SelectionLocked;
 }
 
 void cEffectAppMode::SetSnap(bool on)
 {
-    if (m_Ctrl != nullptr)
+    if (GetEditorCtrl() != nullptr)
         m_Ctrl->m_SnapToGrid = on;
     SetButtonCheck(kEffectCmdSnap, on);
 }
 
 bool cEffectAppMode::GetSnap() const
 {
-    return m_Ctrl != nullptr && m_Ctrl->m_SnapToGrid;
+    return GetEditorCtrl() != nullptr && m_Ctrl->m_SnapToGrid;
 }
 
 void cEffectAppMode::SetGrid(bool on)
 {
-    if (m_Ctrl != nullptr)
+    if (GetEditorCtrl() != nullptr)
         m_Ctrl->m_GridVisible = on;
     SetButtonCheck(kEffectCmdGrid, on);
 }
 
 bool cEffectAppMode::GetGrid() const
 {
-    return m_Ctrl != nullptr && m_Ctrl->m_GridVisible;
+    return GetEditorCtrl() != nullptr && m_Ctrl->m_GridVisible;
 }
 
 void cEffectAppMode::SetAutoScroll(bool on)
@@ -694,13 +696,13 @@ bool cEffectAppMode::GetServerEditorFlag() const
 
 void cEffectAppMode::OnRefCoordSysChanged()
 {
-    if (m_Ctrl != nullptr && m_RefCoordSysCombo)
+    if (GetEditorCtrl() != nullptr && m_RefCoordSysCombo)
         m_Ctrl->SetRCS(m_RefCoordSysCombo->GetCurSel());
 }
 
 void cEffectAppMode::OnPivotChanged()
 {
-    if (m_Ctrl != nullptr && m_PivotCombo)
+    if (GetEditorCtrl() != nullptr && m_PivotCombo)
         m_Ctrl->m_PivotChoice = m_PivotCombo->GetCurSel();
 }
 
@@ -796,15 +798,22 @@ void cEffectAppMode::Render()
     // Counted in frames, so that an unattended run's frame 25 shows exactly one second.
     ++m_Frames;
     AdvanceClock();
-    // The preview draws itself, not through the control: the control's mode hands on its clicks here.
-    if (m_Ctrl != nullptr && m_Ctrl->IsActive())
-        m_Ctrl->GetCurrentMode().Update();
 
     // The view takes the main pane, between the menu and the bars.
     cMFCApplication* application = GetMFCApplication();
     if (cMainFrame* frame = application != nullptr ? application->GetMainFrame() : nullptr)
         frame->PlaceViewportInMainPane(m_View->viewport);
-    m_View->viewport.Render();
+    if (GetEditorCtrl() == nullptr || !m_Ctrl->IsActive())
+    {
+        m_View->viewport.Render();
+        return;
+    }
+    // The count in the view's lower left corner, 12 pixels high; the control's frame event runs the
+    // preview inside its view of the scene.
+    m_Ctrl->SetTextSize(m_Ctrl->PixelsToViewport(tVec2(float(kParticleTextPixels), float(kParticleTextPixels))));
+    const float height = m_Ctrl->GetTextSize().y;
+    m_Ctrl->AddText(tVec2(0.0f, 1.0f - 1.25f * height), m_ParticleText, RateParticleCount(count).colour);
+    m_Ctrl->Render();
 }
 
 tRefPtr<cTNode> cEffectAppMode::AddSceneModel(const cString& name)
@@ -824,7 +833,7 @@ tRefPtr<cTNode> cEffectAppMode::AddSceneModel(const cString& name)
     }
     if (!node)
         return node;
-    if (m_Ctrl != nullptr)
+    if (GetEditorCtrl() != nullptr)
     {
         tVec3 point;
         if (m_Ctrl->PickPointOnGrid(point, m_Ctrl->GetMousePosition()))
@@ -845,7 +854,7 @@ tRefPtr<cTNode> cEffectAppMode::AddSceneModel(const cString& name)
 
 void cEffectAppMode::DeleteSelectedModels()
 {
-    if (m_Ctrl == nullptr)
+    if (GetEditorCtrl() == nullptr)
         return;
     const std::vector<tRefPtr<cTNode>> selected = m_Ctrl->GetSelection();
     m_Ctrl->ClearSelection();
@@ -864,7 +873,7 @@ void cEffectAppMode::DeleteSelectedModels()
 
 void cEffectAppMode::ClearScene()
 {
-    if (m_Ctrl != nullptr)
+    if (GetEditorCtrl() != nullptr)
         m_Ctrl->ClearSelection();
     if (m_View)
     {

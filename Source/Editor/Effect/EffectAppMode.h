@@ -14,6 +14,7 @@
 
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/TLight.h"
 #include "Libs/Scene/TNode.h"
 #include "Platform/Ui/WindowTypes.h"
 
@@ -89,7 +90,8 @@ public:
     void SetVisibleEffectProperty(bool visible) { m_VisibleEffectProperty = visible; }
     bool GetVisibleEditorProperty() const { return m_VisibleEditorProperty; }
     void SetVisibleEditorProperty(bool visible) { m_VisibleEditorProperty = visible; }
-    cEditorCtrl* GetEditorCtrl() const { return m_Ctrl; }
+    // Made on first use.
+    cEditorCtrl* GetEditorCtrl() const;
     // A different control destroys the old one.
     void SetEditorCtrl(cEditorCtrl* control);
 
@@ -143,6 +145,8 @@ public:
     bool GetAutoScroll() const { return m_AutoScroll; }
     void SetHeadLight(bool on);
     bool GetHeadLight() const { return m_HeadLightOn; }
+    // Follows the camera; drawn with the preview while on.
+    const tRefPtr<cTLight>& GetHeadLightNode() const { return m_HeadLight; }
     void SetServerEditorFlag(bool on);
     bool GetServerEditorFlag() const;
 
@@ -219,6 +223,7 @@ private:
     int32_t m_CurrentTool = 0;
     bool m_AutoScroll = true;
     bool m_HeadLightOn = true;
+    tRefPtr<cTLight> m_HeadLight;
     std::unique_ptr<Platform::ToolBar> m_Bars[5];
     std::unique_ptr<Platform::ComboBoxControl> m_RefCoordSysCombo;
     std::unique_ptr<Platform::ComboBoxControl> m_PivotCombo;

@@ -8,6 +8,7 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
+#include "Libs/Editor/Viewport/EditorPrimText.h"
 #include "Libs/Effects/EffectPreview.h"
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
@@ -137,6 +138,84 @@ TEST_F(EffectAppMode, TheEditorControlHasTheEditorsColoursAndView)
     const tVec2 angles = control.GetView(7).GetRotation();
     EXPECT_NEAR(angles.x, 0.0f, 1e-6f);
     EXPECT_NEAR(angles.y, -20.0f * 3.14159265f / 180.0f, 1e-5f);
+}
+
+// What the editor control's passes see of one drawn frame: its frame events, the texts it is about to draw
+// and where the view's camera stands.
+class cControlPassLog : public cObject
+{
+public:
+    explicit cControlPassLog(cEditorCtrl& control) : m_Control(control)
+    {
+        m_Listeners[0] = control.AddEditorListener(
+            2, new cEvent::cCallBackVoid(this, cEvent::Function<&cControlPassLog::OnFrame>()));
+        m_Listeners[1] = control.AddEditorListener(
+            4, new cEvent::cCallBackVoid(this, cEvent::Function<&cControlPassLog::OnOverlay>()));
+    }
+    ~cControlPassLog() override
+    {
+        for (cEventListener* listener : m_Listeners)
+            listener->Remove();
+        m_Control.GetEditorListeners().PurgeRemovedEntries();
+    }
+    void OnFrame()
+    {
+        ++frames;
+        const cTViewport* viewport = m_Control.GetGameViewport();
+        viewCamera = viewport != nullptr && viewport->GetCamera().Get() == m_Control.GetCurrentView().GetCamera().Get();
+    }
+    void OnOverlay()
+    {
+        const EditorPrimText& text = m_Control.GetText();
+        if (text.GetPositions().GetCount() > 0)
+        {
+            firstCorner = text.GetPositions()[0];
+            firstColour = text.GetColours()[0];
+        }
+        textHeight = m_Control.GetTextSize().y;
+    }
+
+    int32_t frames = 0;
+    bool viewCamera = false;
+    tVec3 firstCorner;
+    uint32_t firstColour = 0;
+    float textHeight = 0.0f;
+
+private:
+    cEditorCtrl& m_Control;
+    cEventListener* m_Listeners[2] = {};
+};
+
+// The preview is the editor control's picture: one frame event a frame, from the control's own view of the
+// scene, and the particle count written by the control at the view's lower left in its rating's colour; the
+// mode's head light follows the eye.
+TEST_F(EffectAppMode, TheFrameIsTheEditorControlsWithTheCountInItsLowerLeftCorner)
+{
+    AddSpark();
+    cEffectAppMode mode;
+    mode.SetSettingsFileName(cString(m_Settings.c_str()));
+    mode.Enter(cString());
+    cEditorCtrl& control = *mode.GetEditorCtrl();
+    cControlPassLog log(control);
+    cEffectSystem::GetSystem()->AddParticles(1500);
+    mode.Render();
+    EXPECT_EQ(log.frames, 1);
+    EXPECT_TRUE(log.viewCamera);
+    EXPECT_EQ(log.firstColour, 0xFFFF0000u);
+    // The text's top left corner, in the pass's -1 to 1 with y upward: x 0 and y 1 - 1.25 h of the view.
+    EXPECT_FLOAT_EQ(log.firstCorner.x, -1.0f);
+    EXPECT_NEAR(log.firstCorner.y, 1.0f - 2.0f * (1.0f - 1.25f * log.textHeight), 1e-5f);
+    EXPECT_GT(log.textHeight, 0.0f);
+    // The head light stands at the eye.
+    const tMatrix4& eye = control.GetCurrentView().GetCamera()->GetWorldMatrix();
+    const tMatrix4& light = mode.GetHeadLightNode()->GetLocalMatrix();
+    for (int i = 12; i < 15; ++i)
+        EXPECT_FLOAT_EQ(light[i], eye[i]) << i;
+    EXPECT_GT(std::fabs(eye[13]), 1.0f) << "the game view stands off the origin";
+    mode.Render();
+    EXPECT_EQ(log.frames, 2);
+    EXPECT_EQ(log.firstColour, 0xFF00FF00u) << "no particles drawn: (Perfect)";
+    mode.Leave();
 }
 
 TEST_F(EffectAppMode, TheFirstEnterOpensTheEffectWindowOnly)

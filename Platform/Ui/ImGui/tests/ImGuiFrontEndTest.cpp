@@ -275,8 +275,10 @@ TEST_F(ImGuiFrontEndTest, AClickAtADrawnMenuItemGivesTheFrameThatCommandOnce)
     EXPECT_NE(frame->grid, grid);
     EXPECT_EQ(modal.GetDeepestNesting(), 1);
     EXPECT_EQ(frontEnd.GetNestedDepth(), 0);
-    // Each title is told once as it opens.
-    EXPECT_EQ(opened, (std::vector<std::string>{"menu \"&File\"", "menu \"&View\""}));
+    // Each title is told once as it opens, and its drop-down once its items stand, where they show.
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "menu \"&File\"", "drop-down \"&File\": \"&New\" at 56,33; \"&Save\" at 56,50; \"E&xit\" at 56,71",
+                          "menu \"&View\"", "drop-down \"&View\": \"&Grid\" at 91,33; \"&Mode\" at 91,50"}));
 }
 
 // A sub-menu opens as the pointer rests on its item, in the menu loop and in a pop-up at a point alike,
@@ -436,6 +438,8 @@ TEST_F(ImGuiFrontEndTest, TypedCharactersAndPressesReachTheModelsWindowsNotThePa
 TEST_F(ImGuiFrontEndTest, AMessageBoxIsAnsweredByAClickInsideItsNestedFrameAndNestsOverADialog)
 {
     ImGuiModalHost modal(frontEnd);
+    std::vector<std::string> opened;
+    modal.SetOpenReport([&opened](const std::string& line) { opened.push_back(line); });
     DrawOne();
     EXPECT_EQ(ShowMessageBox(frame->GetHandle(), "Save changes?", "Model", kBoxYesNoCancel), kAnswerYes);
     EXPECT_EQ(nestedFrames, 0);
@@ -466,6 +470,8 @@ TEST_F(ImGuiFrontEndTest, AMessageBoxIsAnsweredByAClickInsideItsNestedFrameAndNe
     EXPECT_EQ(path, existing);
     EXPECT_EQ(modal.GetDeepestNesting(), 2);
     EXPECT_TRUE(steps.empty());
+    // The file dialog tells it opened, a script then types its name; the boxes are told on standard error.
+    EXPECT_EQ(opened, std::vector<std::string>{"save-file dialog"});
 
     // Escape cancels the dialog.
     steps.push_back([](int32_t) { GetDesktop().PressKey(kVirtualKeyEscape); });
