@@ -37,10 +37,8 @@ if find_window && wait_for_line "Qv: input: window " program-output.txt &&
   send_until "Qv: input: char 0x30" true
   xdotool key Return
   if wait_for_line "Qv: undo step: Property change done" program-output.txt; then
-    # The menu lies under the property window: a click on the preview brings the frame forward first.
-    xdotool mousemove --window "$window" 600 420
-    sleep 0.3
-    xdotool click 1
+    # The property window lies over the menu and stays over the frame: Escape puts it away first.
+    xdotool key Escape
     sleep 0.5
     send_until 'Qv: opened: drop-down "&File": ' xdotool mousemove --window "$window" 17 10 click 1
     read -r save_x save_y < <(grep 'Qv: opened: drop-down "&File": ' program-output.txt | tail -1 |
