@@ -11,59 +11,33 @@
 #include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Editor/Windows/EntityStatisticsBar.h"
 #include "Libs/Editor/Windows/QueryTableDialog.h"
-#include "Libs/Editor/tests/BoxedEntities.h"
 #include "Libs/Editor/tests/FaceCountingRender.h"
+#include "Libs/Editor/tests/GlPictureWorld.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Scene/Engine.h"
-#include "Platform/Gfx/GfxHost.h"
-#include "Platform/Gfx/Gl/tests/GlTestDevice.h"
 #include "Platform/Ui/Controls.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Dialogs.h"
-#include "Platform/Ui/ImGui/ImGuiFrontEnd.h"
 #include "Platform/Ui/Profile.h"
-#include "TestSupport/ImageReference.h"
 
 namespace EditorTest
 {
 namespace
 {
-constexpr TestSupport::tImageTolerance kTableTolerance{16, 0.004};
-constexpr uint32_t kTableViewColour = 0xFF3A6EA5u;
-constexpr uintptr_t kTablePictureWindow = 0x5152;
-constexpr int32_t kWidth = 640;
-constexpr int32_t kHeight = 480;
-
-class TableWindowsPictureTest : public BoxedWorldFixture
+class TableWindowsPictureTest : public GlPictureWorldFixture
 {
 protected:
     void SetUp() override
     {
-        backend = Platform::SharedGlBackend();
+        GlPictureWorldFixture::SetUp();
         if (!backend)
-            GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
-        BoxedWorldFixture::SetUp();
+            return;
         ASSERT_EQ(g_Engine->SetRenderer(cString("FACECOUNTINGRENDER")), 1);
-        host.SetBackend(backend);
-        host.EnableCallLog(false);
-        host.SetWindowClientSize(kTablePictureWindow, kWidth, kHeight);
-        system = Platform::CreateGfxSystem();
-        ASSERT_NE(system, nullptr);
-        Platform::GfxPresentParameters params;
-        params.backBufferFormat = Platform::GfxFormat::A8R8G8B8;
-        params.windowed = true;
-        params.deviceWindow = kTablePictureWindow;
-        params.enableAutoDepthStencil = true;
-        params.autoDepthStencilFormat = Platform::GfxFormat::D24S8;
-        ASSERT_EQ(system->CreateDevice(0, kTablePictureWindow, Platform::kGfxCreateHardwareVertexProcessing, &params,
-                                       &device),
-                  Platform::kGfxOk);
         Platform::SetConfigurationFolder(m_Folder.GetPath());
         ASSERT_TRUE(m_Profile.Open("Maker", "TablePictures"));
-        m_Main = new cMainFrame(nullptr, "Qv", 0, 0, kWidth, kHeight); // goes with its window
+        m_Main = new cMainFrame(nullptr, "Qv", 0, 0, 640, 480); // goes with its window
         cEditorFrame::SetHostForTests(m_Main, &m_Profile);
-        frontEnd.Attach(Platform::GetDesktop(), Platform::kNoWindow);
         m_Frame.Start();
         // The names of the sample level's vehicles.
         const struct
@@ -86,43 +60,21 @@ protected:
         if (!backend)
             return;
         m_Frame.Stop();
-        frontEnd.Detach();
         cEditorFrame::SetHostForTests(nullptr, nullptr);
         Platform::SetConfigurationFolder({});
         if (m_Main != nullptr)
             m_Main->DestroyWindow();
-        if (device)
-            device->Release();
-        if (system)
-            system->Release();
-        BoxedWorldFixture::TearDown();
+        GlPictureWorldFixture::TearDown();
     }
     void Press(Platform::WindowId window, int32_t id)
     {
-        auto* button = dynamic_cast<Platform::ButtonControl*>(Platform::WindowObject::FromHandle(Platform::FindDialogItem(window, id)));
+        const Platform::WindowId item = Platform::FindDialogItem(window, id);
+        auto* button = dynamic_cast<Platform::ButtonControl*>(Platform::WindowObject::FromHandle(item));
         ASSERT_NE(button, nullptr) << id;
         button->Click();
         PumpDesktop();
     }
-    void Compare(const char* name)
-    {
-        device->Clear(0, nullptr, Platform::kGfxClearTarget | Platform::kGfxClearZBuffer, kTableViewColour, 1.0f, 0);
-        device->BeginScene();
-        EXPECT_TRUE(frontEnd.DrawFrame(*device));
-        device->EndScene();
-        device->Present();
-        const Platform::GfxPresentParameters& params = device->PresentParameters();
-        const TestSupport::tPicture shown = TestSupport::PictureFromXrgb(
-            Platform::FrontBufferPixels(*device), int(params.backBufferWidth), int(params.backBufferHeight));
-        TestSupport::CompareWithReference(shown, std::string(QV_EDITOR_PICTURES_DIR), name,
-                                          "QV_IMGUI_WRITE_REFERENCE", kTableTolerance);
-    }
 
-    Platform::GfxHost host;
-    Platform::GfxBackend* backend = nullptr;
-    Platform::GfxSystem* system = nullptr;
-    Platform::GfxDevice* device = nullptr;
-    Platform::ImGuiFrontEnd frontEnd;
     Platform::Profile m_Profile;
     cMainFrame* m_Main = nullptr;
     cEditorFrame m_Frame;
