@@ -210,6 +210,9 @@ void WriteGlDraws(const char* path, const std::vector<Platform::GlDrawRecord>& r
 // Made once and kept to the end of the process, as the devices it draws on are.
 Platform::ImGuiFrontEnd* g_FrontEnd = nullptr;
 Platform::ImGuiModalHost* g_ModalHost = nullptr;
+// Frames drawn inside modal loops (menus, boxes): the idle frames stand still there, and a replayed click
+// on a menu's item must come frames after the click that opened it, as the person's did.
+int32_t g_NestedInputFrames = 0;
 
 // The front end drawn into each frame's back buffer, whose window is the renderer's device window.
 class cFrontEndOverlay final : public cFrameOverlay
@@ -290,8 +293,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Qv: %s\n", error.c_str());
         return kExitCodeBadCommandLine;
     }
-    // Input comes "after F frames": the frame count of the framework's idle steps.
-    const auto frameClock = [] { return g_MFCApplication.GetFrameCount(); };
+    // Input comes "after F frames": the framework's idle steps and the modal loops' frames.
+    const auto frameClock = [] { return g_MFCApplication.GetFrameCount() + g_NestedInputFrames; };
     const auto record = [&recorder](const Platform::InputEvent& event) { recorder.Record(event); };
 
     // Films are folders of PNG frames ("Movie/X.bik/"), 25 a second; a run of set frames times them by its
@@ -573,6 +576,7 @@ int main(int argc, char** argv)
         {
             g_FrontEnd->SetInteractive(true);
             g_ModalHost = new Platform::ImGuiModalHost(*g_FrontEnd);
+            g_FrontEnd->SetNestedFrameObserver([](int32_t) { ++g_NestedInputFrames; });
             if (options.reportInput)
                 g_ModalHost->SetOpenReport(
                     [](const std::string& line) { std::fprintf(stderr, "Qv: opened: %s\n", line.c_str()); });

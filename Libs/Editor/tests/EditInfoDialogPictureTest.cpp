@@ -8,82 +8,33 @@
 #include <string>
 
 #include "Libs/Editor/Windows/EditInfoDialog.h"
-#include "Libs/Editor/tests/BoxedEntities.h"
+#include "Libs/Editor/tests/GlPictureWorld.h"
 #include "Libs/Engine/Entities/Entity.h"
-#include "Platform/Gfx/GfxHost.h"
-#include "Platform/Gfx/Gl/tests/GlTestDevice.h"
 #include "Platform/Ui/Desktop.h"
-#include "Platform/Ui/ImGui/ImGuiFrontEnd.h"
-#include "TestSupport/ImageReference.h"
 
 namespace EditorTest
 {
 namespace
 {
-constexpr TestSupport::tImageTolerance kInfoTolerance{16, 0.004};
-constexpr uint32_t kInfoViewColour = 0xFF3A6EA5u;
-constexpr uintptr_t kInfoPictureWindow = 0x5151;
-
-class EditInfoDialogPictureTest : public BoxedWorldFixture
+class EditInfoDialogPictureTest : public GlPictureWorldFixture
 {
 protected:
     void SetUp() override
     {
-        backend = Platform::SharedGlBackend();
+        GlPictureWorldFixture::SetUp();
         if (!backend)
-            GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
-        BoxedWorldFixture::SetUp();
-        host.SetBackend(backend);
-        host.EnableCallLog(false);
-        host.SetWindowClientSize(kInfoPictureWindow, 640, 480);
-        system = Platform::CreateGfxSystem();
-        ASSERT_NE(system, nullptr);
-        Platform::GfxPresentParameters params;
-        params.backBufferFormat = Platform::GfxFormat::A8R8G8B8;
-        params.windowed = true;
-        params.deviceWindow = kInfoPictureWindow;
-        params.enableAutoDepthStencil = true;
-        params.autoDepthStencilFormat = Platform::GfxFormat::D24S8;
-        ASSERT_EQ(system->CreateDevice(0, kInfoPictureWindow, Platform::kGfxCreateHardwareVertexProcessing, &params,
-                                       &device),
-                  Platform::kGfxOk);
-        frontEnd.Attach(Platform::GetDesktop(), Platform::kNoWindow);
+            return;
         m_Ctrl = std::make_unique<cEditorCtrl>();
     }
     void TearDown() override
     {
-        if (!backend)
-            return;
         dialog.reset();
         m_Ctrl.reset();
-        frontEnd.Detach();
-        if (device)
-            device->Release();
-        if (system)
-            system->Release();
-        BoxedWorldFixture::TearDown();
+        GlPictureWorldFixture::TearDown();
     }
     void Pump() { PumpDesktop(); }
     void ClickField(int32_t id) { ClickInClient(dialog->GetField(id).GetHandle(), {3, 3}); }
-    void Compare(const char* name)
-    {
-        device->Clear(0, nullptr, Platform::kGfxClearTarget | Platform::kGfxClearZBuffer, kInfoViewColour, 1.0f, 0);
-        device->BeginScene();
-        EXPECT_TRUE(frontEnd.DrawFrame(*device));
-        device->EndScene();
-        device->Present();
-        const Platform::GfxPresentParameters& params = device->PresentParameters();
-        const TestSupport::tPicture shown = TestSupport::PictureFromXrgb(
-            Platform::FrontBufferPixels(*device), int(params.backBufferWidth), int(params.backBufferHeight));
-        TestSupport::CompareWithReference(shown, std::string(QV_EDITOR_PICTURES_DIR), name,
-                                          "QV_IMGUI_WRITE_REFERENCE", kInfoTolerance);
-    }
 
-    Platform::GfxHost host;
-    Platform::GfxBackend* backend = nullptr;
-    Platform::GfxSystem* system = nullptr;
-    Platform::GfxDevice* device = nullptr;
-    Platform::ImGuiFrontEnd frontEnd;
     std::unique_ptr<cEditorCtrl> m_Ctrl;
     std::unique_ptr<cEditInfoDialog> dialog;
 };

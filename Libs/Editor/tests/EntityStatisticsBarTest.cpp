@@ -2,17 +2,16 @@
 // rows listed by name, refreshed without doubling, sorted by a person's click on a header.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Libs/Editor/Windows/EntityStatisticsBar.h"
 #include "Libs/Editor/tests/BoxedEntities.h"
+#include "Libs/Editor/tests/FaceCountingRender.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
-#include "Libs/Scene/tests/RecordingRender.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Framework.h"
@@ -21,38 +20,6 @@ namespace EditorTest
 {
 namespace
 {
-// Faces of a frame: what the test gave each submitted model, kept when the frame ends.
-class cFaceCountingRender final : public cRecordingRender
-{
-public:
-    cFaceCountingRender() : cRecordingRender("FACECOUNTINGRENDER") {}
-    void BeginFrame() override
-    {
-        cRecordingRender::BeginFrame();
-        m_Frame = 0;
-    }
-    void EndFrame() override
-    {
-        cRecordingRender::EndFrame();
-        m_Last = m_Frame;
-        ++frames;
-    }
-    void SubmitModel(const tRefPtr<cTModel>& model) override
-    {
-        cRecordingRender::SubmitModel(model);
-        const auto found = faces.find(model.Get());
-        m_Frame += found != faces.end() ? found->second : 0;
-    }
-    int32_t GetFaceCount() override { return m_Last; }
-
-    std::map<const cTModel*, int32_t> faces;
-    int32_t frames = 0;
-
-private:
-    int32_t m_Frame = 0;
-    int32_t m_Last = 0;
-};
-
 class EntityStatisticsBarTest : public BoxedWorldFixture
 {
 protected:
