@@ -68,8 +68,8 @@ public:
     tCalls calls;
     std::map<int32_t, tCallback> callbacks;
     std::map<uint8_t, std::string> names;
-    // 10.1.2.3, in network order.
-    uint32_t ownAddress = 0x0302010Au;
+    // 127.1.2.3, in network order.
+    uint32_t ownAddress = 0x0302017Fu;
 };
 
 class cNetworkGameHost : public cStubLevelEditorHost
@@ -159,7 +159,7 @@ TEST_F(EditorNetworkDialogTest, ServerAndClientStartInTheirOwnStates)
         tCalls calls;
         std::vector<int32_t> codes;
     } cases[] = {
-        {true, "Create server", "Waiting for clients to join.", false, true, "10.1.2.3",
+        {true, "Create server", "Waiting for clients to join.", false, true, "127.1.2.3",
          {"settings inf/mplayer.inf", "server name Server", "host", "local Server server 1 first 1"}, {0, 2, 5, 8}},
         {false, "Join to a game", "Enter server address.", true, false, "",
          {"settings inf/mplayer.inf", "client side"}, {0, 1, 2, 5, 6, 8}},
@@ -195,10 +195,10 @@ TEST_F(EditorNetworkDialogTest, JoinAsksForTheTypedAddressAndTellsABadOneAtOnce)
         const char* typed;
         const char* joined; // null: refused
     } cases[] = {
-        {"127.0.0.1", "127.0.0.1"}, {"  192.168.7.20 ", "192.168.7.20"}, {"0.0.0.0", "0.0.0.0"},
+        {"127.0.0.1", "127.0.0.1"}, {"  127.7.0.20 ", "127.7.0.20"}, {"127.0.0.0", "127.0.0.0"},
         {"", nullptr},             {"localhost", nullptr},               {"127.0.0", nullptr},
-        {"127.0.0.1.5", nullptr},  {"256.1.1.1", nullptr},               {"1.2.3.4:2000", nullptr},
-        {"0127.0.0.1", nullptr},   {"1..2.3", nullptr},                  {"1.2.3.-4", nullptr},
+        {"127.0.0.1.5", nullptr},  {"256.0.0.1", nullptr},               {"127.0.0.1:2000", nullptr},
+        {"0127.0.0.1", nullptr},   {"127..0.1", nullptr},                  {"127.0.0.-1", nullptr},
     };
     for (const auto& c : cases)
     {
