@@ -16,21 +16,9 @@ source "$(dirname "$0")/xvfb-input.sh"
 if [ -n "$window" ]; then
   enter_editor_once_the_level_shows
   send_until "key 0x4d scan 0x32 down" xdotool key --window "$window" m
-  wait_for_line "Qv: editor: truck1 shows at " program-output.txt
-  sleep 1
-  read -r foot_x foot_y < <(grep "Qv: editor: truck1 shows at " program-output.txt | tail -1 | awk '{print $6, $7}')
-  # A person aims at the body and tries again a little beside it when the click took the ground.
-  for dy in 0 -6 -12 -18 -24 -30 -36 -42 -48 -54 -60; do
-   for dx in 0 -6 6; do
-    truck_x=$((foot_x + dx))
-    truck_y=$((foot_y + dy))
-    xdotool mousemove --window "$window" "$truck_x" "$truck_y"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.4
-    grep -q "Qv: editor: first selected truck1" program-output.txt && break 2
-   done
-  done
+  click_the_entity_by_its_foot truck1
+  truck_x=$entity_x
+  truck_y=$entity_y
   sleep 0.5
   # Alt held as the press on the selected truck begins the drag.
   send_until "key 0x12 scan 0x38 down" xdotool keydown --window "$window" Alt_L
