@@ -405,6 +405,28 @@ bool IsBrowseChecked(Opcode opcode)
     }
 }
 
+// Whether the code at `at` is "push.c" of the byte count of `arguments`, "sysreq.c" and the "stack"
+// step that drops them with the count.
+bool IsFloatCallEnd(const Cell* code, int64_t at, int64_t size, Cell arguments)
+{
+    return at + 6 <= size && code[at] == Cell(Opcode::PushC) && code[at + 1] == arguments * kCellBytes &&
+           code[at + 2] == Cell(Opcode::SysreqC) && code[at + 4] == Cell(Opcode::Stack) &&
+           code[at + 5] == (arguments + 1) * kCellBytes;
+}
+
+// The float call that starts at instruction i (0: none), read from the code as written: two pushes or
+// one, then the call's end.
+int16_t FloatCallAt(const Cell* code, int64_t i, int64_t size)
+{
+    const uint8_t first = kFloatPushKind[size_t(code[i])];
+    const int64_t next = i + 1 + kOpcodes[size_t(code[i])].operands;
+    if (next < size && uint32_t(code[next]) < uint32_t(kOpcodeCount))
+        if (const uint8_t second = kFloatPushKind[size_t(code[next])];
+            second != 0 && IsFloatCallEnd(code, next + 1 + kOpcodes[size_t(code[next])].operands, size, 2))
+            return kFloatCallOf[first][second];
+    return IsFloatCallEnd(code, next, size, 1) ? kFloatCallOf[first][0] : int16_t(0);
+}
+
 const std::array<uint8_t, kOpcodeCount>& BrowseSteps()
 {
     static const auto steps = [] {
@@ -451,12 +473,14 @@ Error Machine::Browse()
             return Error::InvalidInstruction;
         if (fuse)
         {
+            // A float call outweighs a pair with the instruction before it, whose push it starts with.
+            const int16_t floatCall = kFloatPushKind[size_t(op)] != 0 ? FloatCallAt(code, i, size) : int16_t(0);
             // A pair just made grows into a triple; the third may start a pair of its own.
             const int16_t triple = tripleRow != 0 ? kTripleOf[tripleRow][size_t(op)] : int16_t(0);
             int16_t fused = 0;
             if (triple != 0)
                 own[size_t(tripleStart)] = triple;
-            else if (pairRow != 0)
+            else if (pairRow != 0 && floatCall == 0)
                 fused = kFusedOf[pairRow][size_t(op)];
             if (fused != 0)
             {
@@ -467,7 +491,9 @@ Error Machine::Browse()
             else
                 tripleRow = 0;
             pairStart = i;
-            pairRow = fused != 0 ? 0 : kPairRow[size_t(op)];
+            pairRow = fused != 0 || floatCall != 0 ? 0 : kPairRow[size_t(op)];
+            if (floatCall != 0)
+                own[size_t(i)] = floatCall;
         }
         // A branch, not an addition: the processor predicts the common length and reads on ahead, where
         // the sum would make every instruction wait for the two reads that gave the one before it.

@@ -14,6 +14,12 @@ float FloatArg(const Cell* params, int32_t argument)
     return GetArgumentCount(params) >= argument ? std::bit_cast<float>(params[argument]) : 0.0f;
 }
 
+// A missing argument reads as 0 (0.0 as a float, method 0 for floatround).
+Cell CellArg(const Cell* params, int32_t argument)
+{
+    return GetArgumentCount(params) >= argument ? params[argument] : 0;
+}
+
 Cell Bits(float value)
 {
     return std::bit_cast<Cell>(value);
@@ -22,7 +28,7 @@ Cell Bits(float value)
 // float(value)
 Cell NativeFloat(Machine&, const Cell* params)
 {
-    return Bits(GetArgumentCount(params) >= 1 ? float(params[1]) : 0.0f);
+    return GetArgumentCount(params) >= 1 ? DoFloatOperation(FloatOperation::Float, params[1], 0) : Bits(0.0f);
 }
 
 // floatstr(const string[]): leading blanks and a sign are allowed, the number ends at the first other
@@ -51,22 +57,22 @@ Cell NativeFloatStr(Machine& machine, const Cell* params)
 
 Cell NativeFloatMul(Machine&, const Cell* params)
 {
-    return Bits(FloatArg(params, 1) * FloatArg(params, 2));
+    return DoFloatOperation(FloatOperation::Mul, CellArg(params, 1), CellArg(params, 2));
 }
 
 Cell NativeFloatDiv(Machine&, const Cell* params)
 {
-    return Bits(FloatArg(params, 1) / FloatArg(params, 2));
+    return DoFloatOperation(FloatOperation::Div, CellArg(params, 1), CellArg(params, 2));
 }
 
 Cell NativeFloatAdd(Machine&, const Cell* params)
 {
-    return Bits(FloatArg(params, 1) + FloatArg(params, 2));
+    return DoFloatOperation(FloatOperation::Add, CellArg(params, 1), CellArg(params, 2));
 }
 
 Cell NativeFloatSub(Machine&, const Cell* params)
 {
-    return Bits(FloatArg(params, 1) - FloatArg(params, 2));
+    return DoFloatOperation(FloatOperation::Sub, CellArg(params, 1), CellArg(params, 2));
 }
 
 // floatfract(value): what is left above the value's floor.
@@ -79,15 +85,13 @@ Cell NativeFloatFract(Machine&, const Cell* params)
 // floatround(value, method=0)
 Cell NativeFloatRound(Machine&, const Cell* params)
 {
-    return RoundFloat(FloatArg(params, 1), GetArgumentCount(params) >= 2 ? params[2] : 0);
+    return DoFloatOperation(FloatOperation::Round, CellArg(params, 1), CellArg(params, 2));
 }
 
 // floatcmp(a, b): 0 equal, 1 a greater, -1 otherwise (also when either is NaN).
 Cell NativeFloatCmp(Machine&, const Cell* params)
 {
-    const float a = FloatArg(params, 1);
-    const float b = FloatArg(params, 2);
-    return a == b ? 0 : (a > b ? 1 : -1);
+    return DoFloatOperation(FloatOperation::Cmp, CellArg(params, 1), CellArg(params, 2));
 }
 
 constexpr NativeEntry kFloatNatives[] = {
@@ -140,6 +144,12 @@ FloatOperation GetFloatOperation(NativeFunction native)
         return FloatOperation::Add;
     if (native == &NativeFloatSub)
         return FloatOperation::Sub;
+    if (native == &NativeFloatCmp)
+        return FloatOperation::Cmp;
+    if (native == &NativeFloatRound)
+        return FloatOperation::Round;
+    if (native == &NativeFloat)
+        return FloatOperation::Float;
     return FloatOperation::None;
 }
 } // namespace Platform::Amx

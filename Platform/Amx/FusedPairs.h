@@ -53,6 +53,20 @@ namespace Platform::Amx
 // The call pair and the stack step that drops its arguments, written out by hand too.
 #define QV_AMX_CALL_TRIPLES(X) X(PushC, SysreqC, Stack)
 
+// A call of a float native the interpreter does in place, from the pushes of its arguments to the stack
+// step that drops them, as one step: two arguments pushed (the second first), "push.c 8", "sysreq.c" and
+// "stack 12"; or one argument, "push.c 4", "sysreq.c" and "stack 8". The pushes are any of these. Which
+// native it is, is known only once the host binds it: a call of any other native (or one that would
+// fault) runs its first push alone and goes on as written.
+#define QV_AMX_FLOAT_PUSHES(X) X(PushC) X(PushS) X(PushPri) X(PushAlt) X(Push)
+#define QV_AMX_FLOAT_CALLS_AFTER(X, a) X(a, PushC) X(a, PushS) X(a, PushPri) X(a, PushAlt) X(a, Push)
+#define QV_AMX_FLOAT_CALLS_OF_TWO(X)                                                                    \
+    QV_AMX_FLOAT_CALLS_AFTER(X, PushC)                                                                  \
+    QV_AMX_FLOAT_CALLS_AFTER(X, PushS)                                                                  \
+    QV_AMX_FLOAT_CALLS_AFTER(X, PushPri)                                                                \
+    QV_AMX_FLOAT_CALLS_AFTER(X, PushAlt)                                                                \
+    QV_AMX_FLOAT_CALLS_AFTER(X, Push)
+
 #define QV_AMX_ALL_PAIRS(X) QV_AMX_FUSED_PAIRS(X) QV_AMX_CALL_PAIRS(X)
 #define QV_AMX_ALL_TRIPLES(X) QV_AMX_FUSED_TRIPLES(X) QV_AMX_CALL_TRIPLES(X)
 
@@ -67,10 +81,42 @@ enum FusedOpcode : int32_t
 #define QV_AMX_FUSED_TRIPLE_ID(a, b, c) kFused##a##b##c,
     QV_AMX_ALL_TRIPLES(QV_AMX_FUSED_TRIPLE_ID)
 #undef QV_AMX_FUSED_TRIPLE_ID
+    kTriplesEnd,
+    kFloatCallsBefore = kTriplesEnd - 1,
+#define QV_AMX_FLOAT_CALL_ID(a, b) kFloatCall##a##b,
+    QV_AMX_FLOAT_CALLS_OF_TWO(QV_AMX_FLOAT_CALL_ID)
+#undef QV_AMX_FLOAT_CALL_ID
+#define QV_AMX_FLOAT_CALL_ID(a) kFloatCall##a,
+    QV_AMX_FLOAT_PUSHES(QV_AMX_FLOAT_CALL_ID)
+#undef QV_AMX_FLOAT_CALL_ID
     kThreadedOpcodeCount
 };
-// The dispatch table lists the pairs and then the triples with no gap between them.
+// The dispatch table lists the pairs, the triples and the float calls with no gap between them.
 static_assert(int32_t(kTriplesBefore) + 1 == int32_t(kPairsEnd));
+static_assert(int32_t(kFloatCallsBefore) + 1 == int32_t(kTriplesEnd));
+
+// Per opcode, its place among the pushes of a float call's arguments (0: none).
+inline constexpr auto kFloatPushKind = [] {
+    std::array<uint8_t, kOpcodeCount> kinds{};
+    uint8_t last = 0;
+#define QV_AMX_FLOAT_KIND(a) kinds[size_t(Opcode::a)] = ++last;
+    QV_AMX_FLOAT_PUSHES(QV_AMX_FLOAT_KIND)
+#undef QV_AMX_FLOAT_KIND
+    return kinds;
+}();
+inline constexpr size_t kFloatPushKinds = 6;
+// Per kind of the first push and of the second (0: one argument), the float call's number.
+inline constexpr auto kFloatCallOf = [] {
+    std::array<std::array<int16_t, kFloatPushKinds>, kFloatPushKinds> table{};
+#define QV_AMX_FLOAT_ENTRY(a, b)                                                                        \
+    table[kFloatPushKind[size_t(Opcode::a)]][kFloatPushKind[size_t(Opcode::b)]] = kFloatCall##a##b;
+    QV_AMX_FLOAT_CALLS_OF_TWO(QV_AMX_FLOAT_ENTRY)
+#undef QV_AMX_FLOAT_ENTRY
+#define QV_AMX_FLOAT_ENTRY(a) table[kFloatPushKind[size_t(Opcode::a)]][0] = kFloatCall##a;
+    QV_AMX_FLOAT_PUSHES(QV_AMX_FLOAT_ENTRY)
+#undef QV_AMX_FLOAT_ENTRY
+    return table;
+}();
 
 // The row of the pair table of each opcode that starts a pair (0: none starts with it): a table of
 // pairs a few kilobytes small, so the load's pass over the code stays in the cache.

@@ -65,16 +65,30 @@ void DivideFloored(Cell dividend, Cell divisor, Cell& quotient, Cell& remainder)
     remainder = Wrap(r);
 }
 
-// Out of the loop's function, whose registers the float code would otherwise crowd.
+// The rarer float operations, out of the loop's function.
+[[gnu::noinline]] Cell FloatOutOfLine(FloatOperation operation, Cell first, Cell second)
+{
+    return DoFloatOperation(operation, first, second);
+}
+
+// The common operations by tests the processor predicts per call site, the rest by a call.
+inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, Cell first, Cell second)
+{
+    const float a = std::bit_cast<float>(first);
+    const float b = std::bit_cast<float>(second);
+    if (operation == FloatOperation::Mul)
+        return std::bit_cast<Cell>(a * b);
+    if (operation == FloatOperation::Add)
+        return std::bit_cast<Cell>(a + b);
+    if (operation == FloatOperation::Sub)
+        return std::bit_cast<Cell>(a - b);
+    return FloatOutOfLine(operation, first, second);
+}
+
+// A float native's call done in place, from its byte count on the stack at params.
 Cell FloatInPlace(FloatOperation operation, const Cell* params)
 {
-    const float a = std::bit_cast<float>(params[1]);
-    const float b = std::bit_cast<float>(params[2]);
-    const float value = operation == FloatOperation::Mul   ? a * b
-                        : operation == FloatOperation::Div ? a / b
-                        : operation == FloatOperation::Add ? a + b
-                                                           : a - b;
-    return std::bit_cast<Cell>(value);
+    return DoFloatOperation(operation, params[1], GetFloatArguments(operation) == 2 ? params[2] : 0);
 }
 } // namespace
 
@@ -98,6 +112,10 @@ Error Machine::Run(Cell& retval)
 
     const auto valid = [&](Cell a) {
         return (a & 3) == 0 && (uint32_t(a) < uint32_t(hea) || (a >= stk && a < stp));
+    };
+    // The same with the stack pointer at top, for a push that follows others in one step.
+    const auto validBelow = [&](Cell a, Cell top) {
+        return (a & 3) == 0 && (uint32_t(a) < uint32_t(hea) || (a >= top && a < stp));
     };
     // [a, a + n) inside one part of the memory.
     const auto validBytes = [&](Cell a, Cell n) {
@@ -213,7 +231,7 @@ Error Machine::Run(Cell& retval)
 #define QV_AMX_JUMP_CHECKED(target)                                                                     \
     do                                                                                                  \
     {                                                                                                   \
-        if (!startsInstruction(target))                                                                \
+        if (!startsInstruction(target))                                                                 \
             QV_AMX_FAIL(Error::InvalidInstruction);                                                     \
         QV_AMX_JUMP(target);                                                                            \
     } while (0)
@@ -239,6 +257,12 @@ Error Machine::Run(Cell& retval)
 #define QV_AMX_FUSED_LABEL(a, b) &&L_##a##b,
 #define QV_AMX_TRIPLE_LABEL(a, b, c) &&L_##a##b##c,
         QV_AMX_ALL_PAIRS(QV_AMX_FUSED_LABEL) QV_AMX_ALL_TRIPLES(QV_AMX_TRIPLE_LABEL)
+#define QV_AMX_FLOAT_CALL_LABEL(a, b) &&L_FloatCall##a##b,
+        QV_AMX_FLOAT_CALLS_OF_TWO(QV_AMX_FLOAT_CALL_LABEL)
+#undef QV_AMX_FLOAT_CALL_LABEL
+#define QV_AMX_FLOAT_CALL_LABEL(a) &&L_FloatCall##a,
+        QV_AMX_FLOAT_PUSHES(QV_AMX_FLOAT_CALL_LABEL)
+#undef QV_AMX_FLOAT_CALL_LABEL
 #undef QV_AMX_FUSED_LABEL
 #undef QV_AMX_TRIPLE_LABEL
 // Past the opcodes, invalid up to at least 256 entries: the dispatch takes an opcode's low byte (one
@@ -335,15 +359,16 @@ Error Machine::Run(Cell& retval)
     QV_AMX_STEP_##c continue;
             QV_AMX_FUSED_TRIPLES(QV_AMX_TRIPLE_CASE)
 #undef QV_AMX_TRIPLE_CASE
-        // A byte count of two cells pushed for a float native of two arguments: the push and the
-        // arithmetic in place, after the same checks the two instructions make. Any other call ends the
-        // step early, after the push: the call instruction then runs as written.
+        // The byte count of a float native's arguments pushed for it: the push and the operation in
+        // place, after the same checks the two instructions make. Any other call ends the step early,
+        // after the push: the call instruction then runs as written.
 #define QV_AMX_FLOAT_CALL_TAKEN                                                                         \
     (FloatOperation(m_NativeOperations[size_t(code[ip + 2])]) != FloatOperation::None &&                \
-     code[ip] == 2 * kCellBytes && stk - kCellBytes >= hea + kMarginBytes && stp - stk >= 2 * kCellBytes)
+     code[ip] == GetFloatArguments(FloatOperation(m_NativeOperations[size_t(code[ip + 2])])) * kCellBytes && \
+     stk - kCellBytes >= hea + kMarginBytes && stp - stk >= code[ip])
 #define QV_AMX_FLOAT_CALL                                                                               \
     stk -= kCellBytes;                                                                                  \
-    mem[stk >> 2] = 2 * kCellBytes;                                                                     \
+    mem[stk >> 2] = code[ip];                                                                           \
     pri = FloatInPlace(FloatOperation(m_NativeOperations[size_t(code[ip + 2])]), mem + (stk >> 2));     \
     ip += 3;
         L_PushCSysreqC:
@@ -367,9 +392,106 @@ Error Machine::Run(Cell& retval)
 #undef QV_AMX_FLOAT_CALL_TAKEN
 #undef QV_AMX_FLOAT_CALL
 
+        // A float call from its pushes to its stack step (see FusedPairs.h). Per push: its operand cells,
+        // the address it reads (0 when none), whether that address may be read with the stack pointer at
+        // top, and the value it pushes. Everything that could fault or call out is decided before the
+        // first store; the call otherwise starts with its first push alone.
+#define QV_AMX_ARG_OPERANDS_PushC 1
+#define QV_AMX_ARG_OPERANDS_PushS 1
+#define QV_AMX_ARG_OPERANDS_PushPri 0
+#define QV_AMX_ARG_OPERANDS_PushAlt 0
+#define QV_AMX_ARG_OPERANDS_Push 1
+#define QV_AMX_ARG_ADDRESS_PushC(at) 0
+#define QV_AMX_ARG_ADDRESS_PushS(at) AddWrap(frm, code[at])
+#define QV_AMX_ARG_ADDRESS_PushPri(at) 0
+#define QV_AMX_ARG_ADDRESS_PushAlt(at) 0
+#define QV_AMX_ARG_ADDRESS_Push(at) code[at]
+#define QV_AMX_ARG_READABLE_PushC(a, top) true
+#define QV_AMX_ARG_READABLE_PushS(a, top) validBelow(a, top)
+#define QV_AMX_ARG_READABLE_PushPri(a, top) true
+#define QV_AMX_ARG_READABLE_PushAlt(a, top) true
+#define QV_AMX_ARG_READABLE_Push(a, top) validBelow(a, top)
+#define QV_AMX_ARG_VALUE_PushC(at, a) code[at]
+#define QV_AMX_ARG_VALUE_PushS(at, a) mem[(a) >> 2]
+#define QV_AMX_ARG_VALUE_PushPri(at, a) pri
+#define QV_AMX_ARG_VALUE_PushAlt(at, a) alt
+#define QV_AMX_ARG_VALUE_Push(at, a) mem[(a) >> 2]
+#define QV_AMX_STEP_PushAlt QV_AMX_PUSH(alt);
+#define QV_AMX_STEP_Push                                                                                \
+    {                                                                                                   \
+        const Cell a = code[ip++];                                                                      \
+        QV_AMX_CHECK(a);                                                                                \
+        QV_AMX_PUSH(mem[a >> 2]);                                                                       \
+    }
+#define QV_AMX_FLOAT_CALL_OF_TWO_CASE(a, b)                                                             \
+    L_FloatCall##a##b:                                                                                  \
+    {                                                                                                   \
+        constexpr int32_t second = QV_AMX_ARG_OPERANDS_##a;                                             \
+        constexpr int32_t count = second + 1 + QV_AMX_ARG_OPERANDS_##b;                                 \
+        [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
+        [[maybe_unused]] const Cell a2 = QV_AMX_ARG_ADDRESS_##b(ip + second + 1);                       \
+        const auto operation = FloatOperation(m_NativeOperations[size_t(code[ip + count + 3])]);        \
+        if (GetFloatArguments(operation) == 2 && !m_DebugMode && stk - 3 * kCellBytes >= hea + kMarginBytes && \
+            QV_AMX_ARG_READABLE_##a(a1, stk) && QV_AMX_ARG_READABLE_##b(a2, stk - kCellBytes))          \
+        {                                                                                               \
+            mem[(stk >> 2) - 1] = QV_AMX_ARG_VALUE_##a(ip, a1);                                         \
+            const Cell first = QV_AMX_ARG_VALUE_##b(ip + second + 1, a2);                               \
+            mem[(stk >> 2) - 2] = first;                                                                \
+            mem[(stk >> 2) - 3] = 2 * kCellBytes;                                                       \
+            pri = FloatOfTwo(operation, first, mem[(stk >> 2) - 1]);                                    \
+            alt = stk - 3 * kCellBytes;                                                                 \
+            ip += count + 6;                                                                            \
+            continue;                                                                                   \
+        }                                                                                               \
+        QV_AMX_STEP_##a continue;                                                                       \
+    }
+            QV_AMX_FLOAT_CALLS_OF_TWO(QV_AMX_FLOAT_CALL_OF_TWO_CASE)
+#undef QV_AMX_FLOAT_CALL_OF_TWO_CASE
+#define QV_AMX_FLOAT_CALL_OF_ONE_CASE(a)                                                                \
+    L_FloatCall##a:                                                                                     \
+    {                                                                                                   \
+        constexpr int32_t count = QV_AMX_ARG_OPERANDS_##a;                                              \
+        [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
+        const auto operation = FloatOperation(m_NativeOperations[size_t(code[ip + count + 3])]);        \
+        if (GetFloatArguments(operation) == 1 && !m_DebugMode && stk - 2 * kCellBytes >= hea + kMarginBytes && \
+            QV_AMX_ARG_READABLE_##a(a1, stk))                                                           \
+        {                                                                                               \
+            const Cell first = QV_AMX_ARG_VALUE_##a(ip, a1);                                            \
+            mem[(stk >> 2) - 1] = first;                                                                \
+            mem[(stk >> 2) - 2] = kCellBytes;                                                           \
+            pri = FloatOutOfLine(operation, first, 0);                                                  \
+            alt = stk - 2 * kCellBytes;                                                                 \
+            ip += count + 6;                                                                            \
+            continue;                                                                                   \
+        }                                                                                               \
+        QV_AMX_STEP_##a continue;                                                                       \
+    }
+            QV_AMX_FLOAT_PUSHES(QV_AMX_FLOAT_CALL_OF_ONE_CASE)
+#undef QV_AMX_FLOAT_CALL_OF_ONE_CASE
+#undef QV_AMX_ARG_OPERANDS_PushC
+#undef QV_AMX_ARG_OPERANDS_PushS
+#undef QV_AMX_ARG_OPERANDS_PushPri
+#undef QV_AMX_ARG_OPERANDS_PushAlt
+#undef QV_AMX_ARG_OPERANDS_Push
+#undef QV_AMX_ARG_ADDRESS_PushC
+#undef QV_AMX_ARG_ADDRESS_PushS
+#undef QV_AMX_ARG_ADDRESS_PushPri
+#undef QV_AMX_ARG_ADDRESS_PushAlt
+#undef QV_AMX_ARG_ADDRESS_Push
+#undef QV_AMX_ARG_READABLE_PushC
+#undef QV_AMX_ARG_READABLE_PushS
+#undef QV_AMX_ARG_READABLE_PushPri
+#undef QV_AMX_ARG_READABLE_PushAlt
+#undef QV_AMX_ARG_READABLE_Push
+#undef QV_AMX_ARG_VALUE_PushC
+#undef QV_AMX_ARG_VALUE_PushS
+#undef QV_AMX_ARG_VALUE_PushPri
+#undef QV_AMX_ARG_VALUE_PushAlt
+#undef QV_AMX_ARG_VALUE_Push
+
 // The busiest instructions each have a case of their own, without choosing a register at run time.
 #define QV_AMX_LOAD(name, address, target)                                                              \
-    L_##name:                                                                                  \
+    L_##name:                                                                                           \
     {                                                                                                   \
         const Cell a = (address);                                                                       \
         QV_AMX_CHECK(a);                                                                                \
@@ -377,7 +499,7 @@ Error Machine::Run(Cell& retval)
         continue;                                                                                       \
     }
 #define QV_AMX_STORE(name, address, source)                                                             \
-    L_##name:                                                                                  \
+    L_##name:                                                                                           \
     {                                                                                                   \
         const Cell a = (address);                                                                       \
         QV_AMX_CHECK(a);                                                                                \
@@ -761,7 +883,7 @@ Error Machine::Run(Cell& retval)
             alt = 0;
             continue;
 #define QV_AMX_MODIFY(name, address, change)                                                            \
-    L_##name:                                                                                  \
+    L_##name:                                                                                           \
     {                                                                                                   \
         const Cell a = (address);                                                                       \
         QV_AMX_CHECK(a);                                                                                \
@@ -882,10 +1004,10 @@ Error Machine::Run(Cell& retval)
             if (stk >= stp || mem[stk >> 2] < 0 || mem[stk >> 2] % kCellBytes != 0 ||
                 mem[stk >> 2] > stp - stk - kCellBytes)
                 QV_AMX_FAIL(Error::Native);
-            // The float arithmetic of two arguments without the native's call: nothing outside the loop
-            // can see it, so the registers stay where they are.
+            // A float native's operation without the call: nothing outside the loop can see it, so the
+            // registers stay where they are.
             if (const auto operation = FloatOperation(m_NativeOperations[size_t(index)]);
-                operation != FloatOperation::None && mem[stk >> 2] == 2 * kCellBytes)
+                operation != FloatOperation::None && mem[stk >> 2] == GetFloatArguments(operation) * kCellBytes)
             {
                 pri = FloatInPlace(operation, mem + (stk >> 2));
                 continue;
@@ -995,6 +1117,8 @@ done:
 #undef QV_AMX_STEP_PushPri
 #undef QV_AMX_STEP_PushC
 #undef QV_AMX_STEP_PushS
+#undef QV_AMX_STEP_PushAlt
+#undef QV_AMX_STEP_Push
 #undef QV_AMX_STEP_MODIFY
 #undef QV_AMX_STEP_IncS
 #undef QV_AMX_STEP_DecS

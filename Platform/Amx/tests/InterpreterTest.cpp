@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <limits>
 #include <ostream>
 #include <span>
@@ -645,8 +647,57 @@ TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
              // The stack running full under calls; a jump to the call past its pushed count.
              "loop:\n push.c 1\n push.c 2\n push.c 8\n sysreq.c floatadd\n jump loop",
              "push.c 1\n push.c 2\n push.c 8\n jump native\n push.c 8\nnative:\n sysreq.c floatadd\n stack 12",
+             // A float call's first push after a pair's first half, and float called with two arguments.
+             "load.s.pri 12\n push.pri\n push.c 4\n sysreq.c float\n stack 8",
+             "push.c 1\n push.c 2\n push.c 8\n sysreq.c float\n stack 12",
+             // The second push reads the cell the first pushed, or the cell below it (a fault); the first
+             // reads the cell below the stack or past the memory.
+             "push.c 0x40000000\n push.s -8\n push.c 8\n sysreq.c floatmul\n stack 12",
+             "push.c 0x40000000\n push.s -12\n push.c 8\n sysreq.c floatmul\n stack 12",
+             "push.s 100000\n push.c 1\n push.c 8\n sysreq.c floatmul\n stack 12",
+             "push 100000\n push.c 4\n sysreq.c float\n stack 8",
+             "push.s -8\n push.c 4\n sysreq.c float\n stack 8",
+             "push.s -8\n push.c 1\n push.c 8\n sysreq.c floatmul\n stack 12",
+             // The stack running full a cell at a time under two-argument and one-argument calls.
+             "loop:\n push.c 1\n push.c 2\n push.s -4\n push.c 8\n sysreq.c floatadd\n stack 12\n jump loop",
+             "loop:\n push.c 1\n push.s -8\n push.c 4\n sysreq.c float\n stack 8\n jump loop",
+             // Jumps into a float call: to its second push, to its byte count.
+             "push.c 3\n jump second\n push.c 0x3F800000\nsecond:\n push.c 0x40400000\n push.c 8\n"
+             " sysreq.c floatmul\n stack 12",
+             "push.c 3\n push.c 4\n jump count\n push.c 0x3F800000\n push.c 0x40400000\ncount:\n push.c 8\n"
+             " sysreq.c floatmul\n stack 12",
          })
         texts.push_back(calling(body));
+    // Each float native done in place, called with each push of its arguments and operands that are
+    // NaN, infinite, signed zeros and zero divisors; the natives are declared in another order each
+    // time, so each is called by another index.
+    {
+        const std::vector<std::string> natives = {"float",    "floatmul", "floatdiv",  "floatadd",
+                                                  "floatsub", "floatcmp", "floatround"};
+        const char* const pushes[] = {"push.c 0x40400000", "push.s 12", "push.pri", "push.alt", "push g"};
+        // pri and alt as floats (and g's 3, 12's 7 as integers). The call's result is added to alt, which
+        // the stack step sets.
+        const char* const registers[] = {"0x3FC00000\n const.alt 0x7F800000", "0x7FC00000\n const.alt 0x80000000",
+                                         "0\n const.alt 0", "0xFF800000\n const.alt 0xC0200000"};
+        size_t rotation = 0;
+        const auto declared = [&] {
+            std::string text;
+            for (size_t n = 0; n < natives.size(); ++n)
+                text += ".native " + natives[(n + rotation) % natives.size()] + "\n";
+            rotation = (rotation + 1) % natives.size();
+            return text;
+        };
+        for (const char* state : registers)
+            for (const char* first : pushes)
+            {
+                const std::string start = std::string(" const.pri ") + state + "\n " + first + "\n ";
+                texts.push_back(declared() + program(start + "push.c 4\n sysreq.c float\n stack 8\n add"));
+                for (const char* second : pushes)
+                    for (size_t n = 1; n < natives.size(); ++n)
+                        texts.push_back(declared() + program(start + second + "\n push.c 8\n sysreq.c " +
+                                                             natives[n] + "\n stack 12\n add"));
+            }
+    }
     // A constant compared and branched on, each way, each side of the constant.
     for (const char* jump : {"jeq", "jneq", "jsless", "jsleq", "jsgrtr", "jsgeq"})
         for (const char* value : {"-1", "0", "1"})
@@ -659,4 +710,34 @@ TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
         for (uint64_t budget = 1; budget <= whole.paid + 1; ++budget)
             ASSERT_EQ(run(text, true, budget), run(text, false, budget)) << text << "\nunder a budget of " << budget;
     }
+}
+
+// Under a debug hook the float calls tell the hook what their instructions would: the clear-symbols
+// notice of each stack step that drops arguments comes in the same place, fused or apart.
+TEST(AmxInterpreter, FloatCallsNotifyADebugHookAsTheirInstructionsDo)
+{
+    static std::vector<std::pair<DebugCode, Cell>> heard;
+    const auto hear = [](bool fused) {
+        heard.clear();
+        Machine machine;
+        machine.SetFusedPairs(fused);
+        machine.SetDebugHook([](Machine& m) {
+            heard.emplace_back(m.Debug().dbgcode, m.GetStackPointer());
+            return 0;
+        });
+        EXPECT_EQ(Load(machine, ".native floatmul\n.native float\n" +
+                                    MainWith(" push.c 0x40000000\n push.c 0x40400000\n push.c 8\n sysreq.c floatmul\n"
+                                             " stack 12\n push.pri\n push.c 4\n sysreq.c float\n stack 8")),
+                  Error::None);
+        machine.Register(GetFloatNatives(), -1);
+        Cell result = 0;
+        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
+        EXPECT_EQ(result, std::bit_cast<Cell>(float(std::bit_cast<Cell>(6.0f))));
+        return heard;
+    };
+    const auto fused = hear(true);
+    EXPECT_EQ(fused, hear(false));
+    const auto clears = [](const auto& h) { return h.first == DebugCode::ClearSymbols; };
+    EXPECT_EQ(std::count_if(fused.begin(), fused.end(), clears), 3)
+        << "two stack steps and the return";
 }

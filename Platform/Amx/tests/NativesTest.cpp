@@ -94,6 +94,13 @@ TEST_F(NativeCall, FloatArithmeticRoundingAndParsing)
     EXPECT_EQ(Call(f, "floatcmp", {Bits(1.0f), Bits(2.0f)}), -1);
     EXPECT_EQ(Call(f, "floatcmp", {Bits(2.0f), Bits(2.0f)}), 0);
     EXPECT_EQ(Call(f, "floatcmp", {Bits(3.0f), Bits(2.0f)}), 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(Call(f, "floatcmp", {Bits(nan), Bits(2.0f)}), -1) << "unordered reads as less";
+    EXPECT_EQ(Call(f, "floatcmp", {Bits(2.0f), Bits(nan)}), -1);
+    EXPECT_EQ(Call(f, "floatcmp", {Bits(-0.0f), Bits(0.0f)}), 0);
+    EXPECT_TRUE(std::isnan(Float(Call(f, "floatdiv", {Bits(0.0f), Bits(0.0f)}))));
+    EXPECT_EQ(Float(Call(f, "floatdiv", {Bits(-1.0f), Bits(0.0f)})), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Float(Call(f, "float", {16777217})), 16777216.0f) << "to the nearest float";
 
     struct Round
     {
@@ -101,7 +108,6 @@ TEST_F(NativeCall, FloatArithmeticRoundingAndParsing)
         int32_t method;
         Cell expected;
     };
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     const Round rounds[] = {
         {2.5f, 0, 3},     {-2.5f, 0, -3},   {2.4f, 0, 2},   {-2.5f, 1, -3}, {2.1f, 2, 3},
         {-2.9f, 3, -2},   {2.9f, 3, 2},     {nan, 0, 0},    {1e20f, 0, std::numeric_limits<Cell>::max()},
@@ -124,16 +130,18 @@ TEST_F(NativeCall, FloatArithmeticRoundingAndParsing)
     EXPECT_EQ(Float(Call(f, "floatstr", {-4})), 0.0f) << "a bad address reads as an empty text";
 }
 
-// A program's sysreq of floatmul, floatdiv, floatadd and floatsub, which the interpreter does in place,
-// answers as the native called directly, bit for bit (NaN, infinities and signed zeros included); with
-// one or three arguments the call goes to the native.
+// A program's sysreq of the float natives the interpreter does in place (floatmul, floatdiv, floatadd,
+// floatsub, floatcmp, floatround, float) answers as the native called directly, bit for bit (NaN,
+// infinities, signed zeros and zero divisors included); with another argument count the call goes to the
+// native.
 TEST_F(NativeCall, FloatArithmeticInAProgramAnswersAsTheNative)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, float> operands[] = {{1.5f, 4.0f}, {-0.0f, 0.0f}, {1.0f, 0.0f}, {inf, -inf},
-                                                {nan, 2.0f},  {3.0e38f, 10.0f}, {1.0e-45f, 0.5f}};
-    for (const char* name : {"floatmul", "floatdiv", "floatadd", "floatsub"})
+    const std::pair<float, float> operands[] = {{1.5f, 4.0f}, {-0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f},
+                                                {inf, -inf},  {nan, 2.0f},   {3.0e38f, 10.0f}, {1.0e-45f, 0.5f},
+                                                {-2.5f, std::bit_cast<float>(3)}};
+    for (const char* name : {"floatmul", "floatdiv", "floatadd", "floatsub", "floatcmp", "floatround", "float"})
         for (const auto& [a, b] : operands)
             for (const int32_t count : {1, 2, 3})
             {
@@ -155,6 +163,28 @@ TEST_F(NativeCall, FloatArithmeticInAProgramAnswersAsTheNative)
                 ASSERT_EQ(program.Exec(result, Machine::kExecMain), Error::None);
                 EXPECT_EQ(result, direct);
             }
+}
+
+// A host's own native of a float native's name is called, never done in place.
+TEST(AmxNatives, AHostsOwnNativeOfAFloatNameIsCalled)
+{
+    static int32_t calls = 0;
+    const NativeEntry own[] = {{"floatmul", [](Machine&, const Cell* params) {
+                                    ++calls;
+                                    return GetArgumentCount(params) == 2 ? params[1] - params[2] : params[1] * 100;
+                                }},
+                               {"float", [](Machine&, const Cell*) { return Cell(++calls); }},
+                               {nullptr, nullptr}};
+    Machine program;
+    const std::string body = " push.c 5\n push.c 12\n push.c 8\n sysreq.c floatmul\n stack 12\n push.pri\n"
+                             " push.c 4\n sysreq.c float\n stack 8\n push.pri\n push.c 4\n sysreq.c floatmul\n stack 8";
+    ASSERT_EQ(AmxTest::Load(program, ".native float\n.native floatmul\n" + AmxTest::MainWith(body)), Error::None);
+    ASSERT_EQ(program.Register(own, -1), Error::None);
+    ASSERT_EQ(program.Register(GetFloatNatives(), -1), Error::None);
+    Cell result = 0;
+    ASSERT_EQ(program.Exec(result, Machine::kExecMain), Error::None);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(result, 200) << "12 - 5, then the count of calls (2), then 2 * 100: each the host's way";
 }
 
 TEST_F(NativeCall, CoreTextAndNumberNatives)
