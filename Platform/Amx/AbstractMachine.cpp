@@ -414,17 +414,26 @@ bool IsFloatCallEnd(const Cell* code, int64_t at, int64_t size, Cell arguments)
            code[at + 5] == (arguments + 1) * kCellBytes;
 }
 
-// The float call that starts at instruction i (0: none), read from the code as written: two pushes or
-// one, then the call's end.
-int16_t FloatCallAt(const Cell* code, int64_t i, int64_t size)
+// The float call that starts at instruction i, read from the code as written: two pushes or one, then
+// the call's end; its step (0: none, or none of its shape), whether it has two arguments and the native
+// it calls.
+struct FloatCallFound
+{
+    int32_t step = 0;
+    bool two = false;
+    Cell native = 0;
+};
+[[gnu::noinline]] FloatCallFound FloatCallAt(const Cell* code, int64_t i, int64_t size)
 {
     const uint8_t first = kFloatPushKind[size_t(code[i])];
     const int64_t next = i + 1 + kOpcodes[size_t(code[i])].operands;
     if (next < size && uint32_t(code[next]) < uint32_t(kOpcodeCount))
-        if (const uint8_t second = kFloatPushKind[size_t(code[next])];
-            second != 0 && IsFloatCallEnd(code, next + 1 + kOpcodes[size_t(code[next])].operands, size, 2))
-            return kFloatCallOf[first][second];
-    return IsFloatCallEnd(code, next, size, 1) ? kFloatCallOf[first][0] : int16_t(0);
+        if (const uint8_t second = kFloatPushKind[size_t(code[next])]; second != 0)
+            if (const int64_t end = next + 1 + kOpcodes[size_t(code[next])].operands; IsFloatCallEnd(code, end, size, 2))
+                return {kFloatCallOf[first][second], true, code[end + 3]};
+    if (IsFloatCallEnd(code, next, size, 1))
+        return {kFloatCallOf[first][0], false, code[next + 3]};
+    return {};
 }
 
 const std::array<uint8_t, kOpcodeCount>& BrowseSteps()
@@ -473,14 +482,12 @@ Error Machine::Browse()
             return Error::InvalidInstruction;
         if (fuse)
         {
-            // A float call outweighs a pair with the instruction before it, whose push it starts with.
-            const int16_t floatCall = kFloatPushKind[size_t(op)] != 0 ? FloatCallAt(code, i, size) : int16_t(0);
             // A pair just made grows into a triple; the third may start a pair of its own.
             const int16_t triple = tripleRow != 0 ? kTripleOf[tripleRow][size_t(op)] : int16_t(0);
             int16_t fused = 0;
             if (triple != 0)
                 own[size_t(tripleStart)] = triple;
-            else if (pairRow != 0 && floatCall == 0)
+            else if (pairRow != 0)
                 fused = kFusedOf[pairRow][size_t(op)];
             if (fused != 0)
             {
@@ -490,10 +497,21 @@ Error Machine::Browse()
             }
             else
                 tripleRow = 0;
+            pairRow = fused != 0 ? 0 : kPairRow[size_t(op)];
+            if (kFloatPushKind[size_t(op)] != 0) [[unlikely]]
+                if (const FloatCallFound found = FloatCallAt(code, i, size); found.step != 0)
+                {
+                    // A float call outweighs a pair with the instruction before it, whose push it starts
+                    // with (the pair stays unmade even when the call's native turns out to be another).
+                    if (fused != 0)
+                    {
+                        own[size_t(pairStart)] = Cell(kPairFirst[size_t(fused - kFusedBefore - 1)]);
+                        tripleRow = 0;
+                        pairRow = kPairRow[size_t(op)];
+                    }
+                    m_FloatCalls.push_back({int32_t(i), found.native, found.step, found.two, 0});
+                }
             pairStart = i;
-            pairRow = fused != 0 || floatCall != 0 ? 0 : kPairRow[size_t(op)];
-            if (floatCall != 0)
-                own[size_t(i)] = floatCall;
         }
         // A branch, not an addition: the processor predicts the common length and reads on ahead, where
         // the sum would make every instruction wait for the two reads that gave the one before it.
@@ -504,6 +522,9 @@ Error Machine::Browse()
         else
             i += 1 + operands;
     }
+    // A float call's cell holds what the pairs made of it until Register binds its native.
+    for (FloatCallSite& site : m_FloatCalls)
+        site.otherwise = own[size_t(site.cell)];
     for (const BrowseTarget& target : state.targets)
     {
         if (target.address < 0 || target.address > std::numeric_limits<Cell>::max() ||
@@ -649,6 +670,15 @@ Error Machine::Register(const NativeEntry* table, int32_t number)
             }
         }
         unbound = unbound || m_Natives[n] == nullptr;
+    }
+    // A float call runs as one step when its native is done in place with its count of arguments; under
+    // a debug hook its instructions run one by one, each telling the hook what it does.
+    for (const FloatCallSite& site : m_FloatCalls)
+    {
+        const auto operation = FloatOperation(m_NativeOperations[size_t(site.native)]);
+        const bool done = !m_DebugMode && operation != FloatOperation::None &&
+                          GetFloatArguments(operation) == (site.two ? 2 : 1);
+        m_Code[size_t(site.cell)] = done ? site.step | Cell(operation) << 8 : site.otherwise;
     }
     return unbound ? Error::NotFound : Error::None;
 }

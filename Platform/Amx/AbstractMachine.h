@@ -316,6 +316,19 @@ private:
     std::vector<std::string> m_NativeNames;
     std::vector<NativeFunction> m_Natives; // null while unbound
     std::vector<uint8_t> m_NativeOperations; // FloatOperation of each bound native
+    // The float calls the browse pass found: the cell of each one's first push, its native, the float
+    // call's number and what the pass wrote there otherwise. Where the native bound is done in place
+    // with the call's count of arguments, the cell holds the number and in the bits above its low byte
+    // the operation; elsewhere what the pass wrote.
+    struct FloatCallSite
+    {
+        int32_t cell;
+        int32_t native;
+        int32_t step; // 0: a shape without a step of its own
+        bool two;     // two arguments, else one
+        Cell otherwise;
+    };
+    std::vector<FloatCallSite> m_FloatCalls;
     Cell m_EntryPoint = -1;
     uint16_t m_Flags = 0;
     int32_t m_CodeOffset = 0;

@@ -47,7 +47,8 @@ namespace Platform::Amx
 
 // Three instructions as one step: a pair and the instruction after it; the second never transfers
 // control either. Only the counted loop's end: each further triple tried made the interpreter's
-// code worse for every loop (registers spilled), so there is one.
+// code worse for every loop (registers spilled), so there is one, which the interpreter writes out by
+// hand.
 #define QV_AMX_FUSED_TRIPLES(X) X(DecS, LoadSPri, Jnz)
 
 // The call pair and the stack step that drops its arguments, written out by hand too.
@@ -55,17 +56,15 @@ namespace Platform::Amx
 
 // A call of a float native the interpreter does in place, from the pushes of its arguments to the stack
 // step that drops them, as one step: two arguments pushed (the second first), "push.c 8", "sysreq.c" and
-// "stack 12"; or one argument, "push.c 4", "sysreq.c" and "stack 8". The pushes are any of these. Which
-// native it is, is known only once the host binds it: a call of any other native (or one that would
-// fault) runs its first push alone and goes on as written.
+// "stack 12"; or one argument, "push.c 4", "sysreq.c" and "stack 8". The browse pass finds the calls
+// whose pushes are any of these (their kinds, from 1); which native a call names is known only once the
+// host binds it: until then, and for any other native, the cell holds what the pairs made of it. Only
+// the shapes below have a step, those of compiled float expressions (a constant, a local or a value just
+// computed): each further step made the interpreter's code worse for every loop (registers spilled).
 #define QV_AMX_FLOAT_PUSHES(X) X(PushC) X(PushS) X(PushPri) X(PushAlt) X(Push)
-#define QV_AMX_FLOAT_CALLS_AFTER(X, a) X(a, PushC) X(a, PushS) X(a, PushPri) X(a, PushAlt) X(a, Push)
-#define QV_AMX_FLOAT_CALLS_OF_TWO(X)                                                                    \
-    QV_AMX_FLOAT_CALLS_AFTER(X, PushC)                                                                  \
-    QV_AMX_FLOAT_CALLS_AFTER(X, PushS)                                                                  \
-    QV_AMX_FLOAT_CALLS_AFTER(X, PushPri)                                                                \
-    QV_AMX_FLOAT_CALLS_AFTER(X, PushAlt)                                                                \
-    QV_AMX_FLOAT_CALLS_AFTER(X, Push)
+#define QV_AMX_FLOAT_SHAPES_OF_TWO(X)                                                                   \
+    X(PushC, PushS) X(PushC, PushPri) X(PushS, PushS) X(PushS, PushC) X(PushS, PushPri) X(PushPri, PushS)
+#define QV_AMX_FLOAT_SHAPES_OF_ONE(X) X(PushS) X(PushPri)
 
 #define QV_AMX_ALL_PAIRS(X) QV_AMX_FUSED_PAIRS(X) QV_AMX_CALL_PAIRS(X)
 #define QV_AMX_ALL_TRIPLES(X) QV_AMX_FUSED_TRIPLES(X) QV_AMX_CALL_TRIPLES(X)
@@ -84,10 +83,12 @@ enum FusedOpcode : int32_t
     kTriplesEnd,
     kFloatCallsBefore = kTriplesEnd - 1,
 #define QV_AMX_FLOAT_CALL_ID(a, b) kFloatCall##a##b,
-    QV_AMX_FLOAT_CALLS_OF_TWO(QV_AMX_FLOAT_CALL_ID)
+    QV_AMX_FLOAT_SHAPES_OF_TWO(QV_AMX_FLOAT_CALL_ID)
 #undef QV_AMX_FLOAT_CALL_ID
+    kFloatCallsOfTwoEnd,
+    kFloatCallsOfOneBefore = kFloatCallsOfTwoEnd - 1,
 #define QV_AMX_FLOAT_CALL_ID(a) kFloatCall##a,
-    QV_AMX_FLOAT_PUSHES(QV_AMX_FLOAT_CALL_ID)
+    QV_AMX_FLOAT_SHAPES_OF_ONE(QV_AMX_FLOAT_CALL_ID)
 #undef QV_AMX_FLOAT_CALL_ID
     kThreadedOpcodeCount
 };
@@ -95,7 +96,7 @@ enum FusedOpcode : int32_t
 static_assert(int32_t(kTriplesBefore) + 1 == int32_t(kPairsEnd));
 static_assert(int32_t(kFloatCallsBefore) + 1 == int32_t(kTriplesEnd));
 
-// Per opcode, its place among the pushes of a float call's arguments (0: none).
+// Per opcode, its kind among the pushes of a float call's arguments (0: none).
 inline constexpr auto kFloatPushKind = [] {
     std::array<uint8_t, kOpcodeCount> kinds{};
     uint8_t last = 0;
@@ -105,18 +106,25 @@ inline constexpr auto kFloatPushKind = [] {
     return kinds;
 }();
 inline constexpr size_t kFloatPushKinds = 6;
-// Per kind of the first push and of the second (0: one argument), the float call's number.
+// Per kind of the first push and of the second (0: one argument), the float call's step (0: none).
 inline constexpr auto kFloatCallOf = [] {
     std::array<std::array<int16_t, kFloatPushKinds>, kFloatPushKinds> table{};
 #define QV_AMX_FLOAT_ENTRY(a, b)                                                                        \
     table[kFloatPushKind[size_t(Opcode::a)]][kFloatPushKind[size_t(Opcode::b)]] = kFloatCall##a##b;
-    QV_AMX_FLOAT_CALLS_OF_TWO(QV_AMX_FLOAT_ENTRY)
+    QV_AMX_FLOAT_SHAPES_OF_TWO(QV_AMX_FLOAT_ENTRY)
 #undef QV_AMX_FLOAT_ENTRY
 #define QV_AMX_FLOAT_ENTRY(a) table[kFloatPushKind[size_t(Opcode::a)]][0] = kFloatCall##a;
-    QV_AMX_FLOAT_PUSHES(QV_AMX_FLOAT_ENTRY)
+    QV_AMX_FLOAT_SHAPES_OF_ONE(QV_AMX_FLOAT_ENTRY)
 #undef QV_AMX_FLOAT_ENTRY
     return table;
 }();
+
+// Per pair (its fused number past kFusedBefore), its first opcode.
+inline constexpr Opcode kPairFirst[] = {
+#define QV_AMX_PAIR_FIRST(a, b) Opcode::a,
+    QV_AMX_ALL_PAIRS(QV_AMX_PAIR_FIRST)
+#undef QV_AMX_PAIR_FIRST
+};
 
 // The row of the pair table of each opcode that starts a pair (0: none starts with it): a table of
 // pairs a few kilobytes small, so the load's pass over the code stays in the cache.

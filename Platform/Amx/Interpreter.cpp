@@ -1,8 +1,9 @@
 // The interpreter: the registers live in locals while the run goes on and are written back to the
 // machine before anything outside the loop can look at them (a native, the debug hook, an error).
 // Every opcode cell it reads was checked by Init's browse pass (1 to 134, or the 0 past the code's end;
-// past 134 only the numbers of fused pairs and triples the browse pass wrote) or lies at a checked
-// instruction start, so the dispatch table is never indexed outside.
+// past 134 only the numbers of fused pairs, triples and float calls the browse pass wrote, a float call's
+// operation above its low byte) or lies at a checked instruction start, so the dispatch table is never
+// indexed outside.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -258,10 +259,10 @@ Error Machine::Run(Cell& retval)
 #define QV_AMX_TRIPLE_LABEL(a, b, c) &&L_##a##b##c,
         QV_AMX_ALL_PAIRS(QV_AMX_FUSED_LABEL) QV_AMX_ALL_TRIPLES(QV_AMX_TRIPLE_LABEL)
 #define QV_AMX_FLOAT_CALL_LABEL(a, b) &&L_FloatCall##a##b,
-        QV_AMX_FLOAT_CALLS_OF_TWO(QV_AMX_FLOAT_CALL_LABEL)
+        QV_AMX_FLOAT_SHAPES_OF_TWO(QV_AMX_FLOAT_CALL_LABEL)
 #undef QV_AMX_FLOAT_CALL_LABEL
 #define QV_AMX_FLOAT_CALL_LABEL(a) &&L_FloatCall##a,
-        QV_AMX_FLOAT_PUSHES(QV_AMX_FLOAT_CALL_LABEL)
+        QV_AMX_FLOAT_SHAPES_OF_ONE(QV_AMX_FLOAT_CALL_LABEL)
 #undef QV_AMX_FLOAT_CALL_LABEL
 #undef QV_AMX_FUSED_LABEL
 #undef QV_AMX_TRIPLE_LABEL
@@ -352,13 +353,23 @@ Error Machine::Run(Cell& retval)
     QV_AMX_STEP_##b continue;
             QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_CASE)
 #undef QV_AMX_FUSED_CASE
-#define QV_AMX_TRIPLE_CASE(a, b, c)                                                                     \
-    L_##a##b##c:                                                                                        \
-    QV_AMX_STEP_##a ++ip;                                                                               \
-    QV_AMX_STEP_##b ++ip;                                                                               \
-    QV_AMX_STEP_##c continue;
-            QV_AMX_FUSED_TRIPLES(QV_AMX_TRIPLE_CASE)
-#undef QV_AMX_TRIPLE_CASE
+        // The counted loop's end, the one triple of FusedPairs.h. The counter stepped is most often
+        // the one read back: then one address check, and the value as written.
+#define QV_AMX_TRIPLE_CASE_DecSLoadSPriJnz                                                              \
+    L_DecSLoadSPriJnz:                                                                                  \
+    if (code[ip] == code[ip + 2])                                                                       \
+    {                                                                                                   \
+        const Cell a = AddWrap(frm, code[ip++]);                                                        \
+        QV_AMX_CHECK(a);                                                                                \
+        pri = mem[a >> 2] = AddWrap(mem[a >> 2], -1);                                                   \
+        ip += 3;                                                                                        \
+        QV_AMX_STEP_Jnz continue;                                                                       \
+    }                                                                                                   \
+    QV_AMX_STEP_DecS ++ip;                                                                              \
+    QV_AMX_STEP_LoadSPri ++ip;                                                                          \
+    QV_AMX_STEP_Jnz continue;
+            QV_AMX_TRIPLE_CASE_DecSLoadSPriJnz
+#undef QV_AMX_TRIPLE_CASE_DecSLoadSPriJnz
         // The byte count of a float native's arguments pushed for it: the push and the operation in
         // place, after the same checks the two instructions make. Any other call ends the step early,
         // after the push: the call instruction then runs as written.
@@ -392,10 +403,12 @@ Error Machine::Run(Cell& retval)
 #undef QV_AMX_FLOAT_CALL_TAKEN
 #undef QV_AMX_FLOAT_CALL
 
-        // A float call from its pushes to its stack step (see FusedPairs.h). Per push: its operand cells,
-        // the address it reads (0 when none), whether that address may be read with the stack pointer at
-        // top, and the value it pushes. Everything that could fault or call out is decided before the
-        // first store; the call otherwise starts with its first push alone.
+        // A float call from its pushes to its stack step (see FusedPairs.h), its operation in the bits
+        // above the opcode cell's low byte (written only once the host binds a native done in place, and
+        // never under a debug hook). Per push: its operand cells, the address it reads (0 when none),
+        // whether that address may be read with the stack pointer at top, and the value it pushes.
+        // Everything that could fault is decided before the first store; the call otherwise starts with
+        // its first push alone.
 #define QV_AMX_ARG_OPERANDS_PushC 1
 #define QV_AMX_ARG_OPERANDS_PushS 1
 #define QV_AMX_ARG_OPERANDS_PushPri 0
@@ -430,8 +443,8 @@ Error Machine::Run(Cell& retval)
         constexpr int32_t count = second + 1 + QV_AMX_ARG_OPERANDS_##b;                                 \
         [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
         [[maybe_unused]] const Cell a2 = QV_AMX_ARG_ADDRESS_##b(ip + second + 1);                       \
-        const auto operation = FloatOperation(m_NativeOperations[size_t(code[ip + count + 3])]);        \
-        if (GetFloatArguments(operation) == 2 && !m_DebugMode && stk - 3 * kCellBytes >= hea + kMarginBytes && \
+        const auto operation = FloatOperation(uint32_t(op) >> 8 & 0xFFu);                                       \
+        if (stk - 3 * kCellBytes >= hea + kMarginBytes &&                                               \
             QV_AMX_ARG_READABLE_##a(a1, stk) && QV_AMX_ARG_READABLE_##b(a2, stk - kCellBytes))          \
         {                                                                                               \
             mem[(stk >> 2) - 1] = QV_AMX_ARG_VALUE_##a(ip, a1);                                         \
@@ -445,15 +458,15 @@ Error Machine::Run(Cell& retval)
         }                                                                                               \
         QV_AMX_STEP_##a continue;                                                                       \
     }
-            QV_AMX_FLOAT_CALLS_OF_TWO(QV_AMX_FLOAT_CALL_OF_TWO_CASE)
+            QV_AMX_FLOAT_SHAPES_OF_TWO(QV_AMX_FLOAT_CALL_OF_TWO_CASE)
 #undef QV_AMX_FLOAT_CALL_OF_TWO_CASE
 #define QV_AMX_FLOAT_CALL_OF_ONE_CASE(a)                                                                \
     L_FloatCall##a:                                                                                     \
     {                                                                                                   \
         constexpr int32_t count = QV_AMX_ARG_OPERANDS_##a;                                              \
         [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
-        const auto operation = FloatOperation(m_NativeOperations[size_t(code[ip + count + 3])]);        \
-        if (GetFloatArguments(operation) == 1 && !m_DebugMode && stk - 2 * kCellBytes >= hea + kMarginBytes && \
+        const auto operation = FloatOperation(uint32_t(op) >> 8 & 0xFFu);                                       \
+        if (stk - 2 * kCellBytes >= hea + kMarginBytes &&                                               \
             QV_AMX_ARG_READABLE_##a(a1, stk))                                                           \
         {                                                                                               \
             const Cell first = QV_AMX_ARG_VALUE_##a(ip, a1);                                            \
@@ -466,7 +479,7 @@ Error Machine::Run(Cell& retval)
         }                                                                                               \
         QV_AMX_STEP_##a continue;                                                                       \
     }
-            QV_AMX_FLOAT_PUSHES(QV_AMX_FLOAT_CALL_OF_ONE_CASE)
+            QV_AMX_FLOAT_SHAPES_OF_ONE(QV_AMX_FLOAT_CALL_OF_ONE_CASE)
 #undef QV_AMX_FLOAT_CALL_OF_ONE_CASE
 #undef QV_AMX_ARG_OPERANDS_PushC
 #undef QV_AMX_ARG_OPERANDS_PushS
