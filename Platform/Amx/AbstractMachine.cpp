@@ -405,37 +405,6 @@ bool IsBrowseChecked(Opcode opcode)
     }
 }
 
-// Whether the code at `at` is "push.c" of the byte count of `arguments`, "sysreq.c" and the "stack"
-// step that drops them with the count.
-bool IsFloatCallEnd(const Cell* code, int64_t at, int64_t size, Cell arguments)
-{
-    return at + 6 <= size && code[at] == Cell(Opcode::PushC) && code[at + 1] == arguments * kCellBytes &&
-           code[at + 2] == Cell(Opcode::SysreqC) && code[at + 4] == Cell(Opcode::Stack) &&
-           code[at + 5] == (arguments + 1) * kCellBytes;
-}
-
-// The float call that starts at instruction i, read from the code as written: two pushes or one, then
-// the call's end; its step (0: none, or none of its shape), whether it has two arguments and the native
-// it calls.
-struct FloatCallFound
-{
-    int32_t step = 0;
-    bool two = false;
-    Cell native = 0;
-};
-[[gnu::noinline]] FloatCallFound FloatCallAt(const Cell* code, int64_t i, int64_t size)
-{
-    const uint8_t first = kFloatPushKind[size_t(code[i])];
-    const int64_t next = i + 1 + kOpcodes[size_t(code[i])].operands;
-    if (next < size && uint32_t(code[next]) < uint32_t(kOpcodeCount))
-        if (const uint8_t second = kFloatPushKind[size_t(code[next])]; second != 0)
-            if (const int64_t end = next + 1 + kOpcodes[size_t(code[next])].operands; IsFloatCallEnd(code, end, size, 2))
-                return {kFloatCallOf[first][second], true, code[end + 3]};
-    if (IsFloatCallEnd(code, next, size, 1))
-        return {kFloatCallOf[first][0], false, code[next + 3]};
-    return {};
-}
-
 const std::array<uint8_t, kOpcodeCount>& BrowseSteps()
 {
     static const auto steps = [] {
@@ -498,19 +467,6 @@ Error Machine::Browse()
             else
                 tripleRow = 0;
             pairRow = fused != 0 ? 0 : kPairRow[size_t(op)];
-            if (kFloatPushKind[size_t(op)] != 0) [[unlikely]]
-                if (const FloatCallFound found = FloatCallAt(code, i, size); found.step != 0)
-                {
-                    // A float call outweighs a pair with the instruction before it, whose push it starts
-                    // with (the pair stays unmade even when the call's native turns out to be another).
-                    if (fused != 0)
-                    {
-                        own[size_t(pairStart)] = Cell(kPairFirst[size_t(fused - kFusedBefore - 1)]);
-                        tripleRow = 0;
-                        pairRow = kPairRow[size_t(op)];
-                    }
-                    m_FloatCalls.push_back({int32_t(i), found.native, found.step, found.two, 0});
-                }
             pairStart = i;
         }
         // A branch, not an addition: the processor predicts the common length and reads on ahead, where
@@ -522,9 +478,8 @@ Error Machine::Browse()
         else
             i += 1 + operands;
     }
-    // A float call's cell holds what the pairs made of it until Register binds its native.
-    for (FloatCallSite& site : m_FloatCalls)
-        site.otherwise = own[size_t(site.cell)];
+    if (!state.sysreqs.empty())
+        FindFloatCalls(state.sysreqs);
     for (const BrowseTarget& target : state.targets)
     {
         if (target.address < 0 || target.address > std::numeric_limits<Cell>::max() ||
@@ -595,6 +550,8 @@ int64_t Machine::BrowseChecked(int64_t i, BrowseState& state)
     case Opcode::SysreqC:
         if (arg[0] < 0 || arg[0] >= int32_t(m_Natives.size()))
             return -1;
+        if (m_FusePairs)
+            state.sysreqs.push_back(i);
         break;
     case Opcode::Jrel:
         targets.push_back({next + arg[0], false});
@@ -638,6 +595,53 @@ int64_t Machine::BrowseChecked(int64_t i, BrowseState& state)
         break;
     }
     return operands;
+}
+
+void Machine::FindFloatCalls(const std::vector<int64_t>& sysreqs)
+{
+    const int64_t size = int64_t(m_Code.size()) - 1;
+    Cell* const code = m_Code.data();
+    const uint8_t* const starts = m_Starts.data();
+    const auto written = [&](int64_t at) { return WrittenOpcode(code[at]); };
+    // The instruction that ends at cell `end` (-1: none, or one of a variable length).
+    const auto before = [&](int64_t end) -> int64_t {
+        for (int64_t at = end - 1; at >= 0 && at >= end - 3; --at)
+            if (starts[at] != 0)
+            {
+                const int32_t operands = kOpcodes[size_t(written(at))].operands;
+                return operands != kVariableOperands && at + 1 + operands == end ? at : -1;
+            }
+        return -1;
+    };
+    // The pushes of a float call end in "push.c" of their byte count, "sysreq.c" and the "stack" step
+    // that drops them with the count: all of them instructions the pass checked.
+    for (const int64_t sysreq : sysreqs)
+    {
+        const int64_t count = sysreq - 2;
+        if (count < 0 || sysreq + 4 > size || starts[count] == 0 || written(count) != int32_t(Opcode::PushC) ||
+            starts[sysreq + 2] == 0 || written(sysreq + 2) != int32_t(Opcode::Stack))
+            continue;
+        const Cell bytes = code[count + 1];
+        if ((bytes != kCellBytes && bytes != 2 * kCellBytes) || code[sysreq + 3] != bytes + kCellBytes)
+            continue;
+        const bool two = bytes == 2 * kCellBytes;
+        const int64_t last = before(count);
+        const int64_t first = two && last >= 0 ? before(last) : last;
+        if (first < 0)
+            continue;
+        const uint8_t firstKind = kFloatPushKind[size_t(written(first))];
+        const uint8_t lastKind = kFloatPushKind[size_t(written(last))];
+        const int16_t step = firstKind == 0 || lastKind == 0 ? int16_t(0) : kFloatCallOf[firstKind][two ? lastKind : 0];
+        if (step == 0)
+            continue;
+        // A float call outweighs a pair with the instruction before it, whose push it starts with (the
+        // pair stays unmade even when the call's native turns out to be another).
+        if (const int64_t pair = before(first);
+            pair >= 0 && code[pair] > kFusedBefore && code[pair] < kPairsEnd && kPairRow[size_t(written(pair))] != 0 &&
+            kFusedOf[kPairRow[size_t(written(pair))]][size_t(written(first))] == code[pair])
+            code[pair] = written(pair);
+        m_FloatCalls.push_back({int32_t(first), code[sysreq + 1], step, two, code[first]});
+    }
 }
 
 int32_t Machine::Notify(DebugCode code)

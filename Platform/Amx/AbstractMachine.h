@@ -279,10 +279,13 @@ private:
     {
         std::vector<BrowseTarget> targets;
         bool symbolNotified = false;
+        std::vector<int64_t> sysreqs; // the cells of the sysreq.c instructions, for the float calls
     };
     // The checks of the instruction at cell i whose operands, jump target or length need them: its
     // operand count, or -1 for an invalid instruction.
     int64_t BrowseChecked(int64_t i, BrowseState& state);
+    // After the pass: the float calls that end in the given sysreq.c instructions.
+    void FindFloatCalls(const std::vector<int64_t>& sysreqs);
     int32_t Notify(DebugCode code);
     // Runs from m_Cip until the run's own return (retval: the primary register) or a halt (retval too)
     // or an error.

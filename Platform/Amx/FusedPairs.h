@@ -126,6 +126,26 @@ inline constexpr Opcode kPairFirst[] = {
 #undef QV_AMX_PAIR_FIRST
 };
 
+// Per triple (its fused number past kTriplesBefore), its first opcode.
+inline constexpr Opcode kTripleFirst[] = {
+#define QV_AMX_TRIPLE_FIRST(a, b, c) Opcode::a,
+    QV_AMX_ALL_TRIPLES(QV_AMX_TRIPLE_FIRST)
+#undef QV_AMX_TRIPLE_FIRST
+};
+
+// The opcode an instruction's cell held as written, whatever the browse pass wrote there.
+constexpr int32_t WrittenOpcode(Cell cell)
+{
+    const int32_t low = int32_t(uint32_t(cell) & 0xFFu);
+    if (low < kOpcodeCount)
+        return low;
+    if (low < kPairsEnd)
+        return int32_t(kPairFirst[size_t(low - kFusedBefore - 1)]);
+    if (low < kTriplesEnd)
+        return int32_t(kTripleFirst[size_t(low - kTriplesBefore - 1)]);
+    return 0; // the float calls' own steps, which it is not asked about
+}
+
 // The row of the pair table of each opcode that starts a pair (0: none starts with it): a table of
 // pairs a few kilobytes small, so the load's pass over the code stays in the cache.
 inline constexpr auto kPairRow = [] {

@@ -403,105 +403,6 @@ Error Machine::Run(Cell& retval)
 #undef QV_AMX_FLOAT_CALL_TAKEN
 #undef QV_AMX_FLOAT_CALL
 
-        // A float call from its pushes to its stack step (see FusedPairs.h), its operation in the bits
-        // above the opcode cell's low byte (written only once the host binds a native done in place, and
-        // never under a debug hook). Per push: its operand cells, the address it reads (0 when none),
-        // whether that address may be read with the stack pointer at top, and the value it pushes.
-        // Everything that could fault is decided before the first store; the call otherwise starts with
-        // its first push alone.
-#define QV_AMX_ARG_OPERANDS_PushC 1
-#define QV_AMX_ARG_OPERANDS_PushS 1
-#define QV_AMX_ARG_OPERANDS_PushPri 0
-#define QV_AMX_ARG_OPERANDS_PushAlt 0
-#define QV_AMX_ARG_OPERANDS_Push 1
-#define QV_AMX_ARG_ADDRESS_PushC(at) 0
-#define QV_AMX_ARG_ADDRESS_PushS(at) AddWrap(frm, code[at])
-#define QV_AMX_ARG_ADDRESS_PushPri(at) 0
-#define QV_AMX_ARG_ADDRESS_PushAlt(at) 0
-#define QV_AMX_ARG_ADDRESS_Push(at) code[at]
-#define QV_AMX_ARG_READABLE_PushC(a, top) true
-#define QV_AMX_ARG_READABLE_PushS(a, top) validBelow(a, top)
-#define QV_AMX_ARG_READABLE_PushPri(a, top) true
-#define QV_AMX_ARG_READABLE_PushAlt(a, top) true
-#define QV_AMX_ARG_READABLE_Push(a, top) validBelow(a, top)
-#define QV_AMX_ARG_VALUE_PushC(at, a) code[at]
-#define QV_AMX_ARG_VALUE_PushS(at, a) mem[(a) >> 2]
-#define QV_AMX_ARG_VALUE_PushPri(at, a) pri
-#define QV_AMX_ARG_VALUE_PushAlt(at, a) alt
-#define QV_AMX_ARG_VALUE_Push(at, a) mem[(a) >> 2]
-#define QV_AMX_STEP_PushAlt QV_AMX_PUSH(alt);
-#define QV_AMX_STEP_Push                                                                                \
-    {                                                                                                   \
-        const Cell a = code[ip++];                                                                      \
-        QV_AMX_CHECK(a);                                                                                \
-        QV_AMX_PUSH(mem[a >> 2]);                                                                       \
-    }
-#define QV_AMX_FLOAT_CALL_OF_TWO_CASE(a, b)                                                             \
-    L_FloatCall##a##b:                                                                                  \
-    {                                                                                                   \
-        constexpr int32_t second = QV_AMX_ARG_OPERANDS_##a;                                             \
-        constexpr int32_t count = second + 1 + QV_AMX_ARG_OPERANDS_##b;                                 \
-        [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
-        [[maybe_unused]] const Cell a2 = QV_AMX_ARG_ADDRESS_##b(ip + second + 1);                       \
-        const auto operation = FloatOperation(uint32_t(op) >> 8 & 0xFFu);                                       \
-        if (stk - 3 * kCellBytes >= hea + kMarginBytes &&                                               \
-            QV_AMX_ARG_READABLE_##a(a1, stk) && QV_AMX_ARG_READABLE_##b(a2, stk - kCellBytes))          \
-        {                                                                                               \
-            mem[(stk >> 2) - 1] = QV_AMX_ARG_VALUE_##a(ip, a1);                                         \
-            const Cell first = QV_AMX_ARG_VALUE_##b(ip + second + 1, a2);                               \
-            mem[(stk >> 2) - 2] = first;                                                                \
-            mem[(stk >> 2) - 3] = 2 * kCellBytes;                                                       \
-            pri = FloatOfTwo(operation, first, mem[(stk >> 2) - 1]);                                    \
-            alt = stk - 3 * kCellBytes;                                                                 \
-            ip += count + 6;                                                                            \
-            continue;                                                                                   \
-        }                                                                                               \
-        QV_AMX_STEP_##a continue;                                                                       \
-    }
-            QV_AMX_FLOAT_SHAPES_OF_TWO(QV_AMX_FLOAT_CALL_OF_TWO_CASE)
-#undef QV_AMX_FLOAT_CALL_OF_TWO_CASE
-#define QV_AMX_FLOAT_CALL_OF_ONE_CASE(a)                                                                \
-    L_FloatCall##a:                                                                                     \
-    {                                                                                                   \
-        constexpr int32_t count = QV_AMX_ARG_OPERANDS_##a;                                              \
-        [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
-        const auto operation = FloatOperation(uint32_t(op) >> 8 & 0xFFu);                                       \
-        if (stk - 2 * kCellBytes >= hea + kMarginBytes &&                                               \
-            QV_AMX_ARG_READABLE_##a(a1, stk))                                                           \
-        {                                                                                               \
-            const Cell first = QV_AMX_ARG_VALUE_##a(ip, a1);                                            \
-            mem[(stk >> 2) - 1] = first;                                                                \
-            mem[(stk >> 2) - 2] = kCellBytes;                                                           \
-            pri = FloatOutOfLine(operation, first, 0);                                                  \
-            alt = stk - 2 * kCellBytes;                                                                 \
-            ip += count + 6;                                                                            \
-            continue;                                                                                   \
-        }                                                                                               \
-        QV_AMX_STEP_##a continue;                                                                       \
-    }
-            QV_AMX_FLOAT_SHAPES_OF_ONE(QV_AMX_FLOAT_CALL_OF_ONE_CASE)
-#undef QV_AMX_FLOAT_CALL_OF_ONE_CASE
-#undef QV_AMX_ARG_OPERANDS_PushC
-#undef QV_AMX_ARG_OPERANDS_PushS
-#undef QV_AMX_ARG_OPERANDS_PushPri
-#undef QV_AMX_ARG_OPERANDS_PushAlt
-#undef QV_AMX_ARG_OPERANDS_Push
-#undef QV_AMX_ARG_ADDRESS_PushC
-#undef QV_AMX_ARG_ADDRESS_PushS
-#undef QV_AMX_ARG_ADDRESS_PushPri
-#undef QV_AMX_ARG_ADDRESS_PushAlt
-#undef QV_AMX_ARG_ADDRESS_Push
-#undef QV_AMX_ARG_READABLE_PushC
-#undef QV_AMX_ARG_READABLE_PushS
-#undef QV_AMX_ARG_READABLE_PushPri
-#undef QV_AMX_ARG_READABLE_PushAlt
-#undef QV_AMX_ARG_READABLE_Push
-#undef QV_AMX_ARG_VALUE_PushC
-#undef QV_AMX_ARG_VALUE_PushS
-#undef QV_AMX_ARG_VALUE_PushPri
-#undef QV_AMX_ARG_VALUE_PushAlt
-#undef QV_AMX_ARG_VALUE_Push
-
 // The busiest instructions each have a case of their own, without choosing a register at run time.
 #define QV_AMX_LOAD(name, address, target)                                                              \
     L_##name:                                                                                           \
@@ -1103,6 +1004,105 @@ Error Machine::Run(Cell& retval)
             continue;
         L_Invalid: // 0 (also past the code's end), casetbl run into, and unknown opcodes
             QV_AMX_FAIL(Error::InvalidInstruction);
+        // A float call from its pushes to its stack step (see FusedPairs.h), its operation in the bits
+        // above the opcode cell's low byte (written only once the host binds a native done in place, and
+        // never under a debug hook). Per push: its operand cells, the address it reads (0 when none),
+        // whether that address may be read with the stack pointer at top, and the value it pushes.
+        // Everything that could fault is decided before the first store; the call otherwise starts with
+        // its first push alone.
+#define QV_AMX_ARG_OPERANDS_PushC 1
+#define QV_AMX_ARG_OPERANDS_PushS 1
+#define QV_AMX_ARG_OPERANDS_PushPri 0
+#define QV_AMX_ARG_OPERANDS_PushAlt 0
+#define QV_AMX_ARG_OPERANDS_Push 1
+#define QV_AMX_ARG_ADDRESS_PushC(at) 0
+#define QV_AMX_ARG_ADDRESS_PushS(at) AddWrap(frm, code[at])
+#define QV_AMX_ARG_ADDRESS_PushPri(at) 0
+#define QV_AMX_ARG_ADDRESS_PushAlt(at) 0
+#define QV_AMX_ARG_ADDRESS_Push(at) code[at]
+#define QV_AMX_ARG_READABLE_PushC(a, top) true
+#define QV_AMX_ARG_READABLE_PushS(a, top) validBelow(a, top)
+#define QV_AMX_ARG_READABLE_PushPri(a, top) true
+#define QV_AMX_ARG_READABLE_PushAlt(a, top) true
+#define QV_AMX_ARG_READABLE_Push(a, top) validBelow(a, top)
+#define QV_AMX_ARG_VALUE_PushC(at, a) code[at]
+#define QV_AMX_ARG_VALUE_PushS(at, a) mem[(a) >> 2]
+#define QV_AMX_ARG_VALUE_PushPri(at, a) pri
+#define QV_AMX_ARG_VALUE_PushAlt(at, a) alt
+#define QV_AMX_ARG_VALUE_Push(at, a) mem[(a) >> 2]
+#define QV_AMX_STEP_PushAlt QV_AMX_PUSH(alt);
+#define QV_AMX_STEP_Push                                                                                \
+    {                                                                                                   \
+        const Cell a = code[ip++];                                                                      \
+        QV_AMX_CHECK(a);                                                                                \
+        QV_AMX_PUSH(mem[a >> 2]);                                                                       \
+    }
+#define QV_AMX_FLOAT_CALL_OF_TWO_CASE(a, b)                                                             \
+    L_FloatCall##a##b:                                                                                  \
+    {                                                                                                   \
+        constexpr int32_t second = QV_AMX_ARG_OPERANDS_##a;                                             \
+        constexpr int32_t count = second + 1 + QV_AMX_ARG_OPERANDS_##b;                                 \
+        [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
+        [[maybe_unused]] const Cell a2 = QV_AMX_ARG_ADDRESS_##b(ip + second + 1);                       \
+        const auto operation = FloatOperation(uint32_t(op) >> 8 & 0xFFu);                                       \
+        if (stk - 3 * kCellBytes >= hea + kMarginBytes &&                                               \
+            QV_AMX_ARG_READABLE_##a(a1, stk) && QV_AMX_ARG_READABLE_##b(a2, stk - kCellBytes))          \
+        {                                                                                               \
+            mem[(stk >> 2) - 1] = QV_AMX_ARG_VALUE_##a(ip, a1);                                         \
+            const Cell first = QV_AMX_ARG_VALUE_##b(ip + second + 1, a2);                               \
+            mem[(stk >> 2) - 2] = first;                                                                \
+            mem[(stk >> 2) - 3] = 2 * kCellBytes;                                                       \
+            pri = FloatOfTwo(operation, first, mem[(stk >> 2) - 1]);                                    \
+            alt = stk - 3 * kCellBytes;                                                                 \
+            ip += count + 6;                                                                            \
+            continue;                                                                                   \
+        }                                                                                               \
+        QV_AMX_STEP_##a continue;                                                                       \
+    }
+            QV_AMX_FLOAT_SHAPES_OF_TWO(QV_AMX_FLOAT_CALL_OF_TWO_CASE)
+#undef QV_AMX_FLOAT_CALL_OF_TWO_CASE
+#define QV_AMX_FLOAT_CALL_OF_ONE_CASE(a)                                                                \
+    L_FloatCall##a:                                                                                     \
+    {                                                                                                   \
+        constexpr int32_t count = QV_AMX_ARG_OPERANDS_##a;                                              \
+        [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
+        const auto operation = FloatOperation(uint32_t(op) >> 8 & 0xFFu);                                       \
+        if (stk - 2 * kCellBytes >= hea + kMarginBytes &&                                               \
+            QV_AMX_ARG_READABLE_##a(a1, stk))                                                           \
+        {                                                                                               \
+            const Cell first = QV_AMX_ARG_VALUE_##a(ip, a1);                                            \
+            mem[(stk >> 2) - 1] = first;                                                                \
+            mem[(stk >> 2) - 2] = kCellBytes;                                                           \
+            pri = FloatOutOfLine(operation, first, 0);                                                  \
+            alt = stk - 2 * kCellBytes;                                                                 \
+            ip += count + 6;                                                                            \
+            continue;                                                                                   \
+        }                                                                                               \
+        QV_AMX_STEP_##a continue;                                                                       \
+    }
+            QV_AMX_FLOAT_SHAPES_OF_ONE(QV_AMX_FLOAT_CALL_OF_ONE_CASE)
+#undef QV_AMX_FLOAT_CALL_OF_ONE_CASE
+#undef QV_AMX_ARG_OPERANDS_PushC
+#undef QV_AMX_ARG_OPERANDS_PushS
+#undef QV_AMX_ARG_OPERANDS_PushPri
+#undef QV_AMX_ARG_OPERANDS_PushAlt
+#undef QV_AMX_ARG_OPERANDS_Push
+#undef QV_AMX_ARG_ADDRESS_PushC
+#undef QV_AMX_ARG_ADDRESS_PushS
+#undef QV_AMX_ARG_ADDRESS_PushPri
+#undef QV_AMX_ARG_ADDRESS_PushAlt
+#undef QV_AMX_ARG_ADDRESS_Push
+#undef QV_AMX_ARG_READABLE_PushC
+#undef QV_AMX_ARG_READABLE_PushS
+#undef QV_AMX_ARG_READABLE_PushPri
+#undef QV_AMX_ARG_READABLE_PushAlt
+#undef QV_AMX_ARG_READABLE_Push
+#undef QV_AMX_ARG_VALUE_PushC
+#undef QV_AMX_ARG_VALUE_PushS
+#undef QV_AMX_ARG_VALUE_PushPri
+#undef QV_AMX_ARG_VALUE_PushAlt
+#undef QV_AMX_ARG_VALUE_Push
+
         }
     }
 done:
