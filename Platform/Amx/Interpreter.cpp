@@ -89,7 +89,11 @@ inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, 
 // A float native's call done in place, from its byte count on the stack at params.
 Cell FloatInPlace(FloatOperation operation, const Cell* params)
 {
-    return DoFloatOperation(operation, params[1], GetFloatArguments(operation) == 2 ? params[2] : 0);
+    if (operation == FloatOperation::Float)
+        return FloatOutOfLine(operation, params[1], 0);
+    if (operation == FloatOperation::Div)
+        return std::bit_cast<Cell>(std::bit_cast<float>(params[1]) / std::bit_cast<float>(params[2]));
+    return FloatOfTwo(operation, params[1], params[2]);
 }
 } // namespace
 
