@@ -1048,7 +1048,7 @@ Error Machine::Run(Cell& retval)
         constexpr int32_t count = second + 1 + QV_AMX_ARG_OPERANDS_##b;                                 \
         [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
         [[maybe_unused]] const Cell a2 = QV_AMX_ARG_ADDRESS_##b(ip + second + 1);                       \
-        const auto operation = FloatOperation(uint32_t(op) >> 8 & 0xFFu);                                       \
+        const auto operation = FloatOperation((uint32_t(op) >> 8) & 0xFFu);                             \
         if (stk - 3 * kCellBytes >= hea + kMarginBytes &&                                               \
             QV_AMX_ARG_READABLE_##a(a1, stk) && QV_AMX_ARG_READABLE_##b(a2, stk - kCellBytes))          \
         {                                                                                               \
@@ -1070,7 +1070,7 @@ Error Machine::Run(Cell& retval)
     {                                                                                                   \
         constexpr int32_t count = QV_AMX_ARG_OPERANDS_##a;                                              \
         [[maybe_unused]] const Cell a1 = QV_AMX_ARG_ADDRESS_##a(ip);                                    \
-        const auto operation = FloatOperation(uint32_t(op) >> 8 & 0xFFu);                                       \
+        const auto operation = FloatOperation((uint32_t(op) >> 8) & 0xFFu);                             \
         if (stk - 2 * kCellBytes >= hea + kMarginBytes &&                                               \
             QV_AMX_ARG_READABLE_##a(a1, stk))                                                           \
         {                                                                                               \
