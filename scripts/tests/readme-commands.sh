@@ -73,7 +73,10 @@ run_block() {
   local player=0
   for pid in "${pids[@]}"; do
     wait "$pid" || {
-      status=$?; echo "player $player of \"$block\" ended with $status:"; tail -n 8 "$folder/$player/output.txt"
+      status=$?; echo "player $player of \"$block\" ended with $status:"
+      # A stalled game shows itself in its orders, pauses and waits, not only in its last lines.
+      grep -E "order at|pause|waiting|no frame|session|left|dropped" "$folder/$player/output.txt" | head -n 40
+      echo "..."; tail -n 8 "$folder/$player/output.txt"
     }
     player=$((player + 1))
   done

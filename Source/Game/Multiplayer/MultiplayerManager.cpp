@@ -1187,12 +1187,37 @@ int32_t cMultiplayerManager::StepWaitingText(bool waiting, uint32_t& since, uint
 void cMultiplayerManager::UpdateWaitingText(float)
 {
     cMPApi* api = cMPApi::FindInstance();
+    ReportStall(api);
     const int32_t step = StepWaitingText(api != nullptr && api->IsWaitingForFrames(), m_WaitingSince, Platform::ReadTickMs());
     if (step == 0)
         return;
     ShowWidget("InGameUI2", "WaitingOthersText", step > 0);
     if (step > 0)
         QV_PRINT_LINE("Qv: multiplayer: waiting for the other players at frame %d\n", int(m_ExecutedFrames));
+}
+
+void cMultiplayerManager::ReportStall(cMPApi* api)
+{
+    // Called once a real second: a game that has carried out no frame for a while says where its lock
+    // step stands, so a run that stalls tells why (held for a frame, its clock paused, or neither).
+    constexpr int32_t kStallCalls = 15;
+    if (m_ExecutedFrames != m_StallFrame || m_Ending || api == nullptr || RunningWorld() == nullptr)
+    {
+        m_StallFrame = m_ExecutedFrames;
+        m_StallCalls = 0;
+        return;
+    }
+    if (++m_StallCalls != kStallCalls)
+        return;
+    Network::cSessionClient* client = api->GetClientSession();
+    const Network::cLockStepDriver& lockStep = api->GetLockStep();
+    QV_PRINT_LINE("Qv: multiplayer: no frame for %d s after frame %d: held %d, pause asked %d, game started %d, "
+                  "counter %d of %d, next frame here %d, %d frames a second, GameLogic paused %d, game paused %d\n",
+                  kStallCalls, int(m_ExecutedFrames), int(lockStep.IsHeld()), int(lockStep.IsPauseRequested()),
+                  int(client != nullptr && client->IsGameStarted()), client != nullptr ? int(client->GetCounter()) : -1,
+                  client != nullptr ? int(client->GetMaxCounter()) : -1, int(client != nullptr && client->IsFrameReady()),
+                  client != nullptr ? int(client->GetSendFreq()) : -1, int(GetTimeManager()->IsPaused(kGameLogicDomain)),
+                  int(cQVGame::FindInstance() != nullptr && cQVGame::FindInstance()->GetPaused()));
 }
 
 void cMultiplayerManager::Quit()

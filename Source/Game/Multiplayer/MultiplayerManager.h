@@ -229,6 +229,7 @@ public:
     uint32_t GetWaitingSince() const { return m_WaitingSince; }
     void SetWaitingSince(uint32_t tick) { m_WaitingSince = tick; }
     void UpdateWaitingText(float);
+    void ReportStall(cMPApi* api);
 
     // The game's result for the player's team when the conquer rules decide: 0 victory, 1 defeat, 3 no
     // result, -1 not yet (the team, or one of the teams 1-6 that could still win, is undecided). No table
@@ -377,6 +378,9 @@ private:
     uint32_t m_EndSince = 0;
     uint32_t m_StartTickMs = 0;
     uint32_t m_WaitingSince = 0;
+    // The last frame count seen by the waiting text's timer, and for how many of its calls it stood.
+    int32_t m_StallFrame = -1;
+    int32_t m_StallCalls = 0;
     int32_t m_GameResult = -1;
     bool m_DefeatAnnounced[kTeamCount] = {};
     tMultiplayerSetup m_Setup;
