@@ -1,8 +1,9 @@
 // The dock manager of a frame: four sites along its client area's sides (top, bottom, left, right),
 // each holding rows of bars (row 0 at the frame's edge, bars along a row at their offsets, pushed
 // along so none overlaps the one before; a bar that then would pass the site's far end starts a line
-// of its own inside the row, as wide as the site allows), floating bars in frames of their own, and the status bar
-// along the bottom edge. Layout gives the main pane whatever the status bar and the sites leave.
+// of its own inside the row, at the site's start), floating bars in frames of their own, and the
+// status bar along the bottom edge. Layout gives the main pane whatever the status bar and the sites
+// leave.
 //
 // The workspace is kept in the profile: section "Workspace" counts the bars, "Workspace\<bar name>"
 // holds a bar's "Floating", "Site", "Row", "Offset", "Left", "Top" and "Visible". A tool bar's

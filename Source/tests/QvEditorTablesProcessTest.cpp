@@ -139,19 +139,20 @@ TEST_F(QvEditorTablesProcess, AReplayedRandomRotateAboutZOfTwoTrucksIsUndoneAndT
     std::filesystem::create_directories(Folder() / "config" / "Zelmor");
     std::ofstream(Folder() / "config" / "Zelmor" / "Qv.profile", std::ios::binary) << ToolBarsInOneRow();
     std::string output;
-    const int32_t exitCode = Run({"-window", "-level", "levels/Sample.level", "-frames", "50", "-gfx", "gl", "-sound",
-                                  "off", "-input-replay", std::string(QV_SOURCE_TESTS) + "/editor-random-rotate.txt",
-                                  "-report-input", "-report-desktop", "-report-entity", "truck1", "-report-entity",
-                                  "truck2"},
-                                 output);
+    const int32_t exitCode =
+        Run({"-window", "-level", "levels/Sample.level", "-frames", "50", "-gfx", "gl", "-sound", "off",
+             "-input-replay", std::string(QV_SOURCE_TESTS) + "/editor-random-rotate.txt", "-report-input",
+             "-report-desktop", "-report-entity", "truck1", "-report-entity", "truck2"},
+            output);
     if (exitCode == kTablesExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
     size_t at = 0;
-    for (const char* line : {"Qv: tree: Entities: /Root/truck1 selected\n", "Qv: tree: Entities: /Root/truck2 selected\n",
-                             "Qv: input: button 1 down at 141,76\n", "Qv: editor: Random rotate entity done: truck1 at ",
-                             "Qv: input: key 0x5a scan 0x2c down\n", "Qv: editor: Random rotate entity undone: truck1 at ",
-                             "Qv: desktop at frame 50:\n"})
+    for (const char* line :
+         {"Qv: tree: Entities: /Root/truck1 selected\n", "Qv: tree: Entities: /Root/truck2 selected\n",
+          "Qv: input: button 1 down at 141,76\n", "Qv: editor: Random rotate entity done: truck1 at ",
+          "Qv: input: key 0x5a scan 0x2c down\n", "Qv: editor: Random rotate entity undone: truck1 at ",
+          "Qv: desktop at frame 50:\n"})
     {
         at = output.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << output;
@@ -179,8 +180,9 @@ TEST_F(QvEditorTablesProcess, AReplayedRandomRotateAboutZOfTwoTrucksIsUndoneAndT
     }
     // The Edit menu at the last frame, and both trucks where they stood.
     const std::string tree = output.substr(at);
-    EXPECT_NE(tree.find("    \"&Edit\"\n      [ ] \"Can't undo\" 57643\n      [ ] \"Redo Random rotate entity\" 57644\n"),
-              std::string::npos)
+    EXPECT_NE(
+        tree.find("    \"&Edit\"\n      [ ] \"Can't undo\" 57643\n      [ ] \"Redo Random rotate entity\" 57644\n"),
+        std::string::npos)
         << tree;
     EXPECT_NE(output.find("Qv: entity truck1 at 58.02 36.00, alive\n"), std::string::npos) << output;
     EXPECT_NE(output.find("Qv: entity truck2 at 69.98 104.00, alive\n"), std::string::npos) << output;

@@ -279,7 +279,8 @@ class DockWrapTest : public DockingTest
             EXPECT_TRUE(bar->CreateBar(frame->GetHandle(), "Sized " + std::to_string(bars.size()), 0,
                                        0xE860 + int32_t(bars.size())));
             bar->EnableDocking(kDockAny);
-            EXPECT_TRUE(row.empty() ? Dock().DockControlBar(*bar, site) : Dock().DockControlBarLeftOf(*bar, *row.back()));
+            EXPECT_TRUE(row.empty() ? Dock().DockControlBar(*bar, site)
+                                    : Dock().DockControlBarLeftOf(*bar, *row.back()));
             row.push_back(bar.get());
             bars.push_back(std::move(bar));
         }
@@ -307,7 +308,9 @@ TEST_F(DockWrapTest, ABarThatDoesNotFitInItsRowStartsALineOfItsOwnAndNoneLiesPas
     };
     const Case cases[] = {
         {"three that fit", {{200, 26}, {200, 26}, {240, 26}}, {{0, 0, 200, 26}, {200, 0, 400, 26}, {400, 0, 640, 26}}},
-        {"one a pixel too long", {{200, 26}, {200, 26}, {241, 26}}, {{0, 0, 200, 26}, {200, 0, 400, 26}, {0, 26, 241, 52}}},
+        {"one a pixel too long",
+         {{200, 26}, {200, 26}, {241, 26}},
+         {{0, 0, 200, 26}, {200, 0, 400, 26}, {0, 26, 241, 52}}},
         {"a thicker one wrapped", {{200, 26}, {500, 40}}, {{0, 0, 200, 26}, {0, 26, 500, 66}}},
         {"one wider than the row after another",
          {{200, 26}, {900, 26}, {100, 26}},
