@@ -20,6 +20,7 @@
 #include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
 #include "Libs/Editor/Views/EditorModePlace.h"
+#include "Libs/Editor/Views/EntityTransformSteps.h"
 #include "Source/Editor/Frame/EditorNetworkDialog.h"
 #include "Source/Editor/Frame/LevelEditorFrame.h"
 #include "Libs/Engine/Entities/Entity.h"
@@ -512,12 +513,19 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "Qv: undo step: %s %s\n", step.GetName().GetText(), what);
                 return;
             }
+            // A turn tells the entities' rotations as well, so that a script sees them turn and come back.
+            const bool turned = dynamic_cast<const cRotateEntityStep*>(&step) != nullptr;
             for (int32_t i = 0; i < entities->GetEntityCount(); ++i)
                 if (cEntity* entity = ResolveEntityRef(entities->GetEntityRef(i)))
                 {
                     const tVec3 at = entity->GetPosition();
-                    std::fprintf(stderr, "Qv: editor: %s %s: %s at %.2f %.2f %.2f\n", step.GetName().GetText(), what,
-                                 entity->GetStringID().GetText(), double(at.x), double(at.y), double(at.z));
+                    const tQuat rotation = entity->GetRot();
+                    char turn[80] = "";
+                    if (turned)
+                        std::snprintf(turn, sizeof turn, " rotation %.4f %.4f %.4f %.4f", double(rotation.x),
+                                      double(rotation.y), double(rotation.z), double(rotation.w));
+                    std::fprintf(stderr, "Qv: editor: %s %s: %s at %.2f %.2f %.2f%s\n", step.GetName().GetText(), what,
+                                 entity->GetStringID().GetText(), double(at.x), double(at.y), double(at.z), turn);
                 }
         });
     if (options.reportInput)

@@ -449,6 +449,34 @@ DockManager::Placement DockManager::GetPlacement(const ControlBar& bar) const
     return placement;
 }
 
+std::vector<std::vector<DockManager::LinePlace>> DockManager::WrapRow(const std::vector<const Record*>& bars,
+                                                                      bool horizontal, int32_t first, int32_t last)
+{
+    std::vector<std::vector<LinePlace>> lines(1);
+    int32_t previousEnd = first;
+    for (const Record* record : bars)
+    {
+        const UiPoint size = record->bar->GetFixedSize(horizontal);
+        // A bar longer than its site is cut to it, so its far end stays on the frame.
+        const int32_t length = std::min(horizontal ? size.x : size.y, std::max(0, last - first));
+        int32_t at = int32_t(std::max<int64_t>(Wide(first) + record->offset, previousEnd));
+        if (!lines.back().empty() && int64_t(previousEnd) + length > last)
+        {
+            // Past the far end even pushed back against the bar before: a line of its own, from the start,
+            // so no bar lies off the frame where it cannot be reached. The stored row stays as it was.
+            lines.emplace_back();
+            at = first;
+        }
+        else if (int64_t(at) + length > last)
+            at = std::max(previousEnd, last - length);
+        lines.back().push_back({record, at, length, horizontal ? size.y : size.x});
+        previousEnd = at + length;
+    }
+    if (lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
 UiRect DockManager::Layout(const UiRect& client)
 {
     m_Retired.clear();
@@ -483,40 +511,40 @@ UiRect DockManager::Layout(const UiRect& client)
             std::erase_if(bars, [&desktop](const Record* record) {
                 return !record->visible || (desktop.GetStyle(record->bar->GetHandle()) & kStyleVisible) == 0;
             });
-            int32_t thickness = 0;
-            for (const Record* record : bars)
-            {
-                const UiPoint size = record->bar->GetFixedSize(horizontal);
-                thickness = std::max(thickness, horizontal ? size.y : size.x);
-            }
-            // The row's band, across the site: from the frame's edge inwards.
-            int32_t start = 0;
-            switch (site)
-            {
-            case DockSite::Top: start = area.top + total; break;
-            case DockSite::Bottom: start = area.bottom - total - thickness; break;
-            case DockSite::Left: start = area.left + total; break;
-            case DockSite::Right: start = area.right - total - thickness; break;
-            }
-            bands.emplace_back(start, start + thickness);
             const int32_t first = horizontal ? area.left : area.top;
             const int32_t last = horizontal ? area.right : area.bottom;
-            int32_t previousEnd = first;
-            for (const Record* record : bars)
+            std::vector<std::vector<LinePlace>> lines = WrapRow(bars, horizontal, first, last);
+            // The row's band, across the site, holds all its lines: from the frame's edge inwards.
+            const int32_t rowStart = total;
+            for (const std::vector<LinePlace>& line : lines)
             {
-                const UiPoint size = record->bar->GetFixedSize(horizontal);
-                // A bar longer than its site is cut to it, so its far end stays on the frame.
-                const int32_t length = std::min(horizontal ? size.x : size.y, std::max(0, last - first));
-                int32_t at = int32_t(std::max<int64_t>(Wide(first) + record->offset, previousEnd));
-                if (int64_t(at) + length > last)
-                    at = std::max(previousEnd, last - length);
-                if (horizontal)
-                    place(*record->bar, at, start, length, thickness);
-                else
-                    place(*record->bar, start, at, thickness, length);
-                previousEnd = at + length;
+                int32_t thickness = 0;
+                for (const LinePlace& at : line)
+                    thickness = std::max(thickness, at.thickness);
+                int32_t start = 0;
+                switch (site)
+                {
+                case DockSite::Top: start = area.top + total; break;
+                case DockSite::Bottom: start = area.bottom - total - thickness; break;
+                case DockSite::Left: start = area.left + total; break;
+                case DockSite::Right: start = area.right - total - thickness; break;
+                }
+                for (const LinePlace& at : line)
+                {
+                    if (horizontal)
+                        place(*at.record->bar, at.at, start, at.length, thickness);
+                    else
+                        place(*at.record->bar, start, at.at, thickness, at.length);
+                }
+                total += thickness;
             }
-            total += thickness;
+            switch (site)
+            {
+            case DockSite::Top: bands.emplace_back(area.top + rowStart, area.top + total); break;
+            case DockSite::Bottom: bands.emplace_back(area.bottom - total, area.bottom - rowStart); break;
+            case DockSite::Left: bands.emplace_back(area.left + rowStart, area.left + total); break;
+            case DockSite::Right: bands.emplace_back(area.right - total, area.right - rowStart); break;
+            }
         }
         UiRect& siteRect = m_SiteRects[s];
         switch (site)

@@ -1,7 +1,9 @@
 // The dock manager of a frame: four sites along its client area's sides (top, bottom, left, right),
 // each holding rows of bars (row 0 at the frame's edge, bars along a row at their offsets, pushed
-// along so none overlaps the one before), floating bars in frames of their own, and the status bar
-// along the bottom edge. Layout gives the main pane whatever the status bar and the sites leave.
+// along so none overlaps the one before; a bar that then would pass the site's far end starts a line
+// of its own inside the row, at the site's start), floating bars in frames of their own, and the
+// status bar along the bottom edge. Layout gives the main pane whatever the status bar and the sites
+// leave.
 //
 // The workspace is kept in the profile: section "Workspace" counts the bars, "Workspace\<bar name>"
 // holds a bar's "Floating", "Site", "Row", "Offset", "Left", "Top" and "Visible". A tool bar's
@@ -143,6 +145,16 @@ class DockManager
     void CompactRows();
     void ApplyVisibility(Record& record);
     std::vector<const Record*> RowRecords(DockSite site, int32_t row) const;
+    // Where a row's bars go along the site: lines across it, the next line taking a bar that does not fit.
+    struct LinePlace
+    {
+        const Record* record = nullptr;
+        int32_t at = 0;
+        int32_t length = 0;
+        int32_t thickness = 0;
+    };
+    static std::vector<std::vector<LinePlace>> WrapRow(const std::vector<const Record*>& bars, bool horizontal,
+                                                       int32_t first, int32_t last);
 
     WindowId m_Frame;
     uint32_t m_Sides;

@@ -1,6 +1,7 @@
 // A frame's saved workspace: every input is a profile's text, read into a frame's dock manager with five bars
 // (one docking at the top and bottom only). Whatever it says, each bar ends docked at exactly one site or
-// floating, inside the 16-bit window range, and saving and loading again places every bar as before.
+// floating, inside the 16-bit window range, a docked bar shown within its site's length (a row too long
+// goes on in lines of its own), and saving and loading again places every bar as before.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -24,7 +25,9 @@ void RequireInRange(const Platform::UiRect& rect)
         Require(edge >= -2 * Platform::kMaxWindowExtent && edge <= 2 * Platform::kMaxWindowExtent);
 }
 
-void CheckPlacements(Platform::DockManager& dock, const std::vector<std::unique_ptr<Platform::ToolBar>>& bars)
+// laidOut: the frame's layout ran after the bars' buttons last changed.
+void CheckPlacements(Platform::DockManager& dock, const std::vector<std::unique_ptr<Platform::ToolBar>>& bars,
+                     bool laidOut)
 {
     Platform::Desktop& desktop = Platform::GetDesktop();
     for (const auto& bar : bars)
@@ -46,6 +49,17 @@ void CheckPlacements(Platform::DockManager& dock, const std::vector<std::unique_
         Platform::UiRect rect;
         Require(desktop.GetWindowRect(bar->GetHandle(), rect));
         RequireInRange(rect);
+        if (laidOut && !placement.floating && desktop.IsVisible(bar->GetHandle()))
+        {
+            const Platform::UiRect site = dock.GetSiteRect(placement.site);
+            const Platform::UiPoint at = desktop.ScreenToClient(dock.GetFrame(), {rect.left, rect.top});
+            const bool horizontal =
+                placement.site == Platform::DockSite::Top || placement.site == Platform::DockSite::Bottom;
+            if (horizontal)
+                Require(at.x >= site.left && at.x + rect.Width() <= site.right);
+            else
+                Require(at.y >= site.top && at.y + rect.Height() <= site.bottom);
+        }
     }
     RequireInRange(dock.GetMainPaneRect());
 }
@@ -81,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dock.LoadToolBarPlacements(profile, list, problems);
     for (const auto& bar : bars)
         bar->LoadBarState(profile, "Toolbars", bar->GetName());
-    CheckPlacements(dock, bars);
+    CheckPlacements(dock, bars, false);
     frame.RecalcLayout();
-    CheckPlacements(dock, bars);
+    CheckPlacements(dock, bars, true);
     bars.clear();
     return 0;
 }

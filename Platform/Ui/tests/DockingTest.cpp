@@ -254,4 +254,114 @@ TEST_F(DockingTest, ABarLongerThanItsSiteIsCutToItSoItsFarEndStaysOnTheFrame)
     EXPECT_LE(placed.bottom, client.bottom);
     Dock().RemoveBar(tall);
 }
+
+// A bar of a face of any size, the same lying or standing.
+class SizedBar : public ControlBar
+{
+  public:
+    explicit SizedBar(UiPoint size) : m_Size(size) {}
+    UiPoint GetFixedSize(bool) const override { return m_Size; }
+
+  private:
+    UiPoint m_Size;
+};
+
+class DockWrapTest : public DockingTest
+{
+  protected:
+    // Bars of these faces docked one after the other into the site's first row.
+    std::vector<ControlBar*> DockRow(const std::vector<UiPoint>& faces, DockSite site = DockSite::Top)
+    {
+        std::vector<ControlBar*> row;
+        for (const UiPoint& face : faces)
+        {
+            auto bar = std::make_unique<SizedBar>(face);
+            EXPECT_TRUE(bar->CreateBar(frame->GetHandle(), "Sized " + std::to_string(bars.size()), 0,
+                                       0xE860 + int32_t(bars.size())));
+            bar->EnableDocking(kDockAny);
+            EXPECT_TRUE(row.empty() ? Dock().DockControlBar(*bar, site)
+                                    : Dock().DockControlBarLeftOf(*bar, *row.back()));
+            row.push_back(bar.get());
+            bars.push_back(std::move(bar));
+        }
+        return row;
+    }
+
+    // A new frame with no bars.
+    void Afresh()
+    {
+        FrameModelTest::TearDown();
+        FrameModelTest::SetUp();
+        MakeFrame();
+    }
+};
+
+// The top site is 640 wide: a bar that would pass its right edge starts a line of its own in the row, at its
+// left, the line as thick as its own bars; a bar wider than the site is cut to it, alone on its line.
+TEST_F(DockWrapTest, ABarThatDoesNotFitInItsRowStartsALineOfItsOwnAndNoneLiesPastTheFrame)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<UiPoint> faces;
+        std::vector<UiRect> placed;
+    };
+    const Case cases[] = {
+        {"three that fit", {{200, 26}, {200, 26}, {240, 26}}, {{0, 0, 200, 26}, {200, 0, 400, 26}, {400, 0, 640, 26}}},
+        {"one a pixel too long",
+         {{200, 26}, {200, 26}, {241, 26}},
+         {{0, 0, 200, 26}, {200, 0, 400, 26}, {0, 26, 241, 52}}},
+        {"a thicker one wrapped", {{200, 26}, {500, 40}}, {{0, 0, 200, 26}, {0, 26, 500, 66}}},
+        {"one wider than the row after another",
+         {{200, 26}, {900, 26}, {100, 26}},
+         {{0, 0, 200, 26}, {0, 26, 640, 52}, {0, 52, 100, 78}}},
+        {"one wider than the row first", {{900, 26}, {100, 26}}, {{0, 0, 640, 26}, {0, 26, 100, 52}}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const std::vector<ControlBar*> row = DockRow(test.faces);
+        EXPECT_EQ(Dock().GetRowCount(DockSite::Top), 1) << "the lines are one row";
+        EXPECT_EQ(Dock().GetRow(DockSite::Top, 0), row);
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            EXPECT_EQ(InFrame(row[i]->GetHandle()), test.placed[i]) << "bar " << i;
+            EXPECT_EQ(Dock().GetPlacement(*row[i]).row, 0);
+        }
+        const int32_t bottom = test.placed.back().bottom;
+        EXPECT_EQ(Dock().GetSiteRect(DockSite::Top), (UiRect{0, 0, 640, bottom}));
+        EXPECT_EQ(frame->GetMainPaneRect().top, bottom);
+        Afresh();
+    }
+}
+
+TEST_F(DockWrapTest, AWrappedRowKeepsItsPlaceAmongRowsAtEachSiteAndComesTogetherInAWiderFrame)
+{
+    const std::vector<ControlBar*> top = DockRow({{400, 26}, {400, 26}});
+    MakeBars();
+    ASSERT_TRUE(Dock().DockControlBar(*c, DockSite::Top));
+    // The second row comes after both lines of the first.
+    EXPECT_EQ(InFrame(top[1]->GetHandle()), (UiRect{0, 26, 400, 52}));
+    EXPECT_EQ(InFrame(c->GetHandle()), (UiRect{0, 52, 35, 78}));
+    // At the bottom the lines go inwards from the frame's edge too.
+    const std::vector<ControlBar*> bottom = DockRow({{400, 26}, {400, 26}}, DockSite::Bottom);
+    EXPECT_EQ(InFrame(bottom[0]->GetHandle()), (UiRect{0, 454, 400, 480}));
+    EXPECT_EQ(InFrame(bottom[1]->GetHandle()), (UiRect{0, 428, 400, 454}));
+    EXPECT_EQ(frame->GetMainPaneRect(), (UiRect{0, 78, 640, 428}));
+
+    // A bar let go over the wrapped line goes into the row it belongs to, not the next.
+    ASSERT_TRUE(Dock().DockControlBar(*a, DockSite::Right));
+    const UiPoint frameOrigin = GetDesktop().ClientToScreen(frame->GetHandle(), {0, 0});
+    driver.Drag(GetDesktop().ClientToScreen(a->GetHandle(), {10, 3}), {frameOrigin.x + 450, frameOrigin.y + 30});
+    EXPECT_EQ(Dock().GetRow(DockSite::Top, 0), (std::vector<ControlBar*>{top[0], top[1], a}));
+    EXPECT_EQ(Dock().GetRowCount(DockSite::Top), 2);
+    EXPECT_EQ(InFrame(a->GetHandle()), (UiRect{450, 26, 531, 52}));
+
+    // Wide enough, the row is one line again: the wrap is the layout's, the row stays as it was.
+    ASSERT_TRUE(GetDesktop().SetWindowPosition(frame->GetHandle(), kPlaceTop, 0, 0, 1000 + 12, 480 + 31,
+                                               kPlaceNoMove | kPlaceNoZOrder | kPlaceNoActivate));
+    EXPECT_EQ(InFrame(top[1]->GetHandle()), (UiRect{400, 0, 800, 26}));
+    EXPECT_EQ(InFrame(a->GetHandle()), (UiRect{800, 0, 881, 26}));
+    EXPECT_EQ(InFrame(c->GetHandle()).top, 26);
+}
 } // namespace
