@@ -238,4 +238,27 @@ TEST(InputSystem, PollsTheDriverAtMostEveryPollInterval)
     input->Shutdown();
     EXPECT_EQ(input->GetDriver(), nullptr);
 }
+
+// A run of set frames polls at every step however little time passed, and a new start keeps that.
+TEST(InputSystem, PollsAtEveryStepWhenAskedThroughANewStart)
+{
+    Platform::FakeClock clock;
+    clock.tickStepPerRead = 11;
+    TimeSystem::Get()->Init();
+    clock.AdvanceMs(1000);
+
+    int32_t polls = 0;
+    int32_t resyncs = 0;
+    InputSystem* input = InputSystem::Get();
+    input->SetPollEveryStep(true);
+    input->Init();
+    EXPECT_TRUE(input->SetDriver(new cCountingDriver(true, polls, resyncs)));
+    for (int32_t step = 0; step < 3; ++step)
+        input->Update();
+    EXPECT_EQ(polls, 3);
+    input->SetPollEveryStep(false);
+    input->Update();
+    EXPECT_EQ(polls, 3) << "by the clock again: no time has passed";
+    input->Shutdown();
+}
 } // namespace
