@@ -4,11 +4,10 @@
 // "&View" menu; another opens "&Log window" there. The desktop the run leaves shows each window with what it
 // should hold, and each picture, drawn on OpenGL, is compared with a committed PNG reference
 // (QV_LEVEL_WRITE_REFERENCE=<folder> writes them anew; look at them before committing).
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -59,9 +58,9 @@ protected:
     bool RunSession(const std::string& replay, int frames, const std::vector<std::string>& more, std::string& output)
     {
         std::ofstream(Folder() / "session.txt", std::ios::binary | std::ios::trunc) << replay;
-        std::vector<std::string> arguments = {"-window", "-level", "levels/Sample.level", "-frames",
-                                              std::to_string(frames), "-gfx", "gl", "-sound", "off",
-                                              "-input-replay", "session.txt", "-report-input"};
+        std::vector<std::string> arguments = {
+            "-window", "-level", "levels/Sample.level", "-frames",     std::to_string(frames), "-gfx", "gl",
+            "-sound",  "off",    "-input-replay",       "session.txt", "-report-input"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
         const int32_t exitCode = Run(arguments, output);
@@ -99,9 +98,10 @@ TEST_F(QvEditorInfoProcess, EditInfoFromTheViewMenuShowsTheClickedTank)
     // from a first start: the session starts as the look did.
     std::filesystem::remove_all(Folder() / "config");
     // The body stands a little above its foot.
-    const std::string session = kEnterAndMove + Click(14, footX, footY - 8) + Click(18, kViewMenuX, kViewMenuY) +
-                                Click(22, kItemX, kEditInfoY);
-    ASSERT_TRUE(RunSession(session, 32, {"-report-entity", "tank1", "-report-desktop", "-screenshot", "info.bmp"}, output));
+    const std::string session =
+        kEnterAndMove + Click(14, footX, footY - 8) + Click(18, kViewMenuX, kViewMenuY) + Click(22, kItemX, kEditInfoY);
+    ASSERT_TRUE(
+        RunSession(session, 32, {"-report-entity", "tank1", "-report-desktop", "-screenshot", "info.bmp"}, output));
     size_t at = 0;
     for (const char* line : {"Qv: editor: first selected tank1\n", "Qv: opened: menu \"&View\"\n",
                              "Qv: input: button 1 up at 137,224\n", "Qv: desktop at frame 32:\n"})
@@ -119,8 +119,8 @@ TEST_F(QvEditorInfoProcess, EditInfoFromTheViewMenuShowsTheClickedTank)
 // "&Log window" shows the docked log window on the program's channel, its lines at the bottom.
 TEST_F(QvEditorInfoProcess, TheLogWindowFromTheViewMenuIsDockedOnTheProgramsChannel)
 {
-    const std::string session = std::string(kEnterAndMove) + Click(14, kViewMenuX, kViewMenuY) +
-                                Click(18, kItemX, kLogWindowY);
+    const std::string session =
+        std::string(kEnterAndMove) + Click(14, kViewMenuX, kViewMenuY) + Click(18, kItemX, kLogWindowY);
     std::string output;
     if (!RunSession(session, 28, {"-report-desktop", "-screenshot", "log.bmp"}, output))
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
