@@ -4,10 +4,11 @@
 // "&View" menu; another opens "&Log window" there. The desktop the run leaves shows each window with what it
 // should hold, and each picture, drawn on OpenGL, is compared with a committed PNG reference
 // (QV_LEVEL_WRITE_REFERENCE=<folder> writes them anew; look at them before committing).
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
