@@ -31,6 +31,7 @@
 #include "Libs/Engine/Script/ScriptNatives.h"
 #include "Libs/Engine/Shell/MFCApplication.h"
 #include "Libs/Render/D3D9/D3D9Render.h"
+#include "Libs/Runtime/InputSystem.h"
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
@@ -304,6 +305,10 @@ int main(int argc, char** argv)
     if (options.frames > 0)
         filmDecoder.SetTimeSource([] { return double(g_MFCApplication.GetFrameCount()) / 25.0; });
     Platform::SetMovieDecoder(&filmDecoder);
+    // Replayed input comes by frames: the devices are read at every frame, so a pointer's move and the
+    // press after it reach the editors in their order, however fast the frames run.
+    if (options.frames > 0)
+        InputSystem::Get()->SetPollEveryStep(true);
 
     // Ctrl+C and SIGTERM end the run through its frame, with the settings saved.
     Platform::CatchStopSignals();
@@ -638,6 +643,8 @@ int main(int argc, char** argv)
     g_MFCApplication.SetScreenshotFile(options.screenshot);
     for (const auto& [frame, file] : options.screenshotsAt)
         g_MFCApplication.AddScreenshotAt(frame, file);
+    // A picture's frame is counted as a replayed input's, so the two meet after a menu was open.
+    g_MFCApplication.SetScreenshotClock(frameClock);
     // A set number of frames at the front end: the background picture follows the frame count, so a recorded
     // session meets the same picture every run.
     if (options.frames > 0 && options.level.empty() && options.load.empty() && !options.multiplayer)

@@ -208,7 +208,7 @@ void InputSystem::Shutdown()
 void InputSystem::Update()
 {
     const uint32_t now = uint32_t(TimeSystem::GetTimeMs());
-    if (now - m_LastPollTime < m_PollInterval)
+    if (!m_PollEveryStep && now - m_LastPollTime < m_PollInterval)
         return;
     m_LastPollTime = now;
     if (m_Driver != nullptr)

@@ -278,6 +278,10 @@ class InputSystem final : public cSystem
     cString GetName() const override;
     virtual void SetPollInterval(uint32_t ms) { m_PollInterval = ms; }
     virtual uint32_t& PollInterval() { return m_PollInterval; }
+    // A run of set frames polls at every step: by the wall clock its fast frames would take a pointer's move
+    // some frames after the button that followed it. Kept by Init.
+    void SetPollEveryStep(bool every) { m_PollEveryStep = every; }
+    bool GetPollEveryStep() const { return m_PollEveryStep; }
     virtual bool& Suspended() { return m_Suspended; }
 
     // Initialises the driver; on success it replaces (and deletes) the current one and the input system
@@ -392,6 +396,7 @@ class InputSystem final : public cSystem
     uint32_t m_LastPollTime = 0;
     cInputDriver* m_Driver = nullptr;
     uint32_t m_PollInterval = kDefaultPollIntervalMs;
+    bool m_PollEveryStep = false;
     bool m_Suspended = false;
     bool m_ReleaseRegistered = false;
 

@@ -21,26 +21,26 @@ constexpr int kSliderChannelTolerance = 16;
 constexpr double kSliderShareAllowed = 0.002;
 constexpr int kSliderExitCodeNoVideo = 3;
 
-// In the 788 x 569 client area the slider lies along the bottom (y 515 to 569): its play button at x 728
-// to 748, its ruler from x 0 to 628 over the view of 0 to 2 seconds. The two presses of the button are
-// apart, so that the second is no double click.
+// In the 788 x 569 client area the slider lies along the bottom over the status bar (y 495 to 549): its
+// play button at x 728 to 748, its ruler from x 0 to 628 over the view of 0 to 2 seconds. The two presses
+// of the button are apart, so that the second is no double click.
 // First the wheel turned fifteen notches over the preview, one at a time, brings the control's game view
 // from 500 out to about 17.
 constexpr const char* kSliderDrag = "0 motion 394 330 0 0\n"
                                     "1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n"
                                     "1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n"
                                     "1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n1 wheel 1\n"
-                                    "4 motion 731 536 0 0\n"
-                                    "5 button left down 731 536\n"
-                                    "6 button left up 731 536\n"
-                                    "7 motion 745 543 0 0\n"
-                                    "8 button left down 745 543\n"
-                                    "9 button left up 745 543\n"
-                                    "12 motion 157 539 0 0\n"
-                                    "13 button left down 157 539\n"
-                                    "14 motion 314 539 0 0\n"
-                                    "15 motion 471 539 0 0\n"
-                                    "16 button left up 471 539\n";
+                                    "4 motion 731 516 0 0\n"
+                                    "5 button left down 731 516\n"
+                                    "6 button left up 731 516\n"
+                                    "7 motion 745 523 0 0\n"
+                                    "8 button left down 745 523\n"
+                                    "9 button left up 745 523\n"
+                                    "12 motion 157 519 0 0\n"
+                                    "13 button left down 157 519\n"
+                                    "14 motion 314 519 0 0\n"
+                                    "15 motion 471 519 0 0\n"
+                                    "16 button left up 471 519\n";
 
 class QvEffectEditorImage : public SampleDataRun
 {
@@ -57,7 +57,7 @@ protected:
         return part;
     }
     static constexpr int kViewTop = 150;
-    static constexpr int kViewBottom = 512;
+    static constexpr int kViewBottom = 492;
 };
 
 // The wheel turned fifteen notches over the preview brings the control's game view nearer; then the play
@@ -68,10 +68,10 @@ std::string WheelStopAndDragToHalfASecond()
     std::string replay = "0 motion 394 330 0 0\n1 button left down 394 330\n1 button left up 394 330\n";
     for (int notch = 0; notch < 15; ++notch)
         replay += "2 wheel 1\n";
-    return replay + "4 motion 731 536 0 0\n5 button left down 731 536\n6 button left up 731 536\n"
-                    "7 motion 745 543 0 0\n8 button left down 745 543\n9 button left up 745 543\n"
-                    "12 motion 471 539 0 0\n13 button left down 471 539\n14 motion 314 539 0 0\n"
-                    "15 motion 157 539 0 0\n16 button left up 157 539\n";
+    return replay + "4 motion 731 516 0 0\n5 button left down 731 516\n6 button left up 731 516\n"
+                    "7 motion 745 523 0 0\n8 button left down 745 523\n9 button left up 745 523\n"
+                    "12 motion 471 519 0 0\n13 button left down 471 519\n14 motion 314 519 0 0\n"
+                    "15 motion 157 519 0 0\n16 button left up 157 519\n";
 }
 
 TEST_F(QvEffectEditorImage, TheSlidersDragShowsTheExplosionAtTheTimeLetGo)
@@ -89,7 +89,7 @@ TEST_F(QvEffectEditorImage, TheSlidersDragShowsTheExplosionAtTheTimeLetGo)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
     // The slider's time field: where the drag let go.
-    EXPECT_NE(output.find("      FrameworkWindow \"1.5000\" [634,554 60x20]"), std::string::npos) << output;
+    EXPECT_NE(output.find("      FrameworkWindow \"1.5000\" [634,534 60x20]"), std::string::npos) << output;
     for (const char* name : {"before", "after"})
     {
         SCOPED_TRACE(name);

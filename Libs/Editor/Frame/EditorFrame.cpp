@@ -212,19 +212,35 @@ void cEditorFrame::Start()
     m_StatisticsBar = std::make_unique<cEntityStatisticsBar>();
     if (!m_StatisticsBar->Create(main))
         m_StatisticsBar.reset();
+    m_StatusBar = MakeEditorStatusBar(*main);
+}
+
+std::unique_ptr<Platform::StatusBar> MakeEditorStatusBar(cMainFrame& main)
+{
     static const Platform::StringEntry kIndicatorTexts[] = {
         {kEditorIndicatorCaps, "CAP"}, {kEditorIndicatorNum, "NUM"}, {kEditorIndicatorScroll, "SCRL"}};
     Platform::GetResources().AddStrings(kIndicatorTexts);
-    m_StatusBar = std::make_unique<Platform::StatusBar>();
-    if (m_StatusBar->CreateBar(main->GetHandle(), "Status", Platform::kDockBottom, kEditorStatusBarId))
+    auto bar = std::make_unique<Platform::StatusBar>();
+    if (!bar->CreateBar(main.GetHandle(), "Status", Platform::kDockBottom, kEditorStatusBarId))
+        return nullptr;
+    const std::array<uint32_t, 4> panes = {0, kEditorIndicatorCaps, kEditorIndicatorNum, kEditorIndicatorScroll};
+    bar->SetIndicators(panes, Platform::GetResources());
+    // Shown by its mode's Enter.
+    bar->ShowWindow(Platform::kShowHide);
+    return bar;
+}
+
+void ShowEditorStatusBar(cMainFrame& main, Platform::StatusBar& bar, bool show)
+{
+    if (!show)
     {
-        const std::array<uint32_t, 4> panes = {0, kEditorIndicatorCaps, kEditorIndicatorNum, kEditorIndicatorScroll};
-        m_StatusBar->SetIndicators(panes, Platform::GetResources());
-        // Shown by Enter.
-        m_StatusBar->ShowWindow(Platform::kShowHide);
+        bar.ShowWindow(Platform::kShowHide);
+        return;
     }
-    else
-        m_StatusBar.reset();
+    if (main.GetDockManager() == nullptr)
+        return;
+    main.GetDockManager()->SetStatusBar(&bar);
+    bar.ShowWindow(Platform::kShowNormal);
 }
 
 void cEditorFrame::Enter(const cString& name)
@@ -234,11 +250,8 @@ void cEditorFrame::Enter(const cString& name)
     if (main != nullptr)
     {
         main->SetMainFrameMenu(m_Menu.get());
-        if (m_StatusBar != nullptr && main->GetDockManager() != nullptr)
-        {
-            main->GetDockManager()->SetStatusBar(m_StatusBar.get());
-            m_StatusBar->ShowWindow(Platform::kShowNormal);
-        }
+        if (m_StatusBar != nullptr)
+            ShowEditorStatusBar(*main, *m_StatusBar, true);
         main->AddCommandTarget(&m_Commands);
         main->RecalcMainFrameLayout();
         // As a frame hands its focus on to its view: the main pane hears the keys, the designers' too.
@@ -287,7 +300,7 @@ void cEditorFrame::Leave()
     {
         main->SetMainFrameMenu(nullptr);
         if (m_StatusBar != nullptr)
-            m_StatusBar->ShowWindow(Platform::kShowHide);
+            ShowEditorStatusBar(*main, *m_StatusBar, false);
     }
     SaveToolBarStates();
     if (main != nullptr)

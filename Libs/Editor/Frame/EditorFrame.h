@@ -49,6 +49,12 @@ constexpr uint32_t kEditorIndicatorCaps = 59137;
 constexpr uint32_t kEditorIndicatorNum = 59138;
 constexpr uint32_t kEditorIndicatorScroll = 59139;
 
+// The editors' status bar on the main frame, as both editor modes have one: the message pane, then the
+// caps, num and scroll lock indicators; hidden until its mode shows it. Null when it cannot be made.
+std::unique_ptr<Platform::StatusBar> MakeEditorStatusBar(cMainFrame& main);
+// Shown, it is the frame's status bar (its dock lays it out at the bottom); hidden, it takes no room.
+void ShowEditorStatusBar(cMainFrame& main, Platform::StatusBar& bar, bool show);
+
 inline constexpr const char* kEditorToolBarSection = "Toolbars";
 
 class cEditorTool : public Platform::WindowObject

@@ -1,5 +1,7 @@
 #include "Libs/Engine/Shell/MFCApplication.h"
 
+#include <algorithm>
+
 #include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Shell/ApplicationHooks.h"
@@ -175,12 +177,15 @@ bool cMFCApplication::OnIdle(int32_t)
     if (cApplication* application = ::GetApplication())
         application->Step();
     ++m_FrameCount;
+    // A menu's frames may carry the count past several pictures' frames at once: each is taken once.
+    const int32_t shotsTo = std::max(m_ScreenshotClock ? m_ScreenshotClock() : m_FrameCount, m_ScreenshotsTakenTo);
     for (const auto& [frame, file] : m_ScreenshotsAt)
-        if (frame == m_FrameCount && !SaveScreenshotAs(file))
+        if (frame > m_ScreenshotsTakenTo && frame <= shotsTo && !SaveScreenshotAs(file))
         {
             ReportToUser("the screenshot \"" + file + "\" could not be written");
             m_ScreenshotFailed = true;
         }
+    m_ScreenshotsTakenTo = shotsTo;
     if (m_FrameObserver)
         m_FrameObserver(m_FrameCount);
     if (m_FrameLimit > 0 && m_FrameCount >= m_FrameLimit && !m_CloseRequested)
@@ -203,6 +208,7 @@ void cMFCApplication::SetEdgeFlags()
 void cMFCApplication::EndRun(bool stopRequest)
 {
     m_CloseRequested = true;
+    m_EndedByFrameLimit = !stopRequest;
     if (!m_ScreenshotFile.empty() && !SaveScreenshotFile())
     {
         ReportToUser("the screenshot \"" + m_ScreenshotFile + "\" could not be written");
@@ -211,7 +217,7 @@ void cMFCApplication::EndRun(bool stopRequest)
     // A shown window closes as when the person closes it.
     if (stopRequest && GetDesktop().CloseForStopRequest())
         return;
-    // Closing goes the way the user's close goes, the quit question included.
+    // Closing goes the way the user's close goes (the quit question only at a stop request).
     if (m_MainFrame != nullptr)
         m_MainFrame->PostMessage(kMessageClose);
     else
@@ -269,7 +275,8 @@ bool cMFCApplication::OpenDocumentFile(std::string_view name)
 bool cMFCApplication::QueryQuit()
 {
     cApplication* application = ::GetApplication();
-    if (IsLevelEditorMode() && MessageBox(kQuitQuestion, kBoxYesNo) != kAnswerYes)
+    // The run's own end after its set frames is nobody's to answer: in a window it would wait for ever.
+    if (IsLevelEditorMode() && !m_EndedByFrameLimit && MessageBox(kQuitQuestion, kBoxYesNo) != kAnswerYes)
         return false;
     if (application != nullptr)
         application->LeaveCurrentMode();

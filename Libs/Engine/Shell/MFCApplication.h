@@ -6,7 +6,7 @@
 // hands on the screen-edge flags and runs one frame (the application object's Step). F10 never reaches a window.
 //
 // A headless run may end itself: after the frame limit the last frame's picture is saved (when a screenshot file
-// is set) and the main frame is asked to close. The picture is written under a name of its own beside the file and
+// is set) and the main frame is asked to close, without the level editor's quit question. The picture is written under a name of its own beside the file and
 // renamed once whole, so a failed write leaves nothing under either name. A screenshot that cannot be written is
 // reported on standard error and the run ends with kExitCodeScreenshotFailed. Main thread only.
 #pragma once
@@ -48,7 +48,8 @@ public:
     bool OpenDocumentFile(std::string_view name) override;
 
     virtual bool AllowPowerEvent(uintptr_t event) { return true; }
-    // In the level editor asks the quit question (No keeps the program running); then leaves the current mode.
+    // In the level editor asks the quit question (No keeps the program running), unless the run's set frames
+    // ended it; then leaves the current mode.
     virtual bool QueryQuit();
     virtual void SetRenderView(cRenderWindow* view) { m_RenderView = view; }
     virtual cRenderWindow* GetRenderView() const { return m_RenderView; }
@@ -71,6 +72,9 @@ public:
     void SetScreenshotFile(std::string fileName) { m_ScreenshotFile = std::move(fileName); }
     // Written after that frame (1 for the first); one frame may have several files.
     void AddScreenshotAt(int32_t frame, std::string fileName) { m_ScreenshotsAt.emplace_back(frame, std::move(fileName)); }
+    // What the pictures' frames count, as replayed input counts them (the frames drawn in modal loops too);
+    // without one the idle frames. A picture is taken after the first idle frame that reached its frame.
+    void SetScreenshotClock(std::function<int32_t()> clock) { m_ScreenshotClock = std::move(clock); }
     int32_t GetFrameCount() const { return m_FrameCount; }
     // Told the frame's number after each frame (1 for the first), before a headless run ends on its last.
     void SetFrameObserver(std::function<void(int32_t)> observer) { m_FrameObserver = std::move(observer); }
@@ -97,9 +101,12 @@ private:
     int32_t m_FrameLimit = 0;
     int32_t m_FrameCount = 0;
     bool m_CloseRequested = false;
+    bool m_EndedByFrameLimit = false;
     bool m_ScreenshotFailed = false;
     std::string m_ScreenshotFile;
     std::vector<std::pair<int32_t, std::string>> m_ScreenshotsAt;
+    std::function<int32_t()> m_ScreenshotClock;
+    int32_t m_ScreenshotsTakenTo = 0;
     std::function<void(int32_t)> m_FrameObserver;
 };
 

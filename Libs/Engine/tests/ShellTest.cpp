@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -448,6 +449,22 @@ TEST_F(ShellTest, ClosingInTheLevelEditorAsksAndNoKeepsRunning)
     EXPECT_TRUE(m_QuitSeen);
 }
 
+// A run of set frames that ends in the level editor is nobody's close to answer: it ends without the
+// question, which in a window would wait for a person.
+TEST_F(ShellTest, ARunOfSetFramesEndingInTheLevelEditorClosesWithoutAQuestion)
+{
+    Start();
+    ASSERT_EQ(m_App.GetCurrentModeIndex(), 1);
+    m_Mfc.SetFrameLimit(2);
+    for (int32_t i = 0; i < 2; ++i)
+        m_Mfc.OnIdle(0);
+    Pump();
+    EXPECT_TRUE(m_Boxes.GetRequests().empty());
+    EXPECT_EQ(m_Mfc.GetMainFrame(), nullptr);
+    EXPECT_FALSE(m_Hooks.modes[1].IsEntered());
+    EXPECT_TRUE(m_QuitSeen);
+}
+
 TEST_F(ShellTest, ClosingInTheGameClosesWithoutAQuestion)
 {
     WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
@@ -521,6 +538,30 @@ TEST_F(ShellTest, AHeadlessRunSavesThePictureAfterItsLastFrameAndCloses)
     EXPECT_TRUE(m_QuitSeen);
     EXPECT_EQ(m_Mfc.ExitInstance(), 0);
     m_Initialised = false;
+}
+
+// The pictures' frames counted as replayed input counts them: a menu's frames (the clock jumping ahead of
+// the idle frames) carry the count past two pictures' frames at once, and each is taken once, right then.
+TEST_F(ShellTest, PicturesTakenAtFramesCountedAsTheReplaysAreEachTakenOnceWhenTheCountPassesThem)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    int32_t nested = 0;
+    m_Mfc.SetScreenshotClock([&] { return m_Mfc.GetFrameCount() + nested; });
+    for (const auto& [frame, file] : {std::pair<int32_t, const char*>{2, "two.bmp"}, {4, "four.bmp"},
+                                      {5, "five.bmp"}, {9, "nine.bmp"}})
+        m_Mfc.AddScreenshotAt(frame, file);
+    Start();
+    m_Mfc.OnIdle(0);
+    EXPECT_TRUE(m_Render.screenshots.empty());
+    // Three frames drawn inside a menu before the second idle frame: the count goes from 1 to 5.
+    nested = 3;
+    m_Mfc.OnIdle(0);
+    EXPECT_EQ(m_Render.screenshots, (std::vector<std::string>{"two.bmp", "four.bmp", "five.bmp"}));
+    for (int32_t i = 0; i < 3; ++i)
+        m_Mfc.OnIdle(0);
+    EXPECT_EQ(m_Render.screenshots.size(), 3u) << "none twice, none before its frame";
+    m_Mfc.OnIdle(0);
+    EXPECT_EQ(m_Render.screenshots.back(), "nine.bmp");
 }
 
 // Collects what the program would tell the person on standard error.

@@ -200,18 +200,24 @@ TEST(InputSystem, MouseMovesEdgesAndButtons)
     EXPECT_EQ(recorder.mice.size(), 2u + 7u);
 }
 
-TEST(InputSystem, PollsTheDriverAtMostEveryPollInterval)
+// The time system a second into a fake clock, and the input system started on a driver that counts.
+InputSystem* StartCountingInput(Platform::FakeClock& clock, int32_t& polls, int32_t& resyncs)
 {
-    Platform::FakeClock clock;
     clock.tickStepPerRead = 11;
     TimeSystem::Get()->Init();
     clock.AdvanceMs(1000);
-
-    int32_t polls = 0;
-    int32_t resyncs = 0;
     InputSystem* input = InputSystem::Get();
     input->Init();
     EXPECT_TRUE(input->SetDriver(new cCountingDriver(true, polls, resyncs)));
+    return input;
+}
+
+TEST(InputSystem, PollsTheDriverAtMostEveryPollInterval)
+{
+    Platform::FakeClock clock;
+    int32_t polls = 0;
+    int32_t resyncs = 0;
+    InputSystem* input = StartCountingInput(clock, polls, resyncs);
     input->Update();
     clock.AdvanceMs(30);
     input->Update();
@@ -237,5 +243,22 @@ TEST(InputSystem, PollsTheDriverAtMostEveryPollInterval)
     EXPECT_EQ(polls, 3);
     input->Shutdown();
     EXPECT_EQ(input->GetDriver(), nullptr);
+}
+
+// A run of set frames polls at every step however little time passed, and a new start keeps that.
+TEST(InputSystem, PollsAtEveryStepWhenAskedThroughANewStart)
+{
+    Platform::FakeClock clock;
+    int32_t polls = 0;
+    int32_t resyncs = 0;
+    InputSystem::Get()->SetPollEveryStep(true);
+    InputSystem* input = StartCountingInput(clock, polls, resyncs);
+    for (int32_t step = 0; step < 3; ++step)
+        input->Update();
+    EXPECT_EQ(polls, 3);
+    input->SetPollEveryStep(false);
+    input->Update();
+    EXPECT_EQ(polls, 3) << "by the clock again: no time has passed";
+    input->Shutdown();
 }
 } // namespace

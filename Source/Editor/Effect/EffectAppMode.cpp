@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Effects/EffectPreview.h"
 #include "Libs/Effects/EffectSystem.h"
@@ -265,6 +266,8 @@ void cEffectAppMode::Start()
                 dock->DockControlBar(*m_Slider, Platform::DockSite::Bottom);
                 dock->ShowControlBar(*m_Slider, false);
             }
+        if (!m_StatusBar)
+            m_StatusBar = MakeEditorStatusBar(*frame);
         CreateBars(*frame);
     }
     LoadEditorSettings();
@@ -341,6 +344,8 @@ void cEffectAppMode::Enter(const cString& name)
         if (m_Slider->GetDockManager() != nullptr)
             m_Slider->GetDockManager()->ShowControlBar(*m_Slider, true);
         ShowBars(true);
+        if (m_StatusBar)
+            ShowEditorStatusBar(*frame, *m_StatusBar, true);
         frame->RecalcMainFrameLayout();
         frame->AddCommandTarget(m_Commands.get());
     }
@@ -386,6 +391,8 @@ void cEffectAppMode::Leave()
         if (m_Slider->GetDockManager() != nullptr)
             m_Slider->GetDockManager()->ShowControlBar(*m_Slider, false);
         ShowBars(false);
+        if (m_StatusBar)
+            ShowEditorStatusBar(*frame, *m_StatusBar, false);
         frame->RecalcMainFrameLayout();
         frame->RemoveCommandTarget(m_Commands.get());
     }

@@ -3,8 +3,9 @@
 // clears both switches, removes every live effect and writes the editor's settings file. The preview is drawn
 // in a small scene of the mode's own (the loaded models, the effect) through its editor control, whose frame
 // event runs the preview: at the slider's time, or while playing on the play clock looping over the slider's
-// range. The clock is the real one, or in a run of set frames ("-frames") the drawn frames, 1/25 s each. Its command target and time-slider bar are its own. One instance, made on
-// first use; its deletion is entered in the exit list. Main thread only.
+// range. The clock is the real one, or in a run of set frames ("-frames") the drawn frames, 1/25 s each. Its
+// command target, time-slider bar and status bar are its own. One instance, made on first use; its deletion is
+// entered in the exit list. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ namespace Platform
 class AcceleratorTable;
 class ComboBoxControl;
 class Menu;
+class StatusBar;
 class ToolBar;
 } // namespace Platform
 
@@ -117,6 +119,8 @@ public:
     double ReadClock() const;
 
     cTimeSliderBar& GetSliderBar() { return *m_Slider; }
+    // The standard indicators' bar, made by Start, shown while the mode is entered; null before Start.
+    Platform::StatusBar* GetStatusBar() const { return m_StatusBar.get(); }
     cEffectCmdTarget& GetCommandTarget() { return *m_Commands; }
     // The last text drawn in the view's corner, with its colour.
     const cString& GetParticleText() const { return m_ParticleText; }
@@ -215,6 +219,7 @@ private:
 
     std::unique_ptr<cEffectCmdTarget> m_Commands;
     std::unique_ptr<cTimeSliderBar> m_Slider;
+    std::unique_ptr<Platform::StatusBar> m_StatusBar;
     std::unique_ptr<Platform::Menu> m_Menu;
     std::unique_ptr<Platform::AcceleratorTable> m_Accelerators;
     cString m_SettingsFileName{kSettingsFileName};

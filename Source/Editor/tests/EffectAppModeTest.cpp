@@ -7,17 +7,23 @@
 #include <vector>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Frame/EditorFrame.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/Viewport/EditorPrimText.h"
 #include "Libs/Effects/EffectPreview.h"
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Effects/SEShockWave.h"
+#include "Libs/Engine/Shell/MFCApplication.h"
+#include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/TNode.h"
 #include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/ControlBars.h"
+#include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/Docking.h"
 #include "Platform/Ui/Process.h"
 #include "Source/Editor/Effect/EffectAppMode.h"
 #include "Source/Editor/Effect/TimeSliderBar.h"
@@ -216,6 +222,53 @@ TEST_F(EffectAppMode, TheFrameIsTheEditorControlsWithTheCountInItsLowerLeftCorne
     EXPECT_EQ(log.frames, 2);
     EXPECT_EQ(log.firstColour, 0xFF00FF00u) << "no particles drawn: (Perfect)";
     mode.Leave();
+}
+
+// Start makes the status bar on the main frame with the message pane and the three lock indicators,
+// hidden; each Enter makes it the frame's status bar at the bottom, below the time slider, and each Leave
+// hides it again.
+TEST_F(EffectAppMode, TheStatusBarIsMadeHiddenShownOnEachEnterAndHiddenOnEachLeave)
+{
+    Platform::GetDesktop().Reset();
+    cMFCApplication application("Qv");
+    auto* main = new cMainFrame(nullptr, "Qv", 0, 0, 800, 600); // goes with its window
+    application.SetMainFrame(main);
+    {
+        cEffectAppMode mode;
+        mode.SetSettingsFileName(cString(m_Settings.c_str()));
+        EXPECT_EQ(mode.GetStatusBar(), nullptr);
+        mode.Start();
+        Platform::StatusBar* bar = mode.GetStatusBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(Platform::GetDesktop().GetChildWithId(main->GetHandle(), kEditorStatusBarId), bar->GetHandle());
+        ASSERT_EQ(bar->GetPaneCount(), 4u);
+        EXPECT_EQ(bar->CommandToIndex(kEditorIndicatorCaps), 1);
+        EXPECT_EQ(bar->CommandToIndex(kEditorIndicatorNum), 2);
+        EXPECT_EQ(bar->CommandToIndex(kEditorIndicatorScroll), 3);
+        EXPECT_FALSE(bar->IsWindowVisible());
+        for (int round = 1; round <= 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            mode.Enter(cString());
+            EXPECT_TRUE(bar->IsWindowVisible());
+            ASSERT_NE(main->GetDockManager(), nullptr);
+            EXPECT_EQ(main->GetDockManager()->GetStatusBar(), bar);
+            Platform::UiRect client;
+            Platform::UiRect status;
+            Platform::UiRect slider;
+            Platform::GetDesktop().GetClientRect(main->GetHandle(), client);
+            bar->GetWindowRect(status);
+            mode.GetSliderBar().GetWindowRect(slider);
+            EXPECT_GT(status.Height(), 0);
+            EXPECT_LE(slider.bottom, status.top) << "the slider stands on it";
+            mode.Leave();
+            EXPECT_FALSE(bar->IsWindowVisible());
+        }
+        mode.Stop();
+        mode.DestroyBars();
+    }
+    main->DestroyWindow();
+    Platform::GetDesktop().Reset();
 }
 
 TEST_F(EffectAppMode, TheFirstEnterOpensTheEffectWindowOnly)
