@@ -147,7 +147,7 @@ void SetupElementsThroughTheRouter(benchmark::State& state)
 
 // The plain way: a table by (class, number) lists one entry per event listening for it, as the router's
 // listeners are; each entry does what an element does with a delivery (class, number and filter text
-// compared, the AND checked, the call made and the events wanted anew).
+// compared, the AND checked, the call made through the script and the events wanted anew).
 void SetupElementsPlainDispatch(benchmark::State& state)
 {
     const tRouterBenchData& data = RouterBenchData();
@@ -156,11 +156,14 @@ void SetupElementsPlainDispatch(benchmark::State& state)
     for (int32_t e = 0; e < kRouterBenchElements; ++e)
         for (const tRouterBenchPair& pair : data.elements[size_t(e)])
             listeners[size_t(pair.classIndex * kRouterBenchTypes + pair.type)].push_back(e);
+    cCountingScript counting;
+    cScript* script = &counting;
+    // A call through the script's interface, as the element's, not one the compiler folds in.
+    benchmark::DoNotOptimize(script);
     std::vector<std::array<bool, kRouterBenchEvents>> fired(kRouterBenchElements);
     // Every event's filter and every message's text are empty, as on the router's side.
     const std::vector<std::string> filters(size_t(kRouterBenchElements * kRouterBenchEvents));
     const std::string text;
-    int64_t calls = 0;
     int64_t messages = 0;
     const int64_t heapBefore = GetBenchHeapObjects();
     for (auto _ : state)
@@ -178,15 +181,14 @@ void SetupElementsPlainDispatch(benchmark::State& state)
                         flags[size_t(i)] = true;
                 if (flags[0] && flags[1] && flags[2] && flags[3])
                 {
-                    ++calls;
+                    script->ExecPublic(0, 0, -1, nullptr);
                     flags = {};
                 }
             }
         }
         messages += int64_t(data.messages.size());
     }
-    benchmark::DoNotOptimize(calls);
-    ReportRouterBenchRun(state, calls, messages, heapBefore);
+    ReportRouterBenchRun(state, counting.calls, messages, heapBefore);
 }
 } // namespace
 
