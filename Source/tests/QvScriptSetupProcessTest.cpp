@@ -114,8 +114,10 @@ TEST_F(QvScriptSetupProcess, ASetupMadeInThePaneAndEditedByItsListsCompilesAndIs
 {
     WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(), SetupPaneSettings());
     fs::create_directories(Folder() / "Scripts" / "Source");
-    std::ofstream(Folder() / "Scripts" / "Source" / "script.inc") << ".public main\nmain:\n  proc\n  zero.pri\n  retn\n";
-    std::ofstream(Folder() / "Scripts" / "Source" / "Gate.sma") << ".public OnOpen\nOnOpen:\n  proc\n  zero.pri\n  retn\n";
+    std::ofstream(Folder() / "Scripts" / "Source" / "script.inc")
+        << ".public main\nmain:\n  proc\n  zero.pri\n  retn\n";
+    std::ofstream(Folder() / "Scripts" / "Source" / "Gate.sma")
+        << ".public OnOpen\nOnOpen:\n  proc\n  zero.pri\n  retn\n";
     const EnvironmentVariable video("SDL_VIDEODRIVER", "offscreen");
     std::string output;
     const int32_t exitCode =
@@ -129,15 +131,15 @@ TEST_F(QvScriptSetupProcess, ASetupMadeInThePaneAndEditedByItsListsCompilesAndIs
 
     // Each step in the order a person takes them, the compile last.
     size_t at = 0;
-    for (const char* step : {"Qv: tree: Script Setup shown: ", "Qv: opened: pop-up menu: \"New Setup\"",
-                             "Qv: opened: dialog \"Create Script Setup\"", "Qv: tree: Script Setup: /Root/Gate selected",
-                             "Qv: property window: Properties - Gate shown", "Qv: opened: dialog \"Select a class\"",
-                             "Qv: property window: row \"ScriptName\"", "Qv: undo step: Property change done",
-                             "Qv: property window: row \"FunctionName\"", "Qv: undo step: Property change done",
-                             "Qv: opened: dialog \"Select a class\"", "Qv: property window: row \"ClassName\"",
-                             "Qv: undo step: Property change done", "Qv: property window: row \"ClassMessageType\"",
-                             "Qv: undo step: Property change done", "\"Compile\" at ",
-                             "Qv: editor: status \"Compile No Errors:Gate\"\n"})
+    for (const char* step :
+         {"Qv: tree: Script Setup shown: ", "Qv: opened: pop-up menu: \"New Setup\"",
+          "Qv: opened: dialog \"Create Script Setup\"", "Qv: tree: Script Setup: /Root/Gate selected",
+          "Qv: property window: Properties - Gate shown", "Qv: opened: dialog \"Select a class\"",
+          "Qv: property window: row \"ScriptName\"", "Qv: undo step: Property change done",
+          "Qv: property window: row \"FunctionName\"", "Qv: undo step: Property change done",
+          "Qv: opened: dialog \"Select a class\"", "Qv: property window: row \"ClassName\"",
+          "Qv: undo step: Property change done", "Qv: property window: row \"ClassMessageType\"",
+          "Qv: undo step: Property change done", "\"Compile\" at ", "Qv: editor: status \"Compile No Errors:Gate\"\n"})
     {
         at = output.find(step, at);
         ASSERT_NE(at, std::string::npos) << step << "\n" << output;
@@ -147,9 +149,9 @@ TEST_F(QvScriptSetupProcess, ASetupMadeInThePaneAndEditedByItsListsCompilesAndIs
     // The setup's file, written when the program ended, holds what the lists gave.
     const std::string file = WorkFolderTest::ReadBytes((Folder() / "GameLogic" / "ScriptSetups" / "Gate.inf").string());
     // The first class with a message number the registry offers, and its first number.
-    for (const char* held : {"StringID = Gate\r\n", "[: cScriptSetupElement]", "ScriptName = Gate\r\n",
-                             "FunctionName = OnOpen\r\n", "[: cScriptSetupCodeEvent]", "ClassName = cAISquad\r\n",
-                             "ClassMessageType = 0\r\n"})
+    for (const char* held :
+         {"StringID = Gate\r\n", "[: cScriptSetupElement]", "ScriptName = Gate\r\n", "FunctionName = OnOpen\r\n",
+          "[: cScriptSetupCodeEvent]", "ClassName = cAISquad\r\n", "ClassMessageType = 0\r\n"})
         EXPECT_NE(file.find(held), std::string::npos) << held << "\n" << file;
     // The setup's program was compiled; the script compiled for its function list was taken away again.
     EXPECT_GT(fs::file_size(Folder() / "Scripts" / "Bins" / "Gate_SETUP.amx"), 0u);

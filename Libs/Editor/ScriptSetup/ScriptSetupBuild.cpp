@@ -221,7 +221,8 @@ bool CompileScript(const cString& name)
     Platform::ChildProcessRun run;
     const std::string compiler = kScriptCompilerSetting.Get().GetText();
     // A bare name is the source folder's program, as the folder is the child's working folder.
-    run.program = compiler.find_first_of("/\\") == std::string::npos ? compiler : FromHere(Platform::ResolvePath(compiler));
+    run.program =
+        compiler.find_first_of("/\\") == std::string::npos ? compiler : FromHere(Platform::ResolvePath(compiler));
     run.arguments = {std::string(name.GetText()) + ".sma", "-d3"};
     run.folder = folder;
     run.outputFile = output;

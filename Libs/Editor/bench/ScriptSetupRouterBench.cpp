@@ -176,7 +176,8 @@ void SetupElementsPlainDispatch(benchmark::State& state)
                 const auto& events = data.elements[size_t(e)];
                 auto& flags = fired[size_t(e)];
                 for (int32_t i = 0; i < kRouterBenchEvents; ++i)
-                    if (ClassIdOf(data, events[size_t(i)].classIndex) == classId && events[size_t(i)].type == message.type &&
+                    if (ClassIdOf(data, events[size_t(i)].classIndex) == classId &&
+                        events[size_t(i)].type == message.type &&
                         std::string_view(filters[size_t(e * kRouterBenchEvents + i)]) == std::string_view(text))
                         flags[size_t(i)] = true;
                 if (flags[0] && flags[1] && flags[2] && flags[3])
