@@ -547,6 +547,11 @@ int main(int argc, char** argv)
     // What the object-list panes showed and which folders a person opened.
     if (options.reportInput)
         cObjectListBar::SetTreeReport([](const std::string& line) { std::fprintf(stderr, "Qv: tree: %s\n", line.c_str()); });
+    // --- the editor's status texts (the script-setup pane's "Compile No Errors:") ---
+    if (options.reportInput)
+        cEditorFrame::SetStatusReport(
+            [](const std::string& text) { std::fprintf(stderr, "Qv: editor: status \"%s\"\n", text.c_str()); });
+    // --- end ---
     // Each view an editor's control changes to, for a person's script to check (the effect editor's pop-up).
     if (options.reportInput)
         cEditorCtrl::SetViewReport([](int32_t view) { std::fprintf(stderr, "Qv: editor: view %d\n", view); });

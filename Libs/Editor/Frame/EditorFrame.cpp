@@ -485,8 +485,24 @@ void cEditorFrame::OnWorldRemoved(cRoutedMessage*)
         m_Panes->OnWorldRemoved();
 }
 
+namespace
+{
+std::function<void(const std::string&)>& StatusReport()
+{
+    static std::function<void(const std::string&)> report;
+    return report;
+}
+} // namespace
+
+void cEditorFrame::SetStatusReport(std::function<void(const std::string&)> report)
+{
+    StatusReport() = std::move(report);
+}
+
 void cEditorFrame::ShowStatusMessage(const cString& text, float seconds)
 {
+    if (const auto& report = StatusReport(); report && !text.IsEmpty())
+        report(text.GetText());
     cScheduler* scheduler = GetTimeManager();
     scheduler->RemoveTimer(this, &cEditorFrame::OnStatusMessageTimer);
     m_StatusTimeLeft = seconds;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,8 @@ public:
     // Pane 0 of the status bar shows the text; with seconds above 0 a timer of the "GUI" domain (once a
     // real second) counts 1 off a call and clears the text once the time left drops below 0.
     void ShowStatusMessage(const cString& text, float seconds);
+    // Each text shown in pane 0 by ShowStatusMessage, for a person's script to wait on; empty: none.
+    static void SetStatusReport(std::function<void(const std::string&)> report);
     // The running world's frame, a listener of the control's game pass.
     void RunWorldFrame();
     void OnStatusMessageTimer(float elapsed);

@@ -81,6 +81,25 @@ bool PropertyEditorEnumValue(const cString& enumText, const cString& chosen, int
     }
     return false;
 }
+
+// A text row's list entry is "#value;text": the property takes the value, not the entry. Any other text
+// (typed, or no entry of the list) is taken as it is.
+cString PropertyEditorEnumText(const cProperty* property, cObject* object, const cString& chosen)
+{
+    auto* enumeration = dynamic_cast<cEnumAttribute*>(property->GetAttribute(kAttributeEnumeration));
+    if (enumeration == nullptr || chosen.IsEmpty() || chosen[0] != '#')
+        return chosen;
+    const cString enumText = enumeration->GetEnumText(object);
+    int32_t position = 0;
+    while (position >= 0)
+    {
+        const cString item = GetNextField(enumText, "|", position);
+        const int32_t split = item.FindChar(';');
+        if (split > 0 && item == chosen)
+            return item.Mid(1, split - 1);
+    }
+    return chosen;
+}
 } // namespace
 
 cString DescribeOwnedObject(const cObject* object)
@@ -124,7 +143,10 @@ void cPropertyEditor::ApplyEdit(int32_t row, Platform::GridControl& control)
 {
     if (m_Property == nullptr || m_Object == nullptr || m_ReadOnly)
         return;
-    Commit(Platform::Variant(std::string_view(control.GetText(row, kPropertyColumnValue))));
+    const std::string cell = control.GetText(row, kPropertyColumnValue);
+    const cString text =
+        PropertyEditorEnumText(m_Property, m_Object, cString(cell.c_str(), static_cast<int32_t>(cell.size())));
+    Commit(Platform::Variant(std::string_view(text.GetText(), size_t(text.GetLength()))));
 }
 
 void cPropertyEditor::Commit(const Platform::Variant& value)

@@ -17,6 +17,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Property.h"
@@ -283,14 +284,17 @@ void cScriptSetupElement::Stop()
 void cScriptSetupElement::OnMessage(cRoutedMessage* message)
 {
     cReferencedObject* sender = message->GetSender();
-    const auto* identified = dynamic_cast<const cIdentifiedObject*>(sender);
-    const cString senderId = identified != nullptr ? identified->GetStringID() : cString();
+    cString senderId;
+    if (m_Table.NamesSenders())
+        if (const auto* identified = dynamic_cast<const cIdentifiedObject*>(sender))
+            senderId = identified->GetStringID();
     const cString& text = message->GetName();
-    m_Table.Match(message->GetClassId(), message->GetMessageNumber(),
-                  std::string_view(text.GetText(), size_t(text.GetLength())),
-                  std::string_view(senderId.GetText(), size_t(senderId.GetLength())));
-    for (const int32_t index : m_Table.GetBucket(message->GetClassId()))
-        m_Events[index]->SetFired(m_Table.IsFired(index));
+    const int32_t fired = m_Table.Match(message->GetClassId(), message->GetMessageNumber(),
+                                        std::string_view(text.GetText(), size_t(text.GetLength())),
+                                        std::string_view(senderId.GetText(), size_t(senderId.GetLength())));
+    if (fired > 0)
+        for (const int32_t index : m_Table.GetBucket(message->GetClassId()))
+            m_Events[index]->SetFired(m_Table.IsFired(index));
     if (!m_Table.Holds(GetCondition()))
         return;
     cReferencedObject* argument = FindWorldObject(GetSenderName());
@@ -541,9 +545,27 @@ void cScriptSetupHolder::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cScriptSetupHolder, cObject, Creatable, &cScriptSetupHolder::DescribeClass)
 
+cScriptSetupHolder::cScriptSetupHolder()
+{
+    try
+    {
+        m_Log = std::make_unique<cLogChannel>(cString("ProgLog\\ScriptLog"), cString("ProgLog"));
+        SetScriptSetupLog(m_Log.get());
+    }
+    catch (cException* failure)
+    {
+        // An unreadable log property file costs the channel, not the game.
+        std::fprintf(stderr, "Qv: the script setups log nowhere: %s\n", failure->GetText().GetText());
+        delete failure;
+    }
+    EnsureScriptDebugger();
+}
+
 cScriptSetupHolder::~cScriptSetupHolder()
 {
     Clear();
+    if (m_Log != nullptr && GetScriptSetupLog() == m_Log.get())
+        SetScriptSetupLog(nullptr);
 }
 
 void cScriptSetupHolder::InsertSetup(cScriptSetup* setup, int32_t index)

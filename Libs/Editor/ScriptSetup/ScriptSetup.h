@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Libs/Editor/ScriptSetup/ScriptSetupEvents.h"
 #include "Libs/Engine/Script/ScriptSetup.h"
@@ -19,6 +20,7 @@
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/StringHashMap.h"
 
+class cLogChannel;
 class cRoutedMessage;
 class cScript;
 
@@ -236,13 +238,15 @@ private:
     bool m_Started = false;
 };
 
-// The game's setups, in order and by name (any letter case); owns them.
+// The game's setups, in order and by name (any letter case); owns them, and the channel "ProgLog\ScriptLog"
+// where the setups tell their failures.
 class cScriptSetupHolder : public cObject, public cScriptSetupHolderSeam
 {
 public:
     QV_DECLARE_DESCRIPTOR(cScriptSetupHolder)
 
-    cScriptSetupHolder() = default;
+    // Makes the log channel and, when it does not exist yet, the script debugger.
+    cScriptSetupHolder();
     cScriptSetupHolder(const cScriptSetupHolder&) = delete;
     cScriptSetupHolder& operator=(const cScriptSetupHolder&) = delete;
     ~cScriptSetupHolder() override;
@@ -266,6 +270,8 @@ public:
     cString GetEnumText() const override;
     void LoadAll() override;
     cScriptSetupHolder* GetHolder() override { return this; }
+    // Null when the log manager's property file could not be read.
+    cLogChannel* GetLogChannel() const { return m_Log.get(); }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -274,6 +280,7 @@ private:
 
     tPtrArray<cScriptSetup*> m_Setups{1};
     tStringHashMap<cScriptSetup*> m_Index{31};
+    std::unique_ptr<cLogChannel> m_Log;
 };
 
 // Games get a cScriptSetupHolder, filled from the setup files before each level.

@@ -1,9 +1,11 @@
 #include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
 
+#include <filesystem>
 #include <string>
 #include <unordered_set>
 
 #include "Libs/Engine/EngineSettings.h"
+#include "Libs/Objects/LogChannel.h"
 #include "Platform/System/ChildProcess.h"
 #include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
@@ -12,10 +14,19 @@
 namespace
 {
 IScriptSetupMessages* g_ScriptSetupMessages = nullptr;
+cLogChannel* g_ScriptSetupLog = nullptr;
 
 constexpr size_t kSetupHeaderPieceBytes = 1023;
 // The compiler's output shown at most: a runaway compiler does not fill the message box without end.
 constexpr size_t kCompilerOutputShownBytes = 1u << 20;
+
+// The child starts in the source folder: a path it is handed must not lean on the parent's folder.
+std::string FromHere(const std::string& path)
+{
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    return failed ? path : absolute.string();
+}
 
 std::string SetupPath(const cString& folder, const cString& name, const char* extension)
 {
@@ -58,8 +69,21 @@ IScriptSetupMessages* SetScriptSetupMessages(IScriptSetupMessages* messages)
     return previous;
 }
 
+cLogChannel* SetScriptSetupLog(cLogChannel* channel)
+{
+    cLogChannel* previous = g_ScriptSetupLog;
+    g_ScriptSetupLog = channel;
+    return previous;
+}
+
+cLogChannel* GetScriptSetupLog()
+{
+    return g_ScriptSetupLog;
+}
+
 void ShowScriptSetupMessage(const cString& text, const cString& caption)
 {
+    LogPrintf(g_ScriptSetupLog, "%s: %s", caption.GetText(), text.GetText());
     if (g_ScriptSetupMessages != nullptr)
         g_ScriptSetupMessages->Show(text, caption);
     else
@@ -190,14 +214,15 @@ bool CompileScript(const cString& name)
     const std::string folder = Platform::ResolvePath(source.GetText());
     const std::string produced = Platform::ResolvePath(SetupPath(source, name, ".amx"));
     const std::string target = Platform::ResolvePath(SetupPath(kScriptSetupBinPathSetting.Get(), name, ".amx"));
-    const std::string output = produced + ".log";
+    const std::string output = FromHere(produced + ".log");
 
     // A stale result must not pass for this run's.
     Platform::RemoveFile(produced);
     Platform::ChildProcessRun run;
     const std::string compiler = kScriptCompilerSetting.Get().GetText();
     // A bare name is the source folder's program, as the folder is the child's working folder.
-    run.program = compiler.find_first_of("/\\") == std::string::npos ? compiler : Platform::ResolvePath(compiler);
+    run.program =
+        compiler.find_first_of("/\\") == std::string::npos ? compiler : FromHere(Platform::ResolvePath(compiler));
     run.arguments = {std::string(name.GetText()) + ".sma", "-d3"};
     run.folder = folder;
     run.outputFile = output;

@@ -14,6 +14,8 @@
 #include "Libs/Objects/SettingHandle.h"
 #include "Libs/Runtime/String.h"
 
+class cLogChannel;
+
 inline constexpr const char* kScriptSourceSection = "Script";
 inline constexpr const char* kScriptSetupCompilerSection = "Script\\Setup";
 
@@ -34,7 +36,11 @@ public:
 };
 // Null restores the message boxes; returns the one installed before (null for the default).
 IScriptSetupMessages* SetScriptSetupMessages(IScriptSetupMessages* messages);
+// Also written to the setups' log channel ("ProgLog\ScriptLog", the holder's) while one exists.
 void ShowScriptSetupMessage(const cString& text, const cString& caption);
+// The channel the holder owns; null restores none. Returns the one set before.
+cLogChannel* SetScriptSetupLog(cLogChannel* channel);
+cLogChannel* GetScriptSetupLog();
 
 // The whole file; false when it cannot be read.
 bool ReadScriptSetupFile(const std::string& path, std::string& text);

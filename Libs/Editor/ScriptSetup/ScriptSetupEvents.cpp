@@ -20,6 +20,7 @@ void cScriptSetupEventTable::Clear()
     for (auto& bucket : m_Buckets)
         bucket.clear();
     m_FiredCount = 0;
+    m_SenderEvents = 0;
 }
 
 void cScriptSetupEventTable::AddEvent(int32_t classId, int32_t messageType, const cString& filter,
@@ -27,6 +28,8 @@ void cScriptSetupEventTable::AddEvent(int32_t classId, int32_t messageType, cons
 {
     m_Buckets[BucketOf(classId)].push_back(GetEventCount());
     m_Events.push_back({classId, messageType, filter, senderStringId, true, false});
+    if (!senderStringId.IsEmpty())
+        ++m_SenderEvents;
 }
 
 void cScriptSetupEventTable::AddUnknownEvent()
@@ -34,9 +37,10 @@ void cScriptSetupEventTable::AddUnknownEvent()
     m_Events.push_back({0, 0, cString(), cString(), false, false});
 }
 
-void cScriptSetupEventTable::Match(int32_t classId, int32_t messageType, std::string_view text,
-                                   std::string_view senderStringId)
+int32_t cScriptSetupEventTable::Match(int32_t classId, int32_t messageType, std::string_view text,
+                                      std::string_view senderStringId)
 {
+    const int32_t before = m_FiredCount;
     for (const int32_t index : m_Buckets[BucketOf(classId)])
     {
         tEvent& event = m_Events[size_t(index)];
@@ -48,6 +52,7 @@ void cScriptSetupEventTable::Match(int32_t classId, int32_t messageType, std::st
         event.fired = true;
         ++m_FiredCount;
     }
+    return m_FiredCount - before;
 }
 
 bool cScriptSetupEventTable::Holds(int32_t condition) const

@@ -26,7 +26,8 @@ public:
 
     // Marks every event the message matches: same class and type, the text equal to the filter (an empty
     // filter takes only an empty text), and the sender's StringID equal to the event's when it names one.
-    void Match(int32_t classId, int32_t messageType, std::string_view text, std::string_view senderStringId);
+    // Returns how many events fired anew.
+    int32_t Match(int32_t classId, int32_t messageType, std::string_view text, std::string_view senderStringId);
     // AND: every event fired; OR: any; other values never hold. No events: AND holds, OR does not.
     bool Holds(int32_t condition) const;
     void ClearFired();
@@ -35,6 +36,8 @@ public:
     // The indices of the events that a message of the class may match, in the element's order.
     const std::vector<int32_t>& GetBucket(int32_t classId) const { return m_Buckets[BucketOf(classId)]; }
     bool IsFired(int32_t index) const { return m_Events[size_t(index)].fired; }
+    // Whether any event names a sender: only then does a message's sender need its StringID.
+    bool NamesSenders() const { return m_SenderEvents > 0; }
 
 private:
     struct tEvent
@@ -51,6 +54,7 @@ private:
     std::vector<tEvent> m_Events;
     std::vector<int32_t> m_Buckets[kBuckets]; // indices into m_Events by class id
     int32_t m_FiredCount = 0;
+    int32_t m_SenderEvents = 0;
 };
 
 // A timer element's count: the call comes on every (CallingTime + 1)-th tick after the start.

@@ -80,6 +80,8 @@ public:
     virtual void SetFile(cString value) { m_File = value; }
     cString GetFixedFile() const { return m_FixedFile; }
     virtual void SetFixedFile(cString value) { m_FixedFile = value; }
+    cString GetTarget() const { return m_Target; }
+    virtual void SetTarget(cString value) { m_Target = value; }
 
     int32_t m_Count = 5;
     float m_Scale = 1.0f;
@@ -89,6 +91,7 @@ public:
     int32_t m_Bare = 0;
     cString m_File = "a.inf";
     cString m_FixedFile = "b.inf";
+    cString m_Target;
 };
 QV_DEFINE_DESCRIPTOR(cRowSample, cReferencedObject, Creatable, &cRowSample::DescribeClass)
 
@@ -123,6 +126,8 @@ void cRowSample::DescribeClass(cClassDescriptor& d)
     g_RowSampleFixedAction = new cRowSampleAction;
     fixed->SetAttribute(kAttributeEditor, g_RowSampleFixedAction);
     fixed->SetAttribute(kAttributeReadOnly, new cAttribute);
+    d.AddProperty(cProperty::InitString<&T::GetTarget, &T::SetTarget>("Target"))
+        ->SetAttribute(kAttributeEnumeration, new cRowSampleChoices("#tank1;tank1|#tank2;Second tank|"));
 }
 
 // The same int without being a referenced object: no undo step.
@@ -412,6 +417,33 @@ TEST_F(PropertyRowsTest, AnEnumerationOffersItsSortedChoicesAndTakesTheChosenEnt
     EXPECT_EQ(control->GetEditChoices().entries, (std::vector<std::string>{"a", "b", "c"}));
     control->CancelEdit();
     EXPECT_EQ(sample.m_Locked, 1);
+}
+
+// A text row's entry gives the property its value, not the entry's whole text; a text the list does not
+// hold is taken as it stands.
+TEST_F(PropertyRowsTest, ATextRowsChoiceTakesTheEntrysValue)
+{
+    cRowSample sample;
+    Show(&sample);
+    const struct
+    {
+        size_t entry;
+        const char* value;
+    } cases[] = {{1, "tank2"}, {0, "tank1"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(control->SetCurrentCell(Row("Target"), kPropertyColumnValue));
+        ASSERT_TRUE(control->StartEdit());
+        ASSERT_TRUE(control->ChooseEntry(c.entry));
+        EXPECT_STREQ(sample.m_Target.GetText(), c.value);
+        EXPECT_EQ(Value("Target"), c.value);
+    }
+    control->SetText(Row("Target"), kPropertyColumnValue, "#tank3;tank3");
+    cPropertyEditor* target = grid->GetRowEditor(Row("Target"));
+    ASSERT_NE(target, nullptr);
+    target->ApplyEdit(Row("Target"), *control);
+    EXPECT_STREQ(sample.m_Target.GetText(), "#tank3;tank3");
 }
 
 class cRowMessageListener : public cReferencedObject

@@ -239,6 +239,24 @@ TEST_F(ScriptSetupBuildTest, ACompilerThatCannotStartIsToldAndKeepsTheProgram)
     EXPECT_EQ(ReadSetupTestFile(m_Bin + "Gate_SETUP.amx"), "older");
 }
 
+// Folders and a compiler named from the working folder, as the settings usually name them: the compiler
+// starts in the source folder, yet its output file and its program are still found.
+TEST_F(ScriptSetupBuildTest, FoldersAndCompilerGivenFromTheWorkingFolderStillBuild)
+{
+    WriteSetupTestFile(m_Source + "script.inc", "native x();\n");
+    AskCompiler(0, 10);
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(m_Root.GetPath());
+    kScriptSourcePathSetting.Set(cString("src\\"));
+    kScriptSetupBinPathSetting.Set(cString("bin/"));
+    kScriptCompilerSetting.Set(cString("./fake-sc"));
+    const bool built = BuildSetupProgram(cString("Gate"), {"door"});
+    std::filesystem::current_path(saved);
+    EXPECT_TRUE(built);
+    EXPECT_TRUE(m_Messages.shown.empty()) << (m_Messages.shown.empty() ? "" : m_Messages.shown[0].text);
+    EXPECT_EQ(ReadSetupTestFile(m_Bin + "Gate_SETUP.amx"), "native x();\n#include \"door\"\n");
+}
+
 TEST(ScriptSetupListTest, UserEventsAreNumberedAndListedByBucket)
 {
     struct Case

@@ -8,6 +8,7 @@ IScriptHost* g_ScriptHost = nullptr;
 tScriptFactory g_ScriptFactory = nullptr;
 constexpr int32_t kNotRun = 1;
 tScriptDebuggerVisibility g_ScriptDebuggerVisibility = nullptr;
+tScriptDebuggerMaker g_ScriptDebuggerMaker = nullptr;
 } // namespace
 
 IScriptHost* SetScriptHost(IScriptHost* host)
@@ -80,4 +81,17 @@ void UpdateScriptDebuggerVisibility(bool refreshTree)
 {
     if (g_ScriptDebuggerVisibility != nullptr)
         g_ScriptDebuggerVisibility(refreshTree);
+}
+
+tScriptDebuggerMaker SetScriptDebuggerMaker(tScriptDebuggerMaker make)
+{
+    const tScriptDebuggerMaker previous = g_ScriptDebuggerMaker;
+    g_ScriptDebuggerMaker = make;
+    return previous;
+}
+
+void EnsureScriptDebugger()
+{
+    if (g_ScriptDebuggerMaker != nullptr)
+        g_ScriptDebuggerMaker();
 }

@@ -99,3 +99,8 @@ cScript* CreateScript();
 using tScriptDebuggerVisibility = void (*)(bool refreshTree);
 tScriptDebuggerVisibility SetScriptDebuggerVisibility(tScriptDebuggerVisibility update);
 void UpdateScriptDebuggerVisibility(bool refreshTree);
+// Makes the script debugger's one instance when it does not exist yet (the script-setup holder asks for it
+// when it is made). Installed by the scripting library as the visibility is; until then nothing happens.
+using tScriptDebuggerMaker = void (*)();
+tScriptDebuggerMaker SetScriptDebuggerMaker(tScriptDebuggerMaker make);
+void EnsureScriptDebugger();

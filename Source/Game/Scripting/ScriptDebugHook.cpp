@@ -13,6 +13,11 @@ void UpdateDebuggerVisibility(bool refreshTree)
 {
     GetScriptDebugger()->UpdateVisibility(refreshTree);
 }
+
+void MakeDebugger()
+{
+    GetScriptDebugger();
+}
 } // namespace
 
 int32_t ReadScriptDebuggerFlag()
@@ -38,4 +43,5 @@ int32_t ScriptDebugHook(Platform::Amx::Machine& machine)
 void InstallScriptDebugger()
 {
     SetScriptDebuggerVisibility(&UpdateDebuggerVisibility);
+    SetScriptDebuggerMaker(&MakeDebugger);
 }
