@@ -651,6 +651,35 @@ TEST_F(ImGuiFrontEndTest, AnOpenDialogForAnyNameTakesANameThatIsNotThere)
     EXPECT_TRUE(steps.empty());
 }
 
+// The editor's file rows give "*" as the default extension: a name without one is opened as typed.
+TEST_F(ImGuiFrontEndTest, AWildcardDefaultExtensionIsNotAddedToTheTypedName)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    TemporaryDirectory folder;
+    const std::string existing = folder.GetPath() + "/README";
+    std::FILE* file = std::fopen(existing.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const auto wait = [](int32_t) {};
+    steps.push_back(wait);
+    steps.push_back([](int32_t) {
+        for (const char* c = "README"; *c; ++c)
+            GetDesktop().TypeCharacter(uint8_t(*c));
+    });
+    steps.push_back(wait);
+    steps.push_back([](int32_t) {
+        GetDesktop().PressKey(0x0D);
+        GetDesktop().ReleaseKey(0x0D);
+    });
+    std::string path = folder.GetPath() + "/";
+    EXPECT_TRUE(ChooseFile(false, frame->GetHandle(), "", "All Files (*.*)|*.*||", "*", path));
+    EXPECT_EQ(path, existing);
+    EXPECT_EQ(modal.GetDeepestNesting(), 1) << "no \"File not found\" box";
+    EXPECT_TRUE(steps.empty());
+}
+
 // Ctrl+C or SIGTERM while a box is open ends its loop with the default answer and leaves the request to the
 // frame; a question on the way out (the close's) takes its default at once.
 TEST_F(ImGuiFrontEndTest, AStopRequestEndsTheModalLoopsWithTheirDefaultAnswersAndLeavesItToTheFrame)
