@@ -143,72 +143,49 @@ TEST(EditorRelativePath, APathIsRelativeOnlyWhenLongerThanTheFolderAndBeginningW
     }
 }
 
-TEST(EditorAttributes, AFileOutsideTheWorkingFolderIsKeptOnlyAfterYesAndNoReopensTheDialog)
+// A No to the question shows the file dialog again, but ends a folder edit.
+TEST(EditorAttributes, AFileOrFolderOutsideTheWorkingFolderIsKeptOnlyAfterYes)
 {
     const std::string here = Std(GetEditorWorkingFolder());
-    const std::string question = std::string("ask Error: ") + kEditorRelativeFileText;
+    const std::string aboutFile = std::string("ask Error: ") + kEditorRelativeFileText;
+    const std::string aboutDir = std::string("ask Error: ") + kEditorRelativeDirText;
     const std::string dialog = "file All Files (*.*)|*.*|| *";
+    const std::string browser = "folder Select Folder";
+    const char* file = "cStringSettingFile";
+    const char* dir = "cStringSettingDir";
     const struct
     {
         const char* name;
-        std::vector<std::string> paths;
+        const char* className;
+        std::vector<std::string> paths; // "" cancels
         std::vector<bool> answers;
-        std::string value;
+        std::string value; // "old" when unchanged
         std::vector<std::string> calls;
     } cases[] = {
-        {"inside: relative, lower case", {here + "/Models/Tank.BMOD"}, {}, "models\\tank.bmod", {dialog}},
-        {"outside, Yes: the whole lower-case path", {"/Elsewhere/Tank.bmod"}, {true}, "\\elsewhere\\tank.bmod",
-         {dialog, question}},
-        {"outside, No, then inside", {"/Elsewhere/Tank.bmod", here + "/a.tga"}, {false}, "a.tga",
-         {dialog, question, dialog}},
-        {"outside, No, then cancel", {"/Elsewhere/Tank.bmod", ""}, {false}, "old.bmod", {dialog, question, dialog}},
-        {"cancel", {""}, {}, "old.bmod", {dialog}},
+        {"file inside: relative, lower case", file, {here + "/Models/Tank.BMOD"}, {}, "models\\tank.bmod", {dialog}},
+        {"file outside, Yes: the whole lower-case path", file, {"/Elsewhere/Tank.bmod"}, {true},
+         "\\elsewhere\\tank.bmod", {dialog, aboutFile}},
+        {"file outside, No, then inside", file, {"/Elsewhere/Tank.bmod", here + "/a.tga"}, {false}, "a.tga",
+         {dialog, aboutFile, dialog}},
+        {"file outside, No, then cancel", file, {"/Elsewhere/Tank.bmod", ""}, {false}, "old", {dialog, aboutFile, dialog}},
+        {"file dialog cancelled", file, {""}, {}, "old", {dialog}},
+        {"folder below", dir, {here + "/GameLogic/Setups"}, {}, "gamelogic\\setups\\", {browser}},
+        {"folder below, closed already", dir, {here + "/Scripts/"}, {}, "scripts\\", {browser}},
+        {"the working folder, Yes", dir, {here}, {true}, FoldedWorkingFolder(), {browser, aboutDir}},
+        {"the working folder, No: no second browser", dir, {here}, {false}, "old", {browser, aboutDir}},
+        {"folder outside, Yes", dir, {"/Other/Place"}, {true}, "\\other\\place\\", {browser, aboutDir}},
+        {"browser cancelled", dir, {""}, {}, "old", {browser}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        tSample sample("cStringSettingFile");
+        tSample sample(c.className);
         ASSERT_NE(sample.editor, nullptr);
-        sample.value->SetString(sample.object, "old.bmod");
+        sample.value->SetString(sample.object, "old");
         cScriptedDialogs dialogs;
         dialogs.paths.assign(c.paths.begin(), c.paths.end());
         dialogs.yes_answers.assign(c.answers.begin(), c.answers.end());
-        EXPECT_EQ(sample.editor->Edit(sample.object, sample.value), c.value != "old.bmod");
-        EXPECT_EQ(Std(sample.value->GetString(sample.object)), c.value);
-        EXPECT_EQ(dialogs.calls, c.calls);
-    }
-}
-
-TEST(EditorAttributes, AFolderIsClosedWithABackslashAndTheWorkingFolderItselfAsks)
-{
-    const std::string here = Std(GetEditorWorkingFolder());
-    const std::string question = std::string("ask Error: ") + kEditorRelativeDirText;
-    const std::string browser = "folder Select Folder";
-    const struct
-    {
-        const char* name;
-        std::string path;
-        std::vector<bool> answers;
-        std::string value;
-        std::vector<std::string> calls;
-    } cases[] = {
-        {"below", here + "/GameLogic/Setups", {}, "gamelogic\\setups\\", {browser}},
-        {"below, closed already", here + "/Scripts/", {}, "scripts\\", {browser}},
-        {"the working folder, Yes", here, {true}, FoldedWorkingFolder(), {browser, question}},
-        {"the working folder, No: no second browser", here, {false}, "old\\", {browser, question}},
-        {"outside, Yes", "/Other/Place", {true}, "\\other\\place\\", {browser, question}},
-        {"cancel", "", {}, "old\\", {browser}},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        tSample sample("cStringSettingDir");
-        ASSERT_NE(sample.editor, nullptr);
-        sample.value->SetString(sample.object, "old\\");
-        cScriptedDialogs dialogs;
-        dialogs.paths.push_back(c.path);
-        dialogs.yes_answers.assign(c.answers.begin(), c.answers.end());
-        sample.editor->Edit(sample.object, sample.value);
+        EXPECT_EQ(sample.editor->Edit(sample.object, sample.value), c.value != "old");
         EXPECT_EQ(Std(sample.value->GetString(sample.object)), c.value);
         EXPECT_EQ(dialogs.calls, c.calls);
     }

@@ -632,17 +632,7 @@ TEST_F(ImGuiFrontEndTest, AnOpenDialogForAnyNameTakesANameThatIsNotThere)
     frontEnd.SetInteractive(true);
     DrawOne();
     TemporaryDirectory folder;
-    const auto wait = [](int32_t) {};
-    steps.push_back(wait);
-    steps.push_back([](int32_t) {
-        for (const char* c = "Path.cam"; *c; ++c)
-            GetDesktop().TypeCharacter(uint8_t(*c));
-    });
-    steps.push_back(wait);
-    steps.push_back([](int32_t) {
-        GetDesktop().PressKey(0x0D);
-        GetDesktop().ReleaseKey(0x0D);
-    });
+    TypeThenReturn("Path.cam");
     std::string path = folder.GetPath() + "/";
     EXPECT_TRUE(ChooseFile(false, frame->GetHandle(), "Open", "Camera Files (*.cam)|*.cam||", "cam", path,
                            kFileDialogAnyName));
@@ -662,17 +652,7 @@ TEST_F(ImGuiFrontEndTest, AWildcardDefaultExtensionIsNotAddedToTheTypedName)
     std::FILE* file = std::fopen(existing.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    const auto wait = [](int32_t) {};
-    steps.push_back(wait);
-    steps.push_back([](int32_t) {
-        for (const char* c = "README"; *c; ++c)
-            GetDesktop().TypeCharacter(uint8_t(*c));
-    });
-    steps.push_back(wait);
-    steps.push_back([](int32_t) {
-        GetDesktop().PressKey(0x0D);
-        GetDesktop().ReleaseKey(0x0D);
-    });
+    TypeThenReturn("README");
     std::string path = folder.GetPath() + "/";
     EXPECT_TRUE(ChooseFile(false, frame->GetHandle(), "", "All Files (*.*)|*.*||", "*", path));
     EXPECT_EQ(path, existing);
