@@ -49,12 +49,13 @@ std::string WithoutDotSteps(const std::string& path)
         start = end + 1;
         if (step.empty() || step == ".")
             continue;
-        const bool drive = !steps.empty() && steps.size() == 1 && !rooted && steps[0].size() == 2 && steps[0][1] == ':';
-        if (step == ".." && !steps.empty() && steps.back() != ".." && !(drive))
+        // Nothing climbs above the root or a drive ("c:").
+        const bool atDrive = !rooted && steps.size() == 1 && steps[0].size() == 2 && steps[0][1] == ':';
+        if (step != "..")
+            steps.push_back(std::move(step));
+        else if (!steps.empty() && steps.back() != ".." && !atDrive)
             steps.pop_back();
-        else if (step == ".." && (rooted || drive))
-            continue;
-        else
+        else if (!rooted && !atDrive)
             steps.push_back(std::move(step));
     }
     std::string out = rooted ? "\\" : "";
