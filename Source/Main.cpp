@@ -16,6 +16,7 @@
 #include "Libs/Editor/Tools/PlaceEntityTool.h"
 #include "Libs/Editor/Viewport/EditorModeMove.h"
 #include "Libs/Editor/ObjectLists/ObjectListBar.h"
+#include "Libs/Editor/Properties/EditorAttributeDialogs.h"
 #include "Libs/Editor/Properties/PropertyWindowManager.h"
 #include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Libs/Editor/Viewport/EditorModeSelect.h"
@@ -364,6 +365,8 @@ int main(int argc, char** argv)
     InstallObjectListBar();
     InstallPropertyWindows();
     InstallScriptSetups();
+    // The file, folder, colour and template choosers of the property rows' buttons.
+    InstallEditorAttributeDialogs();
     // The special-effect editor is the program's mode 2.
     SetEffectEditorHooks({[]() -> IAppMode* { return cEffectAppMode::GetInstance(); },
                           [](const cString& name) { cEffectAppMode::GetInstance()->ShowTemplate(name); }});

@@ -32,8 +32,8 @@ void RegisterObjectsClasses()
     cSender2::GetClassDescriptor();
     cEditorAttribute::GetClassDescriptor();
     cFileNameAttribute::GetClassDescriptor();
-    cFolderAttribute::GetClassDescriptor();
-    cColorPickerAttribute::GetClassDescriptor();
+    cDirNameAttribute::GetClassDescriptor();
+    cColorEditAttribute::GetClassDescriptor();
     cSetting::GetClassDescriptor();
     cStringSetting::GetClassDescriptor();
     cStringSettingDir::GetClassDescriptor();

@@ -61,7 +61,7 @@ void cStringSetting::DescribeClass(cClassDescriptor& descriptor)
 
 void cStringSettingDir::DescribeClass(cClassDescriptor& descriptor)
 {
-    descriptor.OverrideProperty("Value")->SetAttribute(kAttributeEditor, new cFolderAttribute);
+    descriptor.OverrideProperty("Value")->SetAttribute(kAttributeEditor, new cDirNameAttribute);
 }
 
 void cStringSettingFile::DescribeClass(cClassDescriptor& descriptor)
@@ -77,7 +77,7 @@ void cNumberSetting::DescribeClass(cClassDescriptor& descriptor)
 void cColorSetting::DescribeClass(cClassDescriptor& descriptor)
 {
     descriptor.AddProperty(cProperty::InitColor<&cColorSetting::GetValue, &cColorSetting::SetValue>("Value"))
-        ->SetAttribute(kAttributeEditor, new cColorPickerAttribute);
+        ->SetAttribute(kAttributeEditor, new cColorEditAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cSetting, cIdentifiedObject, Creatable, &cSetting::DescribeClass)

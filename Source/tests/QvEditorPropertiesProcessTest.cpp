@@ -2,7 +2,8 @@
 // server as a person types it: "1,2,3" into the Scale row is one undoable "Property change" that the
 // desktop's rows show, and Ctrl+Z takes it back, whether the keyboard focus is still in the property window
 // or in the editor's frame. The window with the typed value, drawn on OpenGL, is compared with a committed
-// reference (QV_LEVEL_WRITE_REFERENCE=<folder> writes it anew).
+// reference (QV_LEVEL_WRITE_REFERENCE=<folder> writes it anew). A model file chosen there with the file
+// dialog of the row's button is stored relative and lower case.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,4 +73,26 @@ TEST_F(QvEditorPropertiesProcess, AVectorTypedIntoItsRowIsOneStepThatCtrlZTakesB
         TestSupport::CompareWithReference(TankPropertyWindowPart(whole), std::string(QV_SOURCE_TESTS) + "/references",
                                           "editor-property-rows", "QV_LEVEL_WRITE_REFERENCE", {16, 0.004});
     }
+}
+
+// The file dialog of the OverrideModelName row, opened by a double click on its button: the name typed there
+// and Return store the file relative to the program's folder, lower case, and the row shows it.
+TEST_F(QvEditorPropertiesProcess, TheFileDialogOfTheModelRowStoresTheChosenFileRelativeAndLowerCase)
+{
+    if (!HasXvfb())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string output = RunUnderXvfb("editor-file-chooser-under-xvfb.sh");
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
+    const size_t row = output.find("Qv: property window: row \"OverrideModelName\" at ");
+    ASSERT_NE(row, std::string::npos) << output;
+    const size_t opened = output.find("Qv: opened: open-file dialog\n", row);
+    ASSERT_NE(opened, std::string::npos) << output;
+    // Inside the folder: no question is asked.
+    EXPECT_EQ(output.find("[Error] Cannot convert", opened), std::string::npos) << output;
+    const size_t desktop = output.find("Qv: desktop at the close request:\n", opened);
+    ASSERT_NE(desktop, std::string::npos) << output;
+    const std::string tree = output.substr(desktop);
+    EXPECT_NE(tree.find("\nFrameworkWindow \"Properties - tank1\" ["), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\"OverrideModelName\" \"\" \"models\\tank.bmod\""), std::string::npos) << tree;
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }

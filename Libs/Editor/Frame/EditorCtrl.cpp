@@ -70,7 +70,7 @@ void cEditorCtrl::DescribeClass(cClassDescriptor& descriptor)
 {
     using T = cEditorCtrl;
     descriptor.AddProperty(cProperty::InitColor<&T::GetBackgroundColor, &T::SetBackgroundColor>("BackgroundColor"))
-        ->SetAttribute(kAttributeEditor, new cColorPickerAttribute);
+        ->SetAttribute(kAttributeEditor, new cColorEditAttribute);
     descriptor.AddProperty(cProperty::InitString<&T::GetBackgroundModel, &T::SetBackgroundModel>("BackgroundModel"))
         ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kBackgroundModelFilter));
     descriptor.AddProperty(cProperty::InitVec2<&T::GetScaleMinMax, &T::SetScaleMinMax>("ScaleMinMax"));
@@ -92,9 +92,9 @@ void cEditorCtrl::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitInt<&T::GetGridSegmentZ, &T::SetGridSegmentZ>("GridSegmentZ"))
         ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(1.0f, 15000.0f));
     descriptor.AddProperty(cProperty::InitColor<&T::GetGridColor, &T::SetGridColor>("GridColor"))
-        ->SetAttribute(kAttributeEditor, new cColorPickerAttribute);
+        ->SetAttribute(kAttributeEditor, new cColorEditAttribute);
     descriptor.AddProperty(cProperty::InitColor<&T::GetGridColorAxis, &T::SetGridColorAxis>("GridColorAxis"))
-        ->SetAttribute(kAttributeEditor, new cColorPickerAttribute);
+        ->SetAttribute(kAttributeEditor, new cColorEditAttribute);
     descriptor.AddProperty(cProperty::InitVec3<&T::GetGridPosition, &T::SetGridPosition>("GridPosition"));
 }
 

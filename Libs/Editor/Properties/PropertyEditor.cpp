@@ -12,7 +12,7 @@
 #include "Libs/Editor/PropertyEditors/ObjectFiles.h"
 #include "Libs/Editor/PropertyEditors/PropertyChangeStep.h"
 #include "Libs/Editor/PropertyEditors/PropertyValues.h"
-#include "Libs/Engine/Entities/PropertyColorAttribute.h"
+#include "Libs/Engine/Entities/RowColorsAttribute.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -128,7 +128,7 @@ void cPropertyEditor::Refresh(int32_t row, Platform::GridControl& control)
 void cPropertyEditor::ApplyRowColors(int32_t row, cObject* object)
 {
     // Key 101 carries other editor information for some classes: only a colour attribute colours the row.
-    const auto* colors = dynamic_cast<const cPropertyColorAttribute*>(
+    const auto* colors = dynamic_cast<const cRowColorsAttribute*>(
         m_Property != nullptr ? m_Property->GetAttribute(kAttributeEditorInfo) : nullptr);
     if (colors == nullptr || m_Grid == nullptr)
         return;
@@ -136,7 +136,10 @@ void cPropertyEditor::ApplyRowColors(int32_t row, cObject* object)
     const auto reference = [](uint32_t argb) {
         return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
     };
-    m_Grid->SetNameColors(row, reference(colors->GetBackgroundColor(object)), reference(colors->GetTextColor(object)));
+    uint32_t fore = 0;
+    uint32_t back = 0;
+    colors->GetColors(object, m_Property, fore, back);
+    m_Grid->SetNameColors(row, reference(back), reference(fore));
 }
 
 void cPropertyEditor::ApplyEdit(int32_t row, Platform::GridControl& control)

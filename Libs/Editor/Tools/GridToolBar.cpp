@@ -25,9 +25,9 @@ void cGridWrapper::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitInt<&T::GetSegmentZ, &T::SetSegmentZ>("SegmentZ"))
         ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(0.0f, 10000.0f));
     descriptor.AddProperty(cProperty::InitColor<&T::GetColor, &T::SetColor>("Color"))
-        ->SetAttribute(kAttributeEditor, new cColorPickerAttribute);
+        ->SetAttribute(kAttributeEditor, new cColorEditAttribute);
     descriptor.AddProperty(cProperty::InitColor<&T::GetColorAxis, &T::SetColorAxis>("ColorAxis"))
-        ->SetAttribute(kAttributeEditor, new cColorPickerAttribute);
+        ->SetAttribute(kAttributeEditor, new cColorEditAttribute);
     descriptor.AddProperty(cProperty::InitVec3<&T::GetPosition, &T::SetPosition>("Position"));
 }
 

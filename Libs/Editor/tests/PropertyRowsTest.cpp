@@ -19,7 +19,7 @@
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Editor/tests/PropertyGridSamples.h"
 #include "Libs/Editor/tests/PropertyRowsFixture.h"
-#include "Libs/Engine/Entities/PropertyColorAttribute.h"
+#include "Libs/Engine/Entities/RowColorsAttribute.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -156,11 +156,11 @@ public:
         using T = cRowColorSample;
         d.AddProperty(cProperty::InitBool<&T::GetLit, &T::SetLit>("Lit"));
         d.AddProperty(cProperty::InitString<&T::GetLabel, &T::SetLabel>("Label"))
-            ->SetAttribute(kAttributeEditorInfo, new cPropertyColorAttribute("Lit", MakeArgb(0, 123, 0, 0),
+            ->SetAttribute(kAttributeEditorInfo, new cSwitchRowColorsAttribute("Lit", MakeArgb(0, 123, 0, 0),
                                                                             MakeArgb(0, 1, 2, 3), MakeArgb(0, 0, 123, 130),
                                                                             MakeArgb(0, 4, 5, 6)));
         d.AddProperty(cProperty::InitInt<&T::GetCount, &T::SetCount>("Count"))
-            ->SetAttribute(kAttributeEditorInfo, new cPropertyColorAttribute(MakeArgb(0, 10, 20, 30), MakeArgb(255, 0, 0, 0)));
+            ->SetAttribute(kAttributeEditorInfo, new cRowColorsAttribute(MakeArgb(0, 10, 20, 30), MakeArgb(255, 0, 0, 0)));
     }
     bool GetLit() const { return m_Lit; }
     virtual void SetLit(bool value) { m_Lit = value; }

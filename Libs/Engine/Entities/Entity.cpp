@@ -12,7 +12,7 @@
 #include "Libs/Engine/Editor/EditorFrame.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Shell/Game.h"
-#include "Libs/Engine/Entities/PropertyColorAttribute.h"
+#include "Libs/Engine/Entities/RowColorsAttribute.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/World/WorldResume.h"
@@ -97,7 +97,7 @@ void cEntity::DescribeClass(cClassDescriptor& descriptor)
         .AddProperty(
             cProperty::InitString<&cEntity::GetOverrideModelNameValue, &cEntity::SetOverrideModelName>("OverrideModelName"))
         ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kEntityModelFilter))
-        ->SetAttribute(kAttributeEditorInfo, new cPropertyColorAttribute("Active", MakeArgb(0, 123, 0, 0), 0,
+        ->SetAttribute(kAttributeEditorInfo, new cSwitchRowColorsAttribute("Active", MakeArgb(0, 123, 0, 0), 0,
                                                                           MakeArgb(0, 0, 123, 130), 0));
     descriptor.AddProperty(cProperty::InitBool<&cEntity::GetActiveValue, &cEntity::SetActive>("Active"));
     descriptor.AddProperty(cProperty::InitVec3<&cEntity::GetPos, &cEntity::SetPos>("Pos"));

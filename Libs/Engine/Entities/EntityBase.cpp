@@ -4,7 +4,7 @@
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/Entities/Entity.h"
-#include "Libs/Engine/Entities/PropertyColorAttribute.h"
+#include "Libs/Engine/Entities/RowColorsAttribute.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
@@ -65,13 +65,13 @@ void cEntityBase::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitString<&cEntityBase::GetModelNameValue, &cEntityBase::SetModelName>("ModelName"))
         ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kModelFilter));
     descriptor.AddProperty(cProperty::InitString<&cEntityBase::GetNameValue, &cEntityBase::SetName>("Name"))
-        ->SetAttribute(kAttributeEditorInfo, new cPropertyColorAttribute(kTemplateTextColor, 0));
+        ->SetAttribute(kAttributeEditorInfo, new cRowColorsAttribute(kTemplateTextColor, 0));
     descriptor
         .AddProperty(cProperty::InitObjectPtrList<&cEntityBase::GetComponentBaseCount, &cEntityBase::GetComponentBaseAt,
                                                   &cEntityBase::InsertComponentBase, &cEntityBase::RemoveComponentBaseAt,
                                                   &cEntityBase::SwapComponentBases>("ComponentBases"))
         ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cComponentBase"))
-        ->SetAttribute(kAttributeEditorInfo, new cPropertyColorAttribute(kTemplateTextColor, 0));
+        ->SetAttribute(kAttributeEditorInfo, new cRowColorsAttribute(kTemplateTextColor, 0));
     descriptor.AddProperty(cProperty::InitVec3<&cEntityBase::GetScaleValue, &cEntityBase::SetScale>("Scale"));
     descriptor.AddProperty(cProperty::InitBool<&cEntityBase::GetSynchroniztaionNeeded, &cEntityBase::SetSynchroniztaionNeeded>(
         "SynchroniztaionNeeded"));

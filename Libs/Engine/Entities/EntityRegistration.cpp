@@ -4,11 +4,11 @@
 #include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
-#include "Libs/Engine/Entities/PropertyColorAttribute.h"
+#include "Libs/Engine/Entities/RowColorsAttribute.h"
 
 void RegisterEntityClasses()
 {
-    cPropertyColorAttribute::GetClassDescriptor();
+    cRowColorsAttribute::GetClassDescriptor();
     cComponentBase::GetClassDescriptor();
     cComponent::GetClassDescriptor();
     cEntityBase::GetClassDescriptor();

@@ -119,6 +119,14 @@ void cGenInfo::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&cGenInfo::GetMaxScale, &cGenInfo::SetMaxScale>("MaxScale"));
 }
 
+bool cBaseSelectorAttribute::Edit(cObject* object, const cProperty* property)
+{
+    cString chosen;
+    if (object == nullptr || property == nullptr || !GetEditorDialogs().PickTemplate(kTitle, m_Multiple, chosen))
+        return false;
+    return property->SetString(object, chosen);
+}
+
 QV_DEFINE_DESCRIPTOR(cGenInfo, cObject, Creatable, &cGenInfo::DescribeClass)
 QV_DEFINE_DESCRIPTOR(cGeneratorEntityBase, cEntityBase, Creatable)
 QV_DEFINE_DESCRIPTOR(cGeneratorSphereBase, cGeneratorEntityBase, Creatable)

@@ -15,11 +15,19 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 
-// The template chooser of "BaseName".
+// The template chooser of "BaseName": the editor's picker over the template pane's tree, one name or, with
+// multiple, several joined by "|".
 class cBaseSelectorAttribute : public cEditorAttribute
 {
 public:
     static constexpr const char* kTitle = "Base Selector";
+
+    explicit cBaseSelectorAttribute(bool multiple = false) : m_Multiple(multiple) {}
+    bool Edit(cObject* object, const cProperty* property) override;
+    bool IsMultiple() const { return m_Multiple; }
+
+private:
+    bool m_Multiple;
 };
 
 // One line of what a generator makes.

@@ -179,10 +179,10 @@ TEST_F(SettingsTest, SettingsAreReflectedInTheOrderTheFilesUse)
     const Case kCases[] = {
         {"cSetting", 0, nullptr},
         {"cStringSetting", kPropertyString, nullptr},
-        {"cStringSettingDir", kPropertyString, "cFolderAttribute"},
+        {"cStringSettingDir", kPropertyString, "cDirNameAttribute"},
         {"cStringSettingFile", kPropertyString, "cFileNameAttribute"},
         {"cNumberSetting", kPropertyFloat, nullptr},
-        {"cColorSetting", kPropertyColor, "cColorPickerAttribute"},
+        {"cColorSetting", kPropertyColor, "cColorEditAttribute"},
     };
     for (const Case& c : kCases)
     {

@@ -270,7 +270,9 @@ class ImGuiFileView final : public ImGuiModalView
         }
         else
         {
-            if (!m_Request.extension.empty() && path.find('.', path.find_last_of("/\\") + 1) == std::string::npos)
+            // A wildcard ("*", the editor's file rows) is no extension to add: the name stands as typed.
+            if (!m_Request.extension.empty() && m_Request.extension.find_first_of("*?") == std::string::npos &&
+                path.find('.', path.find_last_of("/\\") + 1) == std::string::npos)
                 path += "." + m_Request.extension;
             if (IsDirectory(path))
             {

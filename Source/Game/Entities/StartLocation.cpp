@@ -30,9 +30,6 @@ constexpr char kCategorySeparator = '|';
 constexpr float kNoFreeCellPlace = 1.0f;
 constexpr float kFallbackShare = 0.25f;
 
-cSelectionDialogSeam g_DefaultSelectionDialog;
-cSelectionDialogSeam* g_SelectionDialog = &g_DefaultSelectionDialog;
-
 // The category names with their values, read from the template's enumeration "#%d;%d - %s|".
 struct tCategoryTable
 {
@@ -65,15 +62,6 @@ const tCategoryTable& CategoryTable()
         table.Values.Add(int32_t(std::strtol(entry.c_str() + 1, nullptr, 10)));
     }
     return table;
-}
-
-cString JoinedCategoryNames()
-{
-    cString joined;
-    const tStringArray& names = GetCategoryNames();
-    for (int32_t i = 0; i < names.GetCount(); ++i)
-        joined = i == 0 ? names[i] : joined + cString("|") + names[i];
-    return joined;
 }
 
 // One pair (team, category) or one team: the running mean of its locations' places.
@@ -336,22 +324,25 @@ bool FindCategoryValue(const cString& name, int32_t& value)
     return false;
 }
 
-cSelectionDialogSeam& GetSelectionDialog() { return *g_SelectionDialog; }
-void SetSelectionDialog(cSelectionDialogSeam* dialog) { g_SelectionDialog = dialog != nullptr ? dialog : &g_DefaultSelectionDialog; }
+namespace
+{
+// Every category name, in the enumeration's order.
+class cCategoryNameProvider : public cNameListProvider
+{
+public:
+    void Fill(cObject*) override
+    {
+        m_Names.SetCount(0);
+        const tStringArray& names = GetCategoryNames();
+        for (int32_t i = 0; i < names.GetCount(); ++i)
+            m_Names.Add(names[i]);
+    }
+};
+} // namespace
 
 QV_DEFINE_DESCRIPTOR(cCategoryListAttribute, cEditorAttribute, NotCreatable)
 
-bool cCategoryListAttribute::Edit(cObject* object, const cProperty* property)
-{
-    if (object == nullptr || property == nullptr)
-        return false;
-    const cString current = property->GetString(object);
-    cString chosen;
-    if (!GetSelectionDialog().Select(JoinedCategoryNames(), current, chosen) || chosen == current)
-        return false;
-    property->SetString(object, chosen);
-    return true;
-}
+cCategoryListAttribute::cCategoryListAttribute() : cNameSetAttribute(new cCategoryNameProvider) {}
 
 void cStartLocationBase::DescribeClass(cClassDescriptor& descriptor)
 {

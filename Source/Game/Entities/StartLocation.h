@@ -39,23 +39,13 @@ const tStringArray& GetCategoryNames();
 // The category value of a name, false when no category has that name.
 bool FindCategoryValue(const cString& name, int32_t& value);
 
-// The editor's selection dialog over a list of names joined by "|"; the default picks nothing.
-class cSelectionDialogSeam
-{
-public:
-    virtual ~cSelectionDialogSeam() = default;
-    // True with the new value in result when the person confirmed.
-    virtual bool Select(const cString&, const cString&, cString&) { return false; }
-};
-cSelectionDialogSeam& GetSelectionDialog();
-void SetSelectionDialog(cSelectionDialogSeam* dialog);
-
-// A string property picked from the category names with the selection dialog.
-class cCategoryListAttribute : public cEditorAttribute
+// A string property holding category names joined by "|", chosen among all category names in the editor's
+// multi-string editor.
+class cCategoryListAttribute : public cNameSetAttribute
 {
 public:
     QV_DECLARE_DESCRIPTOR(cCategoryListAttribute)
-    bool Edit(cObject* object, const cProperty* property) override;
+    cCategoryListAttribute();
 };
 
 class cStartLocationBase : public cEntityBase

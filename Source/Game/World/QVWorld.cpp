@@ -100,10 +100,10 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
         cProperty::InitString<&W::GetLongMissionDescription, &W::SetLongMissionDescription>("LongMissionDescription"));
     descriptor.AddProperty(cProperty::InitInt<static_cast<int32_t (W::*)() const>(&W::GetPlayerTeam), &W::SetPlayerTeam>("PlayerTeam"));
     descriptor.AddProperty(cProperty::InitColor<&W::GetAmbientColor, &W::SetAmbientColor>("AmbientColor"))
-        ->SetAttribute(kAttributeEditor, new cColorPickerAttribute);
+        ->SetAttribute(kAttributeEditor, new cColorEditAttribute);
     descriptor.AddProperty(cProperty::InitFloat<&W::GetAmbientIntensity, &W::SetAmbientIntensity>("AmbientIntensity"));
     descriptor.AddProperty(cProperty::InitColor<&W::GetDirLightColor, &W::SetDirLightColor>("DirLightColor"))
-        ->SetAttribute(kAttributeEditor, new cColorPickerAttribute);
+        ->SetAttribute(kAttributeEditor, new cColorEditAttribute);
     descriptor.AddProperty(cProperty::InitVec3<&W::GetDirLightDirection, &W::SetDirLightDirection>("DirLightDirection"));
     descriptor.AddProperty(cProperty::InitFloat<&W::GetDirLightIntensity, &W::SetDirLightIntensity>("DirLightIntensity"));
     descriptor.AddProperty(

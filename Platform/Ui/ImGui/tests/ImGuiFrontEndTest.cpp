@@ -632,22 +632,31 @@ TEST_F(ImGuiFrontEndTest, AnOpenDialogForAnyNameTakesANameThatIsNotThere)
     frontEnd.SetInteractive(true);
     DrawOne();
     TemporaryDirectory folder;
-    const auto wait = [](int32_t) {};
-    steps.push_back(wait);
-    steps.push_back([](int32_t) {
-        for (const char* c = "Path.cam"; *c; ++c)
-            GetDesktop().TypeCharacter(uint8_t(*c));
-    });
-    steps.push_back(wait);
-    steps.push_back([](int32_t) {
-        GetDesktop().PressKey(0x0D);
-        GetDesktop().ReleaseKey(0x0D);
-    });
+    TypeThenReturn("Path.cam");
     std::string path = folder.GetPath() + "/";
     EXPECT_TRUE(ChooseFile(false, frame->GetHandle(), "Open", "Camera Files (*.cam)|*.cam||", "cam", path,
                            kFileDialogAnyName));
     EXPECT_EQ(path, folder.GetPath() + "/Path.cam");
     EXPECT_EQ(modal.GetDeepestNesting(), 1) << "no box over the dialog";
+    EXPECT_TRUE(steps.empty());
+}
+
+// The editor's file rows give "*" as the default extension: a name without one is opened as typed.
+TEST_F(ImGuiFrontEndTest, AWildcardDefaultExtensionIsNotAddedToTheTypedName)
+{
+    ImGuiModalHost modal(frontEnd);
+    frontEnd.SetInteractive(true);
+    DrawOne();
+    TemporaryDirectory folder;
+    const std::string existing = folder.GetPath() + "/README";
+    std::FILE* file = std::fopen(existing.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    TypeThenReturn("README");
+    std::string path = folder.GetPath() + "/";
+    EXPECT_TRUE(ChooseFile(false, frame->GetHandle(), "", "All Files (*.*)|*.*||", "*", path));
+    EXPECT_EQ(path, existing);
+    EXPECT_EQ(modal.GetDeepestNesting(), 1) << "no \"File not found\" box";
     EXPECT_TRUE(steps.empty());
 }
 

@@ -123,6 +123,21 @@ class ImGuiFrameTest : public MenuFrameTest
         });
     }
 
+    // A person typing into the focused field, a frame apart from the frame before and from the Return after.
+    void TypeThenReturn(std::string text)
+    {
+        steps.push_back([](int32_t) {});
+        steps.push_back([text](int32_t) {
+            for (const char c : text)
+                Platform::GetDesktop().TypeCharacter(uint8_t(c));
+        });
+        steps.push_back([](int32_t) {});
+        steps.push_back([](int32_t) {
+            Platform::GetDesktop().PressKey(0x0D);
+            Platform::GetDesktop().ReleaseKey(0x0D);
+        });
+    }
+
     Platform::GfxHost host;
     // What shows the pixels: the recording device's headless back end unless a test gives another.
     Platform::GfxBackend* backend = nullptr;

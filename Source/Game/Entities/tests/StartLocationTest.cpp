@@ -224,10 +224,10 @@ TEST(StartLocationNames, TheCategoryNamesComeFromTheTemplatesEnumeration)
 
 namespace
 {
-class cChoosingDialog : public cSelectionDialogSeam
+class cChoosingDialog : public cEditorDialogsSeam
 {
 public:
-    bool Select(const cString& all, const cString& current, cString& result) override
+    bool EditNameSet(const cString& all, const cString& current, cString& result) override
     {
         Offered = all;
         Current = current;
@@ -244,7 +244,7 @@ public:
 TEST(StartLocationNames, TheCategoriesAreChosenFromAllNamesAndACancelChangesNothing)
 {
     cChoosingDialog dialog;
-    SetSelectionDialog(&dialog);
+    cEditorDialogsSeam* const previous = SetEditorDialogs(&dialog);
     cStartLocationBase base;
     base.SetCategories(cString("Infantry"));
     const cProperty* categories = cStartLocationBase::GetClassDescriptor()->FindProperty(cString("Categories"));
@@ -260,5 +260,5 @@ TEST(StartLocationNames, TheCategoriesAreChosenFromAllNamesAndACancelChangesNoth
     dialog.Choice = cString("Recon");
     EXPECT_FALSE(editor->Edit(&base, categories));
     EXPECT_EQ(base.GetCategories(), cString("Tank|Hero"));
-    SetSelectionDialog(nullptr);
+    SetEditorDialogs(previous);
 }
