@@ -559,6 +559,10 @@ cScriptSetupHolder::cScriptSetupHolder()
         delete failure;
     }
     EnsureScriptDebugger();
+    // The three folders are settings a designer sees and changes in the editor.
+    kScriptSetupBasePathSetting.Provide();
+    kScriptSourcePathSetting.Provide();
+    kScriptSetupBinPathSetting.Provide();
 }
 
 cScriptSetupHolder::~cScriptSetupHolder()

@@ -4,6 +4,9 @@
 
 #include "Libs/Editor/ScriptSetup/ScriptSetup.h"
 #include "Libs/Editor/ScriptSetup/ScriptSetupBuild.h"
+#include "Libs/Editor/ScriptSetup/ScriptSetupFiles.h"
+#include "Libs/Engine/EngineSettings.h"
+#include "Libs/Objects/Setting.h"
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/LogProperty.h"
@@ -26,7 +29,7 @@ std::string LastLine(const cLogChannel& channel)
 } // namespace
 
 // The holder owns "ProgLog\ScriptLog", where a setup's failures go besides their message, and makes sure
-// the script debugger exists; the channel goes with the holder.
+// the script debugger and the three folder settings exist; the channel goes with the holder.
 TEST(ScriptSetupLog, TheHolderMakesItsChannelAndTheDebuggerAndTheSetupsFailuresAreLoggedThere)
 {
     const tScriptDebuggerMaker previousMaker = SetScriptDebuggerMaker([] { ++g_DebuggersMade; });
@@ -36,6 +39,13 @@ TEST(ScriptSetupLog, TheHolderMakesItsChannelAndTheDebuggerAndTheSetupsFailuresA
     {
         cScriptSetupHolder holder;
         EXPECT_EQ(g_DebuggersMade, 1);
+        for (const cTextSettingHandle* folder :
+             {&kScriptSetupBasePathSetting, &kScriptSourcePathSetting, &kScriptSetupBinPathSetting})
+        {
+            const auto* setting = dynamic_cast<const cStringSetting*>(folder->Find());
+            ASSERT_NE(setting, nullptr) << folder->GetKey();
+            EXPECT_STREQ(setting->GetValue().GetText(), folder->GetDefault()) << folder->GetKey();
+        }
         cLogChannel* channel = holder.GetLogChannel();
         ASSERT_NE(channel, nullptr);
         EXPECT_EQ(GetLogManager()->FindChannel(cString("ProgLog\\ScriptLog")), channel);
