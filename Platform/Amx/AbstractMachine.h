@@ -95,6 +95,11 @@ struct NativeEntry
 };
 // The number of argument cells of a call (0 for a negative or broken byte count).
 int32_t GetArgumentCount(const Cell* params);
+// The argument (counted from 1), or the fallback when the script passed fewer.
+inline Cell CellArg(const Cell* params, int32_t argument, Cell fallback = 0)
+{
+    return GetArgumentCount(params) >= argument ? params[argument] : fallback;
+}
 
 // Why the debug hook is called; the fields of DebugState tell the details.
 enum class DebugCode : int32_t

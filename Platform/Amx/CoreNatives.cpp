@@ -24,12 +24,6 @@ uint32_t DrawFixed()
     return x;
 }
 
-// The argument, or the default when the script passed fewer.
-Cell CellArg(const Cell* params, int32_t argument, Cell fallback = 0)
-{
-    return GetArgumentCount(params) >= argument ? params[argument] : fallback;
-}
-
 std::string TextArg(Machine& machine, const Cell* params, int32_t argument)
 {
     std::string text;

@@ -14,12 +14,6 @@ float FloatArg(const Cell* params, int32_t argument)
     return GetArgumentCount(params) >= argument ? std::bit_cast<float>(params[argument]) : 0.0f;
 }
 
-// A missing argument reads as 0 (0.0 as a float, method 0 for floatround).
-Cell CellArg(const Cell* params, int32_t argument)
-{
-    return GetArgumentCount(params) >= argument ? params[argument] : 0;
-}
-
 Cell Bits(float value)
 {
     return std::bit_cast<Cell>(value);
