@@ -227,9 +227,9 @@ public:
         g_FrontEnd->DrawFrame(device);
     }
 };
-// --- The level editor's network game ---
-// Its statuses and its start; once started, the ids the level gave its entities and the world's checksum, so
-// a person's script can compare the peers'.
+
+// The level editor's network game: its statuses and its start; once started, the ids the level gave its
+// entities and the world's checksum, so a person's script can compare the peers'.
 void ReportEditorNetwork(const char* what, const char* detail)
 {
     std::fprintf(stderr, "Qv: editor: network: %s: %s\n", what, detail);
@@ -255,7 +255,6 @@ void ReportEditorNetwork(const char* what, const char* detail)
     // The world as every peer loaded it, before the first frame.
     g_QVApplication.ReportWorldChecksum();
 }
-// --- end ---
 } // namespace
 
 int main(int argc, char** argv)
@@ -550,11 +549,10 @@ int main(int argc, char** argv)
     // What the object-list panes showed and which folders a person opened.
     if (options.reportInput)
         cObjectListBar::SetTreeReport([](const std::string& line) { std::fprintf(stderr, "Qv: tree: %s\n", line.c_str()); });
-    // --- the editor's status texts (the script-setup pane's "Compile No Errors:") ---
+    // The editor's status texts (the script-setup pane's "Compile No Errors:").
     if (options.reportInput)
         cEditorFrame::SetStatusReport(
             [](const std::string& text) { std::fprintf(stderr, "Qv: editor: status \"%s\"\n", text.c_str()); });
-    // --- end ---
     // Each view an editor's control changes to, for a person's script to check (the effect editor's pop-up).
     if (options.reportInput)
         cEditorCtrl::SetViewReport([](int32_t view) { std::fprintf(stderr, "Qv: editor: view %d\n", view); });

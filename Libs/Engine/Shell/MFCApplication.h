@@ -6,9 +6,10 @@
 // hands on the screen-edge flags and runs one frame (the application object's Step). F10 never reaches a window.
 //
 // A headless run may end itself: after the frame limit the last frame's picture is saved (when a screenshot file
-// is set) and the main frame is asked to close, without the level editor's quit question. The picture is written under a name of its own beside the file and
-// renamed once whole, so a failed write leaves nothing under either name. A screenshot that cannot be written is
-// reported on standard error and the run ends with kExitCodeScreenshotFailed. Main thread only.
+// is set) and the main frame is asked to close, without the level editor's quit question. The picture is
+// written under a name of its own beside the file and renamed once whole, so a failed write leaves nothing
+// under either name. A screenshot that cannot be written is reported on standard error and the run ends with
+// kExitCodeScreenshotFailed. Main thread only.
 #pragma once
 
 #include <cstdint>
