@@ -124,22 +124,41 @@ function(qv_library_bench target)
   endif()
 endfunction()
 
-# Every fuzz/<Name>.cpp of the folder becomes the libFuzzer program <Name>, linked against the folder's
-# library (extra link targets may follow). Its seeds are the committed corpus fuzz/corpus/<Name>/ and
-# the folders that fuzz/<Name>.seeds names, one a line, relative to the repository (sample data, test
-# fixtures); fuzz/<Name>.dict, when present, is its libFuzzer dictionary (the format's key words). CTest
-# runs each program for QV_FUZZ_SECONDS through scripts/fuzz.sh (label "fuzz").
+# Every fuzz/<Name>.cpp of the folder is the libFuzzer target <Name>; all of a folder's targets make one
+# program, <target>_fuzz, linked against the folder's library (extra link targets may follow), with a link
+# <Name> to it for each target that starts it as that target (cmake/FuzzMain.cpp). A target's seeds are the
+# committed corpus fuzz/corpus/<Name>/ and the folders that fuzz/<Name>.seeds names, one a line, relative
+# to the repository (sample data, test fixtures); fuzz/<Name>.dict, when present, is its libFuzzer
+# dictionary (the format's key words). CTest runs each target for QV_FUZZ_SECONDS through scripts/fuzz.sh
+# (label "fuzz").
 function(qv_library_fuzz target)
   if(NOT QV_FUZZ OR NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
     return()
   endif()
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  if(NOT fuzzers)
+    return()
+  endif()
+  set(program ${target}_fuzz)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_targets.inc)
+  set(list_text "")
   foreach(source IN LISTS fuzzers)
     get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE ${target} ${ARGN})
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_compile_definitions(${name} PRIVATE QV_FUZZ_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    string(APPEND list_text "QV_FUZZ_TARGET(${name})\n")
+    set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS
+      "LLVMFuzzerTestOneInput=QvFuzzInput_${name};LLVMFuzzerInitialize=QvFuzzInit_${name}")
+  endforeach()
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${list_text}")
+  add_executable(${program} ${fuzzers} ${PROJECT_SOURCE_DIR}/cmake/FuzzMain.cpp)
+  target_link_libraries(${program} PRIVATE ${target} ${ARGN})
+  target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${program} PRIVATE QV_FUZZ_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+                             QV_FUZZ_TARGETS_FILE="${list_file}")
+  foreach(source IN LISTS fuzzers)
+    get_filename_component(name ${source} NAME_WE)
+    add_custom_command(TARGET ${program} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE_NAME:${program}> ${CMAKE_CURRENT_BINARY_DIR}/${name}
+      VERBATIM)
     set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
     set(seed_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}.seeds)
     if(EXISTS ${seed_list})
@@ -158,7 +177,7 @@ function(qv_library_fuzz target)
       list(APPEND seeds -dict=${dictionary})
     endif()
     add_test(NAME fuzz.${name}
-             COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fuzz.sh $<TARGET_FILE:${name}> ${QV_FUZZ_SECONDS}
+             COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fuzz.sh ${CMAKE_CURRENT_BINARY_DIR}/${name} ${QV_FUZZ_SECONDS}
                      ${CMAKE_CURRENT_BINARY_DIR}/fuzz/${name} ${seeds})
     # The run is bounded by the script; the margin covers start-up and the replay of a large corpus.
     math(EXPR limit "${QV_FUZZ_SECONDS} + 120")

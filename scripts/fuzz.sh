@@ -9,8 +9,9 @@ if (($# < 3)); then
   echo "usage: $0 PROGRAM SECONDS WORK_FOLDER [SEED_FOLDER | -libFuzzer-flag]..." >&2
   exit 2
 fi
-# Absolute paths: a target may change its folder before libFuzzer reads the seeds.
-program=$(realpath "$1")
+# Absolute paths: a target may change its folder before libFuzzer reads the seeds. The program's own link
+# is kept (-s): the name it is started under picks the target of a folder's fuzz program.
+program=$(realpath -s "$1")
 seconds=${QV_FUZZ_SECONDS:-$2}
 work=$(realpath -m "$3")
 shift 3
