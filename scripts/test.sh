@@ -28,10 +28,14 @@ plain=${QV_PLAIN_BUILD_DIR:-build/check-plain}
 # sanitizers need for speed and readable reports. GoogleTest's header is precompiled per test program,
 # and each library compiles from a few combined sources (on two cores a clean run took 20.7 min so,
 # 22.6 min without). lld links the two hundred programs in a fraction of the default linker's time.
+# Each program links nearly the whole game; without the position-independent form's relocation table and
+# with its line tables compressed it is a third smaller (the build's disk use, which once filled a CI
+# machine's disk, comes mostly from the programs).
 compiler=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
           "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
-          -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+          "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -no-pie -Wl,--compress-debug-sections=zlib"
+          -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
           -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld
           -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_PCH=ON -DQV_UNITY="${QV_UNITY:-ON}")
 
