@@ -39,8 +39,11 @@ if [ -n "$window" ]; then
   wait_for_line "Qv: input: window " program-output.txt
   send_until "button 1 down at 30,40" xdotool mousemove --window "$window" 30 40 click 1
   send_until "key 0x42 scan 0x30 down" xdotool key --window "$window" b
-  # Typed text with an accent, and Backspace, arrive as characters.
-  send_until "char 0xfc" xdotool type --window "$window" "ü"
+  # Typed text with an accent, and Backspace, arrive as characters. The accent is on no key, so xdotool
+  # binds it to a spare key for the stroke and unbinds it afterwards; a program that reads the new key map
+  # only after the unbinding (a loaded machine, every try in one CI run) sees a key without a character.
+  # The long delay keeps the binding about three seconds.
+  send_until "char 0xfc" xdotool type --window "$window" --delay 12000 "ü"
   send_until "char 0x08" xdotool key --window "$window" BackSpace
   # A person resizes the window: its client area becomes 500 x 300.
   send_until "size 500x300" xdotool windowsize "$window" 500 300
