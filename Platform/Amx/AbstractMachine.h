@@ -148,6 +148,8 @@ public:
     static constexpr int32_t kUserDataSlots = 4;
     // Between heap top and stack pointer a run always leaves this many cells free.
     static constexpr int32_t kStackMarginCells = 16;
+    // A budget above this (or none) is this one: more units than a run could pay in decades.
+    static constexpr uint64_t kBudgetBound = uint64_t(1) << 62;
     // How deep runs may nest (a native running a public that calls a native that runs a public ...).
     static constexpr int32_t kMaxExecDepth = 64;
 
