@@ -178,8 +178,10 @@ public:
     Error Exec(Cell& retval, int32_t index, std::span<const Cell> arguments = {});
     // Bounds every later outermost Exec (with all runs nested in it) to this many units, after which it
     // ends with Budget; 0 means no bound. A unit is a code cell run (an instruction and its operands);
-    // push.r, movs, cmps and fill pay one more for every cell they touch. A run is charged at its
-    // transfers of control, so it may go one straight stretch of code past the bound before it ends.
+    // push.r, movs, cmps and fill pay one more for every cell they touch, after the straight code before
+    // them (one the budget left cannot pay for does nothing). A run is charged at its transfers of control,
+    // so it may go one straight stretch of code past the bound before it ends. A budget above
+    // kBudgetBound is kBudgetBound.
     void SetInstructionBudget(uint64_t instructions) { m_Budget = instructions; }
     // Whether the next Init runs common pairs and triples of instructions (a load and a compare, a
     // constant and its branch, a float native's call with its pushed count) as one step: the same

@@ -86,6 +86,30 @@ inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, 
     return FloatOutOfLine(operation, first, second);
 }
 
+// The same from the arguments as floats, read straight into the processor's float registers.
+inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, float a, float b)
+{
+    if (operation == FloatOperation::Mul)
+        return std::bit_cast<Cell>(a * b);
+    if (operation == FloatOperation::Add)
+        return std::bit_cast<Cell>(a + b);
+    if (operation == FloatOperation::Sub)
+        return std::bit_cast<Cell>(a - b);
+    return FloatOutOfLine(operation, std::bit_cast<Cell>(a), std::bit_cast<Cell>(b));
+}
+
+// A cell's bits as a float and back, moved as they are (a NaN's too).
+inline __attribute__((always_inline)) float LoadFloat(const Cell& cell)
+{
+    float value;
+    std::memcpy(&value, &cell, sizeof value);
+    return value;
+}
+inline __attribute__((always_inline)) void StoreFloat(Cell& cell, float value)
+{
+    std::memcpy(&cell, &value, sizeof value);
+}
+
 // A float native's call done in place, from its byte count on the stack at params.
 Cell FloatInPlace(FloatOperation operation, const Cell* params)
 {
@@ -1044,6 +1068,11 @@ Error Machine::Run(Cell& retval)
 #define QV_AMX_ARG_VALUE_PushPri(at, a) pri
 #define QV_AMX_ARG_VALUE_PushAlt(at, a) alt
 #define QV_AMX_ARG_VALUE_Push(at, a) QV_AMX_AT(a)
+#define QV_AMX_ARG_FLOAT_PushC(at, a) LoadFloat(code[at])
+#define QV_AMX_ARG_FLOAT_PushS(at, a) LoadFloat(QV_AMX_AT(a))
+#define QV_AMX_ARG_FLOAT_PushPri(at, a) std::bit_cast<float>(pri)
+#define QV_AMX_ARG_FLOAT_PushAlt(at, a) std::bit_cast<float>(alt)
+#define QV_AMX_ARG_FLOAT_Push(at, a) LoadFloat(QV_AMX_AT(a))
 #define QV_AMX_STEP_PushAlt QV_AMX_PUSH(alt);
 #define QV_AMX_STEP_Push                                                                                \
     {                                                                                                   \
@@ -1062,11 +1091,12 @@ Error Machine::Run(Cell& retval)
         if (stk - 3 * kCellBytes >= hea + kMarginBytes &&                                               \
             QV_AMX_ARG_READABLE_##a(a1, stk) && QV_AMX_ARG_READABLE_##b(a2, stk - kCellBytes))          \
         {                                                                                               \
-            QV_AMX_AT(stk - 1 * kCellBytes) = QV_AMX_ARG_VALUE_##a(ip, a1);                             \
-            const Cell first = QV_AMX_ARG_VALUE_##b(ip + second + 1, a2);                               \
-            QV_AMX_AT(stk - 2 * kCellBytes) = first;                                                    \
+            const float last = QV_AMX_ARG_FLOAT_##a(ip, a1);                                            \
+            StoreFloat(QV_AMX_AT(stk - 1 * kCellBytes), last);                                          \
+            const float first = QV_AMX_ARG_FLOAT_##b(ip + second + 1, a2);                              \
+            StoreFloat(QV_AMX_AT(stk - 2 * kCellBytes), first);                                         \
             QV_AMX_AT(stk - 3 * kCellBytes) = 2 * kCellBytes;                                           \
-            pri = FloatOfTwo(operation, first, QV_AMX_AT(stk - 1 * kCellBytes));                        \
+            pri = FloatOfTwo(operation, first, last);                                                   \
             alt = stk - 3 * kCellBytes;                                                                 \
             ip += count + 6;                                                                            \
             continue;                                                                                   \
@@ -1116,6 +1146,11 @@ Error Machine::Run(Cell& retval)
 #undef QV_AMX_ARG_VALUE_PushPri
 #undef QV_AMX_ARG_VALUE_PushAlt
 #undef QV_AMX_ARG_VALUE_Push
+#undef QV_AMX_ARG_FLOAT_PushC
+#undef QV_AMX_ARG_FLOAT_PushS
+#undef QV_AMX_ARG_FLOAT_PushPri
+#undef QV_AMX_ARG_FLOAT_PushAlt
+#undef QV_AMX_ARG_FLOAT_Push
 
         }
     }

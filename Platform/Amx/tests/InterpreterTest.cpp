@@ -697,6 +697,12 @@ TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
              "push 100000\n push.c 4\n sysreq.c float\n stack 8",
              "push.s -8\n push.c 4\n sysreq.c float\n stack 8",
              "push.s -8\n push.c 1\n push.c 8\n sysreq.c floatmul\n stack 12",
+             // Signalling NaNs pushed from the code and from a local: the dropped argument cells, taken
+             // back, hold their bits as pushed.
+             "const.pri 0xFF800001\n stor.s.pri -4\n push.c 0x7FA00001\n push.s -4\n push.c 8\n"
+             " sysreq.c floatmul\n stack 12\n stack -12\n pop.alt\n pop.pri\n pop.alt\n add",
+             "const.pri 0xFF800001\n stor.s.pri -4\n push.s -4\n push.c 0x7FA00001\n push.c 8\n"
+             " sysreq.c floatadd\n stack 12\n stack -12\n pop.alt\n pop.pri\n pop.alt\n add",
              // The stack running full a cell at a time under two-argument and one-argument calls.
              "loop:\n push.c 1\n push.c 2\n push.s -4\n push.c 8\n sysreq.c floatadd\n stack 12\n jump loop",
              "loop:\n push.c 1\n push.s -8\n push.c 4\n sysreq.c float\n stack 8\n jump loop",
