@@ -72,21 +72,8 @@ void DivideFloored(Cell dividend, Cell divisor, Cell& quotient, Cell& remainder)
     return DoFloatOperation(operation, first, second);
 }
 
-// The common operations by tests the processor predicts per call site, the rest by a call.
-inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, Cell first, Cell second)
-{
-    const float a = std::bit_cast<float>(first);
-    const float b = std::bit_cast<float>(second);
-    if (operation == FloatOperation::Mul)
-        return std::bit_cast<Cell>(a * b);
-    if (operation == FloatOperation::Add)
-        return std::bit_cast<Cell>(a + b);
-    if (operation == FloatOperation::Sub)
-        return std::bit_cast<Cell>(a - b);
-    return FloatOutOfLine(operation, first, second);
-}
-
-// The same from the arguments as floats, read straight into the processor's float registers.
+// The common operations by tests the processor predicts per call site, the rest by a call; from the
+// arguments as floats, read straight into the processor's float registers.
 inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, float a, float b)
 {
     if (operation == FloatOperation::Mul)
@@ -96,6 +83,12 @@ inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, 
     if (operation == FloatOperation::Sub)
         return std::bit_cast<Cell>(a - b);
     return FloatOutOfLine(operation, std::bit_cast<Cell>(a), std::bit_cast<Cell>(b));
+}
+
+// The same from the cells.
+inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, Cell first, Cell second)
+{
+    return FloatOfTwo(operation, std::bit_cast<float>(first), std::bit_cast<float>(second));
 }
 
 // A cell's bits as a float and back, moved as they are (a NaN's too).
