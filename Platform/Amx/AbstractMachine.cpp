@@ -712,7 +712,7 @@ Error Machine::Exec(Cell& retval, int32_t index, std::span<const Cell> arguments
 
     const Registers saved{m_Pri, m_Alt, m_Frame, m_StackPointer, m_HeapTop, m_Cip};
     if (m_ExecDepth == 0)
-        m_BudgetLeft = m_Budget != 0 ? m_Budget : std::numeric_limits<uint64_t>::max();
+        m_BudgetLeft = m_Budget != 0 ? std::min(m_Budget, kBudgetBound) : kBudgetBound;
     const uint64_t budgetAtStart = m_BudgetLeft;
     for (size_t i = arguments.size(); i-- > 0;)
         Push(arguments[i]);

@@ -148,6 +148,8 @@ public:
     static constexpr int32_t kUserDataSlots = 4;
     // Between heap top and stack pointer a run always leaves this many cells free.
     static constexpr int32_t kStackMarginCells = 16;
+    // A budget above this (or none) is this one: more units than a run could pay in decades.
+    static constexpr uint64_t kBudgetBound = uint64_t(1) << 62;
     // How deep runs may nest (a native running a public that calls a native that runs a public ...).
     static constexpr int32_t kMaxExecDepth = 64;
 
@@ -176,8 +178,10 @@ public:
     Error Exec(Cell& retval, int32_t index, std::span<const Cell> arguments = {});
     // Bounds every later outermost Exec (with all runs nested in it) to this many units, after which it
     // ends with Budget; 0 means no bound. A unit is a code cell run (an instruction and its operands);
-    // push.r, movs, cmps and fill pay one more for every cell they touch. A run is charged at its
-    // transfers of control, so it may go one straight stretch of code past the bound before it ends.
+    // push.r, movs, cmps and fill pay one more for every cell they touch, after the straight code before
+    // them (one the budget left cannot pay for does nothing). A run is charged at its transfers of control,
+    // so it may go one straight stretch of code past the bound before it ends. A budget above
+    // kBudgetBound is kBudgetBound.
     void SetInstructionBudget(uint64_t instructions) { m_Budget = instructions; }
     // Whether the next Init runs common pairs and triples of instructions (a load and a compare, a
     // constant and its branch, a float native's call with its pushed count) as one step: the same

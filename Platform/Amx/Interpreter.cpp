@@ -72,18 +72,35 @@ void DivideFloored(Cell dividend, Cell divisor, Cell& quotient, Cell& remainder)
     return DoFloatOperation(operation, first, second);
 }
 
-// The common operations by tests the processor predicts per call site, the rest by a call.
-inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, Cell first, Cell second)
+// The common operations by tests the processor predicts per call site, the rest by a call; from the
+// arguments as floats, read straight into the processor's float registers.
+inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, float a, float b)
 {
-    const float a = std::bit_cast<float>(first);
-    const float b = std::bit_cast<float>(second);
     if (operation == FloatOperation::Mul)
         return std::bit_cast<Cell>(a * b);
     if (operation == FloatOperation::Add)
         return std::bit_cast<Cell>(a + b);
     if (operation == FloatOperation::Sub)
         return std::bit_cast<Cell>(a - b);
-    return FloatOutOfLine(operation, first, second);
+    return FloatOutOfLine(operation, std::bit_cast<Cell>(a), std::bit_cast<Cell>(b));
+}
+
+// The same from the cells.
+inline __attribute__((always_inline)) Cell FloatOfTwo(FloatOperation operation, Cell first, Cell second)
+{
+    return FloatOfTwo(operation, std::bit_cast<float>(first), std::bit_cast<float>(second));
+}
+
+// A cell's bits as a float and back, moved as they are (a NaN's too).
+inline __attribute__((always_inline)) float LoadFloat(const Cell& cell)
+{
+    float value;
+    std::memcpy(&value, &cell, sizeof value);
+    return value;
+}
+inline __attribute__((always_inline)) void StoreFloat(Cell& cell, float value)
+{
+    std::memcpy(&cell, &value, sizeof value);
 }
 
 // A float native's call done in place, from its byte count on the stack at params.
@@ -107,11 +124,19 @@ Error Machine::Run(Cell& retval)
     Cell stk = m_StackPointer;
     Cell hea = m_HeapTop;
     Cell stp = m_StackTop;
-    int32_t ip = m_Cip / kCellBytes;
-    uint64_t budget = m_BudgetLeft;
+    intptr_t ip = m_Cip / kCellBytes;
     // The code cells run since the last transfer of control are paid at the next one (or when the
-    // machine state is handed out), not one by one: straight code runs off its end at most once.
-    int32_t runFrom = ip;
+    // machine state is handed out), not one by one: straight code runs off its end at most once. One
+    // register holds the stretch's start and the budget left at it as their sum, the last cell the
+    // stretch may reach (Exec keeps the budget below kBudgetBound, so the sum never wraps).
+    static_assert(kBudgetBound <= uint64_t(1) << 62);
+    int64_t limit = 0;
+    intptr_t settled = ip;
+    const auto setBudget = [&](uint64_t left, intptr_t from) __attribute__((always_inline)) {
+        limit = int64_t(from) + int64_t(left);
+        settled = from;
+    };
+    setBudget(m_BudgetLeft, ip);
     m_LocalSymbol = false;
     Error error = Error::None;
 
@@ -132,7 +157,7 @@ Error Machine::Run(Cell& retval)
     struct Held
     {
         Cell pri, alt, frm, stk;
-        int32_t ip, runFrom;
+        intptr_t ip, settled;
     };
     volatile Held held = {};
     const auto hold = [&]() __attribute__((always_inline)) {
@@ -141,7 +166,7 @@ Error Machine::Run(Cell& retval)
         held.frm = frm;
         held.stk = stk;
         held.ip = ip;
-        held.runFrom = runFrom;
+        held.settled = settled;
     };
     // After a native or the hook, which may have run a public (budget) or taken heap.
     const auto resume = [&]() __attribute__((always_inline)) {
@@ -152,10 +177,9 @@ Error Machine::Run(Cell& retval)
         frm = held.frm;
         stk = held.stk;
         ip = held.ip;
-        runFrom = held.runFrom;
         stp = m_StackTop;
         hea = m_HeapTop;
-        budget = m_BudgetLeft;
+        setBudget(m_BudgetLeft, held.settled);
     };
     const auto startsInstruction = [&](Cell a) __attribute__((always_inline)) {
         return a >= 0 && (a & 3) == 0 && size_t(a >> 2) < m_Starts.size() && m_Starts[size_t(a >> 2)] != 0;
@@ -166,13 +190,13 @@ Error Machine::Run(Cell& retval)
         m_Frame = frm;
         m_StackPointer = stk;
         m_HeapTop = hea;
-        m_Cip = ip * kCellBytes;
-        const auto ran = uint64_t(ip - runFrom);
+        m_Cip = Cell(ip * kCellBytes);
+        const int64_t left = limit - ip;
         // A stretch settled past the bound: the start stays one cell back, so the next transfer (or
         // the run's end) finds a cell run beyond a budget of 0 and ends the run.
-        const bool overdrawn = ran > budget;
-        budget = overdrawn ? 0 : budget - ran;
-        runFrom = overdrawn ? ip - 1 : ip;
+        const bool overdrawn = left < 0;
+        const uint64_t budget = overdrawn ? 0 : uint64_t(left);
+        setBudget(budget, overdrawn ? ip - 1 : ip);
         m_BudgetLeft = budget;
     };
     const auto notify = [&](DebugCode why) __attribute__((always_inline)) {
@@ -185,6 +209,9 @@ Error Machine::Run(Cell& retval)
         return answer;
     };
 
+// A cell of the memory by its byte address, once checked (a cell boundary, never negative): the address
+// indexes the bytes as it is, with no shift and no sign to extend.
+#define QV_AMX_AT(a) (*reinterpret_cast<Cell*>(reinterpret_cast<char*>(mem) + uint32_t(a)))
 #define QV_AMX_FAIL(e)                                                                                  \
     do                                                                                                  \
     {                                                                                                   \
@@ -203,34 +230,34 @@ Error Machine::Run(Cell& retval)
         if (stk - kCellBytes < hea + kMarginBytes)                                                      \
             QV_AMX_FAIL(Error::Stack);                                                                  \
         stk -= kCellBytes;                                                                              \
-        mem[stk >> 2] = (v);                                                                            \
+        QV_AMX_AT(stk) = (v);                                                                           \
     } while (0)
 #define QV_AMX_POP(v)                                                                                   \
     do                                                                                                  \
     {                                                                                                   \
         if (stk >= stp)                                                                                 \
             QV_AMX_FAIL(Error::StackLow);                                                               \
-        (v) = mem[stk >> 2];                                                                            \
+        (v) = QV_AMX_AT(stk);                                                                           \
         stk += kCellBytes;                                                                              \
     } while (0)
-// Block instructions cost a budget unit for every cell they touch, so a budget also bounds time.
+// Block instructions cost a budget unit for every cell they touch, so a budget also bounds time; the
+// straight stretch that led to one pays first.
 #define QV_AMX_CHARGE(cells)                                                                            \
     do                                                                                                  \
     {                                                                                                   \
-        if (budget < uint64_t(cells))                                                                   \
+        if (limit - ip < int64_t(cells))                                                                \
             QV_AMX_FAIL(Error::Budget);                                                                 \
-        budget -= uint64_t(cells);                                                                      \
+        limit -= int64_t(cells);                                                                        \
     } while (0)
 // Every transfer of control pays for the straight run that led to it.
 #define QV_AMX_GO(to)                                                                                   \
     do                                                                                                  \
     {                                                                                                   \
-        const auto ran = uint64_t(ip - runFrom);                                                        \
-        if (budget < ran)                                                                               \
+        if (ip > limit)                                                                                 \
             QV_AMX_FAIL(Error::Budget);                                                                 \
-        budget -= ran;                                                                                  \
-        ip = (to);                                                                                      \
-        runFrom = ip;                                                                                   \
+        const intptr_t to_ = (to);                                                                      \
+        limit += to_ - ip;                                                                              \
+        ip = to_;                                                                                       \
     } while (0)
 #define QV_AMX_JUMP(target) QV_AMX_GO((target) >> 2)
 #define QV_AMX_JUMP_CHECKED(target)                                                                     \
@@ -290,13 +317,13 @@ Error Machine::Run(Cell& retval)
     {                                                                                                   \
         const Cell a = AddWrap(frm, code[ip++]);                                                        \
         QV_AMX_CHECK(a);                                                                                \
-        pri = mem[a >> 2];                                                                              \
+        pri = QV_AMX_AT(a);                                                                             \
     }
 #define QV_AMX_STEP_LoadSAlt                                                                            \
     {                                                                                                   \
         const Cell a = AddWrap(frm, code[ip++]);                                                        \
         QV_AMX_CHECK(a);                                                                                \
-        alt = mem[a >> 2];                                                                              \
+        alt = QV_AMX_AT(a);                                                                             \
     }
 #define QV_AMX_STEP_ConstAlt alt = code[ip++];
 #define QV_AMX_STEP_AddC pri = AddWrap(pri, code[ip++]);
@@ -324,13 +351,13 @@ Error Machine::Run(Cell& retval)
     {                                                                                                   \
         const Cell a = AddWrap(frm, code[ip++]);                                                        \
         QV_AMX_CHECK(a);                                                                                \
-        QV_AMX_PUSH(mem[a >> 2]);                                                                       \
+        QV_AMX_PUSH(QV_AMX_AT(a));                                                                      \
     }
 #define QV_AMX_STEP_MODIFY(step)                                                                        \
     {                                                                                                   \
         const Cell a = AddWrap(frm, code[ip++]);                                                        \
         QV_AMX_CHECK(a);                                                                                \
-        mem[a >> 2] = AddWrap(mem[a >> 2], step);                                                       \
+        QV_AMX_AT(a) = AddWrap(QV_AMX_AT(a), step);                                                     \
     }
 #define QV_AMX_STEP_IncS QV_AMX_STEP_MODIFY(1)
 #define QV_AMX_STEP_DecS QV_AMX_STEP_MODIFY(-1)
@@ -365,7 +392,7 @@ Error Machine::Run(Cell& retval)
     {                                                                                                   \
         const Cell a = AddWrap(frm, code[ip++]);                                                        \
         QV_AMX_CHECK(a);                                                                                \
-        pri = mem[a >> 2] = AddWrap(mem[a >> 2], -1);                                                   \
+        pri = QV_AMX_AT(a) = AddWrap(QV_AMX_AT(a), -1);                                                 \
         ip += 3;                                                                                        \
         QV_AMX_STEP_Jnz continue;                                                                       \
     }                                                                                                   \
@@ -383,7 +410,7 @@ Error Machine::Run(Cell& retval)
      stk - kCellBytes >= hea + kMarginBytes && stp - stk >= code[ip])
 #define QV_AMX_FLOAT_CALL                                                                               \
     stk -= kCellBytes;                                                                                  \
-    mem[stk >> 2] = code[ip];                                                                           \
+    QV_AMX_AT(stk) = code[ip];                                                                          \
     pri = FloatInPlace(FloatOperation(m_NativeOperations[size_t(code[ip + 2])]), mem + (stk >> 2));     \
     ip += 3;
         L_PushCSysreqC:
@@ -413,7 +440,7 @@ Error Machine::Run(Cell& retval)
     {                                                                                                   \
         const Cell a = (address);                                                                       \
         QV_AMX_CHECK(a);                                                                                \
-        (target) = mem[a >> 2];                                                                         \
+        (target) = QV_AMX_AT(a);                                                                        \
         continue;                                                                                       \
     }
 #define QV_AMX_STORE(name, address, source)                                                             \
@@ -421,7 +448,7 @@ Error Machine::Run(Cell& retval)
     {                                                                                                   \
         const Cell a = (address);                                                                       \
         QV_AMX_CHECK(a);                                                                                \
-        mem[a >> 2] = (source);                                                                         \
+        QV_AMX_AT(a) = (source);                                                                        \
         continue;                                                                                       \
     }
             QV_AMX_LOAD(LoadPri, code[ip++], pri)
@@ -442,18 +469,18 @@ Error Machine::Run(Cell& retval)
             const bool frame = op == Cell(Opcode::LrefSPri) || op == Cell(Opcode::LrefSAlt);
             const Cell a = frame ? AddWrap(frm, code[ip++]) : code[ip++];
             QV_AMX_CHECK(a);
-            const Cell b = mem[a >> 2];
+            const Cell b = QV_AMX_AT(a);
             QV_AMX_CHECK(b);
             // A branch, not a reference to one of the two: a register whose address is taken lives in memory.
             if (op == Cell(Opcode::LrefPri) || op == Cell(Opcode::LrefSPri))
-                pri = mem[b >> 2];
+                pri = QV_AMX_AT(b);
             else
-                alt = mem[b >> 2];
+                alt = QV_AMX_AT(b);
             continue;
         }
         L_LoadI:
             QV_AMX_CHECK(pri);
-            pri = mem[pri >> 2];
+            pri = QV_AMX_AT(pri);
             continue;
         L_LodbI:
         {
@@ -484,14 +511,14 @@ Error Machine::Run(Cell& retval)
             const bool frame = op == Cell(Opcode::SrefSPri) || op == Cell(Opcode::SrefSAlt);
             const Cell a = frame ? AddWrap(frm, code[ip++]) : code[ip++];
             QV_AMX_CHECK(a);
-            const Cell b = mem[a >> 2];
+            const Cell b = QV_AMX_AT(a);
             QV_AMX_CHECK(b);
-            mem[b >> 2] = op == Cell(Opcode::SrefPri) || op == Cell(Opcode::SrefSPri) ? pri : alt;
+            QV_AMX_AT(b) = op == Cell(Opcode::SrefPri) || op == Cell(Opcode::SrefSPri) ? pri : alt;
             continue;
         }
         L_StorI:
             QV_AMX_CHECK(alt);
-            mem[alt >> 2] = pri;
+            QV_AMX_AT(alt) = pri;
             continue;
         L_StrbI:
         {
@@ -513,14 +540,14 @@ Error Machine::Run(Cell& retval)
         {
             const Cell a = AddWrap(alt, ShiftLeft(pri, 2));
             QV_AMX_CHECK(a);
-            pri = mem[a >> 2];
+            pri = QV_AMX_AT(a);
             continue;
         }
         L_LidxB:
         {
             const Cell a = AddWrap(alt, ShiftLeft(pri, code[ip++]));
             QV_AMX_CHECK(a);
-            pri = mem[a >> 2];
+            pri = QV_AMX_AT(a);
             continue;
         }
         L_Idxaddr:
@@ -546,7 +573,7 @@ Error Machine::Run(Cell& retval)
         L_Lctrl:
         {
             const Cell which = code[ip++];
-            const Cell values[] = {m_CodeOffset, m_DataOffset, hea, stp, stk, frm, ip * kCellBytes};
+            const Cell values[] = {m_CodeOffset, m_DataOffset, hea, stp, stk, frm, Cell(ip * kCellBytes)};
             pri = values[which];
             continue;
         }
@@ -606,14 +633,14 @@ Error Machine::Run(Cell& retval)
         {
             const Cell a = code[ip++];
             QV_AMX_CHECK(a);
-            QV_AMX_PUSH(mem[a >> 2]);
+            QV_AMX_PUSH(QV_AMX_AT(a));
             continue;
         }
         L_PushS:
         {
             const Cell a = AddWrap(frm, code[ip++]);
             QV_AMX_CHECK(a);
-            QV_AMX_PUSH(mem[a >> 2]);
+            QV_AMX_PUSH(QV_AMX_AT(a));
             continue;
         }
         L_PushAdr:
@@ -678,7 +705,7 @@ Error Machine::Run(Cell& retval)
             const Cell target = op == Cell(Opcode::Call) ? code[ip++] : pri;
             if (op == Cell(Opcode::CallPri) && !startsInstruction(target))
                 QV_AMX_FAIL(Error::InvalidInstruction);
-            QV_AMX_PUSH(ip * kCellBytes);
+            QV_AMX_PUSH(Cell(ip * kCellBytes));
             QV_AMX_JUMP(target);
             m_Debug.dbgaddr = target;
             notify(DebugCode::Call);
@@ -692,7 +719,7 @@ Error Machine::Run(Cell& retval)
         }
         L_Jrel:
         {
-            const int32_t to = ip + 1 + code[ip] / kCellBytes;
+            const intptr_t to = ip + 1 + code[ip] / kCellBytes;
             ++ip;
             QV_AMX_GO(to);
             continue;
@@ -805,7 +832,7 @@ Error Machine::Run(Cell& retval)
     {                                                                                                   \
         const Cell a = (address);                                                                       \
         QV_AMX_CHECK(a);                                                                                \
-        Cell& cell = mem[a >> 2];                                                                       \
+        Cell& cell = QV_AMX_AT(a);                                                                      \
         cell = (change);                                                                                \
         continue;                                                                                       \
     }
@@ -873,7 +900,7 @@ Error Machine::Run(Cell& retval)
         L_IncI:
         L_DecI:
             QV_AMX_CHECK(pri);
-            mem[pri >> 2] = AddWrap(mem[pri >> 2], op == Cell(Opcode::IncI) ? 1 : -1);
+            QV_AMX_AT(pri) = AddWrap(QV_AMX_AT(pri), op == Cell(Opcode::IncI) ? 1 : -1);
             continue;
         L_Movs:
         {
@@ -919,13 +946,13 @@ Error Machine::Run(Cell& retval)
                 QV_AMX_FAIL(Error::Native);
             // The byte count must be on the stack and describe cells that are there too, so a native
             // that walks its arguments by the count stays inside the stack.
-            if (stk >= stp || mem[stk >> 2] < 0 || mem[stk >> 2] % kCellBytes != 0 ||
-                mem[stk >> 2] > stp - stk - kCellBytes)
+            if (stk >= stp || QV_AMX_AT(stk) < 0 || QV_AMX_AT(stk) % kCellBytes != 0 ||
+                QV_AMX_AT(stk) > stp - stk - kCellBytes)
                 QV_AMX_FAIL(Error::Native);
             // A float native's operation without the call: nothing outside the loop can see it, so the
             // registers stay where they are.
             if (const auto operation = FloatOperation(m_NativeOperations[size_t(index)]);
-                operation != FloatOperation::None && mem[stk >> 2] == GetFloatArguments(operation) * kCellBytes)
+                operation != FloatOperation::None && QV_AMX_AT(stk) == GetFloatArguments(operation) * kCellBytes)
             {
                 pri = FloatInPlace(operation, mem + (stk >> 2));
                 continue;
@@ -1000,9 +1027,9 @@ Error Machine::Run(Cell& retval)
             if (stk >= stp)
                 QV_AMX_FAIL(Error::StackLow);
             if (op == Cell(Opcode::SwapPri))
-                std::swap(mem[stk >> 2], pri);
+                std::swap(QV_AMX_AT(stk), pri);
             else
-                std::swap(mem[stk >> 2], alt);
+                std::swap(QV_AMX_AT(stk), alt);
             continue;
         L_Nop:
             continue;
@@ -1030,16 +1057,21 @@ Error Machine::Run(Cell& retval)
 #define QV_AMX_ARG_READABLE_PushAlt(a, top) true
 #define QV_AMX_ARG_READABLE_Push(a, top) validBelow(a, top)
 #define QV_AMX_ARG_VALUE_PushC(at, a) code[at]
-#define QV_AMX_ARG_VALUE_PushS(at, a) mem[(a) >> 2]
+#define QV_AMX_ARG_VALUE_PushS(at, a) QV_AMX_AT(a)
 #define QV_AMX_ARG_VALUE_PushPri(at, a) pri
 #define QV_AMX_ARG_VALUE_PushAlt(at, a) alt
-#define QV_AMX_ARG_VALUE_Push(at, a) mem[(a) >> 2]
+#define QV_AMX_ARG_VALUE_Push(at, a) QV_AMX_AT(a)
+#define QV_AMX_ARG_FLOAT_PushC(at, a) LoadFloat(code[at])
+#define QV_AMX_ARG_FLOAT_PushS(at, a) LoadFloat(QV_AMX_AT(a))
+#define QV_AMX_ARG_FLOAT_PushPri(at, a) std::bit_cast<float>(pri)
+#define QV_AMX_ARG_FLOAT_PushAlt(at, a) std::bit_cast<float>(alt)
+#define QV_AMX_ARG_FLOAT_Push(at, a) LoadFloat(QV_AMX_AT(a))
 #define QV_AMX_STEP_PushAlt QV_AMX_PUSH(alt);
 #define QV_AMX_STEP_Push                                                                                \
     {                                                                                                   \
         const Cell a = code[ip++];                                                                      \
         QV_AMX_CHECK(a);                                                                                \
-        QV_AMX_PUSH(mem[a >> 2]);                                                                       \
+        QV_AMX_PUSH(QV_AMX_AT(a));                                                                      \
     }
 #define QV_AMX_FLOAT_CALL_OF_TWO_CASE(a, b)                                                             \
     L_FloatCall##a##b:                                                                                  \
@@ -1052,11 +1084,12 @@ Error Machine::Run(Cell& retval)
         if (stk - 3 * kCellBytes >= hea + kMarginBytes &&                                               \
             QV_AMX_ARG_READABLE_##a(a1, stk) && QV_AMX_ARG_READABLE_##b(a2, stk - kCellBytes))          \
         {                                                                                               \
-            mem[(stk >> 2) - 1] = QV_AMX_ARG_VALUE_##a(ip, a1);                                         \
-            const Cell first = QV_AMX_ARG_VALUE_##b(ip + second + 1, a2);                               \
-            mem[(stk >> 2) - 2] = first;                                                                \
-            mem[(stk >> 2) - 3] = 2 * kCellBytes;                                                       \
-            pri = FloatOfTwo(operation, first, mem[(stk >> 2) - 1]);                                    \
+            const float last = QV_AMX_ARG_FLOAT_##a(ip, a1);                                            \
+            StoreFloat(QV_AMX_AT(stk - 1 * kCellBytes), last);                                          \
+            const float first = QV_AMX_ARG_FLOAT_##b(ip + second + 1, a2);                              \
+            StoreFloat(QV_AMX_AT(stk - 2 * kCellBytes), first);                                         \
+            QV_AMX_AT(stk - 3 * kCellBytes) = 2 * kCellBytes;                                           \
+            pri = FloatOfTwo(operation, first, last);                                                   \
             alt = stk - 3 * kCellBytes;                                                                 \
             ip += count + 6;                                                                            \
             continue;                                                                                   \
@@ -1075,8 +1108,8 @@ Error Machine::Run(Cell& retval)
             QV_AMX_ARG_READABLE_##a(a1, stk))                                                           \
         {                                                                                               \
             const Cell first = QV_AMX_ARG_VALUE_##a(ip, a1);                                            \
-            mem[(stk >> 2) - 1] = first;                                                                \
-            mem[(stk >> 2) - 2] = kCellBytes;                                                           \
+            QV_AMX_AT(stk - 1 * kCellBytes) = first;                                                    \
+            QV_AMX_AT(stk - 2 * kCellBytes) = kCellBytes;                                               \
             pri = FloatOutOfLine(operation, first, 0);                                                  \
             alt = stk - 2 * kCellBytes;                                                                 \
             ip += count + 6;                                                                            \
@@ -1106,16 +1139,22 @@ Error Machine::Run(Cell& retval)
 #undef QV_AMX_ARG_VALUE_PushPri
 #undef QV_AMX_ARG_VALUE_PushAlt
 #undef QV_AMX_ARG_VALUE_Push
+#undef QV_AMX_ARG_FLOAT_PushC
+#undef QV_AMX_ARG_FLOAT_PushS
+#undef QV_AMX_ARG_FLOAT_PushPri
+#undef QV_AMX_ARG_FLOAT_PushAlt
+#undef QV_AMX_ARG_FLOAT_Push
 
         }
     }
 done:
     // The last straight stretch pays too: a run that ends past its bound reports it.
-    if (error == Error::None && uint64_t(ip - runFrom) > budget)
+    if (error == Error::None && ip > limit)
         error = Error::Budget;
     save();
     return error;
 #undef QV_AMX_FAIL
+#undef QV_AMX_AT
 #undef QV_AMX_CHECK
 #undef QV_AMX_PUSH
 #undef QV_AMX_POP

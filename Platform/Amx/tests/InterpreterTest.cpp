@@ -294,6 +294,45 @@ TEST(AmxInterpreter, TheBudgetEndsALoopOfReturnsUnderADebugHook)
     EXPECT_EQ(machine.GetInstructionsRun(), 600u);
 }
 
+// A budget no run could spend is as good as none, however large: the run pays what it pays unbounded.
+TEST(AmxInterpreter, ABudgetTooLargeToSpendIsNoBound)
+{
+    Machine machine;
+    ASSERT_EQ(Load(machine, "main:\n proc\n const.pri 50\nloop:\n add.c -1\n jnz loop\n retn\n"), Error::None);
+    Cell result = 0;
+    ASSERT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
+    const uint64_t unbounded = machine.GetInstructionsRun();
+    for (const uint64_t budget : {Machine::kBudgetBound, Machine::kBudgetBound + 1, uint64_t(1) << 63,
+                                  std::numeric_limits<uint64_t>::max()})
+    {
+        machine.SetInstructionBudget(budget);
+        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::None) << budget;
+        EXPECT_EQ(machine.GetInstructionsRun(), unbounded) << budget;
+    }
+}
+
+// A block move pays for its cells after the straight code before it: one the budget left cannot pay
+// for ends the run before it moves anything.
+TEST(AmxInterpreter, ABlockMoveTheBudgetCannotPayForMovesNothing)
+{
+    const char* const text = "main:\n proc\n const.pri from\n const.alt to\n movs 8\n retn\n"
+                             ".data\nfrom: .cell 7, 8\nto: .cell 0, 0\n";
+    Machine machine;
+    ASSERT_EQ(Load(machine, text), Error::None);
+    Cell result = 0;
+    ASSERT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
+    const uint64_t pays = machine.GetInstructionsRun();
+    ASSERT_EQ(pays, 1 + 2 + 2 + 2 + 2 + 1u) << "proc, two constants, movs with its two cells, retn";
+    for (uint64_t budget = 1; budget < pays - 1; ++budget)
+    {
+        ASSERT_EQ(Load(machine, text), Error::None);
+        machine.SetInstructionBudget(budget);
+        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Budget) << budget;
+        EXPECT_LE(machine.GetInstructionsRun(), budget);
+        EXPECT_EQ(machine.DataCells()[2], 0) << "moved under a budget of " << budget;
+    }
+}
+
 TEST(AmxInterpreter, ExecPassesArgumentsFirstFirstAndFindsPublicsByName)
 {
     Machine machine;
@@ -658,6 +697,12 @@ TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
              "push 100000\n push.c 4\n sysreq.c float\n stack 8",
              "push.s -8\n push.c 4\n sysreq.c float\n stack 8",
              "push.s -8\n push.c 1\n push.c 8\n sysreq.c floatmul\n stack 12",
+             // Signalling NaNs pushed from the code and from a local: the dropped argument cells, taken
+             // back, hold their bits as pushed.
+             "const.pri 0xFF800001\n stor.s.pri -4\n push.c 0x7FA00001\n push.s -4\n push.c 8\n"
+             " sysreq.c floatmul\n stack 12\n stack -12\n pop.alt\n pop.pri\n pop.alt\n add",
+             "const.pri 0xFF800001\n stor.s.pri -4\n push.s -4\n push.c 0x7FA00001\n push.c 8\n"
+             " sysreq.c floatadd\n stack 12\n stack -12\n pop.alt\n pop.pri\n pop.alt\n add",
              // The stack running full a cell at a time under two-argument and one-argument calls.
              "loop:\n push.c 1\n push.c 2\n push.s -4\n push.c 8\n sysreq.c floatadd\n stack 12\n jump loop",
              "loop:\n push.c 1\n push.s -8\n push.c 4\n sysreq.c float\n stack 8\n jump loop",
