@@ -796,6 +796,95 @@ template <int Bits>
 }
 #endif
 
+#if QV_HASH_AVX2
+// The quads of the two groups at p.
+[[gnu::target("avx512f,avx512bw")]] inline __m512i WeighTwoGroups(const char* p) noexcept
+{
+    const __m512i bytes = _mm512_loadu_si512(p);
+    return _mm512_madd_epi16(_mm512_maddubs_epi16(bytes, _mm512_set1_epi16(0x0108)), _mm512_set1_epi32(0x00010040));
+}
+
+// WeighRotated with the lanes' own rotations, given as 32 less the bits.
+[[gnu::target("avx512f,avx512bw")]] inline __m512i WeighRotatedLanes(__m512i quads, __m512i rest) noexcept
+{
+    const __m512i highQuads = _mm512_and_si512(quads, _mm512_set1_epi64(int64_t(0xFFFFFFFF00000000ull)));
+    return _mm512_srlv_epi64(_mm512_add_epi64(_mm512_slli_epi64(quads, 44), highQuads), rest);
+}
+
+// FlagNearCarryWide over eight sums, the low four held rotated by low bits, the high four by high.
+[[gnu::target("avx512f,avx512bw")]] inline __mmask8 FlagNearCarryWidest(__m512i sums, int low, int high) noexcept
+{
+    const __m512i folded =
+        _mm512_add_epi64(_mm512_and_si512(sums, _mm512_set1_epi64(0xFFFFFFFF)), _mm512_srli_epi64(sums, 32));
+    const __m512i state = _mm512_add_epi64(folded, _mm512_srli_epi64(folded, 32));
+    const uint32_t lowFirst = RotateLeftConst(0x007FFFC0u, low), highFirst = RotateLeftConst(0x007FFFC0u, high);
+    const uint32_t lowLast = RotateLeftConst(0xFFE00000u, low), highLast = RotateLeftConst(0xFFE00000u, high);
+    const __m512i firstThree =
+        _mm512_setr_epi64(lowFirst, lowFirst, lowFirst, lowFirst, highFirst, highFirst, highFirst, highFirst);
+    const __m512i lastFive =
+        _mm512_setr_epi64(lowLast, lowLast, lowLast, lowLast, highLast, highLast, highLast, highLast);
+    return _mm512_cmpeq_epi64_mask(_mm512_and_si512(state, firstThree), firstThree) |
+           _mm512_testn_epi64_mask(state, lastFive);
+}
+
+// HashRunWide in 512-bit registers: lanes 0..3 of one vector hold blocks 1 of the four groups and lanes
+// 4..7 blocks 2, the other blocks 3 and 4; the groups before each lane's come from three shifted copies
+// of the groups' sums at once, which keeps the chain from the loads to the tests short.
+[[gnu::target("avx512f,avx512bw")]] bool HashRunWidest(uint32_t& h, const char* p) noexcept
+{
+    const __m512i groups01 = WeighTwoGroups(p);
+    const __m512i groups23 = WeighTwoGroups(p + 64);
+    const __m512i weights12 =
+        WeighRotatedLanes(_mm512_permutex2var_epi64(groups01, _mm512_setr_epi64(0, 4, 8, 12, 1, 5, 9, 13), groups23),
+                          _mm512_setr_epi64(24, 24, 24, 24, 16, 16, 16, 16));
+    const __m512i weights34 =
+        WeighRotatedLanes(_mm512_permutex2var_epi64(groups01, _mm512_setr_epi64(2, 6, 10, 14, 3, 7, 11, 15), groups23),
+                          _mm512_setr_epi64(8, 8, 8, 8, 32, 32, 32, 32));
+    // Sums within each group: 1 | 1-2, then 1-3 | 1-4.
+    const __m512i upTo12 =
+        _mm512_add_epi64(weights12, _mm512_maskz_shuffle_i64x2(0xF0, weights12, weights12, _MM_SHUFFLE(1, 0, 1, 0)));
+    const __m512i upTo2 = _mm512_add_epi64(_mm512_shuffle_i64x2(weights12, weights12, _MM_SHUFFLE(1, 0, 1, 0)),
+                                           _mm512_shuffle_i64x2(weights12, weights12, _MM_SHUFFLE(3, 2, 3, 2)));
+    const __m512i upTo34 = _mm512_add_epi64(
+        _mm512_add_epi64(weights34, _mm512_maskz_shuffle_i64x2(0xF0, weights34, weights34, _MM_SHUFFLE(1, 0, 1, 0))),
+        upTo2);
+    // The groups before each lane's, from the groups' sums in lanes 4..7, and h.
+    const __m512i one = _mm512_maskz_permutexvar_epi64(0xEE, _mm512_setr_epi64(4, 4, 5, 6, 4, 4, 5, 6), upTo34);
+    const __m512i two = _mm512_maskz_permutexvar_epi64(0xCC, _mm512_setr_epi64(4, 4, 4, 5, 4, 4, 4, 5), upTo34);
+    const __m512i three = _mm512_maskz_permutexvar_epi64(0x88, _mm512_set1_epi64(4), upTo34);
+    const __m512i before =
+        _mm512_add_epi64(_mm512_add_epi64(one, two), _mm512_add_epi64(three, _mm512_set1_epi64(int64_t(h))));
+    const __m512i states12 = _mm512_add_epi64(upTo12, before);
+    const __m512i states34 = _mm512_add_epi64(upTo34, before);
+    const __mmask8 flagged = FlagNearCarryWidest(states12, 8, 16) | FlagNearCarryWidest(states34, 24, 0);
+    const auto last = uint64_t(_mm256_extract_epi64(_mm512_extracti64x4_epi64(states34, 1), 3));
+    const uint64_t folded = (last & 0xFFFFFFFFu) + (last >> 32);
+    h = uint32_t(folded) + uint32_t(folded >> 32);
+    return flagged == 0;
+}
+
+// The given number of runs of 128 bytes at p from h.
+[[gnu::target("avx512f,avx512bw")]] uint32_t HashRunsWidest(uint32_t h, const char* p, int32_t runs) noexcept
+{
+    for (int32_t run = 0; run < runs; ++run, p += 128)
+    {
+        const uint32_t from = h;
+        if (!FirstThreeStepsStayBelow(from) || !HashRunWidest(h, p)) [[unlikely]]
+            h = HashBlocks(from, p, 16);
+    }
+    return h;
+}
+#endif
+
+bool HasAvx512() noexcept
+{
+#if QV_HASH_AVX2
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
+
 bool HasAvx2() noexcept
 {
 #if QV_HASH_AVX2
@@ -810,10 +899,14 @@ bool HasAvx2() noexcept
 // are h * 2^24 + WeighEight modulo 2^32 - 1: rotate h by 24 and add end-around. A carry out only happens
 // from a few narrow states, which the two tests above rule out; a block that fails them (about one in
 // 2000 for text) takes the eight steps one by one. Runs of 128 bytes make all their states at once
-// (HashRun, HashRunsWide); the rest goes sixteen bytes a step (HashPair).
+// (HashRun, HashRunWide, HashRunWidest by what the processor has); the rest goes sixteen bytes a step
+// (HashPair).
 uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
 {
-    return HashChars(chars, count, HasAvx2() ? HashPath::Avx2 : HashPath::Sse2);
+    // Below a run no way is wider than another.
+    if (count < 128)
+        return HashChars(chars, count, HashPath::Sse2);
+    return HashChars(chars, count, HasAvx512() ? HashPath::Avx512 : HasAvx2() ? HashPath::Avx2 : HashPath::Sse2);
 }
 
 uint32_t cString::HashChars(const char* chars, int32_t count, HashPath widest) noexcept
@@ -825,7 +918,12 @@ uint32_t cString::HashChars(const char* chars, int32_t count, HashPath widest) n
     int32_t done = 0;
     const int32_t runs = count / 128;
 #if QV_HASH_AVX2
-    if (widest == HashPath::Avx2 && runs > 0 && HasAvx2())
+    if (widest == HashPath::Avx512 && runs > 0 && HasAvx512())
+    {
+        hash = HashRunsWidest(hash, chars, runs);
+        done = 128 * runs;
+    }
+    else if (widest >= HashPath::Avx2 && runs > 0 && HasAvx2())
     {
         hash = HashRunsWide(hash, chars, runs);
         done = 128 * runs;

@@ -241,6 +241,7 @@ private:
         Blocks,
         Sse2,
         Avx2,
+        Avx512,
     };
     static uint32_t HashChars(const char* chars, int32_t count, HashPath widest) noexcept;
 

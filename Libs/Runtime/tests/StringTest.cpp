@@ -79,7 +79,8 @@ std::string BytesReaching(uint32_t state)
 ::testing::AssertionResult HashesByTheRule(const char* text, int32_t length)
 {
     const uint32_t rule = cString::HashSerially(0, text, length);
-    for (const Access::HashPath path : {Access::HashPath::Blocks, Access::HashPath::Sse2, Access::HashPath::Avx2})
+    for (const Access::HashPath path : {Access::HashPath::Blocks, Access::HashPath::Sse2, Access::HashPath::Avx2,
+                                        Access::HashPath::Avx512})
         if (const uint32_t hash = Access::HashBy(text, length, path); hash != rule)
             return ::testing::AssertionFailure()
                    << "way " << int(path) << " gives " << hash << ", the rule " << rule << " (length " << length << ")";
@@ -142,6 +143,24 @@ TEST(String, HashOfManyTextsNearACarryEqualsTheByteByByteRule)
         }
         ASSERT_TRUE(HashesByTheRule(text.data(), 256)) << "text " << i;
     }
+}
+
+// A run that carries twice, next to all ones and in the last steps of a block, where the wide way's sums
+// show the states only after their second fold.
+TEST(String, HashOfARunWhoseSumsFoldTwiceEqualsTheByteByByteRule)
+{
+    const std::string_view hex = "ff070707070707b5960707070707bf2c3add174ecf5f47020004e00704070407070707010000001087"
+                                 "070707072237241e0707070707a31fa6f75cf74707075d2f01079a52de4f07040707070207010000fb"
+                                 "2f8ecf07a60f070fbf070207070207070700003087070707070707a1350772af0707dd570209f70307"
+                                 "0707000707";
+    std::string text;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        text += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    ASSERT_EQ(text.size(), 128u);
+    EXPECT_EQ(cString::HashSerially(0, text.data(), 128), 0x1FFFFFFFu);
+    EXPECT_TRUE(HashesByTheRule(text.data(), 128));
+    text += text;
+    EXPECT_TRUE(HashesByTheRule(text.data(), 256));
 }
 
 // The hash takes eight bytes a step when it can prove no step carries out of the top; texts that pass
