@@ -885,6 +885,23 @@ bool HasAvx512() noexcept
 #endif
 }
 
+// Fewer than 128 bytes (or any number without vector registers) from h: sixteen bytes a step, then a
+// block, then byte by byte. Below two blocks setting up costs more than it saves.
+inline uint32_t HashBelowARun(uint32_t h, const char* p, int32_t count) noexcept
+{
+    if (count < 16)
+        return cString::HashSerially(h, p, count);
+    int32_t done = 0;
+    for (; count - done >= 16; done += 16)
+        h = HashPair(h, p + done, WeighEight(p + done), WeighEight(p + done + 8));
+    if (count - done >= 8)
+    {
+        h = HashBlock(h, p + done, WeighEight(p + done));
+        done += 8;
+    }
+    return cString::HashSerially(h, p + done, count - done);
+}
+
 bool HasAvx2() noexcept
 {
 #if QV_HASH_AVX2
@@ -905,15 +922,12 @@ uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
 {
     // Below a run no way is wider than another.
     if (count < 128)
-        return HashChars(chars, count, HashPath::Sse2);
+        return HashBelowARun(0, chars, count);
     return HashChars(chars, count, HasAvx512() ? HashPath::Avx512 : HasAvx2() ? HashPath::Avx2 : HashPath::Sse2);
 }
 
 uint32_t cString::HashChars(const char* chars, int32_t count, HashPath widest) noexcept
 {
-    // Below two blocks setting up costs more than it saves.
-    if (count < 16)
-        return HashSerially(0, chars, count);
     uint32_t hash = 0;
     int32_t done = 0;
     const int32_t runs = count / 128;
@@ -938,14 +952,7 @@ uint32_t cString::HashChars(const char* chars, int32_t count, HashPath widest) n
                 hash = HashBlocks(from, chars + done, 16);
         }
 #endif
-    for (; count - done >= 16; done += 16)
-        hash = HashPair(hash, chars + done, WeighEight(chars + done), WeighEight(chars + done + 8));
-    if (count - done >= 8)
-    {
-        hash = HashBlock(hash, chars + done, WeighEight(chars + done));
-        done += 8;
-    }
-    return HashSerially(hash, chars + done, count - done);
+    return HashBelowARun(hash, chars + done, count - done);
 }
 
 uint32_t cString::GetHash() const noexcept
