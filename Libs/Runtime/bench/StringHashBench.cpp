@@ -79,6 +79,43 @@ void StdHashStringView(benchmark::State& state)
     SetThroughput(state, length, nonzero);
 }
 
+// The same keys hashed 128 changes after their own change: the byte just written above makes the loads
+// that cover it wait for the store to reach the cache, which costs wide loads of many bytes at once more
+// than a chain of narrow ones. These two time the hash of text written a while before.
+void CStringGetHashSettled(benchmark::State& state)
+{
+    const auto length = static_cast<int32_t>(state.range(0));
+    std::vector<cString> keys = MakeKeys(length);
+    size_t i = 0;
+    int64_t nonzero = 0;
+    for (auto _ : state) {
+        ChangedKey(keys, i);
+        const uint32_t hash = keys[(i + 127) & 255].GetHash();
+        benchmark::DoNotOptimize(hash);
+        nonzero += hash != 0 ? 1 : 0;
+    }
+    SetThroughput(state, length, nonzero);
+}
+
+void StdHashSettled(benchmark::State& state)
+{
+    const auto length = static_cast<int32_t>(state.range(0));
+    std::vector<cString> keys = MakeKeys(length);
+    const std::hash<std::string_view> hash;
+    size_t i = 0;
+    int64_t nonzero = 0;
+    for (auto _ : state) {
+        ChangedKey(keys, i);
+        const cString& key = keys[(i + 127) & 255];
+        const size_t value = hash(std::string_view(key.GetText(), static_cast<size_t>(key.GetLength())));
+        benchmark::DoNotOptimize(value);
+        nonzero += value != 0 ? 1 : 0;
+    }
+    SetThroughput(state, length, nonzero);
+}
+
 BENCHMARK(CStringGetHash)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
 BENCHMARK(StdHashStringView)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
+BENCHMARK(CStringGetHashSettled)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
+BENCHMARK(StdHashSettled)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
 } // namespace
