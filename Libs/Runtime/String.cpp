@@ -1,6 +1,7 @@
 #include "Libs/Runtime/String.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -573,7 +574,11 @@ uint32_t AddEndAround(uint32_t a, uint32_t b) noexcept
 // The eight bytes at p weighted as eight steps weigh them: c1 * 8^7 + c2 * 8^6 + ... + c8, below 2^30.
 uint32_t WeighEight(const char* p) noexcept
 {
-    const uint64_t word = uint64_t(Platform::LoadU32(p)) | uint64_t(Platform::LoadU32(p + 4)) << 32;
+    // One load of eight bytes: the compiler does not always join two of four.
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
     const uint64_t pairs = ((word & 0x00FF00FF00FF00FFull) << 3) + ((word >> 8) & 0x00FF00FF00FF00FFull);
     const uint64_t quads = ((pairs & 0x0000FFFF0000FFFFull) << 6) + ((pairs >> 16) & 0x0000FFFF0000FFFFull);
     return (uint32_t(quads) << 12) + uint32_t(quads >> 32);
