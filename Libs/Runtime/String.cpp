@@ -973,3 +973,5 @@ uint32_t cString::GetHash() const noexcept
     GetHeader()->hash = hash;
     return hash;
 }
+
+#undef QV_HASH_AVX2
