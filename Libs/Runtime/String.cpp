@@ -1,6 +1,7 @@
 #include "Libs/Runtime/String.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,12 @@
 #include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define QV_HASH_AVX2 1
+#else
+#define QV_HASH_AVX2 0
 #endif
 
 #include "Libs/Runtime/CustomAlloc.h"
@@ -567,41 +574,14 @@ uint32_t AddEndAround(uint32_t a, uint32_t b) noexcept
 // The eight bytes at p weighted as eight steps weigh them: c1 * 8^7 + c2 * 8^6 + ... + c8, below 2^30.
 uint32_t WeighEight(const char* p) noexcept
 {
-    const uint64_t word = uint64_t(Platform::LoadU32(p)) | uint64_t(Platform::LoadU32(p + 4)) << 32;
+    // One load of eight bytes: the compiler does not always join two of four.
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
     const uint64_t pairs = ((word & 0x00FF00FF00FF00FFull) << 3) + ((word >> 8) & 0x00FF00FF00FF00FFull);
     const uint64_t quads = ((pairs & 0x0000FFFF0000FFFFull) << 6) + ((pairs >> 16) & 0x0000FFFF0000FFFFull);
     return (uint32_t(quads) << 12) + uint32_t(quads >> 32);
-}
-
-// WeighEight of each of the given number (a multiple of four) of blocks at p. With SSE2, four blocks a
-// step: the bytes widened to 16 bits, pairs and then quads weighed by multiply-add, each block's two
-// quads joined by a shift.
-void WeighBlocks(const char* p, int32_t blocks, uint32_t* weights) noexcept
-{
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i pairWeights = _mm_set1_epi32(0x00010008);
-    const __m128i quadWeights = _mm_set1_epi32(0x00010040);
-    const auto quads = [&](const char* at) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), pairWeights);
-        const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), pairWeights);
-        // A pair is below 2^12, so packing keeps it.
-        return _mm_madd_epi16(_mm_packs_epi32(low, high), quadWeights);
-    };
-    for (int32_t k = 0; k < blocks; k += 4)
-    {
-        const __m128 first = _mm_castsi128_ps(quads(p + 8 * k));
-        const __m128 second = _mm_castsi128_ps(quads(p + 8 * k + 16));
-        const __m128i leading = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i trailing = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m128i sums = _mm_add_epi32(_mm_slli_epi32(leading, 12), trailing);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(weights + k), sums);
-    }
-#else
-    for (int32_t k = 0; k < blocks; ++k)
-        weights[k] = WeighEight(p + 8 * k);
-#endif
 }
 
 // No step of eight from h can carry out of bit 31 in its first three: that needs bits 6..22 of h all set.
@@ -631,81 +611,353 @@ uint32_t HashBlock(uint32_t h, const char* p, uint32_t weight) noexcept
     return HashBlock(HashBlock(h, p, first), p + 8, second);
 }
 
-// HashPair over the given number (even) of blocks at p, weighed beforehand.
-uint32_t HashPairs(uint32_t h, const char* p, const uint32_t* weights, int32_t blocks) noexcept
+#if defined(__SSE2__)
+// The top bit of each lane flipped: the end-around sums below keep one operand so, which makes the
+// unsigned comparison that finds their carry a signed one.
+constexpr uint32_t kFlip = 0x80000000u;
+
+// The quads of two blocks from the sixteen bytes at p: lanes c1 * 8^3 + ... + c4, then c5 * 8^3 + ... + c8,
+// for each block.
+inline __m128i WeighQuads(const char* p) noexcept
 {
-    for (int32_t k = 0; k < blocks; k += 2)
-        h = HashPair(h, p + 8 * k, weights[k], weights[k + 1]);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i pairs =
+        _mm_add_epi16(_mm_slli_epi16(_mm_and_si128(bytes, _mm_set1_epi16(0x00FF)), 3), _mm_srli_epi16(bytes, 8));
+    return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010040));
+}
+
+// Two lanes of a, then two of b, as _mm_shuffle_ps picks them.
+template <int Order>
+__m128i PickLanes(__m128i a, __m128i b) noexcept
+{
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), Order));
+}
+
+// WeighEight of the two blocks in each of the quads a and b, in the order a's, then b's.
+inline __m128i JoinQuads(__m128i a, __m128i b) noexcept
+{
+    const __m128i leading = PickLanes<_MM_SHUFFLE(2, 0, 2, 0)>(a, b);
+    const __m128i trailing = PickLanes<_MM_SHUFFLE(3, 1, 3, 1)>(a, b);
+    return _mm_add_epi32(_mm_slli_epi32(leading, 12), trailing);
+}
+
+template <int Bits>
+__m128i RotateLanes(__m128i x) noexcept
+{
+    return _mm_or_si128(_mm_slli_epi32(x, Bits), _mm_srli_epi32(x, 32 - Bits));
+}
+
+// a + b modulo 2^32 - 1 in each lane, a and the result with the top bit flipped.
+inline __m128i AddEndAroundFlipped(__m128i a, __m128i b) noexcept
+{
+    const __m128i sum = _mm_add_epi32(a, b);
+    return _mm_sub_epi32(sum, _mm_cmpgt_epi32(a, sum));
+}
+
+constexpr uint32_t RotateLeftConst(uint32_t x, int bits) noexcept
+{
+    return bits == 0 ? x : (x << bits) | (x >> (32 - bits));
+}
+
+// Lanes of flagged set where a state, held rotated left by the given bits and flipped, fails either
+// carry test of HashBlock.
+template <int Bits>
+__m128i FlagNearCarry(__m128i state, __m128i flagged) noexcept
+{
+    constexpr uint32_t firstThree = RotateLeftConst(0x007FFFC0u, Bits);
+    constexpr uint32_t lastFive = RotateLeftConst(0xFFE00000u, Bits);
+    const __m128i allSet = _mm_cmpeq_epi32(_mm_and_si128(state, _mm_set1_epi32(int(firstThree))),
+                                           _mm_set1_epi32(int(firstThree ^ (kFlip & firstThree))));
+    const __m128i allClear =
+        _mm_cmpeq_epi32(_mm_and_si128(state, _mm_set1_epi32(int(lastFive))), _mm_set1_epi32(int(kFlip & lastFive)));
+    return _mm_or_si128(flagged, _mm_or_si128(allSet, allClear));
+}
+
+// Sixteen blocks from h. Eight steps multiply by 2^24 modulo 2^32 - 1, so with t(k) the state after block
+// k rotated left by 8k, t(k) = t(k - 1) + rotate-left(weight k, 8k): the states are a running end-around
+// sum. Block 4g + j (j = 1..4) goes in lane g of vector j, so each vector rotates by one amount, the four
+// lanes sum their own groups, and one scan across lanes joins the groups. False when a state after a block
+// fails a carry test; h is the caller's to test (after a run taken block by block nothing has).
+bool HashRun(uint32_t& h, const char* p) noexcept
+{
+    const __m128i blocks0145 = JoinQuads(WeighQuads(p), WeighQuads(p + 32));
+    const __m128i blocks2367 = JoinQuads(WeighQuads(p + 16), WeighQuads(p + 48));
+    const __m128i blocks891213 = JoinQuads(WeighQuads(p + 64), WeighQuads(p + 96));
+    const __m128i blocks10111415 = JoinQuads(WeighQuads(p + 80), WeighQuads(p + 112));
+    const __m128i first = PickLanes<_MM_SHUFFLE(2, 0, 2, 0)>(blocks0145, blocks891213);
+    const __m128i second = PickLanes<_MM_SHUFFLE(3, 1, 3, 1)>(blocks0145, blocks891213);
+    const __m128i third = PickLanes<_MM_SHUFFLE(2, 0, 2, 0)>(blocks2367, blocks10111415);
+    const __m128i fourth = PickLanes<_MM_SHUFFLE(3, 1, 3, 1)>(blocks2367, blocks10111415);
+    const __m128i flip = _mm_set1_epi32(int(kFlip));
+    // Sums within each group.
+    const __m128i within1 = _mm_xor_si128(RotateLanes<8>(first), flip);
+    const __m128i within2 = AddEndAroundFlipped(within1, RotateLanes<16>(second));
+    const __m128i within3 = AddEndAroundFlipped(within2, RotateLanes<24>(third));
+    const __m128i within4 = AddEndAroundFlipped(within3, fourth);
+    // The groups before each lane's, and h.
+    const __m128i upTo2 = AddEndAroundFlipped(within4, _mm_slli_si128(_mm_xor_si128(within4, flip), 4));
+    const __m128i upTo4 = AddEndAroundFlipped(upTo2, _mm_slli_si128(_mm_xor_si128(upTo2, flip), 8));
+    const __m128i before = _mm_xor_si128(
+        AddEndAroundFlipped(_mm_set1_epi32(int(h ^ kFlip)), _mm_slli_si128(_mm_xor_si128(upTo4, flip), 4)), flip);
+    const __m128i state1 = AddEndAroundFlipped(within1, before);
+    const __m128i state2 = AddEndAroundFlipped(within2, before);
+    const __m128i state3 = AddEndAroundFlipped(within3, before);
+    const __m128i state4 = AddEndAroundFlipped(within4, before);
+    __m128i flagged = FlagNearCarry<8>(state1, _mm_setzero_si128());
+    flagged = FlagNearCarry<16>(state2, flagged);
+    flagged = FlagNearCarry<24>(state3, flagged);
+    flagged = FlagNearCarry<0>(state4, flagged);
+    h = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(state4, _MM_SHUFFLE(3, 3, 3, 3)))) ^ kFlip;
+    return _mm_movemask_epi8(flagged) == 0;
+}
+#endif
+
+// The given number of blocks at p, one at a time.
+uint32_t HashBlocks(uint32_t h, const char* p, int32_t blocks) noexcept
+{
+    for (int32_t k = 0; k < blocks; ++k)
+        h = HashBlock(h, p + 8 * k, WeighEight(p + 8 * k));
     return h;
+}
+
+#if QV_HASH_AVX2
+// The quads of the group of four blocks at p.
+[[gnu::target("avx2")]] inline __m256i WeighGroup(const char* p) noexcept
+{
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, _mm256_set1_epi16(0x0108)), _mm256_set1_epi32(0x00010040));
+}
+
+// From 64-bit lanes holding quads q1 + q2 * 2^32, the blocks' weights (q1 * 2^12 + q2) times 2^Bits, exactly:
+// 2^32 is 1 modulo 2^32 - 1, so the product stands for the weight rotated left by Bits.
+template <int Bits>
+[[gnu::target("avx2")]] __m256i WeighRotated(__m256i quads) noexcept
+{
+    const __m256i highQuads = _mm256_and_si256(quads, _mm256_set1_epi64x(int64_t(0xFFFFFFFF00000000ull)));
+    return _mm256_srli_epi64(_mm256_add_epi64(_mm256_slli_epi64(quads, 44), highQuads), 32 - Bits);
+}
+
+// All lanes of flagged set where a sum of HashRunWide, taken modulo 2^32 - 1 as the state it stands for
+// (held rotated left by Bits), fails a carry test of HashBlock. 0 folds to 0 and any other multiple of
+// 2^32 - 1 to 2^32 - 1, as the states do.
+template <int Bits>
+[[gnu::target("avx2")]] __m256i FlagNearCarryWide(__m256i sums, __m256i flagged) noexcept
+{
+    const __m256i folded =
+        _mm256_add_epi64(_mm256_and_si256(sums, _mm256_set1_epi64x(0xFFFFFFFF)), _mm256_srli_epi64(sums, 32));
+    // At most 2^32 + 2^27 after the first fold: one more carry of 1 into the low half, which cannot overflow.
+    const __m256i state = _mm256_add_epi32(folded, _mm256_srli_epi64(folded, 32));
+    constexpr uint32_t firstThree = RotateLeftConst(0x007FFFC0u, Bits);
+    constexpr uint32_t lastFive = RotateLeftConst(0xFFE00000u, Bits);
+    const __m256i firstThreeMask = _mm256_set1_epi64x(firstThree);
+    const __m256i allSet = _mm256_cmpeq_epi64(_mm256_and_si256(state, firstThreeMask), firstThreeMask);
+    const __m256i allClear =
+        _mm256_cmpeq_epi64(_mm256_and_si256(state, _mm256_set1_epi64x(lastFive)), _mm256_setzero_si256());
+    return _mm256_or_si256(flagged, _mm256_or_si256(allSet, allClear));
+}
+
+// HashRun in 256-bit registers with a short chain from the loads to the result: the rotated weights are
+// exact 64-bit products, so the running sums are plain additions, taken modulo 2^32 - 1 only for the
+// tests and the result. Lane g of weights j holds block j of group g.
+[[gnu::target("avx2")]] bool HashRunWide(uint32_t& h, const char* p) noexcept
+{
+    const __m256i group0 = WeighGroup(p), group1 = WeighGroup(p + 32);
+    const __m256i group2 = WeighGroup(p + 64), group3 = WeighGroup(p + 96);
+    const __m256i odd01 = _mm256_unpacklo_epi64(group0, group1), even01 = _mm256_unpackhi_epi64(group0, group1);
+    const __m256i odd23 = _mm256_unpacklo_epi64(group2, group3), even23 = _mm256_unpackhi_epi64(group2, group3);
+    const __m256i weights1 = WeighRotated<8>(_mm256_permute2x128_si256(odd01, odd23, 0x20));
+    const __m256i weights2 = WeighRotated<16>(_mm256_permute2x128_si256(even01, even23, 0x20));
+    const __m256i weights3 = WeighRotated<24>(_mm256_permute2x128_si256(odd01, odd23, 0x31));
+    const __m256i weights4 = WeighRotated<0>(_mm256_permute2x128_si256(even01, even23, 0x31));
+    // Sums within each group, then the groups before each lane's (an inclusive scan less the group).
+    const __m256i upTo2 = _mm256_add_epi64(weights1, weights2);
+    const __m256i upTo3 = _mm256_add_epi64(upTo2, weights3);
+    const __m256i upTo4 = _mm256_add_epi64(upTo2, _mm256_add_epi64(weights3, weights4));
+    const __m256i pairs = _mm256_add_epi64(upTo4, _mm256_slli_si256(upTo4, 8));
+    const __m256i scan = _mm256_add_epi64(
+        pairs, _mm256_and_si256(_mm256_permute4x64_epi64(pairs, 0x55), _mm256_setr_epi64x(0, 0, -1, -1)));
+    const __m256i before = _mm256_add_epi64(_mm256_sub_epi64(scan, upTo4), _mm256_set1_epi64x(int64_t(h)));
+    const __m256i states4 = _mm256_add_epi64(upTo4, before);
+    __m256i flagged = FlagNearCarryWide<8>(_mm256_add_epi64(weights1, before), _mm256_setzero_si256());
+    flagged = FlagNearCarryWide<16>(_mm256_add_epi64(upTo2, before), flagged);
+    flagged = FlagNearCarryWide<24>(_mm256_add_epi64(upTo3, before), flagged);
+    flagged = FlagNearCarryWide<0>(states4, flagged);
+    const auto last = uint64_t(_mm256_extract_epi64(states4, 3));
+    const uint64_t folded = (last & 0xFFFFFFFFu) + (last >> 32);
+    h = uint32_t(folded) + uint32_t(folded >> 32);
+    return _mm256_testz_si256(flagged, flagged) != 0;
+}
+
+// The given number of runs of 128 bytes at p from h.
+[[gnu::target("avx2")]] uint32_t HashRunsWide(uint32_t h, const char* p, int32_t runs) noexcept
+{
+    for (int32_t run = 0; run < runs; ++run, p += 128)
+    {
+        const uint32_t from = h;
+        if (!FirstThreeStepsStayBelow(from) || !HashRunWide(h, p)) [[unlikely]]
+            h = HashBlocks(from, p, 16);
+    }
+    return h;
+}
+#endif
+
+#if QV_HASH_AVX2
+// The quads of the two groups at p.
+[[gnu::target("avx512f,avx512bw")]] inline __m512i WeighTwoGroups(const char* p) noexcept
+{
+    const __m512i bytes = _mm512_loadu_si512(p);
+    return _mm512_madd_epi16(_mm512_maddubs_epi16(bytes, _mm512_set1_epi16(0x0108)), _mm512_set1_epi32(0x00010040));
+}
+
+// WeighRotated with the lanes' own rotations, given as 32 less the bits.
+[[gnu::target("avx512f,avx512bw")]] inline __m512i WeighRotatedLanes(__m512i quads, __m512i rest) noexcept
+{
+    const __m512i highQuads = _mm512_and_si512(quads, _mm512_set1_epi64(int64_t(0xFFFFFFFF00000000ull)));
+    return _mm512_srlv_epi64(_mm512_add_epi64(_mm512_slli_epi64(quads, 44), highQuads), rest);
+}
+
+// FlagNearCarryWide over eight sums, the low four held rotated by low bits, the high four by high.
+[[gnu::target("avx512f,avx512bw")]] inline __mmask8 FlagNearCarryWidest(__m512i sums, int low, int high) noexcept
+{
+    const __m512i folded =
+        _mm512_add_epi64(_mm512_and_si512(sums, _mm512_set1_epi64(0xFFFFFFFF)), _mm512_srli_epi64(sums, 32));
+    const __m512i state = _mm512_add_epi64(folded, _mm512_srli_epi64(folded, 32));
+    const uint32_t lowFirst = RotateLeftConst(0x007FFFC0u, low), highFirst = RotateLeftConst(0x007FFFC0u, high);
+    const uint32_t lowLast = RotateLeftConst(0xFFE00000u, low), highLast = RotateLeftConst(0xFFE00000u, high);
+    const __m512i firstThree =
+        _mm512_setr_epi64(lowFirst, lowFirst, lowFirst, lowFirst, highFirst, highFirst, highFirst, highFirst);
+    const __m512i lastFive =
+        _mm512_setr_epi64(lowLast, lowLast, lowLast, lowLast, highLast, highLast, highLast, highLast);
+    return _mm512_cmpeq_epi64_mask(_mm512_and_si512(state, firstThree), firstThree) |
+           _mm512_testn_epi64_mask(state, lastFive);
+}
+
+// HashRunWide in 512-bit registers: lanes 0..3 of one vector hold blocks 1 of the four groups and lanes
+// 4..7 blocks 2, the other blocks 3 and 4; the groups before each lane's come from three shifted copies
+// of the groups' sums at once, which keeps the chain from the loads to the tests short.
+[[gnu::target("avx512f,avx512bw")]] bool HashRunWidest(uint32_t& h, const char* p) noexcept
+{
+    const __m512i groups01 = WeighTwoGroups(p);
+    const __m512i groups23 = WeighTwoGroups(p + 64);
+    const __m512i weights12 =
+        WeighRotatedLanes(_mm512_permutex2var_epi64(groups01, _mm512_setr_epi64(0, 4, 8, 12, 1, 5, 9, 13), groups23),
+                          _mm512_setr_epi64(24, 24, 24, 24, 16, 16, 16, 16));
+    const __m512i weights34 =
+        WeighRotatedLanes(_mm512_permutex2var_epi64(groups01, _mm512_setr_epi64(2, 6, 10, 14, 3, 7, 11, 15), groups23),
+                          _mm512_setr_epi64(8, 8, 8, 8, 32, 32, 32, 32));
+    // Sums within each group: 1 | 1-2, then 1-3 | 1-4.
+    const __m512i upTo12 =
+        _mm512_add_epi64(weights12, _mm512_maskz_shuffle_i64x2(0xF0, weights12, weights12, _MM_SHUFFLE(1, 0, 1, 0)));
+    const __m512i upTo2 = _mm512_add_epi64(_mm512_shuffle_i64x2(weights12, weights12, _MM_SHUFFLE(1, 0, 1, 0)),
+                                           _mm512_shuffle_i64x2(weights12, weights12, _MM_SHUFFLE(3, 2, 3, 2)));
+    const __m512i upTo34 = _mm512_add_epi64(
+        _mm512_add_epi64(weights34, _mm512_maskz_shuffle_i64x2(0xF0, weights34, weights34, _MM_SHUFFLE(1, 0, 1, 0))),
+        upTo2);
+    // The groups before each lane's, from the groups' sums in lanes 4..7, and h.
+    const __m512i one = _mm512_maskz_permutexvar_epi64(0xEE, _mm512_setr_epi64(4, 4, 5, 6, 4, 4, 5, 6), upTo34);
+    const __m512i two = _mm512_maskz_permutexvar_epi64(0xCC, _mm512_setr_epi64(4, 4, 4, 5, 4, 4, 4, 5), upTo34);
+    const __m512i three = _mm512_maskz_permutexvar_epi64(0x88, _mm512_set1_epi64(4), upTo34);
+    const __m512i before =
+        _mm512_add_epi64(_mm512_add_epi64(one, two), _mm512_add_epi64(three, _mm512_set1_epi64(int64_t(h))));
+    const __m512i states12 = _mm512_add_epi64(upTo12, before);
+    const __m512i states34 = _mm512_add_epi64(upTo34, before);
+    const __mmask8 flagged = FlagNearCarryWidest(states12, 8, 16) | FlagNearCarryWidest(states34, 24, 0);
+    const auto last = uint64_t(_mm256_extract_epi64(_mm512_extracti64x4_epi64(states34, 1), 3));
+    const uint64_t folded = (last & 0xFFFFFFFFu) + (last >> 32);
+    h = uint32_t(folded) + uint32_t(folded >> 32);
+    return flagged == 0;
+}
+
+// The given number of runs of 128 bytes at p from h.
+[[gnu::target("avx512f,avx512bw")]] uint32_t HashRunsWidest(uint32_t h, const char* p, int32_t runs) noexcept
+{
+    for (int32_t run = 0; run < runs; ++run, p += 128)
+    {
+        const uint32_t from = h;
+        if (!FirstThreeStepsStayBelow(from) || !HashRunWidest(h, p)) [[unlikely]]
+            h = HashBlocks(from, p, 16);
+    }
+    return h;
+}
+#endif
+
+bool HasAvx512() noexcept
+{
+#if QV_HASH_AVX2
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
+
+// Fewer than 128 bytes (or any number without vector registers) from h: sixteen bytes a step, then a
+// block, then byte by byte. Below two blocks setting up costs more than it saves.
+inline uint32_t HashBelowARun(uint32_t h, const char* p, int32_t count) noexcept
+{
+    if (count < 16)
+        return cString::HashSerially(h, p, count);
+    int32_t done = 0;
+    for (; count - done >= 16; done += 16)
+        h = HashPair(h, p + done, WeighEight(p + done), WeighEight(p + done + 8));
+    if (count - done >= 8)
+    {
+        h = HashBlock(h, p + done, WeighEight(p + done));
+        done += 8;
+    }
+    return cString::HashSerially(h, p + done, count - done);
+}
+
+bool HasAvx2() noexcept
+{
+#if QV_HASH_AVX2
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
 }
 } // namespace
 
 // Rotating left by 3 is multiplying by 8 modulo 2^32 - 1, so without a carry out of bit 31 eight steps
 // are h * 2^24 + WeighEight modulo 2^32 - 1: rotate h by 24 and add end-around. A carry out only happens
 // from a few narrow states, which the two tests above rule out; a block that fails them (about one in
-// 2000 for text) takes the eight steps one by one. The serial chain of two operations a byte becomes
-// three per sixteen bytes (HashPair), with the weighing of the next blocks done beside it; in runs of 32
-// blocks the states are all made first and tested together.
+// 2000 for text) takes the eight steps one by one. Runs of 128 bytes make all their states at once
+// (HashRun, HashRunWide, HashRunWidest by what the processor has); the rest goes sixteen bytes a step
+// (HashPair).
 uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
 {
-    // Below two blocks setting up costs more than it saves.
-    if (count < 16)
-        return HashSerially(0, chars, count);
-    // Short texts weigh each block where it is chained: the vector code that weighs many at once costs
-    // more to set up than it saves on a few.
-    if (count < 64)
-    {
-        int32_t done = 0;
-        uint32_t hash = 0;
-        for (; count - done >= 16; done += 16)
-            hash = HashPair(hash, chars + done, WeighEight(chars + done), WeighEight(chars + done + 8));
-        if (count - done >= 8)
-        {
-            hash = HashBlock(hash, chars + done, WeighEight(chars + done));
-            done += 8;
-        }
-        return HashSerially(hash, chars + done, count - done);
-    }
-    constexpr int32_t kBlocks = 32;
-    uint32_t weights[kBlocks];
-    uint32_t states[kBlocks + 1];
+    // Below a run no way is wider than another.
+    if (count < 128)
+        return HashBelowARun(0, chars, count);
+    return HashChars(chars, count, HasAvx512() ? HashPath::Avx512 : HasAvx2() ? HashPath::Avx2 : HashPath::Sse2);
+}
+
+uint32_t cString::HashChars(const char* chars, int32_t count, HashPath widest) noexcept
+{
     uint32_t hash = 0;
     int32_t done = 0;
-    while (count - done >= 32)
+    const int32_t runs = count / 128;
+#if QV_HASH_AVX2
+    if (widest == HashPath::Avx512 && runs > 0 && HasAvx512())
     {
-        const int32_t blocks = std::min((count - done) / 32, kBlocks / 4) * 4;
-        const char* run = chars + done;
-        WeighBlocks(run, blocks, weights);
-        // Below a whole run, testing all states at once costs more to set up than testing each pair.
-        if (blocks < kBlocks)
-        {
-            hash = HashPairs(hash, run, weights, blocks);
-            done += 8 * blocks;
-            continue;
-        }
-        // Every state of the run is a rotation and an end-around addition away from the one two blocks
-        // back, so the chain is one such step per pair; the carry tests then go over all states at once,
-        // in vector lanes, and a run near a carry is taken again pair by pair.
-        states[0] = hash;
-        for (int32_t k = 0; k < blocks; k += 2)
-        {
-            const uint32_t pair = AddEndAround(RotateLeft(weights[k], 24), weights[k + 1]);
-            states[k + 1] = AddEndAround(RotateLeft(states[k], 24), weights[k]);
-            states[k + 2] = AddEndAround(RotateLeft(states[k], 16), pair);
-        }
-        uint32_t nearCarry = 0;
-        for (int32_t k = 0; k < blocks; ++k)
-            nearCarry |=
-                uint32_t(!FirstThreeStepsStayBelow(states[k])) | uint32_t(!LastFiveStepsStayedBelow(states[k + 1]));
-        if (nearCarry == 0) [[likely]]
-            hash = states[blocks];
-        else
-            hash = HashPairs(hash, run, weights, blocks);
-        done += 8 * blocks;
+        hash = HashRunsWidest(hash, chars, runs);
+        done = 128 * runs;
     }
-    for (; count - done >= 8; done += 8)
-        hash = HashBlock(hash, chars + done, WeighEight(chars + done));
-    return HashSerially(hash, chars + done, count - done);
+    else if (widest >= HashPath::Avx2 && runs > 0 && HasAvx2())
+    {
+        hash = HashRunsWide(hash, chars, runs);
+        done = 128 * runs;
+    }
+#endif
+#if defined(__SSE2__)
+    if (widest != HashPath::Blocks)
+        for (; done < 128 * runs; done += 128)
+        {
+            const uint32_t from = hash;
+            if (!FirstThreeStepsStayBelow(from) || !HashRun(hash, chars + done)) [[unlikely]]
+                hash = HashBlocks(from, chars + done, 16);
+        }
+#endif
+    return HashBelowARun(hash, chars + done, count - done);
 }
 
 uint32_t cString::GetHash() const noexcept
@@ -721,3 +973,5 @@ uint32_t cString::GetHash() const noexcept
     GetHeader()->hash = hash;
     return hash;
 }
+
+#undef QV_HASH_AVX2

@@ -232,8 +232,18 @@ public:
     }
 
 private:
-    // The same values as HashSerially, sixteen bytes a step (String.cpp says how).
+    // The same values as HashSerially, many bytes a step (String.cpp says how), by the widest way the
+    // processor has.
     static uint32_t HashChars(const char* chars, int32_t count) noexcept;
+    // The ways to it, narrowest first; each takes any narrower one where the processor lacks it.
+    enum class HashPath
+    {
+        Blocks,
+        Sse2,
+        Avx2,
+        Avx512,
+    };
+    static uint32_t HashChars(const char* chars, int32_t count, HashPath widest) noexcept;
 
     // The buffer header directly in front of the characters: four 32-bit words.
     struct Header

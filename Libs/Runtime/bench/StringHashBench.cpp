@@ -1,6 +1,6 @@
 // cString hash throughput beside std::hash<std::string_view> over the same keys. Each iteration changes
-// one character of its key first (both sides alike), so every hash is of text not hashed before and
-// no stored hash word is read back.
+// one character of a key first (both sides alike), so every hash is of text not hashed before and no
+// stored hash word is read back.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -49,36 +49,57 @@ cString& ChangedKey(std::vector<cString>& keys, size_t& i)
     return key;
 }
 
-void CStringGetHash(benchmark::State& state)
+// Each iteration changes the next key, then hashes the key changed lag iterations before (0: that one).
+template <typename HashOf>
+void HashChangedKeys(benchmark::State& state, size_t lag, HashOf hashOf)
 {
     const auto length = static_cast<int32_t>(state.range(0));
     std::vector<cString> keys = MakeKeys(length);
     size_t i = 0;
     int64_t nonzero = 0;
     for (auto _ : state) {
-        const uint32_t hash = ChangedKey(keys, i).GetHash();
+        ChangedKey(keys, i);
+        const auto hash = hashOf(keys[(i - 1 - lag) & 255]);
         benchmark::DoNotOptimize(hash);
         nonzero += hash != 0 ? 1 : 0;
     }
     SetThroughput(state, length, nonzero);
 }
 
+uint32_t CStringHash(const cString& key)
+{
+    return key.GetHash();
+}
+
+size_t StdHash(const cString& key)
+{
+    return std::hash<std::string_view>()(std::string_view(key.GetText(), static_cast<size_t>(key.GetLength())));
+}
+
+void CStringGetHash(benchmark::State& state)
+{
+    HashChangedKeys(state, 0, CStringHash);
+}
 void StdHashStringView(benchmark::State& state)
 {
-    const auto length = static_cast<int32_t>(state.range(0));
-    std::vector<cString> keys = MakeKeys(length);
-    const std::hash<std::string_view> hash;
-    size_t i = 0;
-    int64_t nonzero = 0;
-    for (auto _ : state) {
-        const cString& key = ChangedKey(keys, i);
-        const size_t value = hash(std::string_view(key.GetText(), static_cast<size_t>(key.GetLength())));
-        benchmark::DoNotOptimize(value);
-        nonzero += value != 0 ? 1 : 0;
-    }
-    SetThroughput(state, length, nonzero);
+    HashChangedKeys(state, 0, StdHash);
+}
+
+// The same keys hashed 128 changes after their own change: the byte just written above makes the loads
+// that cover it wait for the store to reach the cache, which costs wide loads of many bytes at once more
+// than a chain of narrow ones. These two time the hash of text written a while before (each key is still
+// changed once between two of its hashes).
+void CStringGetHashSettled(benchmark::State& state)
+{
+    HashChangedKeys(state, 128, CStringHash);
+}
+void StdHashSettled(benchmark::State& state)
+{
+    HashChangedKeys(state, 128, StdHash);
 }
 
 BENCHMARK(CStringGetHash)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
 BENCHMARK(StdHashStringView)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
+BENCHMARK(CStringGetHashSettled)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
+BENCHMARK(StdHashSettled)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
 } // namespace

@@ -18,6 +18,11 @@ struct cStringTestAccess
     static int32_t Capacity(const cString& s) { return s.GetHeader()->capacity; }
     static uint32_t HashWord(const cString& s) { return s.GetHeader()->hash; }
     static void SetHashWord(const cString& s, uint32_t hash) { s.GetHeader()->hash = hash; }
+    using HashPath = cString::HashPath;
+    static uint32_t HashBy(const char* chars, int32_t count, HashPath widest)
+    {
+        return cString::HashChars(chars, count, widest);
+    }
 };
 
 namespace
@@ -69,6 +74,95 @@ std::string BytesReaching(uint32_t state)
     return bytes;
 }
 
+// The hash by each way the processor has (the narrower ones as well as the one GetHash takes), against
+// the definition.
+::testing::AssertionResult HashesByTheRule(const char* text, int32_t length)
+{
+    const uint32_t rule = cString::HashSerially(0, text, length);
+    for (const Access::HashPath path : {Access::HashPath::Blocks, Access::HashPath::Sse2, Access::HashPath::Avx2,
+                                        Access::HashPath::Avx512})
+        if (const uint32_t hash = Access::HashBy(text, length, path); hash != rule)
+            return ::testing::AssertionFailure()
+                   << "way " << int(path) << " gives " << hash << ", the rule " << rule << " (length " << length << ")";
+    if (cString::GetHash(text, length) != rule)
+        return ::testing::AssertionFailure() << "GetHash differs from the rule (length " << length << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// Every length to 300 from every start in 32 bytes, by every way, over letters, bytes of any value, high
+// bytes, all ones, and texts that keep the state next to a carry: seven in eight (or three in four) bytes
+// fill the low byte of the rotated state with ones, so the state climbs to all ones and stays there, and
+// the others make it carry.
+TEST(String, HashOfEveryLengthFromEveryStartEqualsTheByteByByteRule)
+{
+    constexpr int32_t kLongest = 300;
+    constexpr int32_t kStarts = 32;
+    std::vector<char> buffer(kStarts + kLongest);
+    uint32_t random = 2024;
+    const auto next = [&random] {
+        random = random * 1103515245u + 12345u;
+        return random >> 16;
+    };
+    for (int kind = 0; kind < 6; ++kind)
+        for (int32_t start = 0; start < kStarts; ++start) {
+            uint32_t state = 0;
+            for (size_t i = 0; i < buffer.size(); ++i) {
+                const uint32_t r = next();
+                const uint32_t rotated = (state << 3) | (state >> 29);
+                const uint32_t fill = 0xFFu - (rotated & 0xFFu);
+                const uint32_t byte = kind == 0   ? 'a' + r % 26
+                                      : kind == 1 ? r & 0xFFu
+                                      : kind == 2 ? 0x80u | (r & 0x7Fu)
+                                      : kind == 3 ? 0xFFu
+                                      : (r & (kind == 4 ? 7u : 3u)) != 0 ? fill
+                                                                          : r & 0xFFu;
+                buffer[i] = static_cast<char>(byte);
+                if (static_cast<int32_t>(i) >= start)
+                    state = rotated + byte;
+            }
+            for (int32_t length = 0; length <= kLongest; ++length)
+                ASSERT_TRUE(HashesByTheRule(buffer.data() + start, length)) << "kind " << kind << " start " << start;
+        }
+}
+
+// Many texts of two runs that keep the state next to a carry as above: the wide way's sums then reach the
+// rare values that fold to a small state only in a second step.
+TEST(String, HashOfManyTextsNearACarryEqualsTheByteByByteRule)
+{
+    uint32_t random = 4711;
+    std::string text(256, '\0');
+    for (int i = 0; i < 4000; ++i) {
+        uint32_t state = 0;
+        for (char& c : text) {
+            random = random * 1103515245u + 12345u;
+            const uint32_t r = random >> 12;
+            const uint32_t rotated = (state << 3) | (state >> 29);
+            const uint32_t byte = (r & (i % 2 == 0 ? 3u : 7u)) != 0 ? 0xFFu - (rotated & 0xFFu) : (r >> 4) & 0xFFu;
+            c = static_cast<char>(byte);
+            state = rotated + byte;
+        }
+        ASSERT_TRUE(HashesByTheRule(text.data(), 256)) << "text " << i;
+    }
+}
+
+// A run that carries twice, next to all ones and in the last steps of a block, where the wide way's sums
+// show the states only after their second fold.
+TEST(String, HashOfARunWhoseSumsFoldTwiceEqualsTheByteByByteRule)
+{
+    const std::string_view hex = "ff070707070707b5960707070707bf2c3add174ecf5f47020004e00704070407070707010000001087"
+                                 "070707072237241e0707070707a31fa6f75cf74707075d2f01079a52de4f07040707070207010000fb"
+                                 "2f8ecf07a60f070fbf070207070207070700003087070707070707a1350772af0707dd570209f70307"
+                                 "0707000707";
+    std::string text;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        text += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    ASSERT_EQ(text.size(), 128u);
+    EXPECT_EQ(cString::HashSerially(0, text.data(), 128), 0x1FFFFFFFu);
+    EXPECT_TRUE(HashesByTheRule(text.data(), 128));
+    text += text;
+    EXPECT_TRUE(HashesByTheRule(text.data(), 256));
+}
+
 // The hash takes eight bytes a step when it can prove no step carries out of the top; texts that pass
 // through the states next to a carry, at every place in a step of eight, must still give the values of
 // the definition. Leading zeros keep the hash at 0: the long leads put those states at the end of a run
@@ -98,6 +192,8 @@ TEST(String, HashOfLongTextsEqualsTheByteByByteDefinition)
                     const auto length = static_cast<int32_t>(text.size());
                     ASSERT_EQ(cString::GetHash(text.data(), length), cString::HashSerially(0, text.data(), length))
                         << "state " << state << " lead " << lead << " tail " << int(tail) << " length " << length;
+                    ASSERT_TRUE(HashesByTheRule(text.data(), length))
+                        << "state " << state << " lead " << lead << " tail " << int(tail);
                 }
     EXPECT_EQ(cString::HashSerially(0, BytesReaching(0x1FFFFFE0u).data(),
                                     static_cast<int32_t>(BytesReaching(0x1FFFFFE0u).size())),
@@ -147,7 +243,32 @@ TEST(String, HashNearACarryAnywhereInALongRunEqualsTheByteByByteRule)
                 text.resize(300, tail);
                 ASSERT_EQ(cString::GetHash(text.data(), 300), cString::HashSerially(0, text.data(), 300))
                     << "state " << state << " end " << end << " tail " << int(tail);
+                ASSERT_TRUE(HashesByTheRule(text.data(), 300)) << "state " << state << " end " << end;
             }
+    }
+}
+
+// A state next to a carry at the end of any block of the first two runs, then letters that vary: the run
+// after it must not take that state as tested. (A constant tail drives the states into the tests' reach
+// again and hides it.)
+TEST(String, HashNearACarryThenVaryingLettersEqualsTheByteByByteRule)
+{
+    const uint32_t kStates[] = {0xFFFFFFFFu, 0xFFFFFF00u, 0x1FFFFFE0u, 0x1FFFFFFFu, 0x007FFFC0u,
+                                0xE07FFFC0u, 0x00FFFFFFu, 0x007FFFFFu, 0x00FFFFC0u};
+    uint32_t random = 99;
+    for (const uint32_t state : kStates) {
+        const std::string reach = BytesReaching(state);
+        for (int32_t end = 8; end <= 256; end += 8) {
+            if (end < static_cast<int32_t>(reach.size()))
+                continue;
+            std::string text(static_cast<size_t>(end) - reach.size(), '\0');
+            text += reach;
+            while (text.size() < 300) {
+                random = random * 1103515245u + 12345u;
+                text += static_cast<char>('a' + (random >> 16) % 26);
+            }
+            ASSERT_TRUE(HashesByTheRule(text.data(), 300)) << "state " << state << " end " << end;
+        }
     }
 }
 
