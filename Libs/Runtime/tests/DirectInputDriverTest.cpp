@@ -297,7 +297,9 @@ TEST_F(DirectInputDriverTest, TranslatorJudgesPressesByTheRenderWindowAndKeepsIt
             else
                 translator.OnDoubleClick(step.button);
             if (first)
+            {
                 EXPECT_EQ(windows.captureWindow, c.captureAfterFirst) << c.name;
+            }
             first = false;
         }
         std::vector<int32_t> types;
