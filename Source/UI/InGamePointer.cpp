@@ -142,9 +142,9 @@ void GetModelBounds(cTNode* node, tBoundingBox& box)
             box.AddPoint(world->min);
             box.AddPoint(world->max);
         }
-    for (const tRefPtr<cTNode>& child : node->GetChildren())
+    for (cTNode* child : node->GetChildren())
         if (child && (child->GetNodeFlags() & kNodeBranchUnpicked) == 0)
-            GetModelBounds(child.Get(), box);
+            GetModelBounds(child, box);
 }
 
 void PostInterfaceCommand(cPointer* sender, int32_t commandId)

@@ -147,7 +147,9 @@ TEST_F(QvEditorTerrainSaveProcess, CtrlSInARealWindowWritesTheRaisedGroundAndANe
         EXPECT_EQ(after.at(name).height, block.height);
         // The level ran before the editor came: its fog is as the units uncovered it.
         if (name != "HeightMap" && name != "StaticFOWMap")
+        {
             EXPECT_TRUE(after.at(name).cells == block.cells);
+        }
     }
     // Only cells of the stroke changed, each raised, inside one brush-sized box.
     const tSavedMapBlock& heights = before.at("HeightMap");

@@ -99,7 +99,9 @@ TEST_F(QvInputReplayProcess, ARecordedSessionReachesTheProgramAsTheSameInputWith
         }
         ASSERT_EQ(exitCode, 0) << output;
         if (c.videoDriver != nullptr)
+        {
             EXPECT_EQ(output.find("Qv: no window"), std::string::npos) << output;
+        }
         EXPECT_NE(output.find("after 40 frames, 104 entities, " + std::string(c.gameTime)), std::string::npos) << output;
         EXPECT_EQ(ReadFile("record.txt"), kSession);
     }

@@ -115,7 +115,9 @@ TEST_F(QvProcess, ReportsTheDesktopAsTheLastFrameLeavesIt)
         for (const char* line : c.lines)
             EXPECT_NE(Output().find(line), std::string::npos) << line << "\n" << Output();
         if (c.absent != nullptr)
+        {
             EXPECT_EQ(Output().find(c.absent), std::string::npos) << Output();
+        }
         EXPECT_EQ(Output().find("desktop at the end"), std::string::npos) << Output();
     }
 }

@@ -376,7 +376,9 @@ TEST_F(SampleArmyMouse, ClearAsksAndYesSellsTheArmyBackAndNoKeepsIt)
     // Two riflemen and the truck's two crewmen back to the pool, the truck at its level.
     EXPECT_EQ(Count("Rifleman", 0), crew == "Rifleman" ? 10 : 8);
     if (crew != "Rifleman")
+    {
         EXPECT_EQ(Count(crew.c_str(), 0), crewInPool + 2);
+    }
     EXPECT_EQ(Count("Truck", 1), 2);
     EXPECT_EQ(m_Dialog->GetCurrentPoints(), 80);
 }
@@ -537,7 +539,9 @@ TEST_F(SampleArmyMouse, DefaultAsksAndYesDestroysTheArmyWithItsCrewsAndBringsBac
         ASSERT_TRUE(Shown("MessageWindow"));
         Answer(answer);
         if (answer == kMessageAnswerNo)
+        {
             EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Truck x1"}));
+        }
     }
     EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Truck x1", "Rifleman x2"}));
     EXPECT_EQ(m_Dialog->GetCurrentPoints(), 0) << "the mission's own points";

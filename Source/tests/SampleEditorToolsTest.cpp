@@ -349,7 +349,9 @@ TEST_F(SampleEditorTools, TheResourceTableCountsTheLevelsEntitiesAndClicksCycleT
         EXPECT_GT(entries[i].EntityMemory, 0u) << entries[i].Name;
         total += entries[i].Count;
         if (i > 0)
+        {
             EXPECT_LE(entries[i - 1].Class, entries[i].Class);
+        }
     }
     EXPECT_GT(table.GetObjectsSized(), 0);
     EXPECT_EQ(table.GetCellValue(0, rows - 1).Text(), "Total(" + std::to_string(entries.size()) + ")");

@@ -389,7 +389,9 @@ TEST_F(SampleHotKeys, SelectAllTakesTheOwnUnitsButNotTheMountedSoldiers)
         ++selected;
         EXPECT_EQ(actor->GetTeam(), World()->GetPlayerTeam()) << actor->GetStringID();
         if (auto* soldier = dynamic_cast<cSoldier*>(actor))
+        {
             EXPECT_FALSE(soldier->IsMounted()) << actor->GetStringID();
+        }
     }
     EXPECT_GT(selected, 0);
     int32_t mountedOwn = 0;
@@ -407,8 +409,10 @@ TEST_F(SampleHotKeys, SelectAllTakesTheOwnUnitsButNotTheMountedSoldiers)
         auto* soldier = dynamic_cast<cSoldier*>(actor);
         const bool wanted = actor->GetTeam() == World()->GetPlayerTeam() && (soldier == nullptr || !soldier->IsMounted());
         if (wanted)
+        {
             EXPECT_TRUE(m_UI->GetSelectionManager()->IsSelected(actor) || !actor->IsRunning())
                 << actor->GetStringID();
+        }
     }
 }
 } // namespace

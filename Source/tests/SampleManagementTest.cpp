@@ -496,7 +496,9 @@ TEST_F(SampleManagement, TwentyOfferedTemplatesFillThePoolAndTheTwentyFirstBring
         ASSERT_EQ(m_Dialog->GetShownCount(), c.templates);
         EXPECT_EQ(bar->IsVisible(), c.scrolls) << c.templates;
         if (c.scrolls)
+        {
             EXPECT_EQ(bar->GetSteps(), c.steps) << c.templates;
+        }
         // Scrolled past the end, the grid comes back to its last full row.
         m_Dialog->SetFirstVisibleRow(50);
         m_Dialog->RefreshPoolGrid();
@@ -631,8 +633,10 @@ TEST_F(SampleManagement, ThePageButtonsShowTheirPagesAndTheNextUnitKeepsThePageI
             EXPECT_EQ(ArmyWidgetShown(widget), widget == std::string(p.shownWidget)) << p.button << " " << widget;
         for (const auto& b : truckButtons)
             if (b.shown)
+            {
                 EXPECT_EQ(ArmyButtonLabel(b.button), b.button == std::string(p.button) ? kLitPageLabel : unlit)
                     << p.button << " " << b.button;
+            }
     }
     // Another vehicle with seats keeps the crew page; the rifleman has none, so his card shows its stats.
     m_Dialog->ShowUnitCard(Base("Transport"), 0, nullptr, true);
@@ -685,7 +689,9 @@ TEST_F(SampleManagement, CutScalesGiveEmptyBarsAndNoLevelNamesAnEmptyArmourText)
         m_Dialog->ShowStatsPage(Base(unit), 0);
         for (int32_t row = 0; row < kStatRows; ++row)
             if (m_Dialog->GetStatRow(row).Visible)
+            {
                 EXPECT_EQ(m_Dialog->GetStatRow(row).Target, 0.0f) << unit << " row " << row;
+            }
         EXPECT_EQ(Text("Management", "Armor"), std::string(std::string(unit) == "Rifleman" ? "" : "//")) << unit;
     }
 }

@@ -131,7 +131,9 @@ TEST(MiniMapLines, ALineIsCutToTheClipScreenAndTheListHoldsAtMostItsLimit)
         SCOPED_TRACE(testing::Message() << c.from.x << ", " << c.from.y);
         ASSERT_EQ(cLineList2D::ClipToUnitSquare(from, to), c.kept);
         if (c.kept)
+        {
             EXPECT_TRUE(Near(from, c.keptFrom) && Near(to, c.keptTo));
+        }
     }
     cLineList2D lines;
     for (int32_t i = 0; i < cLineList2D::kMaxLines + 10; ++i)
@@ -354,7 +356,9 @@ TEST_F(SampleMiniMap, AUnitIsATwoByTwoDotOfItsTeamsColourInsideTheBorderOnly)
         const auto [r, col] = MarkOf(rifleman->GetPos());
         for (const auto& [dr, dc] : {std::pair{0, 0}, {0, -1}, {-1, 0}, {-1, -1}})
             if (r + dr >= 0 && r + dr < kMiniMapSide && col + dc >= 0 && col + dc < kMiniMapSide)
+            {
                 EXPECT_EQ(Map().GetPixel(r + dr, col + dc), c.drawn ? own : 0x12345678u) << dr << " " << dc;
+            }
     }
 }
 

@@ -130,7 +130,9 @@ TEST_F(SampleSelectionSave, ThreeRiflemenSelectedAsGroupThreeAreSoAgainAfterTheS
     EXPECT_EQ(Members("SelectionGroup3"), chosen);
     for (int32_t i = 0; i < cSelectionManager::kGroupCount; ++i)
         if (i != 3)
+        {
             EXPECT_TRUE(Members(cSelectionManager::GroupName(i).GetText()).empty()) << i;
+        }
     World()->Activate();
     Run(25);
     Game()->DeleteSave("Save01.desc");

@@ -211,6 +211,12 @@ void cPropertyEditor::UpdateCellButton(int32_t row)
         m_Grid->SetEditorCellPicture(row, kPropertyButtonPicture);
 }
 
+// Out of line: the menu's type is complete only here.
+std::unique_ptr<Platform::Menu> cPropertyEditor::GetContextMenu()
+{
+    return nullptr;
+}
+
 cString cPropertyEditor::GetDescription() const
 {
     const auto* description =

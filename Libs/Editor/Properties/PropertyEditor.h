@@ -126,7 +126,7 @@ public:
     virtual bool IsNode() const { return false; }
     // The row's pop-up menu (null: none) and its commands; run through cPropertyGrid::RunCommand, so a
     // command that rebuilds the rows leaves this editor alive until it returns.
-    virtual std::unique_ptr<Platform::Menu> GetContextMenu() { return nullptr; }
+    virtual std::unique_ptr<Platform::Menu> GetContextMenu();
     virtual void OnCommand(uint32_t) {}
     // A double click on the row outside the button cell.
     virtual void DefaultAction() {}

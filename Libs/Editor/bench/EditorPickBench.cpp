@@ -113,7 +113,7 @@ void TestEveryTriangleBelow(cTNode& node, const EditorRay& ray, EditorHit& hit, 
 {
     if (auto* model = dynamic_cast<cTModel*>(&node))
         TestEveryTriangle(*model, ray, hit, tested);
-    for (const tRefPtr<cTNode>& child : node.GetChildren())
+    for (cTNode* child : node.GetChildren())
         if (child)
             TestEveryTriangleBelow(*child, ray, hit, tested);
 }

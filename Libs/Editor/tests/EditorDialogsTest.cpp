@@ -120,7 +120,9 @@ TEST_F(EditorDialogsTest, TheTextPromptAnswersOnlyATextThatIsNotEmpty)
         EXPECT_EQ(focused, "field");
         EXPECT_TRUE(parentless);
         if (c.result == kDialogOk)
+        {
             EXPECT_STREQ(dialog.GetText().GetText(), c.text);
+        }
         EXPECT_EQ(dialog.GetHandle(), Platform::kNoWindow);
     }
 }

@@ -129,7 +129,9 @@ protected:
         m_Scene.AddRoot(group);
         m_Nodes[name] = group;
         if (select)
+        {
             EXPECT_TRUE(m_Ctrl->Select(tRefPtr<cTNode>(group.Get())));
+        }
         return *group;
     }
     // The mode made current, with one frame drawn so that its handle stands.
@@ -547,7 +549,9 @@ TEST_F(TransformModeTest, TheScaleModesFactorsAreHeldLockedAndShearTurnedNodes)
             EXPECT_NEAR(scaled[i], expected[i], i >= 12 ? 1e-3f : 0.03f) << i;
         EXPECT_GT(scaled[0], 0.0f) << "never mirrored";
         if (c.turn != 0.0f)
+        {
             EXPECT_GT(std::fabs(TransformRow(scaled, 0).Dot(TransformRow(scaled, 1))), 0.5f) << "the local axes shear";
+        }
     }
 }
 

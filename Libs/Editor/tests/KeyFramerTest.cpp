@@ -76,7 +76,9 @@ protected:
     void Open(const char* property = "Glow")
     {
         if (framer.GetHandle() == Platform::kNoWindow)
+        {
             ASSERT_TRUE(framer.Create(Platform::kNoWindow));
+        }
         glow = cKeyFramerSample::GetClassDescriptor()->FindProperty(property);
         ASSERT_NE(glow, nullptr);
         framer.Unbind();

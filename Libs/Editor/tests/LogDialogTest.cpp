@@ -202,9 +202,11 @@ TEST_F(LogDialogTest, ALongChannelIsShownScrolledToItsLastLine)
         EXPECT_EQ(dialog->GetLines().GetCount(), c.lines) << c.lines;
         EXPECT_EQ(dialog->GetLines().GetTopIndex(), c.top) << c.lines;
         if (c.lines > 0)
+        {
             EXPECT_TRUE(EndsWith(dialog->GetLines().GetText(c.top + std::min(c.lines, fits) - 1),
                                  "line " + std::to_string(c.lines - 1)))
                 << "the last line is the bottom one shown, " << c.lines;
+        }
     }
 }
 

@@ -161,7 +161,9 @@ TEST_F(ObjectFilesTest, AFileThatHoldsNoObjectLoadsNoneAndSaysWhyWhenItCannotBeR
         const std::vector<std::string> boxes = host.Boxes();
         EXPECT_EQ(boxes.size(), c.told ? 1u : 0u);
         if (c.told && !boxes.empty())
+        {
             EXPECT_NE(boxes[0].find(c.name), std::string::npos) << boxes[0];
+        }
     }
     cObjectFilesHost host;
     EXPECT_EQ(LoadObjectFromFile(folder.string().c_str()), nullptr);

@@ -231,7 +231,9 @@ TEST(ObjectListTree, MovesKeepFoldersOutOfTheirOwnSubtreeAndKeepControlHandles)
         EXPECT_EQ(node->GetParent(), c.moved ? target : oldParent) << c.node << " to " << c.target;
         EXPECT_EQ(tree.calls.size(), c.moved ? 1u : 0u);
         if (!c.moved)
+        {
             EXPECT_EQ(DumpModel(tree), before);
+        }
         EXPECT_EQ(node->GetTreeItem(), handle);
         EXPECT_EQ(control.GetParentItem(handle), target != nullptr && c.moved ? target->GetTreeItem()
                                                                                : node->GetParent()->GetTreeItem());

@@ -121,9 +121,13 @@ TEST_F(TimeSlider_, NoRangeNoViewOrNoBarComputesNoThumbAndNoTicks)
         ASSERT_TRUE(one.CreateSlider(parent, 7, {0, 0, c.width, 40}));
         one.SetTimeline(c.timeline);
         if (c.timeline.rangeMax <= c.timeline.rangeMin || c.width < 280)
+        {
             EXPECT_TRUE(one.GetThumb().IsEmpty()) << c.width;
+        }
         if (c.timeline.viewEnd <= c.timeline.viewStart)
+        {
             EXPECT_EQ(one.GetTicksDrawn(), 0u) << c.width;
+        }
         one.DestroyWindow();
     }
     // An empty view with a range gets the thumb's least width before anything divides by it.

@@ -363,7 +363,9 @@ TEST_F(VitrelRouting, AFastClickLandsOnTheWidgetUnderThePress)
         EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), "B:12"), 1) << "B is pressed, from " << c.fromX;
         EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), "A:12"), 0) << "A is not, from " << c.fromX;
         if (c.left != nullptr)
+        {
             EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), c.left), 1) << c.fromX;
+        }
         m_Input.KeyUp(1);
         Frame();
     }

@@ -433,7 +433,9 @@ TEST_F(NodeTest, HiddenNodesAreNotDrawnButMoveTheirPosesAsShownOnes)
         EXPECT_EQ(pose->m_Updates, 1);
         EXPECT_FALSE(Submitted(model.Get()));
         if (hidden != eHidden::Model)
+        {
             EXPECT_EQ(CountCalls("SubmitModel"), 0);
+        }
         // The game's own pose update between walks reaches it too.
         root->UpdateExtensionsOfClass(cCountingExtension::GetClassDescriptor());
         EXPECT_EQ(pose->m_Updates, 2);

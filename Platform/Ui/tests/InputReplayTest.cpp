@@ -324,9 +324,13 @@ TEST_F(InputFeedTest, EachEventReachesTheWindowTheDevicesAndTheRecorder)
         const auto messages = frame.Only({c.message});
         ASSERT_FALSE(messages.empty());
         if (c.message != kMessageMouseWheel && c.message != kMessageRButtonDown)
+        {
             EXPECT_EQ(messages.back().wParam, c.wParam);
+        }
         if (c.told != nullptr)
+        {
             EXPECT_NE(std::find(told.begin(), told.end(), c.told), told.end());
+        }
         ASSERT_FALSE(recorded.empty());
         InputEvent stamped = c.event;
         stamped.frame = now;

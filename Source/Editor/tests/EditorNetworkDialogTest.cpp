@@ -306,7 +306,9 @@ TEST_F(EditorNetworkDialogTest, TheGameStartsOnTheLevelLoadedAgainWithIdsFromZer
         EXPECT_EQ(dialog->IsWindowVisible(), c.shown);
         EXPECT_EQ(api->Codes(), c.codes);
         if (!c.reloads)
+        {
             EXPECT_EQ(dialog->GetStatusText(), kNetworkReloadFailed);
+        }
     }
 }
 

@@ -95,7 +95,9 @@ TEST(HeightTools, ApplicationsOverAPatch)
         for (int32_t y = 0; y < heights.GetHeight(); ++y)
             for (int32_t x = 0; x < heights.GetWidth(); ++x)
                 if (x != 3 || y != 3)
+                {
                     ASSERT_EQ(heights.GetValueScaled(x, y), c.neighbour) << x << ", " << y;
+                }
     }
 }
 

@@ -45,7 +45,9 @@ TEST(TableModels, TheDamageGridShowsTwoDecimalsAndKeepsOnlyFiniteNumbers)
         EXPECT_EQ(CellText(model, 5, 3), c.shown);
         EXPECT_EQ(table.IsModified(), c.kept);
         if (c.kept)
+        {
             EXPECT_NE(table.GetValue(2, 4), 7.0f) << "stored at damage row, armour column";
+        }
     }
     table.SetModified(false);
     model.SetCellValue(0, 3, Platform::Variant("2"));

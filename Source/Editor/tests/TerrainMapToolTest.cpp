@@ -113,7 +113,9 @@ TEST_F(TerrainMapToolTest, StrokesFromRecordedInput)
         EXPECT_EQ(Height(at, at), c.height);
         EXPECT_EQ(host.undo->GetCount(), c.steps);
         if (c.steps != 0)
+        {
             EXPECT_EQ(host.undo->GetStep(0)->GetName(), cString("Terrain Map Editing"));
+        }
         EXPECT_EQ(host.repeat, 0);
     }
 }

@@ -241,7 +241,9 @@ TEST_F(IngameFrameTest, TheQuickSelectBarShowsThePlayersHeroesAndSelectsOrCentre
         EXPECT_EQ(Shown("QuickSelectBg" + n), slots[i - 1].shown);
         EXPECT_EQ(Shown("QuickSelectName" + n), slots[i - 1].shown);
         if (slots[i - 1].shown)
+        {
             EXPECT_EQ(Text("QuickSelectName" + n), slots[i - 1].name);
+        }
         EXPECT_FLOAT_EQ(m_UI->GetQuickSelectBar(i - 1)->GetValue(), slots[i - 1].bar);
     }
     const tVitrelRect* bg = Widget("QuickSelectBg2")->GetLayout().GetMainRect();

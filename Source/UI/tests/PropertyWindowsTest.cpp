@@ -143,7 +143,9 @@ TEST_F(PropertyWindowsTest, TheSelectionOpensOneWindowForOneEntityAndOneEditorFo
         other->Delete();
         // An object that dies leaves its window showing nothing.
         if (c.windows == 1)
+        {
             EXPECT_EQ(registry->GetWindow(0)->GetObject(), nullptr);
+        }
         registry->Clear();
     }
 }

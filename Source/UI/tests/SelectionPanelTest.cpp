@@ -440,7 +440,9 @@ TEST_F(SelectionPanelTest, ASlotShowsOneWideBarFiveNarrowOnesOrOneOfTheAverage)
         EXPECT_TRUE(slot->GetPicture()->IsVisible());
         EXPECT_EQ(slot->GetGroupLabel()->IsVisible(), c.groupLabel);
         if (c.groupLabel)
+        {
             EXPECT_EQ(Text("SelectionSlot_Group_5"), "3") << "the first group that holds it";
+        }
         if (c.count > 5)
             EXPECT_FLOAT_EQ(slot->GetBar(0)->GetValue(), sum / float(c.count));
         else
@@ -673,9 +675,13 @@ TEST_F(UnitSheetTest, AVehiclesLevelShowsItsSidesInsigniaOnceOrTwice)
         EXPECT_EQ(Shown("SU_Level1"), c.first);
         EXPECT_EQ(Shown("SU_Level2"), c.second);
         if (c.first)
+        {
             EXPECT_EQ(Picture("SU_Level1"), c.picture);
+        }
         if (c.second)
+        {
             EXPECT_EQ(Picture("SU_Level2"), c.picture);
+        }
     }
 }
 
@@ -732,7 +738,9 @@ TEST_F(UnitSheetTest, ABuildingOfNobodysShowsEveryActiveSeatFreeAndItsFiringPosi
         EXPECT_TRUE(Shown("SU_FreeRoom"));
         EXPECT_EQ(Shown("SU_FiringPosition"), c.firing);
         if (c.firing)
+        {
             EXPECT_EQ(Text("SU_FiringPosition"), "2");
+        }
     }
     // A building's bars are 11 high and scaled by the buildings' full health.
     EXPECT_EQ(m_Panel->GetSheetBar(3)->GetHeight(), 11.0f);

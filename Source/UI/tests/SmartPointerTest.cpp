@@ -106,7 +106,9 @@ TEST_F(SmartPointerTest, ARightReleaseReportsWhatTheAnimationAllowsAndPlaysTheEr
         EXPECT_EQ(traffic.log, c.heard);
         ASSERT_EQ(samples.samples.GetCount(), c.error ? 1 : 0);
         if (c.error)
+        {
             EXPECT_EQ(samples.samples[0], cString("Sounds/Interface/Error.wav"));
+        }
         if (!c.heard.empty())
         {
             ASSERT_EQ(traffic.providers.size(), 1u);

@@ -433,13 +433,17 @@ TEST(SdlKeys, EveryNamedVirtualKeyAndScanCodeHasAnSdlKeyThatGivesItBack)
     {
         const int32_t sdlKey = SdlDesktop::SdlKeyFor(key);
         if (sdlKey != SDLK_UNKNOWN)
+        {
             EXPECT_EQ(SdlDesktop::VirtualKey(sdlKey), key) << key;
+        }
     }
     for (uint32_t scan = 1; scan < 256; ++scan)
     {
         const int32_t sdlScan = SdlDesktop::SdlScanCodeFor(uint8_t(scan));
         if (sdlScan != SDL_SCANCODE_UNKNOWN)
+        {
             EXPECT_EQ(SdlDesktop::ScanCode(sdlScan), scan) << scan;
+        }
     }
     // Return before the keypad's Enter; the keypad's multiply, the designers' key, has its own.
     EXPECT_EQ(SdlDesktop::SdlKeyFor(0x0D), SDLK_RETURN);

@@ -778,7 +778,9 @@ TEST(ActorOverlays, ASelectedBuildingWithAMountShowsItsOccupantsThroughTheOverla
         building.DrawDebugText();
         ASSERT_EQ(overlays.DebugTexts.size(), c.shown ? 1u : 0u) << c.debug << c.selected;
         if (c.shown)
+        {
             EXPECT_TRUE(overlays.DebugTexts[0].starts_with("40 ")) << overlays.DebugTexts[0];
+        }
     }
     EXPECT_TRUE(overlays.DebugTexts[0].ends_with("Defenders: 0, Attackers: 0")) << overlays.DebugTexts[0];
     selection->Remove(&building);

@@ -347,7 +347,9 @@ fine:
         EXPECT_EQ(script.Run(cString(c.name), 0), c.error);
         ASSERT_EQ(lines.size(), c.lines);
         if (c.line != nullptr)
+        {
             EXPECT_EQ(lines.back().rfind(c.line, 0), 0u) << lines.back();
+        }
     }
     Platform::SetUserReportSink(previous, nullptr);
 }

@@ -285,7 +285,9 @@ TEST_F(DummyMovieTest, SubtitlesFadeInAndOutAndOneShorterThan800MsNeverTurnsOpaq
         at = moment.filmMs;
         EXPECT_EQ(SubtitleText(), moment.text);
         if (*moment.text != 0)
+        {
             EXPECT_EQ(SubtitleAlphaShown(), moment.alpha);
+        }
         if (std::string(moment.text) == "short\n")
             brightestShort = std::max(brightestShort, SubtitleAlphaShown());
     }

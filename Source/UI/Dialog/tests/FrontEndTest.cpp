@@ -462,7 +462,9 @@ TEST_F(FrontEndTest, TheItemFileGivesItsItemsByEntryNumberWhateverTheOtherKeys)
         for (const tScenarioEntry& entry : ParseScenarioItems(cString("ScenarioItems.inf"), cString(c.text)))
             items.emplace_back(entry.Entry, entry.Level.GetText());
         if (std::string(c.what) != "cut off")
+        {
             EXPECT_EQ(items, c.items);
+        }
     }
 }
 

@@ -190,7 +190,9 @@ TEST_F(HintsDialogTest, NothingToShowGivesAnEmptyTextWithoutPaging)
         SCOPED_TRACE(c.name);
         cHintsDialog& dialog = Open(c.file);
         if (c.categories >= 0)
+        {
             EXPECT_EQ(dialog.GetCategoryCount(), c.categories);
+        }
         // What an earlier hint left in the texts must go.
         for (const char* widget : {"CategoryTitle", "LargeText"})
             dynamic_cast<cVitrelText*>(cVitrel::Instance()->FindWidget(cString("HintsDialog"), cString(widget)))->SetText(cWString("stale"));

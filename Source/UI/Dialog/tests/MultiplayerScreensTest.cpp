@@ -575,7 +575,9 @@ TEST_F(MultiplayerScreensTest, TheBoxReadsBackAsTheJoinedMessagesPastItsLimit)
         setup.AddMessage(cString(line.c_str()));
         expected = AppendMessageLine(expected, cString(line.c_str()));
         if (i % 97 == 0 || i >= kMessageBoxLines - 2)
+        {
             ASSERT_EQ(Text(GetWidgetText("GameSetupDialog", "Messages")), Text(expected)) << i;
+        }
     }
 }
 

@@ -353,7 +353,9 @@ TEST_F(OptionPagesTest, EveryPagesBackReturnsToTheMenuTheOptionsCameFrom)
                 SCOPED_TRACE(std::string(page) + " to " + c.target + (shortcut ? " by the key" : " by the button"));
                 Start();
                 if (c.level)
+                {
                     ASSERT_NE(LoadLevel(c.multiplayer), nullptr);
+                }
                 Open();
                 cDialog::HideScreen("GraphicsOptionsMenu");
                 cDialog::ShowScreen(page);
@@ -800,7 +802,9 @@ TEST_F(OptionPagesTest, OnlyTheCombinedPagesVolumesActBackRestoresThemAndApplyLe
         WriteProfileFile("[Options]\nMasterVolume=255\n");
         Start();
         if (c.level)
+        {
             ASSERT_NE(LoadLevel(false), nullptr);
+        }
         cDialog::ShowScreen("OptionsMenu2");
         cQVGame::GetInstance()->SetGameState(c.state);
         cDialog::HideScreen("MainMenu");
