@@ -704,7 +704,9 @@ TEST_F(SampleMiniMap, ASaveAndItsLoadKeepTheTicksAndTheCounter)
     EXPECT_GT(cTick::GetNextId(), 2);
     Map().CreateTickSprites();
     EXPECT_TRUE(TickAt(2)->GetSprite());
-    EXPECT_EQ(Map().AddTick(1.0f, 1.0f, 0.0f, 1.0f), cTick::GetNextId() - 1);
+    // Apart: the order in which a call's arguments are made is the compiler's choice.
+    const int32_t added = Map().AddTick(1.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(added, cTick::GetNextId() - 1);
     EXPECT_GT(TickAt(3)->GetId(), 2);
     Game()->DeleteSave("Save01.desc");
 }
