@@ -192,6 +192,26 @@ TEST_F(SampleBattle, TheScriptHearsWhenTeamThreeIsHalfGoneAndClosesItsObjective)
     EXPECT_LE(alive, 5);
 }
 
+// A battle nobody decides (here no weapon fires) is won once the headquarters has been held for two minutes:
+// the objective closes as completed, and no team was told to have fallen.
+TEST_F(SampleBattle, ABattleStillUndecidedAfterTwoMinutesIsWonByTheHold)
+{
+    for (cUnit* unit : LivingUnits())
+        if (auto* weapons = unit->GetComponent<cWeaponManager>())
+            weapons->SetActive(false);
+    cMission* mission = GetCurrentGameMode()->GetMission();
+    const cObjective* hold = mission->GetObjectives()->Find(cString("Hold"));
+    ASSERT_NE(hold, nullptr);
+    // 118 seconds: still going on.
+    Run(2950);
+    EXPECT_EQ(mission->GetState(), kMissionRunning);
+    EXPECT_EQ(hold->GetState(), kObjectiveGiven);
+    Run(75);
+    EXPECT_EQ(mission->GetState(), kMissionVictory);
+    EXPECT_EQ(hold->GetState(), kObjectiveCompleted);
+    EXPECT_EQ(ScriptVariable("eliminatedTeam"), 0);
+}
+
 // Saved mid-battle and loaded back, the level script goes on from the globals it had (its machine image lies
 // beside the save), does not start again, and still decides the battle: told of blue's fall, it ends the
 // mission won, as the unbroken run's does.
