@@ -9,7 +9,8 @@
 ; Thirty seconds in, OnSeek sends red's armour toward the ground blue's tank falls back to, so a battle played
 ; on past its result does not end in a stand-off. Sixty seconds in, OnRelief brings the level's scripted
 ; reinforcement "Relief" in once (reliefCalled), and calls red's (team 2's) support once of each kind: a reconnaissance
-; flight, an air strike and an artillery barrage on the empty north of the map.
+; flight, an air strike and an artillery barrage on the empty north of the map. Two minutes in, a battle still
+; undecided (the armies can lose each other) is won: the player held the headquarters.
 .native AddUserEvent
 .native SetCutScene
 .native AddObjective
@@ -151,10 +152,29 @@ notBlue:
 done:
     zero.pri
     retn
-; OnRelief(): TriggerReinforce("Relief", reliefDeploy, reliefArrive, limit not respected), once, and not
+; OnRelief(): from 119 seconds of game time on (its third call), the victory: the headquarters held for two
+; minutes. Else TriggerReinforce("Relief", reliefDeploy, reliefArrive, limit not respected), once, and not
 ; before 59 seconds of game time (a timer event is also called as it starts; positive floats order as cells)
 OnRelief:
     proc
+    ; two minutes held win the battle (the objective completed), so no stand-off lasts
+    push.c 0
+    sysreq.c GetGameTime
+    stack 4
+    const.alt 0x42EE0000
+    jsless holdGoesOn
+    push.c 2
+    push.c holdName
+    push.c 8
+    sysreq.c SetObjectiveState
+    stack 12
+    push.c 1
+    push.c 4
+    sysreq.c EndMission
+    stack 8
+    zero.pri
+    retn
+holdGoesOn:
     load.pri reliefCalled
     jnz reliefDone
     push.c 0
