@@ -452,7 +452,10 @@ Error Machine::Browse()
         if (fuse)
         {
             // A pair just made grows into a triple; the third may start a pair of its own.
-            const int16_t triple = tripleRow != 0 ? kTripleOf[tripleRow][size_t(op)] : int16_t(0);
+            int16_t triple = tripleRow != 0 ? kTripleOf[tripleRow][size_t(op)] : int16_t(0);
+            // The counted loop's end only where the counter stepped is the one read back.
+            if (triple == kFusedDecSLoadSPriJnz && code[tripleStart + 1] != code[tripleStart + 3])
+                triple = 0;
             int16_t fused = 0;
             if (triple != 0)
                 own[size_t(tripleStart)] = triple;

@@ -384,21 +384,17 @@ Error Machine::Run(Cell& retval)
     QV_AMX_STEP_##b continue;
             QV_AMX_FUSED_PAIRS(QV_AMX_FUSED_CASE)
 #undef QV_AMX_FUSED_CASE
-        // The counted loop's end, the one triple of FusedPairs.h. The counter stepped is most often
-        // the one read back: then one address check, and the value as written.
+        // The counted loop's end, the one triple of FusedPairs.h, written only where the counter stepped
+        // is the one read back: one address check, and the value as written.
 #define QV_AMX_TRIPLE_CASE_DecSLoadSPriJnz                                                              \
     L_DecSLoadSPriJnz:                                                                                  \
-    if (code[ip] == code[ip + 2])                                                                       \
     {                                                                                                   \
         const Cell a = AddWrap(frm, code[ip++]);                                                        \
         QV_AMX_CHECK(a);                                                                                \
         pri = QV_AMX_AT(a) = AddWrap(QV_AMX_AT(a), -1);                                                 \
         ip += 3;                                                                                        \
         QV_AMX_STEP_Jnz continue;                                                                       \
-    }                                                                                                   \
-    QV_AMX_STEP_DecS ++ip;                                                                              \
-    QV_AMX_STEP_LoadSPri ++ip;                                                                          \
-    QV_AMX_STEP_Jnz continue;
+    }
             QV_AMX_TRIPLE_CASE_DecSLoadSPriJnz
 #undef QV_AMX_TRIPLE_CASE_DecSLoadSPriJnz
         // The byte count of a float native's arguments pushed for it: the push and the operation in

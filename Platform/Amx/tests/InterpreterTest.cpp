@@ -653,6 +653,13 @@ TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
         program("const.pri 4\nloop:\n push.pri\n push.c 1\n jump loop"),
         program("loop:\n push.s 12\n push.c 2\n jump loop"),
         program("dec.s 100000\n load.s.pri -4"),
+        // The counted loop's end reading back another cell than the one it stepped, and faulting in
+        // either of its cells.
+        program("push.c 0\n dec.s -4\n load.s.pri -8\n jnz bad\n load.s.pri -4\n jump done\n"
+                "bad:\n const.pri 99\ndone:"),
+        program("push.c 3\nloop:\n dec.s -4\n dec.s -8\n load.s.pri -4\n jnz loop\n load.s.pri -8"),
+        program("dec.s -4\n load.s.pri 100000\n jnz done\ndone:"),
+        program("dec.s 100000\n load.s.pri -4\n jnz done\ndone:"),
         // A pair and the instruction after it, faults in any of the three.
         program("load.s.pri 12\n const.alt 6\n and\n load.s.pri 12\n load.s.alt -4\n xor\n push.pri\n"
                 " load.s.pri -4\n load.s.alt 12\n add\n pop.alt\n add"),
