@@ -729,6 +729,9 @@ int main(int argc, char** argv)
         });
     // -report-screens: the registry's screens shown and left, by frame.
     cRegistryScreenWatch screenWatch;
+    // The game's clock stands while the window has lost the focus: told with the screens, a battle that
+    // stands still says why.
+    int32_t applicationActive = -1;
     if (options.reportScreens)
     {
         g_MFCApplication.SetFrameObserver([&, observer = g_MFCApplication.TakeFrameObserver()](int32_t frame) {
@@ -736,6 +739,13 @@ int main(int argc, char** argv)
                 observer(frame);
             for (const std::string& line : screenWatch.Poll(frame))
                 std::printf("%s\n", line.c_str());
+            if (cApplication* application = GetApplication())
+            {
+                const int32_t active = application->IsActive() ? 1 : 0;
+                if (active != applicationActive && (applicationActive != -1 || active == 0))
+                    std::printf("Qv: application %s at frame %d\n", active != 0 ? "active" : "inactive", frame);
+                applicationActive = active;
+            }
             std::fflush(stdout);
         });
         // A screen that comes and goes inside a frame is told of in that frame (the one being run).
