@@ -283,6 +283,9 @@ TEST_F(QvProcess, AWindowUnderXvfbTakesKeysClicksAndAResizeAndAnEndRequestEndsTh
     EXPECT_NE(output.find("Qv: input: char 0xfc"), std::string::npos) << "an accented letter is typed" << output;
     EXPECT_NE(output.find("Qv: input: char 0x08"), std::string::npos) << "Backspace types its character" << output;
     EXPECT_NE(output.find("Qv: input: size 500x300"), std::string::npos) << output;
+    const size_t inactive = output.find("Qv: application inactive at frame ");
+    EXPECT_NE(inactive, std::string::npos) << "the focus went to another window" << output;
+    EXPECT_NE(output.find("Qv: application active at frame ", inactive), std::string::npos) << "and came back" << output;
     // The window opened at the size it keeps unless someone resizes it: the one device reset is the
     // person's resize.
     const std::string log = ReadAll(Folder() / "logs" / "d3drender.log");

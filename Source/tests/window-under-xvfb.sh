@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the program in a real window on a private X server: keys, typed text and a click go in through
-# the X server and the window is resized, then an end request asks the program to stop (SIGTERM: a
-# background job here ignores SIGINT, which takes the same path when Ctrl+C is pressed in a
-# terminal). Prints the program's output and its exit code as the last line ("exit N").
+# Runs the program in a real window on a private X server: keys, typed text and a click go in through the X
+# server, the window is resized and loses the focus and has it again, then an end request asks the program
+# to stop (SIGTERM: a background job here ignores SIGINT, which takes the same path when Ctrl+C is pressed
+# in a terminal). Prints the program's output and its exit code as the last line ("exit N").
 # Runs in the caller's folder, which must be the run's own: several runs may go on side by side.
 # Every wait is bounded by the clock, not by a count of polls, which a loaded machine stretches.
 # Usage: window-under-xvfb.sh PROGRAM
@@ -15,7 +15,7 @@ start_xvfb
 # at most three times in all, each attempt told in the output.
 window=""
 for attempt in 1 2 3; do
-  SDL_VIDEODRIVER=x11 "$program" -window -report-input >program-output.txt 2>&1 &
+  SDL_VIDEODRIVER=x11 "$program" -window -report-input -report-screens >program-output.txt 2>&1 &
   qv=$!
   # Only the program's own window: found by the process that made it (a loaded machine may take long
   # to start a sanitized program, so up to a minute while it lives).
@@ -47,5 +47,9 @@ if [ -n "$window" ]; then
   send_until "char 0x08" xdotool key --window "$window" BackSpace
   # A person resizes the window: its client area becomes 500 x 300.
   send_until "size 500x300" xdotool windowsize "$window" 500 300
+  # The focus goes to the screen's root, as when a person turns to another program, and comes back.
+  root=$(xdotool search --maxdepth 0 --name "" 2>/dev/null | head -1)
+  send_until "Qv: application inactive" xdotool windowfocus "$root"
+  send_until "Qv: application active" xdotool windowfocus "$window"
 fi
 stop_program
