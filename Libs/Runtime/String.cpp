@@ -846,9 +846,10 @@ template <int Bits>
 }
 
 // HashRun in 512-bit registers, blocks in order: the states after the blocks (rotated left by 8(k + 1))
-// are h plus the running sums of the rotated weights, made from sums of four lanes so that the second
-// half waits for one step of the first instead of all of it: 12 + 8 + 4 + 0 lanes back. Vector steps take
-// two cycles or more, so a short chain from the loads counts most where the text was just written. The
+// are h plus the running sums of the rotated weights. They are made from sums of four lanes (the second
+// half's reaching back into the first), each state the sum of up to four of them, so the second half
+// waits for one step of the first instead of all of it. Vector steps take two cycles or more, so a short
+// chain from the loads counts most where the text was just written (the loads wait for the store). The
 // first run starts from 0; after it h is added last, and the next h needs only the run's total, so one
 // run's vector work does not wait for the run before it.
 template <bool FromZero>
@@ -958,7 +959,6 @@ using HashText = uint32_t (*)(const char*, int32_t) noexcept;
 // The widest way the processor has, up to the given one.
 HashText WidestUpTo(int path) noexcept
 {
-
 #if QV_HASH_AVX2
     if (path >= 3 && HasAvx512())
         return HashTextAvx512;
@@ -973,16 +973,18 @@ HashText WidestUpTo(int path) noexcept
     return HashTextBlocks;
 }
 
-// The way for texts of a run or more, chosen at the first of them: asking the processor for each text
-// cost about as much as hashing 128 bytes. All threads that race to choose store the same way.
+// The way for texts of a run or more, chosen at the first of them rather than asked of the processor
+// twice for each text. All threads that race to choose store the same way.
 uint32_t HashTextChoosing(const char* chars, int32_t count) noexcept;
 std::atomic<HashText> g_hashText{HashTextChoosing};
 
 uint32_t HashTextChoosing(const char* chars, int32_t count) noexcept
 {
+#if QV_HASH_AVX2
     // Before the processor is asked: this may run from a static initialiser ahead of the one that
     // fills in the answers.
     __builtin_cpu_init();
+#endif
     const HashText chosen = WidestUpTo(3);
     g_hashText.store(chosen, std::memory_order_relaxed);
     return chosen(chars, count);
