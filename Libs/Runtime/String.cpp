@@ -1,6 +1,7 @@
 #include "Libs/Runtime/String.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -802,82 +803,77 @@ template <int Bits>
 #endif
 
 #if QV_HASH_AVX2
-// The quads of the two groups at p.
-[[gnu::target("avx512f,avx512bw")]] inline __m512i WeighTwoGroups(const char* p) noexcept
+// The weights of the eight blocks at p, block k's times 2^(8(k + 1)) modulo 2^32 - 1 and below 2^33, one in
+// each 64-bit lane. The bytes' powers of 8 are split between the lane's two halves, 2^21..2^12 in the low
+// one (its first pair negated at both steps, since 2^21 is beyond the reach of one signed factor) and
+// 2^9..2^0 in the high one; each half is rotated (2^32 is 1 modulo 2^32 - 1), then the halves are added.
+[[gnu::target("avx512f,avx512bw")]] inline __m512i WeighEightBlocksRotated(const char* p) noexcept
 {
     const __m512i bytes = _mm512_loadu_si512(p);
-    return _mm512_madd_epi16(_mm512_maddubs_epi16(bytes, _mm512_set1_epi16(0x0108)), _mm512_set1_epi32(0x00010040));
+    const __m512i pairs = _mm512_maddubs_epi16(bytes, _mm512_set1_epi64(0x010801080108F8C0));
+    const __m512i halves = _mm512_madd_epi16(pairs, _mm512_set1_epi64(0x0001004010008000));
+    const __m512i rotated =
+        _mm512_rolv_epi32(halves, _mm512_setr_epi32(8, 8, 16, 16, 24, 24, 0, 0, 8, 8, 16, 16, 24, 24, 0, 0));
+    return _mm512_add_epi64(_mm512_and_si512(rotated, _mm512_set1_epi64(0xFFFFFFFF)), _mm512_srli_epi64(rotated, 32));
 }
 
-// WeighRotated with the lanes' own rotations, given as 32 less the bits.
-[[gnu::target("avx512f,avx512bw")]] inline __m512i WeighRotatedLanes(__m512i quads, __m512i rest) noexcept
+// The sums of each lane and the three before it, the lanes before the first taken from before.
+[[gnu::target("avx512f,avx512bw")]] inline __m512i SumFour(__m512i x, __m512i before) noexcept
 {
-    const __m512i highQuads = _mm512_and_si512(quads, _mm512_set1_epi64(int64_t(0xFFFFFFFF00000000ull)));
-    return _mm512_srlv_epi64(_mm512_add_epi64(_mm512_slli_epi64(quads, 44), highQuads), rest);
+    return _mm512_add_epi64(_mm512_add_epi64(x, _mm512_alignr_epi64(x, before, 7)),
+                            _mm512_add_epi64(_mm512_alignr_epi64(x, before, 6), _mm512_alignr_epi64(x, before, 5)));
 }
 
-// FlagNearCarryWide over eight sums, the low four held rotated by low bits, the high four by high.
-[[gnu::target("avx512f,avx512bw")]] inline __mmask8 FlagNearCarryWidest(__m512i sums, int low, int high) noexcept
+// The mask in the eight lanes, rotated left as the blocks' weights are.
+[[gnu::target("avx512f,avx512bw")]] inline __m512i RotatedAsTheWeights(uint32_t mask) noexcept
+{
+    const uint32_t by8 = RotateLeftConst(mask, 8), by16 = RotateLeftConst(mask, 16), by24 = RotateLeftConst(mask, 24);
+    return _mm512_setr_epi64(by8, by16, by24, mask, by8, by16, by24, mask);
+}
+
+// Lanes where a sum of HashRunWidest (below 2^38), taken as the state it stands for (held rotated left as
+// the blocks' weights are), fails a carry test of HashBlock. One fold: a sum past 2^32 - 1 leaves at most
+// 63 in the low half for a state of one more, and for these four rotations the tests flag the low half
+// whenever they would flag the state (no state so small has the seventeen bits of the first test, and the
+// second flags below 2^5 or always).
+[[gnu::target("avx512f,avx512bw")]] inline __mmask8 FlagNearCarryWidest(__m512i sums) noexcept
 {
     const __m512i folded =
         _mm512_add_epi64(_mm512_and_si512(sums, _mm512_set1_epi64(0xFFFFFFFF)), _mm512_srli_epi64(sums, 32));
-    const __m512i state = _mm512_add_epi64(folded, _mm512_srli_epi64(folded, 32));
-    const uint32_t lowFirst = RotateLeftConst(0x007FFFC0u, low), highFirst = RotateLeftConst(0x007FFFC0u, high);
-    const uint32_t lowLast = RotateLeftConst(0xFFE00000u, low), highLast = RotateLeftConst(0xFFE00000u, high);
-    const __m512i firstThree =
-        _mm512_setr_epi64(lowFirst, lowFirst, lowFirst, lowFirst, highFirst, highFirst, highFirst, highFirst);
-    const __m512i lastFive =
-        _mm512_setr_epi64(lowLast, lowLast, lowLast, lowLast, highLast, highLast, highLast, highLast);
-    return _mm512_cmpeq_epi64_mask(_mm512_and_si512(state, firstThree), firstThree) |
-           _mm512_testn_epi64_mask(state, lastFive);
+    const __m512i firstThree = RotatedAsTheWeights(0x007FFFC0u);
+    return _mm512_cmpeq_epi64_mask(_mm512_and_si512(folded, firstThree), firstThree) |
+           _mm512_testn_epi64_mask(folded, RotatedAsTheWeights(0xFFE00000u));
 }
 
-// HashRunWide in 512-bit registers: lanes 0..3 of one vector hold blocks 1 of the four groups and lanes
-// 4..7 blocks 2, the other blocks 3 and 4; the groups before each lane's come from three shifted copies
-// of the groups' sums at once, which keeps the chain from the loads to the tests short.
-[[gnu::target("avx512f,avx512bw")]] bool HashRunWidest(uint32_t& h, const char* p) noexcept
+// HashRun in 512-bit registers, blocks in order: the states after the blocks (rotated left by 8(k + 1))
+// are h plus the running sums of the rotated weights. They are made from sums of four lanes (the second
+// half's reaching back into the first), each state the sum of up to four of them, so the second half
+// waits for one step of the first instead of all of it. Vector steps take two cycles or more, so a short
+// chain from the loads counts most where the text was just written (the loads wait for the store). The
+// first run starts from 0; after it h is added last, and the next h needs only the run's total, so one
+// run's vector work does not wait for the run before it.
+template <bool FromZero>
+[[gnu::target("avx512f,avx512bw")]] inline bool HashRunWidest(uint32_t& h, const char* p) noexcept
 {
-    const __m512i groups01 = WeighTwoGroups(p);
-    const __m512i groups23 = WeighTwoGroups(p + 64);
-    const __m512i weights12 =
-        WeighRotatedLanes(_mm512_permutex2var_epi64(groups01, _mm512_setr_epi64(0, 4, 8, 12, 1, 5, 9, 13), groups23),
-                          _mm512_setr_epi64(24, 24, 24, 24, 16, 16, 16, 16));
-    const __m512i weights34 =
-        WeighRotatedLanes(_mm512_permutex2var_epi64(groups01, _mm512_setr_epi64(2, 6, 10, 14, 3, 7, 11, 15), groups23),
-                          _mm512_setr_epi64(8, 8, 8, 8, 32, 32, 32, 32));
-    // Sums within each group: 1 | 1-2, then 1-3 | 1-4.
-    const __m512i upTo12 =
-        _mm512_add_epi64(weights12, _mm512_maskz_shuffle_i64x2(0xF0, weights12, weights12, _MM_SHUFFLE(1, 0, 1, 0)));
-    const __m512i upTo2 = _mm512_add_epi64(_mm512_shuffle_i64x2(weights12, weights12, _MM_SHUFFLE(1, 0, 1, 0)),
-                                           _mm512_shuffle_i64x2(weights12, weights12, _MM_SHUFFLE(3, 2, 3, 2)));
-    const __m512i upTo34 = _mm512_add_epi64(
-        _mm512_add_epi64(weights34, _mm512_maskz_shuffle_i64x2(0xF0, weights34, weights34, _MM_SHUFFLE(1, 0, 1, 0))),
-        upTo2);
-    // The groups before each lane's, from the groups' sums in lanes 4..7, and h.
-    const __m512i one = _mm512_maskz_permutexvar_epi64(0xEE, _mm512_setr_epi64(4, 4, 5, 6, 4, 4, 5, 6), upTo34);
-    const __m512i two = _mm512_maskz_permutexvar_epi64(0xCC, _mm512_setr_epi64(4, 4, 4, 5, 4, 4, 4, 5), upTo34);
-    const __m512i three = _mm512_maskz_permutexvar_epi64(0x88, _mm512_set1_epi64(4), upTo34);
-    const __m512i before =
-        _mm512_add_epi64(_mm512_add_epi64(one, two), _mm512_add_epi64(three, _mm512_set1_epi64(int64_t(h))));
-    const __m512i states12 = _mm512_add_epi64(upTo12, before);
-    const __m512i states34 = _mm512_add_epi64(upTo34, before);
-    const __mmask8 flagged = FlagNearCarryWidest(states12, 8, 16) | FlagNearCarryWidest(states34, 24, 0);
-    const auto last = uint64_t(_mm256_extract_epi64(_mm512_extracti64x4_epi64(states34, 1), 3));
+    const __m512i first = WeighEightBlocksRotated(p), second = WeighEightBlocksRotated(p + 64);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i firstFours = SumFour(first, zero), secondFours = SumFour(second, first);
+    __m512i firstStates = _mm512_add_epi64(firstFours, _mm512_alignr_epi64(firstFours, zero, 4));
+    __m512i secondStates =
+        _mm512_add_epi64(_mm512_add_epi64(secondFours, _mm512_alignr_epi64(secondFours, firstFours, 4)), firstStates);
+    const auto total =
+        uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(_mm512_alignr_epi64(secondStates, secondStates, 7))));
+    if constexpr (!FromZero)
+    {
+        const __m512i from = _mm512_set1_epi64(int64_t(h));
+        firstStates = _mm512_add_epi64(firstStates, from);
+        secondStates = _mm512_add_epi64(secondStates, from);
+    }
+    const uint64_t last = (FromZero ? 0 : h) + total;
     const uint64_t folded = (last & 0xFFFFFFFFu) + (last >> 32);
     h = uint32_t(folded) + uint32_t(folded >> 32);
-    return flagged == 0;
-}
-
-// The given number of runs of 128 bytes at p from h.
-[[gnu::target("avx512f,avx512bw")]] uint32_t HashRunsWidest(uint32_t h, const char* p, int32_t runs) noexcept
-{
-    for (int32_t run = 0; run < runs; ++run, p += 128)
-    {
-        const uint32_t from = h;
-        if (!FirstThreeStepsStayBelow(from) || !HashRunWidest(h, p)) [[unlikely]]
-            h = HashBlocks(from, p, 16);
-    }
-    return h;
+    return _kortestz_mask16_u8(__mmask16(FlagNearCarryWidest(firstStates)),
+                               __mmask16(FlagNearCarryWidest(secondStates)));
 }
 #endif
 
@@ -915,6 +911,84 @@ bool HasAvx2() noexcept
     return false;
 #endif
 }
+
+// Whole texts by each way: the runs of 128 bytes, then the rest sixteen bytes a step. Each run that fails
+// a carry test, or starts from a state that would, is taken again block by block.
+#if defined(__SSE2__)
+uint32_t HashTextSse2(const char* chars, int32_t count) noexcept
+{
+    uint32_t hash = 0;
+    const int32_t end = count & ~127;
+    for (int32_t done = 0; done < end; done += 128)
+    {
+        const uint32_t from = hash;
+        if (!FirstThreeStepsStayBelow(from) || !HashRun(hash, chars + done)) [[unlikely]]
+            hash = HashBlocks(from, chars + done, 16);
+    }
+    return HashBelowARun(hash, chars + end, count - end);
+}
+#endif
+
+#if QV_HASH_AVX2
+[[gnu::target("avx2")]] uint32_t HashTextAvx2(const char* chars, int32_t count) noexcept
+{
+    const int32_t end = count & ~127;
+    return HashBelowARun(HashRunsWide(0, chars, count / 128), chars + end, count - end);
+}
+
+[[gnu::target("avx512f,avx512bw")]] uint32_t HashTextAvx512(const char* chars, int32_t count) noexcept
+{
+    uint32_t hash = 0;
+    const int32_t end = count & ~127;
+    if (end > 0 && !HashRunWidest<true>(hash, chars)) [[unlikely]]
+        hash = HashBlocks(0, chars, 16);
+    for (int32_t done = 128; done < end; done += 128)
+    {
+        const uint32_t from = hash;
+        if (!FirstThreeStepsStayBelow(from) || !HashRunWidest<false>(hash, chars + done)) [[unlikely]]
+            hash = HashBlocks(from, chars + done, 16);
+    }
+    return HashBelowARun(hash, chars + end, count - end);
+}
+#endif
+
+uint32_t HashTextBlocks(const char* chars, int32_t count) noexcept { return HashBelowARun(0, chars, count); }
+
+using HashText = uint32_t (*)(const char*, int32_t) noexcept;
+
+// The widest way the processor has, up to the given one.
+HashText WidestUpTo(int path) noexcept
+{
+#if QV_HASH_AVX2
+    if (path >= 3 && HasAvx512())
+        return HashTextAvx512;
+    if (path >= 2 && HasAvx2())
+        return HashTextAvx2;
+#endif
+#if defined(__SSE2__)
+    if (path >= 1)
+        return HashTextSse2;
+#endif
+    (void)path;
+    return HashTextBlocks;
+}
+
+// The way for texts of a run or more, chosen at the first of them rather than asked of the processor
+// twice for each text. All threads that race to choose store the same way.
+uint32_t HashTextChoosing(const char* chars, int32_t count) noexcept;
+std::atomic<HashText> g_hashText{HashTextChoosing};
+
+uint32_t HashTextChoosing(const char* chars, int32_t count) noexcept
+{
+#if QV_HASH_AVX2
+    // Before the processor is asked: this may run from a static initialiser ahead of the one that
+    // fills in the answers.
+    __builtin_cpu_init();
+#endif
+    const HashText chosen = WidestUpTo(3);
+    g_hashText.store(chosen, std::memory_order_relaxed);
+    return chosen(chars, count);
+}
 } // namespace
 
 // Rotating left by 3 is multiplying by 8 modulo 2^32 - 1, so without a carry out of bit 31 eight steps
@@ -928,36 +1002,12 @@ uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
     // Below a run no way is wider than another.
     if (count < 128)
         return HashBelowARun(0, chars, count);
-    return HashChars(chars, count, HasAvx512() ? HashPath::Avx512 : HasAvx2() ? HashPath::Avx2 : HashPath::Sse2);
+    return g_hashText.load(std::memory_order_relaxed)(chars, count);
 }
 
 uint32_t cString::HashChars(const char* chars, int32_t count, HashPath widest) noexcept
 {
-    uint32_t hash = 0;
-    int32_t done = 0;
-    const int32_t runs = count / 128;
-#if QV_HASH_AVX2
-    if (widest == HashPath::Avx512 && runs > 0 && HasAvx512())
-    {
-        hash = HashRunsWidest(hash, chars, runs);
-        done = 128 * runs;
-    }
-    else if (widest >= HashPath::Avx2 && runs > 0 && HasAvx2())
-    {
-        hash = HashRunsWide(hash, chars, runs);
-        done = 128 * runs;
-    }
-#endif
-#if defined(__SSE2__)
-    if (widest != HashPath::Blocks)
-        for (; done < 128 * runs; done += 128)
-        {
-            const uint32_t from = hash;
-            if (!FirstThreeStepsStayBelow(from) || !HashRun(hash, chars + done)) [[unlikely]]
-                hash = HashBlocks(from, chars + done, 16);
-        }
-#endif
-    return HashBelowARun(hash, chars + done, count - done);
+    return WidestUpTo(int(widest))(chars, count);
 }
 
 uint32_t cString::GetHash() const noexcept

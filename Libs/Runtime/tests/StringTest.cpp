@@ -272,6 +272,32 @@ TEST(String, HashNearACarryThenVaryingLettersEqualsTheByteByByteRule)
     }
 }
 
+// Letters, then a short stretch anywhere in the first runs that drives the state to all ones and makes it
+// carry now and then, then letters again: the carry may show in one state only, the one after its block,
+// and nothing after it shows it again.
+TEST(String, HashOfLettersWithAStretchNearACarryEqualsTheByteByByteRule)
+{
+    uint32_t random = 31337;
+    const auto next = [&random] {
+        random = random * 1103515245u + 12345u;
+        return random >> 8;
+    };
+    std::string text(300, '\0');
+    for (int i = 0; i < 3000; ++i) {
+        const uint32_t from = next() % 280;
+        const uint32_t to = from + 4 + next() % 24;
+        uint32_t state = 0;
+        for (uint32_t at = 0; at < text.size(); ++at) {
+            const uint32_t r = next();
+            const uint32_t rotated = (state << 3) | (state >> 29);
+            const uint32_t byte = at >= from && at < to && r % 8 != 0 ? 0xFFu - (rotated & 0xFFu) : 'a' + (r >> 3) % 26;
+            text[at] = static_cast<char>(byte);
+            state = rotated + byte;
+        }
+        ASSERT_TRUE(HashesByTheRule(text.data(), 300)) << "stretch " << from << ".." << to;
+    }
+}
+
 TEST(String, EditsClearTheStoredHash)
 {
     cString t("abc");
