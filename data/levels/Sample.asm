@@ -103,19 +103,11 @@ OnTeamEliminated:
     proc
     load.s.pri 16
     stor.pri eliminatedTeam
-    ; EndMission(1): victory
+    ; Won() when blue fell
     eq.c.pri 3
     jzer notBlue
-    ; SetObjectiveState("Hold", completed)
-    push.c 2
-    push.c holdName
-    push.c 8
-    sysreq.c SetObjectiveState
-    stack 12
-    push.c 1
-    push.c 4
-    sysreq.c EndMission
-    stack 8
+    push.c 0
+    call Won
     jump done
 notBlue:
     ; EndMission(2): defeat
@@ -135,6 +127,20 @@ notBlue:
 done:
     zero.pri
     retn
+; Won(): SetObjectiveState("Hold", completed), then EndMission(1), the victory
+Won:
+    proc
+    push.c 2
+    push.c holdName
+    push.c 8
+    sysreq.c SetObjectiveState
+    stack 12
+    push.c 1
+    push.c 4
+    sysreq.c EndMission
+    stack 8
+    zero.pri
+    retn
 ; OnRelief(): from 119 seconds of game time on (its third call), the victory: the headquarters held for two
 ; minutes. Else TriggerReinforce("Relief", reliefDeploy, reliefArrive, limit not respected), once, and not
 ; before 59 seconds of game time (a timer event is also called as it starts; positive floats order as cells)
@@ -146,15 +152,8 @@ OnRelief:
     stack 4
     const.alt 0x42EE0000
     jsless holdGoesOn
-    push.c 2
-    push.c holdName
-    push.c 8
-    sysreq.c SetObjectiveState
-    stack 12
-    push.c 1
-    push.c 4
-    sysreq.c EndMission
-    stack 8
+    push.c 0
+    call Won
     zero.pri
     retn
 holdGoesOn:

@@ -1,5 +1,6 @@
 #include "Libs/Editor/Properties/PropertyWindow.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -211,9 +212,10 @@ void cPropertyWindow::SetObject(cReferencedObject* object)
         // Keyed by the rows' names down from the root, not by the editors' objects: an owned object or a
         // list element may have died since the rows were made (a script's locals leave with its stack).
         m_NodeStates.clear();
+        const std::vector<std::string> paths = NodePaths();
         for (int32_t row = 1; row < m_GridControl.GetRowCount(); ++row)
             if (cPropertyEditor* editor = m_Grid->GetRowEditor(row); editor != nullptr && editor->IsNode())
-                m_NodeStates.push_back({NodePath(row), m_GridControl.GetNodeState(row)});
+                m_NodeStates[paths[size_t(row)]] = m_GridControl.GetNodeState(row);
     }
     m_Shown = object;
     if (object != nullptr)
@@ -242,15 +244,14 @@ void cPropertyWindow::SetObject(cReferencedObject* object)
     m_Grid->RefreshAll();
     if (same)
     {
+        const std::vector<std::string> paths = NodePaths();
         for (int32_t row = 1; row < m_GridControl.GetRowCount(); ++row)
         {
             cPropertyEditor* editor = m_Grid->GetRowEditor(row);
             if (editor == nullptr || !editor->IsNode())
                 continue;
-            const std::string path = NodePath(row);
-            for (const auto& [saved, state] : m_NodeStates)
-                if (saved == path)
-                    m_GridControl.SetNodeState(row, state);
+            if (const auto saved = m_NodeStates.find(paths[size_t(row)]); saved != m_NodeStates.end())
+                m_GridControl.SetNodeState(row, saved->second);
         }
     }
     m_Grid->SetRedraw(true);
@@ -258,19 +259,23 @@ void cPropertyWindow::SetObject(cReferencedObject* object)
         AddToHistory(object);
 }
 
-std::string cPropertyWindow::NodePath(int32_t row) const
+std::vector<std::string> cPropertyWindow::NodePaths() const
 {
-    std::string path = m_GridControl.GetText(row, kPropertyColumnName);
-    int32_t level = m_GridControl.GetOutlineLevel(row);
-    for (int32_t above = row - 1; above >= 1 && level > 0; --above)
+    // A row's parent is the nearest row above of a lower level: the rows still open above, by level,
+    // are its ancestors. Walking up from each row instead made a window of many rows quadratic.
+    const int32_t rows = m_GridControl.GetRowCount();
+    std::vector<std::string> paths(size_t(std::max(rows, 1)));
+    std::vector<std::pair<int32_t, int32_t>> open; // level, row
+    for (int32_t row = 1; row < rows; ++row)
     {
-        const int32_t aboveLevel = m_GridControl.GetOutlineLevel(above);
-        if (aboveLevel >= level)
-            continue;
-        path = m_GridControl.GetText(above, kPropertyColumnName) + '\n' + path;
-        level = aboveLevel;
+        const int32_t level = m_GridControl.GetOutlineLevel(row);
+        while (!open.empty() && open.back().first >= level)
+            open.pop_back();
+        const std::string name = m_GridControl.GetText(row, kPropertyColumnName);
+        paths[size_t(row)] = level > 0 && !open.empty() ? paths[size_t(open.back().second)] + '\n' + name : name;
+        open.emplace_back(level, row);
     }
-    return path;
+    return paths;
 }
 
 void cPropertyWindow::AddToHistory(cReferencedObject* object)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,8 @@ private:
     };
 
     void AttachGridEvents();
-    std::string NodePath(int32_t row) const;
+    // Every row's names from the root down, by row (empty for the header), in one pass over the rows.
+    std::vector<std::string> NodePaths() const;
     void AddToHistory(cReferencedObject* object);
     void ShowHistoryLine(int32_t line);
     void OnCellChanged(int32_t oldRow, int32_t row);
@@ -113,8 +115,8 @@ private:
     bool m_ReadOnly = false;
     cString m_ProfileName;
     CControlLayout m_Layout;
-    // A node row's names from the root down, and its state.
-    std::vector<std::pair<std::string, int32_t>> m_NodeStates;
+    // The node rows' states by their names from the root down.
+    std::map<std::string, int32_t> m_NodeStates;
     Platform::GridControl m_GridControl;
     Platform::ComboBoxControl m_History;
     Platform::ButtonControl m_Older;

@@ -52,6 +52,38 @@ public:
 };
 QV_DEFINE_DESCRIPTOR(cNodeSampleDepot, cReferencedObject, Creatable, &cNodeSampleDepot::DescribeClass)
 
+// Two depots, whose tanks' rows bear the same names.
+class cNodeSampleYard : public cReferencedObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cNodeSampleYard)
+    static void DescribeClass(cClassDescriptor& d)
+    {
+        d.AddProperty(cProperty::InitObjectPtr<&cNodeSampleYard::GetNorth, &cNodeSampleYard::SetNorth>("North"));
+        d.AddProperty(cProperty::InitObjectPtr<&cNodeSampleYard::GetSouth, &cNodeSampleYard::SetSouth>("South"));
+    }
+    ~cNodeSampleYard() override
+    {
+        delete m_North;
+        delete m_South;
+    }
+    cNodeSampleDepot* GetNorth() const { return m_North; }
+    virtual void SetNorth(cNodeSampleDepot* depot) { Replace(m_North, depot); }
+    cNodeSampleDepot* GetSouth() const { return m_South; }
+    virtual void SetSouth(cNodeSampleDepot* depot) { Replace(m_South, depot); }
+
+private:
+    static void Replace(cNodeSampleDepot*& held, cNodeSampleDepot* depot)
+    {
+        if (depot != held)
+            delete held;
+        held = depot;
+    }
+    cNodeSampleDepot* m_North = new cNodeSampleDepot;
+    cNodeSampleDepot* m_South = new cNodeSampleDepot;
+};
+QV_DEFINE_DESCRIPTOR(cNodeSampleYard, cReferencedObject, Creatable, &cNodeSampleYard::DescribeClass)
+
 namespace
 {
 using namespace Platform;
@@ -207,6 +239,34 @@ TEST_F(PropertyWindowTest, ShowingTheSameObjectAgainAfterAnOwnedObjectWasReplace
     window->SetObject(&depot);
     EXPECT_EQ(control.GetNodeState(RowNamed(*window, "Tank")), kGridNodeExpanded);
     EXPECT_EQ(control.GetNodeState(RowNamed(*window, "Wheels(2)")), kGridNodeCollapsed);
+}
+
+// Rows of one name under two parents keep their own states.
+TEST_F(PropertyWindowTest, ShowingTheSameObjectAgainKeepsNodesOfOneNameUnderTwoParentsApart)
+{
+    cNodeSampleYard yard;
+    cPropertyWindow* window = manager.OpenWindow("Yard", &yard);
+    ASSERT_NE(window, nullptr);
+    GridControl& control = window->GetGridControl();
+    // The rows named so after the row given.
+    const auto after = [&](int32_t from, const std::string& name) {
+        for (int32_t row = from + 1; row < control.GetRowCount(); ++row)
+            if (control.GetText(row, 0) == name)
+                return row;
+        ADD_FAILURE() << "no row " << name << " after " << from;
+        return -1;
+    };
+    for (const char* depot : {"North", "South"})
+    {
+        ASSERT_TRUE(control.SetNodeState(RowNamed(*window, depot), kGridNodeExpanded));
+        ASSERT_TRUE(control.SetNodeState(after(RowNamed(*window, depot), "Tank"), kGridNodeExpanded));
+    }
+    ASSERT_TRUE(control.SetNodeState(after(RowNamed(*window, "North"), "Turret"), kGridNodeExpanded));
+    ASSERT_TRUE(control.SetNodeState(after(RowNamed(*window, "South"), "Turret"), kGridNodeCollapsed));
+    window->SetObject(&yard);
+    EXPECT_EQ(control.GetNodeState(after(RowNamed(*window, "North"), "Turret")), kGridNodeExpanded);
+    EXPECT_EQ(control.GetNodeState(after(RowNamed(*window, "South"), "Turret")), kGridNodeCollapsed);
+    EXPECT_EQ(control.GetNodeState(after(RowNamed(*window, "South"), "Tank")), kGridNodeExpanded);
 }
 
 TEST_F(PropertyWindowTest, EscapeOrTheObjectsDeathHidesTheWindowAndMarksItClosed)
