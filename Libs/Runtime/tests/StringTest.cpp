@@ -62,6 +62,21 @@ TEST(String, HashRotatesLeftThreeAndAddsEachByte)
     EXPECT_EQ(Access::HashWord(cString::GetEmpty()), 0u);
 }
 
+// A repeatable stream of numbers for the hash tests' texts (a linear congruential step).
+class TextRandom
+{
+  public:
+    explicit TextRandom(uint32_t seed) : m_State(seed) {}
+    uint32_t Next()
+    {
+        m_State = m_State * 1103515245u + 12345u;
+        return m_State;
+    }
+
+  private:
+    uint32_t m_State;
+};
+
 // The bytes that take the hash from 0 to the given state: each step back clears the low byte and
 // rotates right, so no step forward carries out of the top.
 std::string BytesReaching(uint32_t state)
@@ -98,11 +113,8 @@ TEST(String, HashOfEveryLengthFromEveryStartEqualsTheByteByByteRule)
     constexpr int32_t kLongest = 300;
     constexpr int32_t kStarts = 32;
     std::vector<char> buffer(kStarts + kLongest);
-    uint32_t random = 2024;
-    const auto next = [&random] {
-        random = random * 1103515245u + 12345u;
-        return random >> 16;
-    };
+    TextRandom random(2024);
+    const auto next = [&random] { return random.Next() >> 16; };
     for (int kind = 0; kind < 6; ++kind)
         for (int32_t start = 0; start < kStarts; ++start) {
             uint32_t state = 0;
@@ -129,13 +141,12 @@ TEST(String, HashOfEveryLengthFromEveryStartEqualsTheByteByByteRule)
 // rare values that fold to a small state only in a second step.
 TEST(String, HashOfManyTextsNearACarryEqualsTheByteByByteRule)
 {
-    uint32_t random = 4711;
+    TextRandom random(4711);
     std::string text(256, '\0');
     for (int i = 0; i < 4000; ++i) {
         uint32_t state = 0;
         for (char& c : text) {
-            random = random * 1103515245u + 12345u;
-            const uint32_t r = random >> 12;
+            const uint32_t r = random.Next() >> 12;
             const uint32_t rotated = (state << 3) | (state >> 29);
             const uint32_t byte = (r & (i % 2 == 0 ? 3u : 7u)) != 0 ? 0xFFu - (rotated & 0xFFu) : (r >> 4) & 0xFFu;
             c = static_cast<char>(byte);
@@ -177,7 +188,7 @@ TEST(String, HashOfLongTextsEqualsTheByteByByteDefinition)
         leads.push_back(lead);
     for (int32_t lead = 236; lead < 264; ++lead)
         leads.push_back(lead);
-    uint32_t random = 12345;
+    TextRandom random(12345);
     for (const uint32_t state : kStates)
         for (const int32_t lead : leads)
             for (const char tail : kTails)
@@ -185,9 +196,9 @@ TEST(String, HashOfLongTextsEqualsTheByteByByteDefinition)
                     std::string text(static_cast<size_t>(lead), '\0');
                     text += BytesReaching(state);
                     for (int32_t i = 0; i < tailLength; ++i) {
-                        random = random * 1103515245u + 12345u;
+                        const uint32_t r = random.Next();
                         // Mostly the tail byte, now and then another, so the states wander near the edge.
-                        text += (random >> 28) == 0 ? static_cast<char>(random >> 16) : tail;
+                        text += (r >> 28) == 0 ? static_cast<char>(r >> 16) : tail;
                     }
                     const auto length = static_cast<int32_t>(text.size());
                     ASSERT_EQ(cString::GetHash(text.data(), length), cString::HashSerially(0, text.data(), length))
@@ -212,12 +223,11 @@ TEST(String, HashFromAnyStartAndLengthEqualsTheByteByByteRule)
         lengths.push_back(length);
     for (const int32_t length : {127, 128, 129, 255, 256, 257, 263, 280, 511, 512, 1024, 1031, kLongest})
         lengths.push_back(length);
-    uint32_t random = 777;
+    TextRandom random(777);
     for (int kind = 0; kind < 3; ++kind) {
         for (char& c : buffer) {
-            random = random * 1103515245u + 12345u;
-            c = kind == 0 ? static_cast<char>('a' + (random >> 16) % 26)
-                          : kind == 1 ? static_cast<char>(random >> 16) : '\xff';
+            const uint32_t r = random.Next();
+            c = kind == 0 ? static_cast<char>('a' + (r >> 16) % 26) : kind == 1 ? static_cast<char>(r >> 16) : '\xff';
         }
         for (int32_t start = 0; start < 16; ++start)
             for (const int32_t length : lengths) {
@@ -255,7 +265,7 @@ TEST(String, HashNearACarryThenVaryingLettersEqualsTheByteByByteRule)
 {
     const uint32_t kStates[] = {0xFFFFFFFFu, 0xFFFFFF00u, 0x1FFFFFE0u, 0x1FFFFFFFu, 0x007FFFC0u,
                                 0xE07FFFC0u, 0x00FFFFFFu, 0x007FFFFFu, 0x00FFFFC0u};
-    uint32_t random = 99;
+    TextRandom random(99);
     for (const uint32_t state : kStates) {
         const std::string reach = BytesReaching(state);
         for (int32_t end = 8; end <= 256; end += 8) {
@@ -263,10 +273,8 @@ TEST(String, HashNearACarryThenVaryingLettersEqualsTheByteByByteRule)
                 continue;
             std::string text(static_cast<size_t>(end) - reach.size(), '\0');
             text += reach;
-            while (text.size() < 300) {
-                random = random * 1103515245u + 12345u;
-                text += static_cast<char>('a' + (random >> 16) % 26);
-            }
+            while (text.size() < 300)
+                text += static_cast<char>('a' + (random.Next() >> 16) % 26);
             ASSERT_TRUE(HashesByTheRule(text.data(), 300)) << "state " << state << " end " << end;
         }
     }
@@ -277,11 +285,8 @@ TEST(String, HashNearACarryThenVaryingLettersEqualsTheByteByByteRule)
 // and nothing after it shows it again.
 TEST(String, HashOfLettersWithAStretchNearACarryEqualsTheByteByByteRule)
 {
-    uint32_t random = 31337;
-    const auto next = [&random] {
-        random = random * 1103515245u + 12345u;
-        return random >> 8;
-    };
+    TextRandom random(31337);
+    const auto next = [&random] { return random.Next() >> 8; };
     std::string text(300, '\0');
     for (int i = 0; i < 3000; ++i) {
         const uint32_t from = next() % 280;
