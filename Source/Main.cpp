@@ -603,8 +603,9 @@ int main(int argc, char** argv)
     }
 
     // The sound device by "-sound", else by the setting "Sound"/"Device" ("SDL", the default, or "Headless").
-    // A level run of a set number of frames drives a headless device by its frames, not by the real clock.
-    const bool unattended = (!options.level.empty() || !options.load.empty() || options.multiplayer) && options.frames > 0;
+    // A run of a set number of frames (a level's or the menus') drives a headless device by its frames, not by
+    // the real clock: those frames are not paced, so on the real clock its sound would follow the machine's load.
+    const bool unattended = options.frames > 0;
     cSoundSystem::SetDeviceFactory([choice = options.sound, unattended](const cString& setting) -> std::unique_ptr<cSoundDevice> {
         const bool headless = choice.empty() ? setting.CompareNoCase("Headless") == 0 : choice == "headless";
         if (headless)

@@ -110,6 +110,8 @@ TEST_F(QvOptionsProcess, TheVolumesActAtOnceSilenceStaysAppliedAndBackPutsAnUnap
     const Capture heard = ReadCapture(Folder() / "heard.wav");
     ASSERT_GT(heard.rate, 0) << output;
     EXPECT_GT(Loudest(heard), 1000) << output;
+    // A run of a set number of frames is not paced, so its sound follows the frames, not the real clock.
+    EXPECT_NEAR(double(heard.Frames()) / heard.rate, 0.04 * (60 + kStartFilmsSkipFrames), 0.2) << output;
 
     // Master to nothing and applied: the same test sound is silent. The music moved afterwards and not
     // applied goes back with Back.

@@ -428,7 +428,7 @@ void cQVApplication::OnFrame()
     const bool levelRun = !m_RunLevel.IsEmpty() || !m_RunLoad.IsEmpty();
     // An unattended run's headless sound moves by a fixed frame's time each frame: its capture lasts the
     // frames, whatever the game's speed or pauses did to the game time.
-    if (levelRun && m_RunFrameLimit > 0)
+    if (m_RunFrameLimit > 0)
         if (auto* headless = dynamic_cast<cHeadlessSoundDevice*>(cSoundSystem::GetInstance()->GetDevice()))
             headless->AdvanceClock(int64_t(1000.0f / kUnattendedFrameRate));
     if (!m_RunReportEntities.empty())
