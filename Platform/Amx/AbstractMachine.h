@@ -81,6 +81,7 @@ WriteResult WriteString(const CellRange& range, int32_t sizeCells, std::string_v
 
 class Machine;
 class Image;
+struct InterpreterSteps;
 
 // A native function: params[0] is the number of argument bytes, the argument cells follow. A native that
 // reads more arguments than were pushed reads cells of the caller or, past the stack top, zeros: up to
@@ -265,6 +266,9 @@ public:
     std::vector<Property>& Properties() { return m_Properties; }
 
 private:
+    // The interpreter's steps under the dispatch of one function per step.
+    friend struct InterpreterSteps;
+
     // Resets a machine (keeps nothing; Init puts back what it keeps).
     Machine& operator=(Machine&&) = default;
 
