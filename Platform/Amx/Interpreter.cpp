@@ -155,6 +155,9 @@ Cell FloatInPlace(FloatOperation operation, const Cell* params)
 #define QV_AMX_TRIPLE_STEP(a, b, c) QV_AMX_STEP_ENTRY(a##b##c)
 #define QV_AMX_FLOAT_TWO_STEP(a, b) QV_AMX_STEP_ENTRY(FloatCall##a##b)
 #define QV_AMX_FLOAT_ONE_STEP(a) QV_AMX_STEP_ENTRY(FloatCall##a)
+#define QV_AMX_FLOAT_OPERATION_STEPS(a, b)                                                              \
+    QV_AMX_STEP_ENTRY(FloatCall##a##b##Mul) QV_AMX_STEP_ENTRY(FloatCall##a##b##Add)                     \
+    QV_AMX_STEP_ENTRY(FloatCall##a##b##Sub)
 #define QV_AMX_INVALID_16                                                                               \
     QV_AMX_STEP_ENTRY(Invalid) QV_AMX_STEP_ENTRY(Invalid) QV_AMX_STEP_ENTRY(Invalid)                    \
     QV_AMX_STEP_ENTRY(Invalid) QV_AMX_STEP_ENTRY(Invalid) QV_AMX_STEP_ENTRY(Invalid)                    \
@@ -171,6 +174,7 @@ Cell FloatInPlace(FloatOperation operation, const Cell* params)
     QV_AMX_ALL_TRIPLES(QV_AMX_TRIPLE_STEP)                                                              \
     QV_AMX_FLOAT_SHAPES_OF_TWO(QV_AMX_FLOAT_TWO_STEP)                                                   \
     QV_AMX_FLOAT_SHAPES_OF_ONE(QV_AMX_FLOAT_ONE_STEP)                                                   \
+    QV_AMX_FLOAT_SHAPES_OF_TWO(QV_AMX_FLOAT_OPERATION_STEPS)                                            \
     QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16                             \
     QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16 QV_AMX_INVALID_16
 #define QV_AMX_STEP_ENTRY(n) +1
@@ -342,7 +346,8 @@ struct __attribute__((visibility("hidden"))) InterpreterSteps
 
 #define QV_AMX_CASE(name)                                                                               \
     }                                                                                                   \
-    static Error Op##name(Context* c, intptr_t ip, Cell pri, Cell alt, Cell stk, Cell frm, float fpri)  \
+    [[gnu::noinline]] static Error Op##name(Context* c, intptr_t ip, Cell pri, Cell alt, Cell stk, Cell frm, \
+                                            float fpri)                                                 \
     {                                                                                                   \
         QV_AMX_STEP_STATE
 #define QV_AMX_NEXT                                                                                     \
@@ -411,6 +416,8 @@ struct __attribute__((visibility("hidden"))) InterpreterSteps
         [[clang::musttail]] return FloatOfOneOutOfLine(c, ip, pri, alt, stk, frm, fpri);                \
     }
 #define QV_AMX_PRI_FLOAT fpri
+// A float call that would fault starts as its first push alone: that push's own step, from the same cell.
+#define QV_AMX_FIRST_PUSH_ALONE(push) [[clang::musttail]] return Op##push(c, ip, pri, alt, stk, frm, fpri);
 #define QV_AMX_PRI_FLOAT_CHECK(step, needed)                                                            \
     if ((needed) && std::bit_cast<Cell>(fpri) != pri)                                                   \
     {                                                                                                   \
@@ -430,6 +437,7 @@ struct __attribute__((visibility("hidden"))) InterpreterSteps
 #undef QV_AMX_FLOAT_OF_TWO
 #undef QV_AMX_FLOAT_OF_ONE
 #undef QV_AMX_PRI_FLOAT
+#undef QV_AMX_FIRST_PUSH_ALONE
 #undef QV_AMX_PRI_FLOAT_CHECK
 #undef QV_AMX_KEEP_POINTERS
 #undef QV_AMX_HOLD
@@ -508,6 +516,7 @@ Error Machine::Run(Cell& retval)
 #define QV_AMX_FLOAT_OF_TWO(operation, first, last) pri = FloatOfTwo(operation, first, last);
 #define QV_AMX_FLOAT_OF_ONE(operation, first) pri = FloatOutOfLine(operation, first, 0);
 #define QV_AMX_PRI_FLOAT std::bit_cast<float>(pri)
+#define QV_AMX_FIRST_PUSH_ALONE(push) QV_AMX_STEP_##push QV_AMX_NEXT;
 #define QV_AMX_PRI_FLOAT_CHECK(step, needed)
     QV_AMX_STATE_HELPERS
     setBudget(m_BudgetLeft, ip);
@@ -552,6 +561,7 @@ done:
 #undef QV_AMX_FLOAT_OF_TWO
 #undef QV_AMX_FLOAT_OF_ONE
 #undef QV_AMX_PRI_FLOAT
+#undef QV_AMX_FIRST_PUSH_ALONE
 #undef QV_AMX_PRI_FLOAT_CHECK
 }
 #endif
@@ -572,5 +582,6 @@ done:
 #undef QV_AMX_TRIPLE_STEP
 #undef QV_AMX_FLOAT_TWO_STEP
 #undef QV_AMX_FLOAT_ONE_STEP
+#undef QV_AMX_FLOAT_OPERATION_STEPS
 #undef QV_AMX_OPCODE_STEPS
 } // namespace Platform::Amx
