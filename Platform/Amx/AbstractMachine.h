@@ -334,8 +334,9 @@ private:
     std::vector<uint8_t> m_NativeOperations; // FloatOperation of each bound native
     // The float calls the browse pass found: the cell of each one's first push, its native, the float
     // call's number and what the pass wrote there otherwise. Where the native bound is done in place
-    // with the call's count of arguments, the cell holds the number and in the bits above its low byte
-    // the operation; elsewhere what the pass wrote.
+    // with the call's count of arguments, the cell holds the number (or its shape's step for the
+    // operation, FloatCallStepFor) and in the bits above its low byte the operation; elsewhere what the
+    // pass wrote.
     struct FloatCallSite
     {
         int32_t cell;

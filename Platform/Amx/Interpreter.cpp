@@ -5,7 +5,7 @@
 // wrote, a float call's operation above its low byte) or lies at a checked instruction start, so the
 // dispatch table is never indexed outside. The steps are written once (InterpreterSteps.inc) for two
 // dispatches: under clang a function per step ending in a guaranteed tail call of the next; elsewhere
-// one function of computed jumps.
+// one function of computed jumps (QV_AMX_TAIL_DISPATCH=0 chooses it under clang too).
 #include <algorithm>
 #include <array>
 #include <bit>
