@@ -319,6 +319,7 @@ struct __attribute__((visibility("hidden"))) InterpreterSteps
         Cell* retval;
         Error error;              // the run's end, for Finish
         FloatOperation operation; // a float call's, for the step that does it out of line
+        DebugCode why;            // a notice, for the step that sends it
     };
     // fpri: a float whose bits may be pri's (the last float call's result, in a float register), for a
     // float call that pushes pri; used only once its bits are compared with pri's.
@@ -391,6 +392,21 @@ struct __attribute__((visibility("hidden"))) InterpreterSteps
         fpri = std::bit_cast<float>(pri);
         QV_AMX_NEXT;
     }
+    // A notice a step sends last, just before the next instruction: a step of its own, so the step makes
+    // no call (and saves no register) while no hook listens.
+    [[gnu::noinline]] static Error NotifyThenNext(Context* c, intptr_t ip, Cell pri, Cell alt, Cell stk, Cell frm,
+                                                  float fpri)
+    {
+        QV_AMX_STEP_STATE
+        notify(c->why);
+        QV_AMX_NEXT;
+    }
+#define QV_AMX_NOTIFY_LAST(notice)                                                                      \
+    if (self->m_DebugMode && !self->m_DebugMuted)                                                       \
+    {                                                                                                   \
+        c->why = (notice);                                                                              \
+        [[clang::musttail]] return NotifyThenNext(c, ip, pri, alt, stk, frm, fpri);                     \
+    }
 // A float call's result, kept in fpri too; pri as a float: the kept one once its bits are found to be
 // pri's (the step starts again with pri's own otherwise, so the value read is always pri's).
 #define QV_AMX_FLOAT_OF_TWO(operation, first, last)                                                     \
@@ -438,6 +454,7 @@ struct __attribute__((visibility("hidden"))) InterpreterSteps
 #undef QV_AMX_FLOAT_OF_ONE
 #undef QV_AMX_PRI_FLOAT
 #undef QV_AMX_FIRST_PUSH_ALONE
+#undef QV_AMX_NOTIFY_LAST
 #undef QV_AMX_PRI_FLOAT_CHECK
 #undef QV_AMX_KEEP_POINTERS
 #undef QV_AMX_HOLD
@@ -463,7 +480,8 @@ Error Machine::Run(Cell& retval)
                                       .settled = ip,
                                       .retval = &retval,
                                       .error = Error::None,
-                                      .operation = FloatOperation::None};
+                                      .operation = FloatOperation::None,
+                                      .why = DebugCode::Init};
     m_LocalSymbol = false;
     return InterpreterSteps::kTable[uint32_t(context.code[ip]) & 0xFFu](&context, ip + 1, m_Pri, m_Alt,
                                                                         m_StackPointer, m_Frame,
@@ -517,6 +535,7 @@ Error Machine::Run(Cell& retval)
 #define QV_AMX_FLOAT_OF_ONE(operation, first) pri = FloatOutOfLine(operation, first, 0);
 #define QV_AMX_PRI_FLOAT std::bit_cast<float>(pri)
 #define QV_AMX_FIRST_PUSH_ALONE(push) QV_AMX_STEP_##push QV_AMX_NEXT;
+#define QV_AMX_NOTIFY_LAST(why) notify(why);
 #define QV_AMX_PRI_FLOAT_CHECK(step, needed)
     QV_AMX_STATE_HELPERS
     setBudget(m_BudgetLeft, ip);
@@ -562,6 +581,7 @@ done:
 #undef QV_AMX_FLOAT_OF_ONE
 #undef QV_AMX_PRI_FLOAT
 #undef QV_AMX_FIRST_PUSH_ALONE
+#undef QV_AMX_NOTIFY_LAST
 #undef QV_AMX_PRI_FLOAT_CHECK
 }
 #endif
