@@ -446,20 +446,7 @@ struct __attribute__((visibility("hidden"))) InterpreterSteps
 #include "Platform/Amx/InterpreterSteps.inc"
     }
 
-#undef QV_AMX_CASE
-#undef QV_AMX_NEXT
-#undef QV_AMX_STOP
 #undef QV_AMX_STEP_STATE
-#undef QV_AMX_FLOAT_OF_TWO
-#undef QV_AMX_FLOAT_OF_ONE
-#undef QV_AMX_PRI_FLOAT
-#undef QV_AMX_FIRST_PUSH_ALONE
-#undef QV_AMX_NOTIFY_LAST
-#undef QV_AMX_PRI_FLOAT_CHECK
-#undef QV_AMX_KEEP_POINTERS
-#undef QV_AMX_HOLD
-#undef QV_AMX_RESUME_HELD
-#undef QV_AMX_HELD_SETTLED
 };
 
 const InterpreterSteps::Step InterpreterSteps::kTable[] = {
@@ -570,22 +557,22 @@ done:
         error = Error::Budget;
     save();
     return error;
+}
+#endif
+
 #undef QV_AMX_CASE
 #undef QV_AMX_NEXT
 #undef QV_AMX_STOP
+#undef QV_AMX_FLOAT_OF_TWO
+#undef QV_AMX_FLOAT_OF_ONE
+#undef QV_AMX_PRI_FLOAT
+#undef QV_AMX_PRI_FLOAT_CHECK
+#undef QV_AMX_FIRST_PUSH_ALONE
+#undef QV_AMX_NOTIFY_LAST
 #undef QV_AMX_KEEP_POINTERS
 #undef QV_AMX_HOLD
 #undef QV_AMX_RESUME_HELD
 #undef QV_AMX_HELD_SETTLED
-#undef QV_AMX_FLOAT_OF_TWO
-#undef QV_AMX_FLOAT_OF_ONE
-#undef QV_AMX_PRI_FLOAT
-#undef QV_AMX_FIRST_PUSH_ALONE
-#undef QV_AMX_NOTIFY_LAST
-#undef QV_AMX_PRI_FLOAT_CHECK
-}
-#endif
-
 #undef QV_AMX_FAIL
 #undef QV_AMX_AT
 #undef QV_AMX_CHECK
