@@ -685,7 +685,9 @@ Error Machine::Register(const NativeEntry* table, int32_t number)
         const auto operation = FloatOperation(m_NativeOperations[size_t(site.native)]);
         const bool done = !m_DebugMode && operation != FloatOperation::None &&
                           GetFloatArguments(operation) == (site.two ? 2 : 1);
-        m_Code[size_t(site.cell)] = done ? site.step | Cell(operation) << 8 : site.otherwise;
+        m_Code[size_t(site.cell)] =
+            done ? Cell(site.two ? FloatCallStepFor(site.step, operation) : site.step) | Cell(operation) << 8
+                 : site.otherwise;
     }
     return unbound ? Error::NotFound : Error::None;
 }

@@ -81,6 +81,7 @@ WriteResult WriteString(const CellRange& range, int32_t sizeCells, std::string_v
 
 class Machine;
 class Image;
+struct InterpreterSteps;
 
 // A native function: params[0] is the number of argument bytes, the argument cells follow. A native that
 // reads more arguments than were pushed reads cells of the caller or, past the stack top, zeros: up to
@@ -265,6 +266,9 @@ public:
     std::vector<Property>& Properties() { return m_Properties; }
 
 private:
+    // The interpreter's steps under the dispatch of one function per step.
+    friend struct InterpreterSteps;
+
     // Resets a machine (keeps nothing; Init puts back what it keeps).
     Machine& operator=(Machine&&) = default;
 
@@ -330,8 +334,9 @@ private:
     std::vector<uint8_t> m_NativeOperations; // FloatOperation of each bound native
     // The float calls the browse pass found: the cell of each one's first push, its native, the float
     // call's number and what the pass wrote there otherwise. Where the native bound is done in place
-    // with the call's count of arguments, the cell holds the number and in the bits above its low byte
-    // the operation; elsewhere what the pass wrote.
+    // with the call's count of arguments, the cell holds the number (or its shape's step for the
+    // operation, FloatCallStepFor) and in the bits above its low byte the operation; elsewhere what the
+    // pass wrote.
     struct FloatCallSite
     {
         int32_t cell;

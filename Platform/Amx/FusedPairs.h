@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/Opcodes.h"
 
 namespace Platform::Amx
@@ -90,11 +91,36 @@ enum FusedOpcode : int32_t
 #define QV_AMX_FLOAT_CALL_ID(a) kFloatCall##a,
     QV_AMX_FLOAT_SHAPES_OF_ONE(QV_AMX_FLOAT_CALL_ID)
 #undef QV_AMX_FLOAT_CALL_ID
+    kFloatCallsOfOneEnd,
+    kFloatCallsByOperationBefore = kFloatCallsOfOneEnd - 1,
+#define QV_AMX_FLOAT_CALL_ID(a, b) kFloatCall##a##b##Mul, kFloatCall##a##b##Add, kFloatCall##a##b##Sub,
+    QV_AMX_FLOAT_SHAPES_OF_TWO(QV_AMX_FLOAT_CALL_ID)
+#undef QV_AMX_FLOAT_CALL_ID
     kThreadedOpcodeCount
 };
 // The dispatch table lists the pairs, the triples and the float calls with no gap between them.
 static_assert(int32_t(kTriplesBefore) + 1 == int32_t(kPairsEnd));
 static_assert(int32_t(kFloatCallsBefore) + 1 == int32_t(kTriplesEnd));
+
+// The step of a float call of two arguments written for its operation: the commonest three have steps
+// of their own per shape (no choice of operation at run time), the others the shape's step.
+constexpr int32_t FloatCallStepFor(int32_t step, FloatOperation operation)
+{
+    if (step <= kFloatCallsBefore || step >= kFloatCallsOfTwoEnd)
+        return step;
+    const int32_t shape = step - kFloatCallsBefore - 1;
+    switch (operation)
+    {
+    case FloatOperation::Mul:
+        return kFloatCallsByOperationBefore + 1 + 3 * shape;
+    case FloatOperation::Add:
+        return kFloatCallsByOperationBefore + 2 + 3 * shape;
+    case FloatOperation::Sub:
+        return kFloatCallsByOperationBefore + 3 + 3 * shape;
+    default:
+        return step;
+    }
+}
 
 // Per opcode, its kind among the pushes of a float call's arguments (0: none).
 inline constexpr auto kFloatPushKind = [] {

@@ -246,6 +246,24 @@ TEST(AmxInterpreter, TheBudgetEndsAnEndlessLoop)
     EXPECT_GT(machine.GetInstructionsRun(), 96000u);
 }
 
+// Millions of steps of every common kind (float calls, calls and returns, the counted loop's end) run
+// in the host's stack as one step would: each step hands over to the next without a frame of its own.
+TEST(AmxInterpreter, ALongRunTakesNoMoreOfTheHostsStackThanAShortOne)
+{
+    Machine machine;
+    ASSERT_EQ(Load(machine, ".native floatmul\n.native floatadd\nmain:\n proc\n push.c 0x3F800000\n"
+                            " push.c 3000000\nloop:\n push.c 0x3F000000\n push.s -4\n push.c 8\n sysreq.c floatmul\n"
+                            " stack 12\n push.c 0x3F800000\n push.pri\n push.c 8\n sysreq.c floatadd\n stack 12\n"
+                            " stor.s.pri -4\n call step\n dec.s -8\n load.s.pri -8\n jnz loop\n load.s.pri -4\n"
+                            " stack 8\n retn\nstep:\n proc\n ret\n"),
+              Error::None);
+    ASSERT_EQ(machine.Register(GetFloatNatives(), -1), Error::None);
+    Cell result = 0;
+    ASSERT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
+    EXPECT_EQ(result, std::bit_cast<Cell>(2.0f)) << "x * 0.5 + 1 settles at 2";
+    EXPECT_GT(machine.GetInstructionsRun(), 30000000u);
+}
+
 // A run pays one unit for every code cell it runs, settled where control moves; a budget one unit short of
 // what a run pays ends it, whatever kind of transfer comes next.
 TEST(AmxInterpreter, EveryCodeCellRunPaysTheBudget)
@@ -718,6 +736,15 @@ TEST(AmxInterpreter, FusedPairsRunAsTheirTwoInstructionsDo)
              " sysreq.c floatmul\n stack 12",
              "push.c 3\n push.c 4\n jump count\n push.c 0x3F800000\n push.c 0x40400000\ncount:\n push.c 8\n"
              " sysreq.c floatmul\n stack 12",
+             // A float call's result changed before the next call pushes pri: by an integer step, by a call
+             // done through the call instruction's own path, by a native's answer.
+             "push.c 0x3F000000\n push.s 12\n push.c 8\n sysreq.c floatmul\n stack 12\n add.c 1\n"
+             " push.c 0x3F800000\n push.pri\n push.c 8\n sysreq.c floatadd\n stack 12",
+             "push.c 0x3F000000\n push.s 12\n push.c 8\n sysreq.c floatmul\n stack 12\n push.c 0x40000000\n"
+             " push.c 0x40400000\n push.c 8\n sysreq.c floatmul\n stack 12\n push.c 0x3F800000\n push.pri\n"
+             " push.c 8\n sysreq.c floatadd\n stack 12",
+             "push.c 0x3F000000\n push.s 12\n push.c 8\n sysreq.c floatmul\n stack 12\n push.c 1\n push.c 4\n"
+             " sysreq.c float\n stack 8\n push.s -4\n push.pri\n push.c 8\n sysreq.c floatadd\n stack 12",
          })
         texts.push_back(calling(body));
     // Each float native done in place, called with each push of its arguments and operands that are
