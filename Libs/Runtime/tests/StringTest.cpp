@@ -310,13 +310,13 @@ TEST(String, HashOfACarryInEachOfTheLastFiveStepsOfABlockEqualsTheByteByByteRule
 {
     TextRandom random(2718);
     const auto letter = [&random] { return static_cast<uint32_t>('a' + (random.Next() >> 16) % 26); };
-    for (int32_t block = 1; block < 20; ++block)
+    for (int32_t block = 1; block < 36; ++block)
         for (int32_t step = 4; step <= 8; ++step)
             for (int variant = 0; variant < 8; ++variant)
             {
                 const int32_t carryAt = 8 * block + step - 1;
                 const int32_t fillFrom = carryAt - 8 - variant % 2;
-                std::string text(200, '\0');
+                std::string text(300, '\0');
                 uint32_t state = 0;
                 bool carried = false;
                 for (int32_t at = 0; at < static_cast<int32_t>(text.size()); ++at)
@@ -329,7 +329,7 @@ TEST(String, HashOfACarryInEachOfTheLastFiveStepsOfABlockEqualsTheByteByByteRule
                         carried = state < byte;
                 }
                 ASSERT_TRUE(carried) << "block " << block << " step " << step;
-                ASSERT_TRUE(HashesByTheRule(text.data(), 200)) << "block " << block << " step " << step;
+                ASSERT_TRUE(HashesByTheRule(text.data(), 300)) << "block " << block << " step " << step;
                 ASSERT_TRUE(HashesByTheRule(text.data(), 128)) << "block " << block << " step " << step;
             }
 }
