@@ -886,9 +886,9 @@ template <int Bits>
 #if QV_HASH_AVX2
 // The first run of a text in quarters of 32 bytes. A text changed just before it is hashed makes the loads
 // wait for the store, and then the time is the chain from the loads to the result and to the branch on
-// the tests, so everything after the loads stays short: 256-bit shuffles (the 512-bit ones across lanes
-// take more than twice as long), tests in vector registers (a compare into mask registers and their chain
-// of ors cost more than the rest of the tests), and a last-five test that rarely fires on text.
+// the tests, so everything after the loads stays short: 256-bit shuffles (those across the halves of a
+// 512-bit register take half again as long), each quarter's sums beside the totals of the ones before it,
+// and the tests' lanes joined by their minimum.
 
 // WeighEightBlocksRotated for the four blocks at p.
 [[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i WeighQuarter(const char* p, __m256i& lastTwo) noexcept
