@@ -807,15 +807,10 @@ template <int Bits>
 // each 64-bit lane. The bytes' powers of 8 are split between the lane's two halves, 2^21..2^12 in the low
 // one (its first pair negated at both steps, since 2^21 is beyond the reach of one signed factor) and
 // 2^9..2^0 in the high one; each half is rotated (2^32 is 1 modulo 2^32 - 1), then the halves are added.
-// With them, for each block (8 * b7 + b8) modulo 64 of its last two bytes, moved to where the low six
-// bits of its state sit (rotated left as the weights are), for the last-five test.
-[[gnu::target("avx512f,avx512bw")]] inline __m512i WeighEightBlocksRotated(const char* p, __m512i& lastTwo) noexcept
+[[gnu::target("avx512f,avx512bw")]] inline __m512i WeighEightBlocksRotated(const char* p) noexcept
 {
     const __m512i bytes = _mm512_loadu_si512(p);
     const __m512i pairs = _mm512_maddubs_epi16(bytes, _mm512_set1_epi64(0x010801080108F8C0));
-    lastTwo =
-        _mm512_and_si512(_mm512_srlv_epi64(pairs, _mm512_setr_epi64(40, 32, 24, 48, 40, 32, 24, 48)),
-                         _mm512_setr_epi64(0x3F00, 0x3F0000, 0x3F000000, 0x3F, 0x3F00, 0x3F0000, 0x3F000000, 0x3F));
     const __m512i halves = _mm512_madd_epi16(pairs, _mm512_set1_epi64(0x0001004010008000));
     const __m512i rotated =
         _mm512_rolv_epi32(halves, _mm512_setr_epi32(8, 8, 16, 16, 24, 24, 0, 0, 8, 8, 16, 16, 24, 24, 0, 0));
@@ -837,22 +832,17 @@ template <int Bits>
 }
 
 // Lanes where a sum of HashRunWidest (below 2^38), taken as the state it stands for (held rotated left as
-// the blocks' weights are), may have met a carry: HashBlock's first-three test, and a last-five test
-// that rarely fires on text. After a carry at step m of the last five of a block, the sums give its state
-// as (c + 1) * 8^(8 - m) plus the weight of the bytes after step m, where c, below the byte of step m, is
-// what the carry left: below 2^12 for steps 7 and 8, else below 2^21 with the low six bits of
-// 8 * b7 + b8. Text reaches states below 2^21 far more often than chance (runs of letters in order do),
-// and the low bits keep the test from firing on most of them. One fold: a sum past 2^32 - 1 leaves x
-// below 63 in the low half for the state x + 1, and for these four rotations each test fires on x
-// wherever it would on x + 1 (no state so small has the seventeen bits of the first test).
-[[gnu::target("avx512f,avx512bw")]] inline __mmask8 FlagNearCarryWidest(__m512i sums, __m512i lastTwo) noexcept
+// the blocks' weights are), fails a carry test of HashBlock. One fold: a sum past 2^32 - 1 leaves at most
+// 63 in the low half for a state of one more, and for these four rotations the tests flag the low half
+// whenever they would flag the state (no state so small has the seventeen bits of the first test, and the
+// second flags below 2^5 or always).
+[[gnu::target("avx512f,avx512bw")]] inline __mmask8 FlagNearCarryWidest(__m512i sums) noexcept
 {
     const __m512i folded =
         _mm512_add_epi64(_mm512_and_si512(sums, _mm512_set1_epi64(0xFFFFFFFF)), _mm512_srli_epi64(sums, 32));
     const __m512i firstThree = RotatedAsTheWeights(0x007FFFC0u);
     return _mm512_cmpeq_epi64_mask(_mm512_and_si512(folded, firstThree), firstThree) |
-           _mm512_testn_epi64_mask(_mm512_xor_si512(folded, lastTwo), RotatedAsTheWeights(0xFFE0003Fu)) |
-           _mm512_testn_epi64_mask(folded, RotatedAsTheWeights(0xFFFFF000u));
+           _mm512_testn_epi64_mask(folded, RotatedAsTheWeights(0xFFE00000u));
 }
 
 // HashRun in 512-bit registers, blocks in order: the states after the blocks (rotated left by 8(k + 1))
@@ -864,9 +854,7 @@ template <int Bits>
 // run's vector work does not wait for the run before it.
 [[gnu::target("avx512f,avx512bw")]] inline bool HashRunWidest(uint32_t& h, const char* p) noexcept
 {
-    __m512i firstLastTwo, secondLastTwo;
-    const __m512i first = WeighEightBlocksRotated(p, firstLastTwo);
-    const __m512i second = WeighEightBlocksRotated(p + 64, secondLastTwo);
+    const __m512i first = WeighEightBlocksRotated(p), second = WeighEightBlocksRotated(p + 64);
     const __m512i zero = _mm512_setzero_si512();
     const __m512i firstFours = SumFour(first, zero), secondFours = SumFour(second, first);
     const __m512i from = _mm512_set1_epi64(int64_t(h));
@@ -878,8 +866,8 @@ template <int Bits>
     const uint64_t last = h + total;
     const uint64_t folded = (last & 0xFFFFFFFFu) + (last >> 32);
     h = uint32_t(folded) + uint32_t(folded >> 32);
-    return _kortestz_mask16_u8(__mmask16(FlagNearCarryWidest(_mm512_add_epi64(firstStates, from), firstLastTwo)),
-                               __mmask16(FlagNearCarryWidest(_mm512_add_epi64(secondStates, from), secondLastTwo)));
+    return _kortestz_mask16_u8(__mmask16(FlagNearCarryWidest(_mm512_add_epi64(firstStates, from))),
+                               __mmask16(FlagNearCarryWidest(_mm512_add_epi64(secondStates, from))));
 }
 #endif
 
@@ -888,9 +876,12 @@ template <int Bits>
 // wait for the store, and then the time is the chain from the loads to the result and to the branch on
 // the tests, so everything after the loads stays short: 256-bit shuffles (those across the halves of a
 // 512-bit register take half again as long), each quarter's sums beside the totals of the ones before it,
-// and the tests' lanes joined by their minimum.
+// and the tests' lanes joined by their minimum. Its last-five test rarely fires on text; the later runs
+// keep HashBlock's, whose extra work per run cost long texts more than its rarer fallbacks saved.
 
-// WeighEightBlocksRotated for the four blocks at p.
+// The rotated weights of the four blocks at p (as WeighEightBlocksRotated makes them), and for each block
+// (8 * b7 + b8) modulo 64 of its last two bytes, moved to where the low six bits of its state sit (rotated
+// left as the weights are).
 [[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i WeighQuarter(const char* p, __m256i& lastTwo) noexcept
 {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -922,7 +913,14 @@ template <int Bits>
     return _mm256_setr_epi64x(RotateLeftConst(mask, 8), RotateLeftConst(mask, 16), RotateLeftConst(mask, 24), mask);
 }
 
-// FlagNearCarryWidest's tests for four lanes: 0 in the lanes whose state may have met a carry, else not 0.
+// 0 in the lanes whose state (a sum below 2^38, as in HashRunWidest) may have met a carry, else not 0.
+// After a carry at step m of the last five of a block, the sums give its state as (c + 1) * 8^(8 - m)
+// plus the weight of the bytes after step m, where c, below the byte of step m, is what the carry left:
+// below 2^12 for steps 7 and 8, else below 2^21 with the low six bits of 8 * b7 + b8. Text reaches states
+// below 2^21 far more often than chance (runs of letters in order do), and the low bits keep the test
+// from firing on most of them. One fold is enough, as for FlagNearCarryWidest: a sum past 2^32 - 1
+// leaves x below 63 in the low half for the state x + 1, and for these rotations each test fires on x
+// wherever it would on x + 1.
 [[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i UnlessNearCarry(__m256i sums, __m256i lastTwo) noexcept
 {
     const __m256i folded =
