@@ -850,37 +850,117 @@ template <int Bits>
 // half's reaching back into the first), each state the sum of up to four of them, so the second half
 // waits for one step of the first instead of all of it. Vector steps take two cycles or more, so a short
 // chain from the loads counts most where the text was just written (the loads wait for the store). The
-// first run starts from 0; after it h is added last, and the next h needs only the run's total, so one
+// runs after the first (HashFirstRun): h is added last, and the next h needs only the run's total, so one
 // run's vector work does not wait for the run before it.
-template <bool FromZero>
 [[gnu::target("avx512f,avx512bw")]] inline bool HashRunWidest(uint32_t& h, const char* p) noexcept
 {
     const __m512i first = WeighEightBlocksRotated(p), second = WeighEightBlocksRotated(p + 64);
     const __m512i zero = _mm512_setzero_si512();
     const __m512i firstFours = SumFour(first, zero), secondFours = SumFour(second, first);
-    __m512i firstStates = _mm512_add_epi64(firstFours, _mm512_alignr_epi64(firstFours, zero, 4));
-    __m512i secondStates =
+    const __m512i from = _mm512_set1_epi64(int64_t(h));
+    const __m512i firstStates = _mm512_add_epi64(firstFours, _mm512_alignr_epi64(firstFours, zero, 4));
+    const __m512i secondStates =
         _mm512_add_epi64(_mm512_add_epi64(secondFours, _mm512_alignr_epi64(secondFours, firstFours, 4)), firstStates);
     const auto total =
         uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(_mm512_alignr_epi64(secondStates, secondStates, 7))));
-    if constexpr (!FromZero)
-    {
-        const __m512i from = _mm512_set1_epi64(int64_t(h));
-        firstStates = _mm512_add_epi64(firstStates, from);
-        secondStates = _mm512_add_epi64(secondStates, from);
-    }
-    const uint64_t last = (FromZero ? 0 : h) + total;
+    const uint64_t last = h + total;
     const uint64_t folded = (last & 0xFFFFFFFFu) + (last >> 32);
     h = uint32_t(folded) + uint32_t(folded >> 32);
-    return _kortestz_mask16_u8(__mmask16(FlagNearCarryWidest(firstStates)),
-                               __mmask16(FlagNearCarryWidest(secondStates)));
+    return _kortestz_mask16_u8(__mmask16(FlagNearCarryWidest(_mm512_add_epi64(firstStates, from))),
+                               __mmask16(FlagNearCarryWidest(_mm512_add_epi64(secondStates, from))));
+}
+#endif
+
+#if QV_HASH_AVX2
+// The first run of a text in quarters of 32 bytes. A text changed just before it is hashed makes the loads
+// wait for the store, and then the time is the chain from the loads to the result and to the branch on
+// the tests, so everything after the loads stays short: 256-bit shuffles (those across the halves of a
+// 512-bit register take half again as long), each quarter's sums beside the totals of the ones before it,
+// and the tests' lanes joined by their minimum. Its last-five test rarely fires on text; the later runs
+// keep HashBlock's, whose extra work per run cost long texts more than its rarer fallbacks saved.
+
+// The rotated weights of the four blocks at p (as WeighEightBlocksRotated makes them), and for each block
+// (8 * b7 + b8) modulo 64 of its last two bytes, moved to where the low six bits of its state sit (rotated
+// left as the weights are).
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i WeighQuarter(const char* p, __m256i& lastTwo) noexcept
+{
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i pairs = _mm256_maddubs_epi16(bytes, _mm256_set1_epi64x(0x010801080108F8C0));
+    lastTwo = _mm256_and_si256(_mm256_srlv_epi64(pairs, _mm256_setr_epi64x(40, 32, 24, 48)),
+                               _mm256_setr_epi64x(0x3F00, 0x3F0000, 0x3F000000, 0x3F));
+    const __m256i halves = _mm256_madd_epi16(pairs, _mm256_set1_epi64x(0x0001004010008000));
+    const __m256i rotated = _mm256_rolv_epi32(halves, _mm256_setr_epi32(8, 8, 16, 16, 24, 24, 0, 0));
+    return _mm256_add_epi64(_mm256_and_si256(rotated, _mm256_set1_epi64x(0xFFFFFFFF)), _mm256_srli_epi64(rotated, 32));
+}
+
+// The sums of each lane and the ones before it.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i ScanQuarter(__m256i x) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_add_epi64(_mm256_add_epi64(x, _mm256_alignr_epi64(x, zero, 3)),
+                            _mm256_add_epi64(_mm256_alignr_epi64(x, zero, 2), _mm256_alignr_epi64(x, zero, 1)));
+}
+
+// The sum of the four lanes in each.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i TotalOfQuarter(__m256i x) noexcept
+{
+    const __m256i pairs = _mm256_add_epi64(x, _mm256_shuffle_epi32(x, 0x4E));
+    return _mm256_add_epi64(pairs, _mm256_permute2x128_si256(pairs, pairs, 0x01));
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i RotatedAsTheQuarter(uint32_t mask) noexcept
+{
+    return _mm256_setr_epi64x(RotateLeftConst(mask, 8), RotateLeftConst(mask, 16), RotateLeftConst(mask, 24), mask);
+}
+
+// 0 in the lanes whose state (a sum below 2^38, as in HashRunWidest) may have met a carry, else not 0.
+// After a carry at step m of the last five of a block, the sums give its state as (c + 1) * 8^(8 - m)
+// plus the weight of the bytes after step m, where c, below the byte of step m, is what the carry left:
+// below 2^12 for steps 7 and 8, else below 2^21 with the low six bits of 8 * b7 + b8. Text reaches states
+// below 2^21 far more often than chance (runs of letters in order do), and the low bits keep the test
+// from firing on most of them. One fold is enough, as for FlagNearCarryWidest: a sum past 2^32 - 1
+// leaves x below 63 in the low half for the state x + 1, and for these rotations each test fires on x
+// wherever it would on x + 1.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i UnlessNearCarry(__m256i sums, __m256i lastTwo) noexcept
+{
+    const __m256i folded =
+        _mm256_add_epi64(_mm256_and_si256(sums, _mm256_set1_epi64x(0xFFFFFFFF)), _mm256_srli_epi64(sums, 32));
+    const __m256i firstThree = _mm256_andnot_si256(folded, RotatedAsTheQuarter(0x007FFFC0u));
+    const __m256i lastFive = _mm256_and_si256(_mm256_xor_si256(folded, lastTwo), RotatedAsTheQuarter(0xFFE0003Fu));
+    const __m256i lastTwoSteps = _mm256_and_si256(folded, RotatedAsTheQuarter(0xFFFFF000u));
+    return _mm256_min_epu64(_mm256_min_epu64(firstThree, lastFive), lastTwoSteps);
+}
+
+// HashRun from 0 in quarters: each quarter's sums within it, and the totals of the quarters before it.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline bool HashFirstRun(uint32_t& h, const char* p) noexcept
+{
+    __m256i last0, last1, last2, last3;
+    const __m256i weights0 = WeighQuarter(p, last0), weights1 = WeighQuarter(p + 32, last1);
+    const __m256i weights2 = WeighQuarter(p + 64, last2), weights3 = WeighQuarter(p + 96, last3);
+    const __m256i total0 = TotalOfQuarter(weights0), total1 = TotalOfQuarter(weights1);
+    const __m256i total2 = TotalOfQuarter(weights2), total3 = TotalOfQuarter(weights3);
+    const __m256i before2 = _mm256_add_epi64(total0, total1);
+    const auto total = uint64_t(
+        _mm_cvtsi128_si64(_mm256_castsi256_si128(_mm256_add_epi64(before2, _mm256_add_epi64(total2, total3)))));
+    const uint64_t folded = (total & 0xFFFFFFFFu) + (total >> 32);
+    h = uint32_t(folded) + uint32_t(folded >> 32);
+    const __m256i states0 = ScanQuarter(weights0);
+    const __m256i states1 = _mm256_add_epi64(ScanQuarter(weights1), total0);
+    const __m256i states2 = _mm256_add_epi64(ScanQuarter(weights2), before2);
+    const __m256i states3 = _mm256_add_epi64(_mm256_add_epi64(ScanQuarter(weights3), total2), before2);
+    const __m256i least =
+        _mm256_min_epu64(_mm256_min_epu64(UnlessNearCarry(states0, last0), UnlessNearCarry(states1, last1)),
+                         _mm256_min_epu64(UnlessNearCarry(states2, last2), UnlessNearCarry(states3, last3)));
+    // A lane of 0 borrows into its top bit.
+    return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_sub_epi64(least, _mm256_set1_epi64x(1)))) == 0;
 }
 #endif
 
 bool HasAvx512() noexcept
 {
 #if QV_HASH_AVX2
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl");
 #else
     return false;
 #endif
@@ -936,16 +1016,16 @@ uint32_t HashTextSse2(const char* chars, int32_t count) noexcept
     return HashBelowARun(HashRunsWide(0, chars, count / 128), chars + end, count - end);
 }
 
-[[gnu::target("avx512f,avx512bw")]] uint32_t HashTextAvx512(const char* chars, int32_t count) noexcept
+[[gnu::target("avx512f,avx512bw,avx512vl")]] uint32_t HashTextAvx512(const char* chars, int32_t count) noexcept
 {
     uint32_t hash = 0;
     const int32_t end = count & ~127;
-    if (end > 0 && !HashRunWidest<true>(hash, chars)) [[unlikely]]
+    if (end > 0 && !HashFirstRun(hash, chars)) [[unlikely]]
         hash = HashBlocks(0, chars, 16);
     for (int32_t done = 128; done < end; done += 128)
     {
         const uint32_t from = hash;
-        if (!FirstThreeStepsStayBelow(from) || !HashRunWidest<false>(hash, chars + done)) [[unlikely]]
+        if (!FirstThreeStepsStayBelow(from) || !HashRunWidest(hash, chars + done)) [[unlikely]]
             hash = HashBlocks(from, chars + done, 16);
     }
     return HashBelowARun(hash, chars + end, count - end);
@@ -995,8 +1075,8 @@ uint32_t HashTextChoosing(const char* chars, int32_t count) noexcept
 // are h * 2^24 + WeighEight modulo 2^32 - 1: rotate h by 24 and add end-around. A carry out only happens
 // from a few narrow states, which the two tests above rule out; a block that fails them (about one in
 // 2000 for text) takes the eight steps one by one. Runs of 128 bytes make all their states at once
-// (HashRun, HashRunWide, HashRunWidest by what the processor has); the rest goes sixteen bytes a step
-// (HashPair).
+// (HashRun, HashRunWide, HashFirstRun and HashRunWidest by what the processor has); the rest goes sixteen
+// bytes a step (HashPair).
 uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
 {
     // Below a run no way is wider than another.

@@ -303,6 +303,37 @@ TEST(String, HashOfLettersWithAStretchNearACarryEqualsTheByteByByteRule)
     }
 }
 
+// Letters, then eight or nine steps that fill the state with ones, then a carry at one of the last five
+// steps of a block, then letters: the carry is seen only by the tests of the states at the block's ends,
+// whatever the block's last two bytes are.
+TEST(String, HashOfACarryInEachOfTheLastFiveStepsOfABlockEqualsTheByteByByteRule)
+{
+    TextRandom random(2718);
+    const auto letter = [&random] { return static_cast<uint32_t>('a' + (random.Next() >> 16) % 26); };
+    for (int32_t block = 1; block < 36; ++block)
+        for (int32_t step = 4; step <= 8; ++step)
+            for (int variant = 0; variant < 8; ++variant)
+            {
+                const int32_t carryAt = 8 * block + step - 1;
+                const int32_t fillFrom = carryAt - 8 - variant % 2;
+                std::string text(300, '\0');
+                uint32_t state = 0;
+                bool carried = false;
+                for (int32_t at = 0; at < static_cast<int32_t>(text.size()); ++at)
+                {
+                    const uint32_t rotated = (state << 3) | (state >> 29);
+                    const uint32_t byte = at >= fillFrom && at < carryAt ? 0xFFu - (rotated & 0xFFu) : letter();
+                    text[static_cast<size_t>(at)] = static_cast<char>(byte);
+                    state = rotated + byte;
+                    if (at == carryAt)
+                        carried = state < byte;
+                }
+                ASSERT_TRUE(carried) << "block " << block << " step " << step;
+                ASSERT_TRUE(HashesByTheRule(text.data(), 300)) << "block " << block << " step " << step;
+                ASSERT_TRUE(HashesByTheRule(text.data(), 128)) << "block " << block << " step " << step;
+            }
+}
+
 TEST(String, EditsClearTheStoredHash)
 {
     cString t("abc");
