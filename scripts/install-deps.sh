@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine. Idempotent; does nothing when all is there.
 set -euo pipefail
-# clang and its runtimes (sanitizers, libFuzzer) build the test tree and lld links it; gcc builds the
-# program. libmpg123 decodes MP3 sounds; sox (with its MP3 format) measures and converts sounds by hand.
+# clang and its runtimes (sanitizers, libFuzzer) build the test tree and the program, and lld links the
+# test tree. libmpg123 decodes MP3 sounds; sox (with its MP3 format) measures and converts sounds by hand.
 # libimgui-dev (with its FreeType builder; libstb-dev for its pkg-config file) draws the editors.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libpng-dev libjpeg-dev liblua5.4-dev libsquish-dev libstb-dev libssl-dev clang libclang-rt-14-dev

@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${QV_BUILD_DIR:-build/release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
+# clang, as the tests' build: the script machine's tail-call dispatch is clang's alone (gcc's loop of computed
+# jumps is the slower one).
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQV_BUILD_TESTS=OFF
 cmake --build "$build" --parallel "$(nproc)"
 if [ -x "$build/Source/Qv" ]; then
   program=$(realpath "$build/Source/Qv")
